@@ -1,0 +1,3 @@
+#include "shell/hotel.h"
+
+void hotel::shipping() {}

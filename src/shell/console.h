@@ -1,0 +1,72 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+/// Thrown by every read of the console when its input has ended: the program
+/// then closes down cleanly instead of waiting for a clerk who is gone.
+struct end_of_input {};
+
+/// Columns and rows of a console window.
+struct window_size {
+  int columns = 80;
+  int rows = 25;
+};
+
+/// What the console needs from the terminal it runs on. The POSIX form lives
+/// in console_posix; another platform's can sit beside it.
+class terminal {
+ public:
+  virtual ~terminal() = default;
+  /// The window size the terminal reports, or 80 x 25 when it cannot tell.
+  [[nodiscard]] virtual window_size size() const = 0;
+  /// True when key presses can be read one at a time without echo.
+  [[nodiscard]] virtual bool has_keyboard() const = 0;
+  /// Waits for one key press without echo and without Enter. A key that
+  /// sends several bytes counts as one. False when no key can come any more.
+  [[nodiscard]] virtual bool read_key() = 0;
+};
+
+/// The text console every screen draws on: a clear screen, a text colour,
+/// cursor moves, coloured prints and key waits, plus the two text streams.
+/// All of it goes through one buffered output stream, so the order on screen
+/// is the order written and a screen reaches the terminal in one piece.
+class console {
+ public:
+  /// A console on the given streams. `colour` false writes no colour escapes.
+  /// Without a terminal the window is 80 x 25 and key waits read `in`.
+  console(std::istream& in, std::ostream& out, bool colour = true, terminal* term = nullptr);
+
+  /// Clears the whole window; the cursor goes to column 1, row 1.
+  void clrscr();
+  /// Sets the colour of later coloured prints, by the 16-colour PC palette.
+  void textcolor(int colour);
+  /// Moves the cursor to a 1-based (column, row); a position outside the
+  /// window is ignored and the cursor stays where it was.
+  void gotoxy(int column, int row);
+  /// Writes a fixed text in the current colour; the normal colour follows it.
+  void cprintf(std::string_view text);
+  /// Shows all output and waits for one key press. Throws end_of_input.
+  void getch();
+  /// Upper-cases a menu letter; other characters pass unchanged.
+  [[nodiscard]] static char toupper(char letter);
+
+  [[nodiscard]] std::istream& in() { return in_; }
+  [[nodiscard]] std::ostream& out() { return out_; }
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+  bool colour_;
+  terminal* term_;
+  window_size size_;
+  int colour_code_ = -1;
+};
+
+/// The SGR foreground code of a PC palette colour (4 is red 31, 14 yellow 93),
+/// or -1 for a number outside the palette.
+[[nodiscard]] int sgr_foreground(int colour);
+
+/// True unless the environment asks for no colour (NO_COLOR set, not empty).
+[[nodiscard]] bool colour_wanted();

@@ -1,0 +1,181 @@
+#include "shell/console_posix.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// What a signal handler may touch: the mode found at start, and whether a key
+// wait has the terminal in raw mode right now.
+struct saved_terminal {
+  termios mode{};
+  bool valid = false;
+  volatile std::sig_atomic_t raw = 0;
+  termios raw_mode{};
+};
+saved_terminal saved;
+
+constexpr std::array ending_signals{SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls: this runs inside signal handlers.
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void restore_mode() {
+  if (saved.valid) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.mode);
+  saved.raw = 0;
+}
+
+// Normal colour and a fresh line, so the shell's prompt starts clean.
+void restore_screen() {
+  if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, "\x1b[0m\r\n");
+}
+
+void on_ending_signal(int sig) {
+  const int saved_errno = errno;
+  restore_mode();
+  restore_screen();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+  errno = saved_errno;
+}
+
+// Ctrl-Z during a key wait: give the shell its terminal mode back, stop, and
+// take raw mode again once continued.
+void on_stop_signal(int /*sig*/) {
+  const int saved_errno = errno;
+  const bool was_raw = saved.raw != 0;
+  if (saved.valid) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.mode);
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop{};
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  std::raise(SIGTSTP);
+  // Continued here after fg.
+  std::signal(SIGTSTP, on_stop_signal);
+  if (was_raw) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.raw_mode);
+  errno = saved_errno;
+}
+
+void restore_at_exit() {
+  restore_mode();
+  if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, "\x1b[0m");
+}
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// A byte that arrives within a short while, as the rest of a key's sequence.
+bool next_byte(unsigned char& byte) {
+  pollfd waiting{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&waiting, 1, 30) != 1) return false;
+  return ::read(STDIN_FILENO, &byte, 1) == 1;
+}
+
+// Drops the bytes that follow ESC in a key's escape sequence (CSI or SS3).
+void consume_sequence() {
+  unsigned char byte = 0;
+  if (!next_byte(byte)) return;
+  if (byte == 'O') {
+    next_byte(byte);
+    return;
+  }
+  if (byte != '[') return;
+  while (next_byte(byte)) {
+    if (byte >= 0x40 && byte <= 0x7e) return;
+  }
+}
+
+}  // namespace
+
+fd_streambuf::fd_streambuf(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+fd_streambuf::~fd_streambuf() { drain(); }
+
+fd_streambuf::int_type fd_streambuf::overflow(int_type ch) {
+  if (!drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+  }
+  return traits_type::not_eof(ch);
+}
+
+int fd_streambuf::sync() { return drain() ? 0 : -1; }
+
+bool fd_streambuf::drain() {
+  std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  bool ok = true;
+  while (!pending.empty()) {
+    const ssize_t n = ::write(fd_, pending.data(), pending.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;  // the terminal is gone; what is left cannot be shown
+      break;
+    }
+    pending.remove_prefix(static_cast<std::size_t>(n));
+  }
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return ok;
+}
+
+posix_terminal::posix_terminal() {
+  if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved.mode) == 0) {
+    saved.valid = true;
+    saved.raw_mode = saved.mode;
+    saved.raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    saved.raw_mode.c_cc[VMIN] = 1;
+    saved.raw_mode.c_cc[VTIME] = 0;
+  }
+  for (const int sig : ending_signals) install(sig, on_ending_signal);
+  install(SIGTSTP, on_stop_signal);
+  static const bool registered = std::atexit(restore_at_exit) == 0;
+  (void)registered;
+}
+
+posix_terminal::~posix_terminal() {
+  restore_mode();
+  for (const int sig : ending_signals) std::signal(sig, SIG_DFL);
+  std::signal(SIGTSTP, SIG_DFL);
+}
+
+window_size posix_terminal::size() const {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    return {ws.ws_col, ws.ws_row};
+  }
+  return {};
+}
+
+bool posix_terminal::has_keyboard() const { return saved.valid; }
+
+bool posix_terminal::read_key() {
+  saved.raw = 1;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.raw_mode);
+  unsigned char byte = 0;
+  ssize_t n = 0;
+  do {
+    n = ::read(STDIN_FILENO, &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n == 1 && byte == 0x1b) consume_sequence();
+  restore_mode();
+  return n == 1;
+}

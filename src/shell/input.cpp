@@ -1,0 +1,28 @@
+#include "shell/input.h"
+
+#include <algorithm>
+
+char read_letter(std::istream& in) {
+  char letter = 0;
+  if (!(in >> letter)) throw end_of_input{};
+  return letter;
+}
+
+void drop_char(std::istream& in) {
+  if (in.get() == std::istream::traits_type::eof()) throw end_of_input{};
+}
+
+std::string read_word(std::istream& in, const std::function<void()>& ask_again) {
+  const auto is_control = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  };
+  for (;;) {
+    std::string word;
+    if (!(in >> word)) throw end_of_input{};
+    if (std::none_of(word.begin(), word.end(), is_control)) return word;
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    if (in.eof()) throw end_of_input{};
+    ask_again();
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <limits>
+#include <string>
+
+#include "shell/console.h"
+
+/// Reads of what the clerk types, through the console's line-buffered input.
+/// Each throws end_of_input when the input has ended, so no screen can spin on
+/// a dead stream. A read that gets something unusable drops the rest of that
+/// line and calls `ask_again`, which shows the prompt once more.
+
+/// The first non-blank character.
+[[nodiscard]] char read_letter(std::istream& in);
+
+/// Reads and drops the next character, whatever it is.
+void drop_char(std::istream& in);
+
+/// One whitespace-delimited word. Words holding control characters (typed
+/// escapes, Ctrl keys) are asked again: they would end up in the files.
+[[nodiscard]] std::string read_word(std::istream& in, const std::function<void()>& ask_again);
+
+/// An integer or a real in the usual decimal forms.
+template <typename Number>
+  requires std::same_as<Number, std::int32_t> || std::same_as<Number, double>
+[[nodiscard]] Number read_number(std::istream& in, const std::function<void()>& ask_again) {
+  for (;;) {
+    Number value{};
+    if (in >> value) return value;
+    if (in.eof()) throw end_of_input{};
+    in.clear();
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    if (in.eof()) throw end_of_input{};
+    ask_again();
+  }
+}

@@ -1,0 +1,58 @@
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "shell/hotel.h"
+#include "shell/input.h"
+
+namespace {
+
+struct placed_text {
+  int column;
+  int row;
+  std::string_view text;
+};
+
+constexpr std::string_view rule = "****************************************************************";
+
+constexpr std::array<placed_text, 10> menu_texts{{
+    {5, 2, rule},
+    {28, 3, "Corvalen Hotal."},
+    {28, 4, "R-> Reservation."},
+    {28, 5, "A-> Accounting."},
+    {28, 6, "S-> Shipping."},
+    {28, 7, "B-> Bill."},
+    {28, 8, "Q-> Quit."},
+    {5, 9, "Front office software of the hotel"},
+    {5, 11, rule},
+    {5, 12, "Enter your choose: "},
+}};
+
+constexpr int red = 4;
+
+}  // namespace
+
+hotel::hotel(console& console_) : con(console_) {}
+
+void hotel::menu() {
+  for (;;) {
+    con.clrscr();
+    con.textcolor(red);
+    for (const auto& [column, row, text] : menu_texts) {
+      con.gotoxy(column, row);
+      con.cprintf(text);
+    }
+    const char letter = console::toupper(read_letter(con.in()));
+    drop_char(con.in());
+    switch (letter) {
+      case 'R': reservation(); break;
+      case 'A': accounting(); break;
+      case 'S': shipping(); break;
+      case 'B': bill(); break;
+      case 'Q':
+        con.out().flush();
+        std::exit(1);
+      default: break;
+    }
+  }
+}
