@@ -4,14 +4,9 @@
 
 #include "shell/hotel.h"
 #include "shell/input.h"
+#include "shell/layout.h"
 
 namespace {
-
-struct placed_text {
-  int column;
-  int row;
-  std::string_view text;
-};
 
 constexpr std::string_view rule = "****************************************************************";
 
@@ -38,10 +33,7 @@ void hotel::menu() {
   for (;;) {
     con.clrscr();
     con.textcolor(red);
-    for (const auto& [column, row, text] : menu_texts) {
-      con.gotoxy(column, row);
-      con.cprintf(text);
-    }
+    draw_texts(con, menu_texts);
     const char letter = console::toupper(read_letter(con.in()));
     drop_char(con.in());
     switch (letter) {
