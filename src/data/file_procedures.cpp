@@ -1,0 +1,197 @@
+#include "data/file_procedures.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/files.h"
+
+namespace data {
+
+namespace {
+
+/// Owns one POSIX file descriptor; the file code needs one only to sync.
+class unique_fd {
+ public:
+  explicit unique_fd(int fd) noexcept : fd_(fd) {}
+  ~unique_fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  unique_fd(const unique_fd&) = delete;
+  unique_fd& operator=(const unique_fd&) = delete;
+  [[nodiscard]] int get() const noexcept { return fd_; }
+  [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+const std::string& rooms_path() {
+  static const std::string path(rooms_file);
+  return path;
+}
+
+bool sync_path(const std::string& path, int flags) {
+  const unique_fd fd(::open(path.c_str(), flags | O_CLOEXEC));
+  return fd.valid() && ::fsync(fd.get()) == 0;
+}
+
+/// Makes a rename or removal in the directory of `name` durable.
+bool sync_directory(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  if (sync_path(dir, O_RDONLY | O_DIRECTORY)) return true;
+  // A file system that cannot sync directories says EINVAL; the rename is
+  // then as durable as that file system makes it.
+  return errno == EINVAL;
+}
+
+/// False only when `name` is known to be missing.
+bool may_exist(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+bool open_append(std::ofstream& out, std::string_view name) {
+  out.close();
+  out.clear();
+  out.open(std::string(name), std::ios::out | std::ios::app | std::ios::binary);
+  if (out.is_open()) return true;
+  out.clear();
+  return false;
+}
+
+/// Closes `out` and clears its state; false when the close failed.
+bool close_checked(std::ofstream& out) {
+  out.close();
+  const bool closed = !out.fail();
+  out.clear();
+  return closed;
+}
+
+/// True when `name` is a non-empty file whose last byte is not a line feed.
+bool ends_without_line_break(std::string_view name) {
+  std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
+  if (!in.seekg(-1, std::ios::end)) return false;
+  char last = '\n';
+  return in.get(last) && last != '\n';
+}
+
+}  // namespace
+
+bool touch(std::ofstream& out, std::string_view name) {
+  return open_append(out, name) && close_checked(out);
+}
+
+namespace detail {
+
+bool append_line(std::ofstream& out, std::string_view name, std::string_view line) {
+  const bool needs_break = ends_without_line_break(name);
+  if (!open_append(out, name)) return false;
+  if (needs_break) out.put('\n');
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  out.flush();
+  const bool written = out.good();
+  return close_checked(out) && written;
+}
+
+bool open_for_pass(std::ifstream& in, std::string_view name) {
+  in.close();
+  in.clear();
+  in.open(std::string(name), std::ios::in | std::ios::binary);
+  if (in.is_open()) return true;
+  in.clear();
+  return false;
+}
+
+void end_pass(std::ifstream& in) {
+  in.close();
+  in.clear();
+}
+
+}  // namespace detail
+
+replacement::replacement(std::ofstream& scratch, std::string_view name)
+    : scratch_(scratch), name_(name) {
+  scratch_.close();
+  scratch_.clear();
+  // unlink, not remove: a directory of that name is not ours to delete, and
+  // opening it below fails, which makes the replacement refuse.
+  ::unlink(rooms_path().c_str());
+  scratch_.open(rooms_path(), std::ios::out | std::ios::trunc | std::ios::binary);
+  writing_ = scratch_.is_open();
+  if (!writing_) scratch_.clear();
+}
+
+replacement::~replacement() {
+  if (!finished_) abandon();
+}
+
+void replacement::write_line(std::string_view line) {
+  if (!writing_) return;
+  scratch_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  writing_ = scratch_.good();
+  written_ = true;
+}
+
+bool replacement::commit(const pass_result& pass) {
+  if (finished_) return false;
+  finished_ = true;
+  const bool ready = writing_ && (pass.opened ? copy_rest(pass.stopped_at) : !may_exist(name_));
+  if (!ready) {
+    abandon();
+    return false;
+  }
+  if (!written_) {
+    abandon();
+    return remove_data_file();
+  }
+  if (!install()) {
+    abandon();
+    return false;
+  }
+  return sync_directory(name_);
+}
+
+bool replacement::copy_rest(std::streamoff from) {
+  std::ifstream in(name_, std::ios::in | std::ios::binary);
+  // A rest that begins past the end means the file is not the one the pass read.
+  if (!in.seekg(0, std::ios::end) || in.tellg() < from || !in.seekg(from)) return false;
+  std::array<char, 16384> chunk{};
+  for (;;) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize got = in.gcount();
+    if (got > 0) {
+      scratch_.write(chunk.data(), got);
+      written_ = true;
+    }
+    if (!in) break;
+  }
+  return in.eof() && !in.bad() && scratch_.good();
+}
+
+bool replacement::install() {
+  scratch_.flush();
+  const bool flushed = scratch_.good();
+  if (!close_checked(scratch_) || !flushed) return false;
+  // The lines must be on disk before the name points at them; otherwise a
+  // power cut right after the rename could leave an empty data file.
+  return sync_path(rooms_path(), O_RDONLY) && std::rename(rooms_path().c_str(), name_.c_str()) == 0;
+}
+
+bool replacement::remove_data_file() {
+  if (::unlink(name_.c_str()) != 0 && errno != ENOENT) return false;
+  return sync_directory(name_);
+}
+
+void replacement::abandon() {
+  scratch_.close();
+  scratch_.clear();
+  ::unlink(rooms_path().c_str());
+}
+
+}  // namespace data

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <concepts>
+#include <fstream>
+#include <functional>
+#include <ios>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "data/record_io.h"
+#include "data/records.h"
+
+// The four file procedures that the screens share. One convention for all
+// of them: a [[nodiscard]] bool, true when the job was done. Each opens its
+// file from a clean stream state, whatever the stream did before, and closes
+// it at the end, so that one screen's pass never disturbs another's.
+
+namespace data {
+
+/// Opens `name` for appending on `out` and closes it at once: a missing file
+/// is created empty, an existing one is left unchanged. False when the file
+/// could not be opened.
+[[nodiscard]] bool touch(std::ofstream& out, std::string_view name);
+
+namespace detail {
+[[nodiscard]] bool append_line(std::ofstream& out, std::string_view name, std::string_view line);
+[[nodiscard]] bool open_for_pass(std::ifstream& in, std::string_view name);
+void end_pass(std::ifstream& in);
+
+/// Calls the screen's callback; a callback that returns bool ends the pass
+/// by returning false, any other callback sees every record.
+template <typename R, typename F>
+bool hand_over(F& on_record, const R& r) {
+  if constexpr (std::same_as<std::invoke_result_t<F&, const R&>, bool>) {
+    return std::invoke(on_record, r);
+  } else {
+    std::invoke(on_record, r);
+    return true;
+  }
+}
+}  // namespace detail
+
+/// Appends the record's line to `name` through `out`, flushes and closes it.
+/// False when the record is not storable (see is_storable), the file could
+/// not be opened, or the line could not be written whole; every line already
+/// in the file stays as it was. Should the file's last line lack its line
+/// break, one is written first, so that the new record does not run into it.
+template <record R>
+[[nodiscard]] bool append_record(std::ofstream& out, std::string_view name, const R& r) {
+  return is_storable(r) && detail::append_line(out, name, format_record(r));
+}
+
+/// How a read pass ended.
+struct pass_result {
+  /// The file could be opened; a pass over a file that could not be opened
+  /// hands over no record.
+  bool opened = false;
+  /// No unreadable record and no read error was met: the pass read whole
+  /// records up to the end of the file, or its callback asked it to stop.
+  /// An early stop of a lookup is therefore complete; false means the file
+  /// holds data that the pass could not read.
+  bool complete = false;
+  /// Byte offset of the first record not handed over: where an unreadable
+  /// record (or the rest after an early stop) begins, the file's size when the
+  /// pass reached the end. A replacement carries the bytes from here on over.
+  std::streamoff stopped_at = 0;
+};
+
+/// Reads the file `name` on `in` from its start and hands each complete
+/// record to `on_record(const R&)` once, in file order. Each field is one
+/// whitespace-delimited item that must be wholly of its form, so line breaks
+/// and runs of blanks between fields do not matter, LF and CRLF lines are
+/// read alike, and a last line without its line break is a whole record. The
+/// pass ends at the end of the file, at the first record that cannot be read
+/// whole, or when `on_record` returns false. It holds one record at a time
+/// and closes the file before it returns.
+template <record R, typename F>
+  requires std::invocable<F&, const R&>
+pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
+  pass_result result;
+  if (!detail::open_for_pass(in, name)) return result;
+  result.opened = true;
+  item_reader items(*in.rdbuf());
+  R current{};
+  bool wanted = true;
+  for (;;) {
+    const bool more = items.skip_blanks();
+    result.stopped_at = items.offset();
+    if (!more) {
+      result.complete = !items.failed();
+      break;
+    }
+    if (!wanted) {
+      result.complete = true;
+      break;
+    }
+    if (!parse_record(items, current)) break;
+    wanted = detail::hand_over(on_record, std::as_const(current));
+  }
+  detail::end_pass(in);
+  return result;
+}
+
+/// Rewrites a data file with the records a screen keeps, through rooms.txt:
+///
+///   data::replacement rewrite(out, data::information_file);
+///   auto pass = data::read_pass<data::guest_record>(in, data::information_file,
+///       [&](const data::guest_record& g) { if (g.room != paid) rewrite.keep(g); });
+///   if (!rewrite.commit(pass)) { /* say so on the screen */ }
+///
+/// At every instant, also of a crash or a power cut, the data file holds
+/// either all its old lines or all its new ones.
+class replacement {
+ public:
+  /// Discards any rooms.txt left by an interrupted run (it is scratch, never
+  /// data) and opens a fresh, empty rooms.txt on `scratch`, which stays open
+  /// until commit or destruction.
+  replacement(std::ofstream& scratch, std::string_view name);
+  /// Without a successful commit, closes and removes rooms.txt.
+  ~replacement();
+  replacement(const replacement&) = delete;
+  replacement& operator=(const replacement&) = delete;
+
+  /// Writes the record's line to rooms.txt. A failure (or a record that is
+  /// not storable) is remembered and makes commit refuse.
+  template <record R>
+  void keep(const R& r) {
+    if (!is_storable(r)) {
+      writing_ = false;
+      return;
+    }
+    line_.clear();
+    append_record_line(line_, r);
+    write_line(line_);
+  }
+
+  /// True while rooms.txt is open and every kept record reached it so far.
+  [[nodiscard]] bool good() const noexcept { return writing_; }
+
+  /// Puts the kept records in place of the data file. `pass` is the read pass
+  /// made over the data file; every byte of it from pass.stopped_at on (an
+  /// unreadable line and all after it) is carried over unchanged after the
+  /// kept records, so nothing the pass did not read is lost. rooms.txt is
+  /// then synced and renamed over the data file, and the directory synced.
+  /// When nothing at all is to be written, the data file is removed instead.
+  /// False, with rooms.txt removed and the data file untouched, when a kept
+  /// record failed, when the pass could not open a data file that exists, or
+  /// when any step of writing, syncing or renaming fails. The one false after
+  /// the rename is a failed directory sync: the new lines are then in place
+  /// but not known to be on disk. Runs once; a second call returns false.
+  [[nodiscard]] bool commit(const pass_result& pass);
+
+ private:
+  void write_line(std::string_view line);
+  bool copy_rest(std::streamoff from);
+  bool install();
+  bool remove_data_file();
+  void abandon();
+
+  std::ofstream& scratch_;
+  std::string name_;
+  std::string line_;
+  bool writing_ = false;   // rooms.txt is open and nothing failed yet
+  bool written_ = false;   // rooms.txt holds at least one byte
+  bool finished_ = false;  // commit has run
+};
+
+}  // namespace data

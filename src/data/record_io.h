@@ -1,0 +1,142 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ios>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "data/records.h"
+
+namespace data {
+
+// The text forms of the four kinds of field. All of them go through
+// std::to_chars / std::from_chars, which never look at the locale: a clerk
+// whose locale writes 12,5 still gets 12.5 in the files.
+
+/// A real as printf("%g") writes it: 6 significant digits, fixed or
+/// scientific as %g chooses, trailing zeros and point removed
+/// (150, 12.5, 0.35, 1.23457e+06; 150.1234 gives 150.123).
+std::string format_real(double v);
+
+/// True when `c` separates items: blank, tab, line feed, carriage return,
+/// vertical tab or form feed (the "C" locale's white space, fixed here).
+constexpr bool is_blank(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+/// Longest item a record may hold; a longer one is neither written nor read,
+/// so that a file without blanks cannot make a read pass hold it whole.
+inline constexpr std::size_t max_item_length = 4096;
+
+/// Each converts one whole item: the item must be wholly of the field's form.
+/// integer: an optional '-' and decimal digits that fit 32 bits ("101abc" fails);
+/// real: any decimal form (150, 150.0, 1.5e2), finite ("1e999", "inf" fail);
+/// letter: exactly one character ("SD" fails); word: any item.
+/// On failure `out` holds an unspecified value.
+[[nodiscard]] bool parse_field(std::string_view item, std::int32_t& out);
+[[nodiscard]] bool parse_field(std::string_view item, double& out);
+[[nodiscard]] bool parse_field(std::string_view item, char& out);
+[[nodiscard]] bool parse_field(std::string_view item, std::string& out);
+
+/// Each appends the field's text form to `line`.
+void append_field(std::string& line, std::int32_t v);
+void append_field(std::string& line, double v);
+void append_field(std::string& line, char v);
+void append_field(std::string& line, const std::string& v);
+
+/// Each is true when the field's text form reads back as the same field:
+/// a finite real, a letter and a word that hold no blank, a word that is not
+/// empty and not longer than max_item_length. Integers always are.
+[[nodiscard]] bool storable_field(std::int32_t v);
+[[nodiscard]] bool storable_field(double v);
+[[nodiscard]] bool storable_field(char v);
+[[nodiscard]] bool storable_field(const std::string& v);
+
+/// Splits a byte source into whitespace-delimited items, counting the bytes it
+/// consumes. It reads the source in chunks of its own, so it must be the only
+/// reader of the source while it lives.
+class item_reader {
+ public:
+  explicit item_reader(std::streambuf& source) noexcept : source_(source) {}
+
+  /// Skips blanks and line breaks. False when the source ends (or fails)
+  /// before another item begins.
+  [[nodiscard]] bool skip_blanks();
+
+  /// Reads the next item, after any blanks and line breaks. `item` stays
+  /// valid until the next call. False at the end of the source, when reading
+  /// fails, or for an item longer than max_item_length.
+  [[nodiscard]] bool next(std::string_view& item);
+
+  /// Bytes consumed so far, from where the source stood at construction.
+  [[nodiscard]] std::streamoff offset() const noexcept {
+    return consumed_ + static_cast<std::streamoff>(pos_);
+  }
+
+  /// True when the source reported a read error (not its mere end).
+  [[nodiscard]] bool failed() const noexcept { return failed_; }
+
+ private:
+  bool fill();
+
+  std::streambuf& source_;
+  std::array<char, 16384> buffer_{};
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::streamoff consumed_ = 0;  // bytes before buffer_[0]
+  std::string item_;
+  bool failed_ = false;
+};
+
+/// Appends the record's line to `line`: its fields in their order, each in
+/// its text form, one blank between them, ended by a line feed.
+template <record R>
+void append_record_line(std::string& line, const R& r) {
+  std::apply(
+      [&line](const auto&... field) {
+        bool first = true;
+        ((line.append(first ? "" : " "), append_field(line, field), first = false), ...);
+      },
+      fields(r));
+  line.push_back('\n');
+}
+
+/// The record's line, as append_record_line writes it.
+template <record R>
+std::string format_record(const R& r) {
+  std::string line;
+  append_record_line(line, r);
+  return line;
+}
+
+/// True when every field of the record reads back as written (see
+/// storable_field): the only records the file code writes, so that no line it
+/// writes can end a later read pass.
+template <record R>
+[[nodiscard]] bool is_storable(const R& r) {
+  return std::apply([](const auto&... field) { return (storable_field(field) && ...); },
+                    fields(r));
+}
+
+/// Reads one item and converts it into `field`.
+template <typename T>
+[[nodiscard]] bool read_field(item_reader& in, T& field) {
+  std::string_view item;
+  return in.next(item) && parse_field(item, field);
+}
+
+/// Reads one record, field by field in its order, each field one item (so
+/// line breaks and runs of blanks between fields do not matter). False at the
+/// first field that is missing or not of its form; `out` is then partly
+/// overwritten. Reuses the capacity of out's strings.
+template <record R>
+[[nodiscard]] bool parse_record(item_reader& in, R& out) {
+  return std::apply([&in](auto&... field) { return (read_field(in, field) && ...); },
+                    fields(out));
+}
+
+}  // namespace data
