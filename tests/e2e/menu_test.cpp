@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::terminal_session;
+using namespace std::chrono_literals;
+
+constexpr int red = 1;  // SGR 31 as the emulator reports it
+
+struct menu_line {
+  int column;
+  int row;
+  const char* text;
+};
+
+constexpr menu_line menu_lines[] = {
+    {5, 2, "****************************************************************"},
+    {28, 3, "Corvalen Hotal."},
+    {28, 4, "R-> Reservation."},
+    {28, 5, "A-> Accounting."},
+    {28, 6, "S-> Shipping."},
+    {28, 7, "B-> Bill."},
+    {28, 8, "Q-> Quit."},
+    {5, 9, "Front office software of the hotel"},
+    {5, 11, "****************************************************************"},
+    {5, 12, "Enter your choose: "},
+};
+
+void expect_menu(const terminal_session& s) {
+  for (const auto& [column, row, text] : menu_lines) {
+    const std::string expected = text;
+    EXPECT_EQ(s.text_at(column, row, expected.size()), expected) << s.describe();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] == ' ') continue;
+      ASSERT_EQ(s.colour_at(column + static_cast<int>(i), row), red) << "at " << column + i << "," << row;
+    }
+  }
+}
+
+bool at_menu(terminal_session& s) { return s.wait_for_at(5, 12, "Enter your choose: "); }
+
+TEST(MainMenu, DrawsItsTextsInRedAtTheirPositions) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.settle();
+  expect_menu(s);
+  EXPECT_EQ(s.cursor(), (std::pair{24, 12}));
+  // Nothing else is on the screen.
+  EXPECT_EQ(s.row_text(1), "");
+  EXPECT_EQ(s.row_text(10), "");
+  EXPECT_EQ(s.row_text(13), "");
+}
+
+TEST(MainMenu, NoColorTurnsColoursOff) {
+  terminal_session s({.env = {{"NO_COLOR", "1"}}});
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.settle();
+  EXPECT_EQ(s.text_at(28, 3, 15), "Corvalen Hotal.");
+  EXPECT_EQ(s.colour_at(28, 3), -1);
+  EXPECT_EQ(s.raw_output().find("\x1b[31m"), std::string::npos);
+}
+
+class QuitLetter : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(QuitLetter, EndsAtOnceWithStatusOne) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.send(GetParam());
+  EXPECT_EQ(s.wait_exit(), 1) << s.describe();
+  EXPECT_TRUE((s.tty_mode().c_lflag & ICANON) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCases, QuitLetter, ::testing::Values("q\n", "Q\n", "   q\n"));
+
+TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.send("x\n");
+  // The echoed "x" on row 12 and the line break below it vanish with the redraw.
+  ASSERT_TRUE(s.wait_until([&] { return s.text_at(24, 12, 1) == " " && s.cursor() == std::pair{24, 12}; }))
+      << s.describe();
+  s.settle();
+  expect_menu(s);
+  EXPECT_EQ(s.row_text(13), "");
+}
+
+TEST(MainMenu, ALetterWaitsForEnter) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.send("q");
+  s.settle(200ms);
+  EXPECT_TRUE(s.running());
+  s.send("\n");
+  EXPECT_EQ(s.wait_exit(), 1);
+}
+
+TEST(MainMenu, EndOfInputEndsWithStatusZero) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.close_input();
+  EXPECT_EQ(s.wait_exit(), 0) << s.describe();
+}
+
+TEST(MainMenu, ScriptedInputOnAPipeWorks) {
+  // No terminal at all: the clerk's input comes from a pipe.
+  const auto dir = std::filesystem::temp_directory_path() / ("hotel-pipe-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string command =
+      "cd '" + dir.string() + "' && printf 'x\\nq\\n' | '" + HOTEL_BINARY + "' > out.log 2>&1";
+  const int status = std::system(command.c_str());
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(MainMenu, SigtermAtTheMenuRestoresTheTerminal) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  const termios before = s.tty_mode();
+  ::kill(s.pid(), SIGTERM);
+  EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+  const termios after = s.tty_mode();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+}  // namespace
