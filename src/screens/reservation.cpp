@@ -1,3 +1,311 @@
-#include "shell/hotel.h"
+#include "screens/reservation.h"
 
-void hotel::reservation() {}
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/file_procedures.h"
+#include "data/files.h"
+#include "data/record_io.h"
+#include "data/records.h"
+#include "shell/hotel.h"
+#include "shell/input.h"
+#include "shell/layout.h"
+
+namespace {
+
+constexpr std::string_view menu_rule = "*******************";
+
+constexpr std::array<placed_text, 10> room_menu_texts{{
+    {30, 3, menu_rule},
+    {30, 4, "Reservation"},
+    {30, 5, " --------------- "},
+    {30, 6, "S->Single"},
+    {30, 7, "D->Double"},
+    {30, 8, "T->Triple"},
+    {30, 9, "C->Salon "},
+    {30, 10, "Q->Quit "},
+    {30, 11, menu_rule},
+    {25, 13, "Enter the Type of Room you want: "},
+}};
+
+constexpr int yellow = 14;
+constexpr int red = 4;
+
+/// The room-menu letters that are not room types (those are in room_kinds).
+enum class choice : char { salon = 'C', quit = 'Q' };
+
+constexpr bool chosen(char letter, choice c) { return letter == static_cast<char>(c); }
+
+/// A room type: its menu letter, its room numbers (both bounds included) and
+/// the texts of its booking.
+struct room_kind {
+  char letter;
+  std::int32_t first_room;
+  std::int32_t last_room;
+  std::string_view available;  ///< followed directly by the availability
+  std::string_view question;   ///< on the line below the availability
+  std::string_view no_room;
+  std::string_view outside;  ///< for a number outside first_room..last_room
+  std::string_view occupied;
+
+  [[nodiscard]] constexpr bool holds(std::int32_t room) const {
+    return first_room <= room && room <= last_room;
+  }
+  [[nodiscard]] constexpr std::size_t numbers() const {
+    return static_cast<std::size_t>(last_room - first_room + 1);
+  }
+};
+
+// The odd capitals and spellings are the screen's own texts, as the clerks know them.
+constexpr std::array<room_kind, 3> room_kinds{{
+    {'S', 100, 199, "Total single bed available is ", "How many single bed you need?",
+     "\nSorry,No Room available,Try at YMCA", "You Should Choose The Number Between 100 And 199",
+     "You Should Choose Other Room.This is occupied."},
+    {'D', 200, 399, "Total double bed available is ", "How many double bed you need?",
+     "\nSorry,no room available,try at YMCA", "YOU Should Choose The Number Between 200 And 399",
+     "You must choose other room.This is occupied."},
+    // Deliberately without a line break: this message follows the menu letter's line directly.
+    {'T', 400, 499, "Total triple bed available is ", "How many bed you need?",
+     "Sorry,no any room Available,Try at YMCA", "You should Choose The Number Between 400 And 499",
+     "You Should choose other room.This is occupied."},
+}};
+
+constexpr std::string_view room_prompt = "Room NO.: ";
+constexpr std::string_view range_full = "No free room of this type is left";
+constexpr std::string_view open_error = "Error opening the file";
+constexpr std::string_view write_error = "Error writing the file";
+
+constexpr std::string_view salon_rule = "**********************";
+constexpr double salon_factor = 1.05;
+
+/// The index of the room type with this menu letter in room_kinds.
+std::optional<std::size_t> kind_index(char letter) {
+  const auto* kind = std::find_if(room_kinds.begin(), room_kinds.end(),
+                                  [letter](const room_kind& k) { return k.letter == letter; });
+  if (kind == room_kinds.end()) return std::nullopt;
+  return static_cast<std::size_t>(kind - room_kinds.begin());
+}
+
+/// Writes `prompt` through the stream and reads one word; a word that cannot
+/// be stored is asked again.
+std::string ask_word(console& con, std::string_view prompt) {
+  con.out() << prompt;
+  return read_word(con.in(), [&con, prompt] { con.out() << prompt; });
+}
+
+/// Writes `prompt` through the stream and reads a number; anything else drops
+/// the rest of its line and is asked again.
+template <typename Number>
+Number ask_number(console& con, std::string_view prompt) {
+  con.out() << prompt;
+  return read_number<Number>(con.in(), [&con, prompt] { con.out() << prompt; });
+}
+
+void print_yellow(console& con, std::string_view text) {
+  con.textcolor(yellow);
+  con.cprintf(text);
+}
+
+/// The stored guest records of room type `letter`. Counted wide, so that no
+/// file, however long, can overflow the count.
+std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
+  std::int64_t booked = 0;
+  const auto pass = data::read_pass<data::guest_record>(
+      guests, data::information_file, [&](const data::guest_record& g) {
+        if (g.room_type == letter) ++booked;
+      });
+  if (!pass.opened) con.out() << open_error << '\n';
+  return booked;
+}
+
+/// How many numbers of the kind's range no stored guest record holds,
+/// whatever the stored record's type: exactly the numbers that the occupancy
+/// check lets through, since both see the same records.
+std::size_t free_numbers(std::ifstream& guests, const room_kind& kind) {
+  std::vector<bool> taken(kind.numbers());
+  std::size_t held = 0;
+  static_cast<void>(data::read_pass<data::guest_record>(
+      guests, data::information_file, [&](const data::guest_record& g) {
+        if (!kind.holds(g.room)) return true;
+        const auto at = static_cast<std::size_t>(g.room - kind.first_room);
+        if (!taken[at]) {
+          taken[at] = true;
+          ++held;
+        }
+        return held < taken.size();
+      }));
+  return taken.size() - held;
+}
+
+/// True when a stored guest record, of any type, holds `room`. A file that
+/// cannot be read holds no room.
+bool occupied(std::ifstream& guests, std::int32_t room) {
+  bool found = false;
+  static_cast<void>(data::read_pass<data::guest_record>(
+      guests, data::information_file, [&](const data::guest_record& g) {
+        found = g.room == room;
+        return !found;
+      }));
+  return found;
+}
+
+void refuse(console& con, std::string_view message) {
+  print_yellow(con, message);
+  con.out() << '\n';
+}
+
+/// Asks "Room NO.: " until the clerk gives a number of the kind's range that
+/// no stored guest record holds. Ends only if such a number exists.
+std::int32_t ask_free_room(console& con, std::ifstream& guests, const room_kind& kind) {
+  for (;;) {
+    print_yellow(con, room_prompt);
+    const auto room = read_number<std::int32_t>(con.in(), [&con] { print_yellow(con, room_prompt); });
+    if (!kind.holds(room)) {
+      refuse(con, kind.outside);
+    } else if (occupied(guests, room)) {
+      refuse(con, kind.occupied);
+    } else {
+      return room;
+    }
+  }
+}
+
+void ask_customer(console& con, information& customer) {
+  customer.first_name = ask_word(con, "First Name : ");
+  customer.family_name = ask_word(con, "Family Name : ");
+  customer.city = ask_word(con, "City : ");
+  customer.telephone = ask_word(con, "Tel : ");
+  customer.charge_per_day = ask_number<double>(con, "Charge :");
+  customer.days = ask_number<std::int32_t>(con, "Days : ");
+}
+
+data::guest_record guest_in(const information& customer, std::int32_t room) {
+  return {room,
+          customer.first_name,
+          customer.family_name,
+          customer.city,
+          customer.telephone,
+          customer.room_type,
+          customer.charge_per_day,
+          customer.days};
+}
+
+/// The hotel's two streams over information.txt.
+struct guest_files {
+  std::ifstream& in;
+  std::ofstream& out;
+};
+
+/// Books rooms of one type for the customer, one guest record per room, and
+/// sets `last_room` to each room stored. The room loop ends early when no
+/// number of the range is free any more, or when a record cannot be written
+/// (the next ones could not be either); the rooms stored before stay booked.
+void book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
+                std::int32_t capacity, std::int32_t& last_room) {
+  const std::int64_t available = capacity - count_booked(con, guests.in, kind.letter);
+  std::int32_t wanted = 0;
+  if (available != 0) {
+    con.out() << kind.available << available << '\n' << kind.question;
+    wanted = read_number<std::int32_t>(con.in(), [&con, &kind] { con.out() << kind.question; });
+  } else {
+    con.out() << kind.no_room;
+  }
+  // After a no-room message this waits for the clerk's Enter.
+  drop_char(con.in());
+  ask_customer(con, customer);
+  for (std::int32_t booked = 0; booked < wanted; ++booked) {
+    if (free_numbers(guests.in, kind) == 0) {
+      con.out() << range_full << '\n';
+      break;
+    }
+    const std::int32_t room = ask_free_room(con, guests.in, kind);
+    if (!data::append_record(guests.out, data::information_file, guest_in(customer, room))) {
+      con.out() << write_error << '\n';
+      break;
+    }
+    last_room = room;
+  }
+  print_yellow(con, "The Reservation Is Finished");
+  con.out() << '\n';
+}
+
+/// True when a stored party record holds exactly this date, as text.
+bool date_taken(console& con, std::ifstream& parties, const std::string& date) {
+  bool taken = false;
+  const auto pass = data::read_pass<data::party_record>(parties, data::party_file,
+                                                        [&](const data::party_record& p) {
+                                                          taken = p.date == date;
+                                                          return !taken;
+                                                        });
+  if (!pass.opened) con.out() << open_error << '\n';
+  return taken;
+}
+
+/// Books the salon for one date: shows the total and appends a party record
+/// unless the date is taken. Reads and writes party.txt alone.
+void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
+  con.out() << '\n';
+  data::party_record party;
+  party.duration = ask_number<double>(con, "Duration: ");
+  party.price_per_hour = ask_number<double>(con, "Price(per hour): ");
+  party.date = ask_word(con, "Date(DD/MM): ");
+  con.out() << "\n\n";
+  const double total = party.duration * party.price_per_hour * salon_factor;
+  con.out() << salon_rule << '\n' << "Total: " << data::format_real(total) << '\n' << salon_rule << '\n';
+  if (date_taken(con, parties_in, party.date)) {
+    con.textcolor(red);
+    con.cprintf("The party time is conflicted.Please choose another time.");
+    con.out() << '\n';
+  } else if (!data::append_record(parties_out, data::party_file, party)) {
+    con.out() << write_error << '\n';
+  }
+}
+
+void show_summary(std::ostream& out, const information& customer, std::int32_t last_room) {
+  out << "First Name of Customer is:" << customer.first_name << '\n'
+      << "Family Name of Customer : " << customer.family_name << '\n'
+      << "City Name : " << customer.city << '\n'
+      << "Telephone number : " << customer.telephone << '\n'
+      << "Charge Per Day :" << data::format_real(customer.charge_per_day) << '\n'
+      << "Number of Days of Reservation : " << customer.days << '\n'
+      << "The Room Number Which is Reserved is:" << last_room << '\n';
+}
+
+}  // namespace
+
+void hotel::reservation() {
+  information customer(con);
+  std::int32_t last_room = 0;  // the room of the last guest record stored in this visit
+  const std::array<std::int32_t, room_kinds.size()> capacities{single_beds, double_beds, triple_beds};
+  // The touches' results are not needed: a file they could not create shows
+  // up as "Error opening the file" in the pass that reads it, and a record
+  // that cannot be written says so itself.
+  static_cast<void>(data::touch(output1, data::information_file));
+  for (;;) {
+    con.clrscr();
+    con.textcolor(yellow);
+    draw_texts(con, room_menu_texts);
+    customer.room_type = console::toupper(read_letter(con.in()));
+    drop_char(con.in());
+    if (const auto kind = kind_index(customer.room_type)) {
+      book_rooms(con, {input1, output1}, customer, room_kinds[*kind], capacities[*kind], last_room);
+    }
+    static_cast<void>(data::touch(output3, data::party_file));
+    if (chosen(customer.room_type, choice::salon)) book_salon(con, input3, output3);
+    if (chosen(customer.room_type, choice::quit)) return;
+    con.clrscr();
+    show_summary(con.out(), customer, last_room);
+    print_yellow(con, "Another Reservation? (Y/N)");
+    // Nothing after the answer is dropped: the rest of "yes" feeds the next menu.
+    if (console::toupper(read_letter(con.in())) != 'Y') return;
+  }
+}

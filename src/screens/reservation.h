@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/console.h"
+#include "shell/hotel.h"
+
+/// The customer data that the Reservation screen collects. Being a hotel, it
+/// also carries room capacities and file streams of its own; the screen never
+/// uses them: its file work goes through the streams of the hotel it runs on.
+class information : public hotel {
+ public:
+  /// Empty names and zero numbers, on `console_`, which must outlive it.
+  explicit information(console& console_) : hotel(console_) {}
+
+  std::string first_name;
+  std::string family_name;
+  std::string city;
+  std::string telephone;
+  std::int32_t days = 0;
+  char room_type = 0;  ///< the upper-cased room-menu letter of the current cycle
+  double charge_per_day = 0;
+};
