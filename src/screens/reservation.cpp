@@ -119,8 +119,8 @@ void print_yellow(console& con, std::string_view text) {
 /// file, however long, can overflow the count.
 std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
   std::int64_t booked = 0;
-  const auto pass = data::read_pass<data::guest_record>(
-      guests, data::information_file, [&](const data::guest_record& g) {
+  const auto pass =
+      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
         if (g.room_type == letter) ++booked;
       });
   if (!pass.opened) con.out() << open_error << '\n';
@@ -133,8 +133,8 @@ std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
 std::size_t free_numbers(std::ifstream& guests, const room_kind& kind) {
   std::vector<bool> taken(kind.numbers());
   std::size_t held = 0;
-  static_cast<void>(data::read_pass<data::guest_record>(
-      guests, data::information_file, [&](const data::guest_record& g) {
+  static_cast<void>(
+      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
         if (!kind.holds(g.room)) return true;
         const auto at = static_cast<std::size_t>(g.room - kind.first_room);
         if (!taken[at]) {
@@ -150,8 +150,8 @@ std::size_t free_numbers(std::ifstream& guests, const room_kind& kind) {
 /// cannot be read holds no room.
 bool occupied(std::ifstream& guests, std::int32_t room) {
   bool found = false;
-  static_cast<void>(data::read_pass<data::guest_record>(
-      guests, data::information_file, [&](const data::guest_record& g) {
+  static_cast<void>(
+      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
         found = g.room == room;
         return !found;
       }));
@@ -241,11 +241,11 @@ void book_rooms(console& con, guest_files guests, information& customer, const r
 /// True when a stored party record holds exactly this date, as text.
 bool date_taken(console& con, std::ifstream& parties, const std::string& date) {
   bool taken = false;
-  const auto pass = data::read_pass<data::party_record>(parties, data::party_file,
-                                                        [&](const data::party_record& p) {
-                                                          taken = p.date == date;
-                                                          return !taken;
-                                                        });
+  const auto pass =
+      data::read_pass<data::party_record>(parties, data::party_file, [&](const data::party_record& p) {
+        taken = p.date == date;
+        return !taken;
+      });
   if (!pass.opened) con.out() << open_error << '\n';
   return taken;
 }

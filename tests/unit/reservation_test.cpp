@@ -1,0 +1,309 @@
+// The Reservation screen on string streams: what it reads when the clerk
+// types something unusable, when the input ends, when a room type's numbers
+// run out, and when a file cannot be read or written.
+
+#include "screens/reservation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen_fixture.h"
+#include "shell/console.h"
+
+namespace {
+
+/// `count` guest records of type `type` for rooms first, first + 1, ...
+std::string guests(char type, int first, int count) {
+  std::string lines;
+  for (int room = first; room < first + count; ++room) {
+    lines += std::to_string(room) + " Old Guest Bergen 777 " + type + " 80 2\n";
+  }
+  return lines;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+/// What the clerk saw after the last clear screen.
+std::string last_screen(const std::string& output) {
+  const auto at = output.rfind("\x1b[2J");
+  return at == std::string::npos ? output : output.substr(at + 4);
+}
+
+using ReservationScreen = screen_test;
+
+/// Names each case of a table after its `name`.
+constexpr auto case_name = [](const auto& test) { return std::string(test.param.name); };
+
+struct retyped_number {
+  const char* name;
+  const char* typed;
+  std::string_view prompt;  ///< shown once more after the unusable answer
+  const char* file;
+  const char* record;
+};
+
+class ReservationAsksAgainForANumber : public screen_test,
+                                       public ::testing::WithParamInterface<retyped_number> {};
+
+TEST_P(ReservationAsksAgainForANumber, AfterSomethingElseIsTyped) {
+  const auto& c = GetParam();
+  type(c.typed);
+  hotel_.reservation();
+  EXPECT_EQ(occurrences(output(), c.prompt), 2u) << output();
+  EXPECT_EQ(read_file(c.file), c.record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachNumberPrompt, ReservationAsksAgainForANumber,
+    ::testing::Values(
+        retyped_number{"RoomsWanted", "s\nsome\n1\nAnna Berg Oslo 555 150 3\n101\nn\n",
+                       "How many single bed you need?", "information.txt",
+                       "101 Anna Berg Oslo 555 S 150 3\n"},
+        retyped_number{"Charge", "s\n1\nAnna Berg Oslo 555 cheap rate\n150 3\n101\nn\n",
+                       "Charge :", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
+        retyped_number{"Days", "d\n1\nAnna Berg Oslo 555 150 three\n3\n201\nn\n",
+                       "Days : ", "information.txt", "201 Anna Berg Oslo 555 D 150 3\n"},
+        retyped_number{"RoomNumber", "t\n1\nAnna Berg Oslo 555 150 3\nfour-hundred\n401\nn\n",
+                       "Room NO.: ", "information.txt", "401 Anna Berg Oslo 555 T 150 3\n"},
+        retyped_number{"RoomNumberTooLongFor32Bits", "s\n1\nAnna Berg Oslo 555 150 3\n99999999999\n101\nn\n",
+                       "Room NO.: ", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
+        retyped_number{"Duration", "c\nlong\n3 100 12/05\nn\n", "Duration: ", "party.txt", "3 100 12/05\n"},
+        retyped_number{"PricePerHour", "c\n3 cheap\n100 12/05\nn\n", "Price(per hour): ", "party.txt",
+                       "3 100 12/05\n"}),
+    case_name);
+
+TEST_F(ReservationScreen, RetypedRoomNumberIsNotTakenForARefusedOne) {
+  type("s\n1\nAnna Berg Oslo 555 150 3\nabc\n101\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(output().find("You Should Choose"), std::string::npos) << output();
+}
+
+struct cut_input {
+  const char* name;
+  const char* typed;
+  const char* information;           ///< information.txt afterwards
+  std::optional<std::string> party;  ///< party.txt afterwards, nullopt when it must be missing
+};
+
+class ReservationAtEndOfInput : public screen_test, public ::testing::WithParamInterface<cut_input> {};
+
+TEST_P(ReservationAtEndOfInput, EndsAndKeepsWhatWasStored) {
+  const auto& c = GetParam();
+  type(c.typed);
+  EXPECT_THROW(hotel_.reservation(), end_of_input);
+  EXPECT_EQ(read_file("information.txt"), c.information);
+  if (c.party) {
+    EXPECT_EQ(read_file("party.txt"), *c.party);
+  } else {
+    EXPECT_FALSE(exists("party.txt"));
+  }
+}
+
+constexpr const char* anna_101 = "101 Anna Berg Oslo 555 S 150 3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachPrompt, ReservationAtEndOfInput,
+    ::testing::Values(
+        cut_input{"RoomMenu", "", "", std::nullopt}, cut_input{"RoomsWanted", "s\n", "", std::nullopt},
+        cut_input{"RoomsWantedAfterANonNumber", "s\nsome", "", std::nullopt},
+        cut_input{"CustomerAnswers", "s\n2\nAnna Berg", "", std::nullopt},
+        cut_input{"Charge", "s\n2\nAnna Berg Oslo 555 ", "", std::nullopt},
+        cut_input{"FirstRoom", "s\n2\nAnna Berg Oslo 555 150 3\n", "", std::nullopt},
+        cut_input{"SecondRoom", "s\n2\nAnna Berg Oslo 555 150 3\n101\n", anna_101, std::nullopt},
+        cut_input{"RoomAfterANonNumber", "s\n2\nAnna Berg Oslo 555 150 3\n101\nabc", anna_101, std::nullopt},
+        cut_input{"RoomAfterARefusal", "s\n2\nAnna Berg Oslo 555 150 3\n101\n101\n", anna_101, std::nullopt},
+        cut_input{"AnotherReservation", "s\n1\nAnna Berg Oslo 555 150 3\n101\n", anna_101, ""},
+        cut_input{"Duration", "c\n", "", ""}, cut_input{"Date", "c\n3 100 ", "", ""},
+        cut_input{"AnotherAfterTheSalon", "c\n3 100 12/05\n", "", "3 100 12/05\n"}),
+    case_name);
+
+TEST_F(ReservationScreen, EndOfInputWhileWaitingForEnterAfterNoRoom) {
+  write_file("information.txt", guests('S', 100, 100));
+  type("s\n");
+  EXPECT_THROW(hotel_.reservation(), end_of_input);
+  EXPECT_NE(output().find("Sorry,No Room available,Try at YMCA"), std::string::npos);
+  EXPECT_EQ(read_file("information.txt"), guests('S', 100, 100));
+}
+
+struct full_range {
+  const char* name;
+  std::string stored;
+  const char* typed;
+  std::size_t room_prompts;  ///< how many times "Room NO.: " is asked
+  const char* added;         ///< the records the booking appends
+  const char* last_room;     ///< as the summary shows it
+};
+
+class ReservationRoomLoop : public screen_test, public ::testing::WithParamInterface<full_range> {};
+
+TEST_P(ReservationRoomLoop, EndsWhenNoNumberOfTheRangeIsFree) {
+  const auto& c = GetParam();
+  write_file("information.txt", c.stored);
+  type(c.typed);
+  hotel_.reservation();
+  EXPECT_EQ(occurrences(output(), "Room NO.: "), c.room_prompts) << output();
+  EXPECT_EQ(occurrences(output(), "No free room of this type is left\n"), 1u) << output();
+  EXPECT_NE(output().find("No free room of this type is left\nThe Reservation Is Finished\n"),
+            std::string::npos);
+  EXPECT_EQ(read_file("information.txt"), c.stored + c.added);
+  EXPECT_NE(
+      last_screen(output()).find(std::string("The Room Number Which is Reserved is:") + c.last_room + "\n"),
+      std::string::npos)
+      << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReservationRoomLoop,
+    ::testing::Values(
+        // One single left: the first room takes it, the other two cannot be booked.
+        full_range{"LastSingleTaken", guests('S', 100, 99), "s\n3\nAnna Berg Oslo 555 150 3\n199\nn\n", 1,
+                   "199 Anna Berg Oslo 555 S 150 3\n", "199"},
+        // Records of another type hold every single number: the availability
+        // counts by type and shows 100, but no number can be booked.
+        full_range{"NumbersHeldByOtherTypes", guests('D', 100, 100), "s\n1\nAnna Berg Oslo 555 150 3\nn\n", 0,
+                   "", "0"},
+        // A refused number does not use up the loop: 150 is asked again.
+        full_range{"RefusalsBeforeTheLastNumber", guests('T', 100, 50) + guests('S', 151, 49),
+                   "s\n5\nAnna Berg Oslo 555 150 3\n120\n150\nn\n", 2, "150 Anna Berg Oslo 555 S 150 3\n",
+                   "150"},
+        // Ever so many rooms wanted: the loop still ends once the range is full.
+        full_range{"FarMoreWantedThanRooms", guests('D', 200, 198),
+                   "d\n2000000000\nAnna Berg Oslo 555 150 3\n398\n399\nn\n", 2,
+                   "398 Anna Berg Oslo 555 D 150 3\n399 Anna Berg Oslo 555 D 150 3\n", "399"}),
+    case_name);
+
+TEST_F(ReservationScreen, NumbersOutsideTheRangeDoNotFillIt) {
+  write_file("information.txt", guests('S', 200, 100) + guests('S', 0, 100));
+  type("s\n1\nAnna Berg Oslo 555 150 3\n100\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(output().find("No free room"), std::string::npos) << output();
+  EXPECT_EQ(read_file("information.txt"),
+            guests('S', 200, 100) + guests('S', 0, 100) + "100 Anna Berg Oslo 555 S 150 3\n");
+}
+
+TEST_F(ReservationScreen, NoRoomMessageOfEachTypeAndNothingBooked) {
+  struct no_room {
+    char letter;
+    const char* after_menu;  ///< what follows the room menu's prompt
+  };
+  for (const auto& [letter, after_menu] : {no_room{'S', "\nSorry,No Room available,Try at YMCA"},
+                                           no_room{'D', "\nSorry,no room available,try at YMCA"},
+                                           // Deliberately on the same line as the menu prompt.
+                                           no_room{'T', "Sorry,no any room Available,Try at YMCA"}}) {
+    SCOPED_TRACE(letter);
+    const std::string stored = guests(letter, 100, letter == 'D' ? 200 : 100);
+    write_file("information.txt", stored);
+    out_.str("");
+    type(std::string(1, letter) + "\n\nAnna Berg Oslo 555 150 3\nn\n");
+    hotel_.reservation();
+    const std::string expected =
+        std::string("Enter the Type of Room you want: ") + after_menu +
+        "First Name : Family Name : City : Tel : Charge :Days : The Reservation Is Finished\n";
+    EXPECT_NE(output().find(expected), std::string::npos) << output();
+    EXPECT_EQ(read_file("information.txt"), stored);
+  }
+}
+
+TEST_F(ReservationScreen, FirstCycleSummaryShowsEmptyNamesAndZeros) {
+  type("x\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(last_screen(output()),
+            "First Name of Customer is:\n"
+            "Family Name of Customer : \n"
+            "City Name : \n"
+            "Telephone number : \n"
+            "Charge Per Day :0\n"
+            "Number of Days of Reservation : 0\n"
+            "The Room Number Which is Reserved is:0\n"
+            "Another Reservation? (Y/N)");
+}
+
+TEST_F(ReservationScreen, SummaryKeepsTheLastBookingAcrossSalonAndOtherCycles) {
+  type("s\n1\nAnna Berg Oslo 555 150.1234 3\n101\ny\nc\n2 50 01/01\ny\nz\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 150.123 3\n");
+  EXPECT_EQ(last_screen(output()),
+            "First Name of Customer is:Anna\n"
+            "Family Name of Customer : Berg\n"
+            "City Name : Oslo\n"
+            "Telephone number : 555\n"
+            "Charge Per Day :150.123\n"
+            "Number of Days of Reservation : 3\n"
+            "The Room Number Which is Reserved is:101\n"
+            "Another Reservation? (Y/N)");
+}
+
+TEST_F(ReservationScreen, EachVisitStartsAfresh) {
+  type("s\n1\nAnna Berg Oslo 555 150 3\n101\nn\n");
+  hotel_.reservation();
+  out_.str("");
+  type("x\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(last_screen(output()).find("First Name of Customer is:\n"), std::string::npos) << output();
+  EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
+}
+
+TEST_F(ReservationScreen, UnreadableGuestFileCountsNothingAndSaysSo) {
+  // A link into a missing directory: it can be neither read nor created.
+  std::filesystem::create_symlink("missing/information.txt", "information.txt");
+  type("s\n2\nAnna Berg Oslo 555 150 3\n101\n102\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find("Error opening the file\nTotal single bed available is 100\n"), std::string::npos)
+      << output();
+  // The first room cannot be written: the loop ends there and the summary
+  // does not claim the room.
+  EXPECT_EQ(occurrences(output(), "Room NO.: "), 1u);
+  EXPECT_NE(output().find("Room NO.: Error writing the file\nThe Reservation Is Finished\n"),
+            std::string::npos)
+      << output();
+  EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
+}
+
+TEST_F(ReservationScreen, GuestRecordThatCannotBeWrittenIsNotShownAsReserved) {
+  std::filesystem::create_directory("information.txt");
+  type("d\n1\nAnna Berg Oslo 555 150 3\n201\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find("Error writing the file\n"), std::string::npos) << output();
+  EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
+}
+
+TEST_F(ReservationScreen, UnusableSalonFileSaysSoTwice) {
+  std::filesystem::create_symlink("missing/party.txt", "party.txt");
+  type("c\n3 100 12/05\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(
+      output().find("Total: 315\n**********************\nError opening the file\nError writing the file\n"),
+      std::string::npos)
+      << output();
+}
+
+TEST_F(ReservationScreen, SalonConflictWritesNothing) {
+  write_file("party.txt", "1 50 12/05\n");
+  type("c\n4 20 12/05\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find("The party time is conflicted.Please choose another time.\n"), std::string::npos);
+  EXPECT_EQ(read_file("party.txt"), "1 50 12/05\n");
+}
+
+TEST_F(ReservationScreen, InformationStartsEmpty) {
+  console con(in_, out_, false);
+  const information customer(con);
+  EXPECT_EQ(customer.first_name, "");
+  EXPECT_EQ(customer.family_name, "");
+  EXPECT_EQ(customer.city, "");
+  EXPECT_EQ(customer.telephone, "");
+  EXPECT_EQ(customer.days, 0);
+  EXPECT_EQ(customer.room_type, 0);
+  EXPECT_EQ(customer.charge_per_day, 0.0);
+}
+
+}  // namespace
