@@ -1,3 +1,238 @@
-#include "shell/hotel.h"
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iomanip>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
-void hotel::bill() {}
+#include "data/file_procedures.h"
+#include "data/files.h"
+#include "data/record_io.h"
+#include "data/records.h"
+#include "shell/hotel.h"
+#include "shell/input.h"
+#include "shell/layout.h"
+
+namespace {
+
+constexpr int yellow = 14;
+
+constexpr placed_text count_prompt{5, 15, "How many rooms you want to pay ? "};
+constexpr std::string_view room_prompt = "Please input the room number: ";
+
+// The room-number prompts go one per row from row 16 down and start at row 16
+// again after row 24: an Enter typed on the console's last row (25) would
+// scroll the main menu up.
+constexpr int first_room_row = 16;
+constexpr int last_room_row = 24;
+
+// Columns 5 to 80: an earlier prompt on the row and the answer typed after it.
+constexpr std::string_view blank_row =
+    "                                                                            ";
+
+constexpr placed_text table_title{33, 3, "Customer Information"};
+constexpr int table_first_row = 3;
+
+struct column {
+  std::string_view title;
+  int width;
+};
+
+constexpr std::array<column, 8> header{{
+    {"NO.", 4},
+    {"First Name", 12},
+    {"Family Name", 12},
+    {"City", 10},
+    {"Telephone", 15},
+    {"Type", 5},
+    {"Price", 6},
+    {"Days", 6},
+}};
+
+constexpr std::string_view top_rule =
+    "______________________________________________________________________________";
+constexpr std::string_view rule =
+    "|_____________________________________________________________________________|";
+
+/// A discount tier: for a sub total S up to `up_to` (and above `above`), the
+/// discount is S * discount and the total S * total.
+struct tier {
+  double above;
+  double up_to;
+  double discount;
+  double total;
+};
+
+constexpr double lowest = std::numeric_limits<double>::lowest();
+constexpr double highest = std::numeric_limits<double>::max();
+
+// Tried from the top; a sub total of 0 or less takes the second tier.
+constexpr std::array<tier, 4> tiers{{
+    {0, 500, 0, 1.2},
+    // Deliberately 1.0999999999999999, the double just below 1.1: 750.125 totals 825.137, not 825.138.
+    {lowest, 1000, 0.1, 1.0999999999999999},
+    {lowest, 5000, 0.15, 1.05},
+    {lowest, highest, 0.2, 1},
+}};
+
+constexpr double tax_rate = 0.15;
+constexpr double service_tax_rate = 0.05;
+
+constexpr std::string_view summary_rule = "----------------------";
+constexpr std::string_view key_prompt = "Press any key to return main menu.";
+constexpr std::string_view write_error = "Error writing the file";
+
+/// Shows `text` in the current colour at column 5 of `row`, over whatever an
+/// earlier prompt and its answer left on that row.
+void show_prompt(console& con, int row, std::string_view text) {
+  con.gotoxy(count_prompt.column, row);
+  con.cprintf(blank_row);
+  con.gotoxy(count_prompt.column, row);
+  con.cprintf(text);
+}
+
+/// Shows the prompt at column 5 of `row` and reads an integer; anything else
+/// drops the rest of its line and shows the prompt again.
+std::int32_t ask_at(console& con, int row, std::string_view prompt) {
+  show_prompt(con, row, prompt);
+  return read_number<std::int32_t>(con.in(), [&con, row, prompt] { show_prompt(con, row, prompt); });
+}
+
+constexpr int room_row(std::int32_t index) {
+  return first_room_row + index % (last_room_row - first_room_row + 1);
+}
+
+/// The paid rooms, in the order typed.
+std::vector<std::int32_t> ask_rooms(console& con) {
+  const std::int32_t count = ask_at(con, count_prompt.row, count_prompt.text);
+  std::vector<std::int32_t> rooms;
+  for (std::int32_t i = 0; i < count; ++i) rooms.push_back(ask_at(con, room_row(i), room_prompt));
+  return rooms;
+}
+
+/// Sends the cursor to column 0 of the table's next row. The console ignores
+/// the move, so each table line starts where the line break before it left
+/// the cursor.
+void next_table_row(console& con, std::int32_t& row) { con.gotoxy(0, row++); }
+
+void write_header(std::ostream& out) {
+  out << '|';
+  for (const auto& [title, width] : header) out << std::setw(width) << title << '|';
+}
+
+/// The width that right-aligns `word` after (base - 2 * its length) blanks.
+int shrunk(int base, const std::string& word) {
+  // A stored word is at most data::max_item_length long.
+  return base - static_cast<int>(word.size());
+}
+
+void write_record_row(std::ostream& out, const data::guest_record& g) {
+  // Deliberately misaligned with the header: the word widths shrink by the word's length.
+  out << '|' << std::setw(4) << g.room << '|' << std::setw(shrunk(13, g.first_name)) << g.first_name << '|'
+      << std::setw(shrunk(13, g.family_name)) << g.family_name << '|' << std::setw(shrunk(11, g.city)) << g.city
+      << '|' << std::setw(shrunk(16, g.telephone)) << g.telephone << '|' << std::setw(5) << g.room_type << '|'
+      << std::setw(6) << data::format_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
+}
+
+/// The first guest record of `room` in information.txt, read through `guests`.
+std::optional<data::guest_record> look_up(std::ifstream& guests, std::int32_t room) {
+  std::optional<data::guest_record> found;
+  static_cast<void>(
+      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
+        if (g.room == room) found = g;
+        return !found;
+      }));
+  return found;
+}
+
+/// Shows the paid rooms' records in the customer table and returns the sub
+/// total of their charges.
+double show_customers(console& con, std::ifstream& guests, const std::vector<std::int32_t>& rooms) {
+  std::ostream& out = con.out();
+  std::int32_t row = table_first_row;
+  con.clrscr();
+  con.gotoxy(table_title.column, table_title.row);
+  out << table_title.text << '\n';
+  next_table_row(con, row);
+  out << top_rule << '\n';
+  next_table_row(con, row);
+  write_header(out);
+  out << '\n';
+  next_table_row(con, row);
+  out << rule;
+  double sub_total = 0;
+  for (const std::int32_t room : rooms) {
+    if (const auto guest = look_up(guests, room)) {
+      out << '\n';
+      next_table_row(con, row);
+      write_record_row(out, *guest);
+      out << '\n';
+      next_table_row(con, row);
+      out << rule;
+      sub_total += guest->days * guest->charge_per_day;
+    } else {
+      out << "\nThe room " << room << " is empty.";
+    }
+  }
+  return sub_total;
+}
+
+const tier& tier_of(double sub_total) {
+  const auto* found = std::find_if(tiers.begin(), tiers.end(), [sub_total](const tier& t) {
+    return t.above < sub_total && sub_total <= t.up_to;
+  });
+  // Only a sub total that is not a number passes every tier.
+  return found != tiers.end() ? *found : tiers.back();
+}
+
+void show_summary(std::ostream& out, double sub_total) {
+  const tier& t = tier_of(sub_total);
+  out << "\n\n\n"
+      << summary_rule << '\n'
+      << "Sub Total : " << data::format_real(sub_total) << '\n'
+      << "Discount : " << data::format_real(sub_total * t.discount) << '\n'
+      << "Tax : " << data::format_real(sub_total * tax_rate) << '\n'
+      << "Service Tax : " << data::format_real(sub_total * service_tax_rate) << '\n'
+      << "Total : " << data::format_real(sub_total * t.total) << '\n'
+      << summary_rule << '\n'
+      << '\n'
+      << key_prompt;
+}
+
+/// Rewrites information.txt without the records of `room`. False, with the
+/// file unchanged, when the new file could not be put in place; every record
+/// the pass could not read is carried over, so a bill never loses one.
+bool remove_room(std::ifstream& guests, std::ofstream& scratch, std::int32_t room) {
+  data::replacement rewrite(scratch, data::information_file);
+  const auto pass =
+      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
+        if (g.room != room) rewrite.keep(g);
+      });
+  return rewrite.commit(pass);
+}
+
+}  // namespace
+
+void hotel::bill() {
+  con.textcolor(yellow);
+  // The console is not cleared: the prompts stand below the main menu.
+  con.out() << '\n';
+  const std::vector<std::int32_t> rooms = ask_rooms(con);
+  const double sub_total = show_customers(con, input1, rooms);
+  show_summary(con.out(), sub_total);
+  con.getch();
+  bool all_removed = true;
+  for (const std::int32_t room : rooms) {
+    if (!remove_room(input1, output2, room)) {
+      con.out() << '\n' << write_error;
+      all_removed = false;
+    }
+  }
+  // The main menu clears the console at once; the clerk must see the error first.
+  if (!all_removed) con.getch();
+}
