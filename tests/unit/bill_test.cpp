@@ -1,0 +1,220 @@
+// The Bill screen on string streams: the whole output of a bill, what it
+// reads when the clerk types something unusable or the input ends, where its
+// prompts go, and what it does to information.txt when the file is missing,
+// damaged or cannot be rewritten.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen_fixture.h"
+#include "shell/console.h"
+
+namespace {
+
+constexpr std::string_view count_prompt = "How many rooms you want to pay ? ";
+constexpr std::string_view room_prompt = "Please input the room number: ";
+constexpr std::string_view write_error = "Error writing the file";
+
+const std::string anna = "101 Anna Berg Oslo 555 S 150 3\n";
+const std::string bob = "102 Bob Smith Rome 777 D 80 2\n";
+const std::string cleo = "103 Cleo Stone Kiel 999 T 60 1\n";
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+/// The cursor move of the console to a 1-based (column, row).
+std::string move(int column, int row) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+/// A prompt at column 5 of `row`, written over the row's old content.
+std::string prompt_at(int row, std::string_view prompt) {
+  return move(5, row) + std::string(76, ' ') + move(5, row) + std::string(prompt);
+}
+
+/// What the clerk saw after the last clear screen.
+std::string last_screen(const std::string& output) {
+  const auto at = output.rfind("\x1b[2J");
+  return at == std::string::npos ? output : output.substr(at + 4);
+}
+
+/// The bill summary for these five amounts, as written after the table.
+std::string summary(std::string_view sub_total, std::string_view discount, std::string_view tax,
+                    std::string_view service_tax, std::string_view total) {
+  return "\n\n\n----------------------\nSub Total : " + std::string(sub_total) + "\nDiscount : " +
+         std::string(discount) + "\nTax : " + std::string(tax) + "\nService Tax : " + std::string(service_tax) +
+         "\nTotal : " + std::string(total) + "\n----------------------\n\nPress any key to return main menu.";
+}
+
+const std::string table_head =
+    "\x1b[3;33HCustomer Information\n"
+    "______________________________________________________________________________\n"
+    "| NO.|  First Name| Family Name|      City|      Telephone| Type| Price|  Days|\n"
+    "|_____________________________________________________________________________|";
+const std::string table_rule = "|_____________________________________________________________________________|";
+
+using BillScreen = screen_test;
+
+TEST_F(BillScreen, WritesPromptsTableAndSummaryInOrder) {
+  write_file("information.txt", anna + bob);
+  type("2\n150\n101\nk");
+  hotel_.bill();
+  const std::string expected = "\n" + prompt_at(15, count_prompt) + prompt_at(16, room_prompt) +
+                               prompt_at(17, room_prompt) + "\x1b[H\x1b[2J" + table_head +
+                               "\nThe room 150 is empty.\n"
+                               "| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" +
+                               table_rule + summary("450", "0", "67.5", "22.5", "540");
+  EXPECT_EQ(output(), expected);
+  EXPECT_EQ(read_file("information.txt"), bob);
+  EXPECT_FALSE(exists("rooms.txt"));
+}
+
+struct retyped_number {
+  const char* name;
+  const char* typed;
+  std::string_view prompt;  ///< shown once more after the unusable answer
+  int row;                  ///< where it is shown both times
+};
+
+class BillAsksAgainForANumber : public screen_test, public ::testing::WithParamInterface<retyped_number> {};
+
+// The rest of the unusable line is dropped: the 7 after "x" answers nothing.
+TEST_P(BillAsksAgainForANumber, AtTheSamePlaceAfterSomethingElseIsTyped) {
+  const auto& c = GetParam();
+  write_file("information.txt", anna + bob);
+  type(c.typed);
+  hotel_.bill();
+  EXPECT_EQ(occurrences(output(), prompt_at(c.row, c.prompt)), 2u) << output();
+  EXPECT_EQ(occurrences(last_screen(output()), "| 101|"), 1u) << output();
+  EXPECT_EQ(read_file("information.txt"), bob);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachNumberPrompt, BillAsksAgainForANumber,
+                         ::testing::Values(retyped_number{"RoomCount", "x 7\n1\n101\nk", count_prompt, 15},
+                                           retyped_number{"RoomNumber", "1\nroom 7\n101\nk", room_prompt, 16},
+                                           retyped_number{"RoomNumberTooLongFor32Bits",
+                                                          "1\n99999999999\n101\nk", room_prompt, 16}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(BillScreen, RoomPromptsGoDownFromRow16AndStartAgainAfterRow24) {
+  std::string numbers;
+  for (int i = 0; i < 20; ++i) numbers += "1 ";
+  type("20\n" + numbers + "\nk");
+  hotel_.bill();
+  std::vector<int> rows;
+  const std::string out = output();
+  for (auto at = out.find(room_prompt); at != std::string::npos; at = out.find(room_prompt, at + 1)) {
+    const auto start = out.rfind("\x1b[", at);
+    rows.push_back(std::stoi(out.substr(start + 2)));
+  }
+  const std::vector<int> expected{16, 17, 18, 19, 20, 21, 22, 23, 24, 16, 17, 18, 19, 20, 21, 22, 23, 24, 16, 17};
+  EXPECT_EQ(rows, expected);
+}
+
+struct no_rooms {
+  const char* name;
+  const char* typed;
+};
+
+class BillWithoutRooms : public screen_test, public ::testing::WithParamInterface<no_rooms> {};
+
+TEST_P(BillWithoutRooms, AsksNoRoomAndLeavesInformationUntouched) {
+  // Damaged on purpose: a replacement would carry it over, but not byte for byte.
+  const std::string stored = "101  Anna Berg Oslo 555 S 150.0 3\r\nnot a record\n";
+  write_file("information.txt", stored);
+  type(GetParam().typed);
+  hotel_.bill();
+  EXPECT_EQ(occurrences(output(), room_prompt), 0u);
+  EXPECT_EQ(last_screen(output()), table_head + summary("0", "0", "0", "0", "0"));
+  EXPECT_EQ(read_file("information.txt"), stored);
+  EXPECT_FALSE(exists("rooms.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CountOfZeroOrLess, BillWithoutRooms,
+                         ::testing::Values(no_rooms{"Zero", "0\nk"}, no_rooms{"Negative", "-3\nk"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(BillScreen, MissingInformationFileStaysMissing) {
+  type("2\n101 102\nk");
+  hotel_.bill();
+  EXPECT_EQ(last_screen(output()), table_head + "\nThe room 101 is empty.\nThe room 102 is empty." +
+                                       summary("0", "0", "0", "0", "0"));
+  EXPECT_FALSE(exists("information.txt"));
+  EXPECT_FALSE(exists("rooms.txt"));
+}
+
+TEST_F(BillScreen, RecordsAfterAnUnreadableLineAreNotFoundAndNotLost) {
+  write_file("information.txt", anna + "102 Bob Smith\n" + cleo);
+  type("2\n103 101\nk");
+  hotel_.bill();
+  EXPECT_EQ(last_screen(output()),
+            table_head + "\nThe room 103 is empty.\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" +
+                table_rule + summary("450", "0", "67.5", "22.5", "540"));
+  EXPECT_EQ(read_file("information.txt"), "102 Bob Smith\n" + cleo);
+}
+
+TEST_F(BillScreen, KeptRecordsAreWrittenBackInTheirStoredForm) {
+  write_file("information.txt", "101  Anna Berg\tOslo 555 S 150.0 3\r\n102 Bob Smith Rome 777 D 80.1234567 2");
+  type("1\n103\nk");
+  hotel_.bill();
+  EXPECT_EQ(read_file("information.txt"), anna + "102 Bob Smith Rome 777 D 80.1235 2\n");
+}
+
+TEST_F(BillScreen, ShowsTheFirstRecordOfARoomAndRemovesThemAll) {
+  write_file("information.txt", anna + bob + "101 Anna Berg Oslo 555 S 999 9\n" + cleo);
+  type("1\n101\nk");
+  hotel_.bill();
+  EXPECT_EQ(occurrences(output(), "| 101|"), 1u);
+  EXPECT_NE(output().find("Sub Total : 450\n"), std::string::npos) << output();
+  EXPECT_EQ(read_file("information.txt"), bob + cleo);
+}
+
+struct ending_input {
+  const char* name;
+  const char* typed;
+};
+
+class BillAtEndOfInput : public screen_test, public ::testing::WithParamInterface<ending_input> {};
+
+// The removal follows the key press: an input that ends before it leaves the file as it was.
+TEST_P(BillAtEndOfInput, EndsWithInformationUnchanged) {
+  write_file("information.txt", anna + bob);
+  type(GetParam().typed);
+  EXPECT_THROW(hotel_.bill(), end_of_input);
+  EXPECT_EQ(read_file("information.txt"), anna + bob);
+  EXPECT_FALSE(exists("rooms.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRead, BillAtEndOfInput,
+                         ::testing::Values(ending_input{"AtTheRoomCount", ""},
+                                           ending_input{"AfterAnUnusableRoomCount", "two\n"},
+                                           ending_input{"AtTheSecondRoomNumber", "2\n101"},
+                                           ending_input{"AtTheKeyWait", "1\n101"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(BillScreen, FileThatCannotBeRewrittenSaysSoAndWaitsForAnotherKey) {
+  write_file("information.txt", anna + bob);
+  // A directory where the scratch file belongs: no replacement can be made.
+  std::filesystem::create_directory("rooms.txt");
+  type("2\n101 102\nk");
+  hotel_.bill();
+  EXPECT_TRUE(output().ends_with("Press any key to return main menu.\n" + std::string(write_error) + "\n" +
+                                 std::string(write_error)))
+      << output();
+  EXPECT_EQ(read_file("information.txt"), anna + bob);
+
+  // The second key wait is a wait of its own: without a key the input ends there.
+  type("1\n101\n");
+  EXPECT_THROW(hotel_.bill(), end_of_input);
+  EXPECT_EQ(read_file("information.txt"), anna + bob);
+}
+
+}  // namespace
