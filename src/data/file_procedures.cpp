@@ -73,9 +73,16 @@ bool close_checked(std::ofstream& out) {
   return closed;
 }
 
+/// The size of the regular file `name`, or -1 when it is missing or not a
+/// regular file.
+off_t regular_file_size(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+}
+
 /// True when `name` is a non-empty file whose last byte is not a line feed.
-bool ends_without_line_break(std::string_view name) {
-  std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
+bool ends_without_line_break(const std::string& name) {
+  std::ifstream in(name, std::ios::in | std::ios::binary);
   if (!in.seekg(-1, std::ios::end)) return false;
   char last = '\n';
   return in.get(last) && last != '\n';
@@ -90,13 +97,24 @@ bool touch(std::ofstream& out, std::string_view name) {
 namespace detail {
 
 bool append_line(std::ofstream& out, std::string_view name, std::string_view line) {
-  const bool needs_break = ends_without_line_break(name);
+  const std::string path(name);
+  const off_t size_before = regular_file_size(path);
+  const bool needs_break = size_before > 0 && ends_without_line_break(path);
   if (!open_append(out, name)) return false;
   if (needs_break) out.put('\n');
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
   out.flush();
   const bool written = out.good();
-  return close_checked(out) && written;
+  if (close_checked(out) && written) return true;
+  // Part of the line may have reached the file (a disk that filled up
+  // midway); left there it would end every later read pass, so the file is
+  // cut back to the records it held.
+  // Should the cut fail too, the failure is still the one to report.
+  if (size_before >= 0) {
+    const int cut = ::truncate(path.c_str(), size_before);
+    static_cast<void>(cut);
+  }
+  return false;
 }
 
 bool open_for_pass(std::ifstream& in, std::string_view name) {

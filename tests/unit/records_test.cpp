@@ -1,0 +1,350 @@
+// Text forms of the fields and the record lines, and each record type's round
+// trip through the files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <locale>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/file_procedures.h"
+#include "data/files.h"
+#include "data/record_io.h"
+#include "data/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs each test in a fresh temporary working directory.
+class records_in_files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "records-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+ private:
+  fs::path dir_, previous_;
+};
+
+std::string file_text(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Sets the process's global locale for one scope; skips the test when the
+/// locale is not installed.
+class global_locale {
+ public:
+  explicit global_locale(const char* name) {
+    try {
+      previous_ = std::locale::global(std::locale(name));
+      set_ = true;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  ~global_locale() {
+    if (set_) std::locale::global(previous_);
+  }
+  global_locale(const global_locale&) = delete;
+  global_locale& operator=(const global_locale&) = delete;
+  [[nodiscard]] bool set() const { return set_; }
+
+ private:
+  std::locale previous_;
+  bool set_ = false;
+};
+
+constexpr const char* german = "de_DE.UTF-8";
+
+struct real_case {
+  double value;
+  const char* text;
+};
+
+constexpr std::array real_cases{
+    real_case{150, "150"},           real_case{12.5, "12.5"},
+    real_case{0.35, "0.35"},         real_case{1234567, "1.23457e+06"},
+    real_case{150.1234, "150.123"},  real_case{-3.2, "-3.2"},
+    real_case{0, "0"},               real_case{100000, "100000"},
+    real_case{1000000, "1e+06"},     real_case{0.0001, "0.0001"},
+    real_case{0.00001234, "1.234e-05"}, real_case{999999.5, "1e+06"},
+    real_case{2.5e-300, "2.5e-300"},
+};
+
+TEST(FormatReal, WritesSixSignificantDigitsAsPercentG) {
+  for (const auto& c : real_cases) EXPECT_EQ(data::format_real(c.value), c.text) << c.value;
+}
+
+TEST(FormatReal, MatchesPrintfPercentGOverManyValues) {
+  // printf in the "C" locale is the definition of the form.
+  for (int i = 0; i < 5000; ++i) {
+    // Values of every exponent from -14 to 12, both signs, mantissas of many digits.
+    const double mantissa = static_cast<double>((i * 7919) % 100003) / 7.0;
+    const double v = (i % 2 == 0 ? 1 : -1) * mantissa * std::pow(10.0, i % 27 - 14);
+    std::array<char, 64> expected{};
+    std::snprintf(expected.data(), expected.size(), "%g", v);
+    ASSERT_EQ(data::format_real(v), expected.data()) << v;
+  }
+}
+
+TEST(FormatReal, IgnoresGermanLocale) {
+  const global_locale locale(german);
+  if (!locale.set()) GTEST_SKIP() << german << " is not installed";
+  std::array<char, 16> c_formatted{};
+  std::snprintf(c_formatted.data(), c_formatted.size(), "%g", 12.5);
+  ASSERT_STREQ(c_formatted.data(), "12,5") << "the locale does not take effect";
+  EXPECT_EQ(data::format_real(12.5), "12.5");
+  double read = 0;
+  EXPECT_TRUE(data::parse_field("12.5", read));
+  EXPECT_EQ(read, 12.5);
+  EXPECT_FALSE(data::parse_field("12,5", read));
+}
+
+template <typename T>
+struct parse_case {
+  const char* item;
+  bool ok;
+  T value;
+};
+
+TEST(ParseField, IntegerMustBeWhollyDigits) {
+  constexpr std::array cases{
+      parse_case<std::int32_t>{"101", true, 101},
+      parse_case<std::int32_t>{"-5", true, -5},
+      parse_case<std::int32_t>{"2147483647", true, 2147483647},
+      parse_case<std::int32_t>{"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
+      parse_case<std::int32_t>{"2147483648", false, 0},
+      parse_case<std::int32_t>{"101abc", false, 0},
+      parse_case<std::int32_t>{"+5", false, 0},
+      parse_case<std::int32_t>{"1.5", false, 0},
+      parse_case<std::int32_t>{"-", false, 0},
+      parse_case<std::int32_t>{"", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::int32_t out = 0;
+    EXPECT_EQ(data::parse_field(c.item, out), c.ok) << c.item;
+    if (c.ok) {
+      EXPECT_EQ(out, c.value) << c.item;
+    }
+  }
+}
+
+TEST(ParseField, RealMustBeWhollyAFiniteNumber) {
+  constexpr std::array cases{
+      parse_case<double>{"150", true, 150},     parse_case<double>{"150.0", true, 150},
+      parse_case<double>{"1.5e2", true, 150},   parse_case<double>{"0.35", true, 0.35},
+      parse_case<double>{"-3.2", true, -3.2},   parse_case<double>{".5", true, 0.5},
+      parse_case<double>{"1.23457e+06", true, 1234570},
+      parse_case<double>{"1e999", false, 0},    parse_case<double>{"inf", false, 0},
+      parse_case<double>{"nan", false, 0},      parse_case<double>{"12,5", false, 0},
+      parse_case<double>{"1.5x", false, 0},     parse_case<double>{"abc", false, 0},
+      parse_case<double>{"0x10", false, 0},     parse_case<double>{"", false, 0},
+  };
+  for (const auto& c : cases) {
+    double out = 0;
+    EXPECT_EQ(data::parse_field(c.item, out), c.ok) << c.item;
+    if (c.ok) {
+      EXPECT_EQ(out, c.value) << c.item;
+    }
+  }
+}
+
+TEST(ParseField, LetterIsExactlyOneCharacter) {
+  constexpr std::array cases{
+      parse_case<char>{"S", true, 'S'},
+      parse_case<char>{"c", true, 'c'},
+      parse_case<char>{"SD", false, 0},
+      parse_case<char>{"", false, 0},
+  };
+  for (const auto& c : cases) {
+    char out = 0;
+    EXPECT_EQ(data::parse_field(c.item, out), c.ok) << c.item;
+    if (c.ok) {
+      EXPECT_EQ(out, c.value) << c.item;
+    }
+  }
+}
+
+/// Hands out its text a few bytes per read, then fails as a disk with a
+/// bad sector does: the file stream's buffer throws on a read error.
+class failing_source : public std::streambuf {
+ public:
+  failing_source(std::string text, bool fails) : text_(std::move(text)), fails_(fails) {}
+
+ protected:
+  std::streamsize xsgetn(char* out, std::streamsize wanted) override {
+    const auto left = static_cast<std::streamsize>(text_.size() - pos_);
+    if (left == 0 && fails_) throw std::ios_base::failure("read error");
+    const std::streamsize n = std::min<std::streamsize>({wanted, left, 4});
+    text_.copy(out, static_cast<std::size_t>(n), pos_);
+    pos_ += static_cast<std::size_t>(n);
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+  bool fails_;
+};
+
+TEST(ItemReader, ReadErrorEndsTheItemsWithoutCuttingOne) {
+  // At the plain end "12/0" is a whole last word; cut off by a read error it
+  // is not the word in the file, and the record must not be handed over.
+  for (const bool fails : {false, true}) {
+    failing_source source("2.5  100\r\n12/0", fails);
+    data::item_reader items(source);
+    data::party_record party;
+    EXPECT_EQ(data::parse_record(items, party), !fails) << fails;
+    EXPECT_EQ(items.failed(), fails);
+    const data::party_record expected{2.5, 100, "12/0"};
+    if (!fails) {
+      EXPECT_TRUE(data::fields(party) == data::fields(expected));
+    }
+    EXPECT_EQ(items.offset(), 14);
+    EXPECT_FALSE(items.skip_blanks());
+  }
+}
+
+const data::guest_record anna{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3};
+
+TEST(FormatRecord, JoinsFieldsWithOneBlankAndEndsTheLine) {
+  EXPECT_EQ(data::format_record(anna), "101 Anna Berg Oslo 555 S 150 3\n");
+  EXPECT_EQ(data::format_record(data::party_record{2.5, 100, "12/05"}), "2.5 100 12/05\n");
+  EXPECT_EQ(data::format_record(data::payroll_record{'C', 40, 54, 216}), "C 40 54 216\n");
+  EXPECT_EQ(data::format_record(data::charge_record{"Taxi", 200, 20}), "Taxi 200 20\n");
+  EXPECT_EQ(data::format_record(data::guest_record{-7, "a", "b", "c", "d", 'T', 150.1234, -1}),
+            "-7 a b c d T 150.123 -1\n");
+}
+
+TEST(IsStorable, RefusesRecordsThatWouldNotReadBack) {
+  struct storable_case {
+    const char* what;
+    data::charge_record record;
+    bool storable;
+  };
+  const std::array cases{
+      storable_case{"plain", {"Taxi", 200, 20}, true},
+      storable_case{"word with a blank", {"Ta xi", 200, 20}, false},
+      storable_case{"word with a line break", {"Taxi\n", 200, 20}, false},
+      storable_case{"empty word", {"", 200, 20}, false},
+      storable_case{"word too long", {std::string(data::max_item_length + 1, 'x'), 1, 1}, false},
+      storable_case{"infinite real", {"Taxi", std::numeric_limits<double>::infinity(), 20}, false},
+      storable_case{"not a number", {"Taxi", 200, std::numeric_limits<double>::quiet_NaN()}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(data::is_storable(c.record), c.storable) << c.what;
+  EXPECT_FALSE(data::is_storable(data::payroll_record{' ', 1, 1, 1}));
+  EXPECT_TRUE(data::is_storable(data::payroll_record{'M', 1, 1, 1}));
+}
+
+// Two sample records of each type, with a value that is rounded when stored.
+template <typename R>
+struct sample;
+
+template <>
+struct sample<data::guest_record> {
+  static constexpr std::string_view file = data::information_file;
+  static std::vector<data::guest_record> written() {
+    return {anna, {402, "Ole", "Lund", "Bergen", "+47-22", 'T', 150.1234, 12}};
+  }
+  static std::vector<data::guest_record> read() {
+    return {anna, {402, "Ole", "Lund", "Bergen", "+47-22", 'T', 150.123, 12}};
+  }
+};
+
+template <>
+struct sample<data::party_record> {
+  static constexpr std::string_view file = data::party_file;
+  static std::vector<data::party_record> written() {
+    return {{2.5, 100, "12/05"}, {1234567.8, 0.35, "31/12"}};
+  }
+  static std::vector<data::party_record> read() {
+    return {{2.5, 100, "12/05"}, {1234570, 0.35, "31/12"}};
+  }
+};
+
+template <>
+struct sample<data::payroll_record> {
+  static constexpr std::string_view file = data::accounting_file;
+  static std::vector<data::payroll_record> written() {
+    return {{'C', 40, 54, 216}, {'S', 12.5, -3.2, 1.0 / 3}};
+  }
+  static std::vector<data::payroll_record> read() {
+    return {{'C', 40, 54, 216}, {'S', 12.5, -3.2, 0.333333}};
+  }
+};
+
+template <>
+struct sample<data::charge_record> {
+  static constexpr std::string_view file = data::shipping_file;
+  static std::vector<data::charge_record> written() {
+    return {{"Taxi", 200, 20}, {"Shipper", 99.99, 9.999}};
+  }
+  static std::vector<data::charge_record> read() { return written(); }
+};
+
+template <typename R>
+class record_round_trip : public records_in_files {};
+
+using record_types = ::testing::Types<data::guest_record, data::party_record,
+                                      data::payroll_record, data::charge_record>;
+TYPED_TEST_SUITE(record_round_trip, record_types);
+
+template <typename R>
+std::vector<R> read_all(std::string_view name) {
+  std::ifstream in;
+  std::vector<R> records;
+  const auto pass = data::read_pass<R>(in, name, [&](const R& r) { records.push_back(r); });
+  EXPECT_TRUE(pass.opened && pass.complete);
+  return records;
+}
+
+template <typename R>
+void expect_same(const std::vector<R>& actual, const std::vector<R>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_TRUE(data::fields(actual[i]) == data::fields(expected[i]))
+        << "record " << i << ": " << data::format_record(actual[i]);
+  }
+}
+
+TYPED_TEST(record_round_trip, AppendThenReadPassGivesTheStoredForm) {
+  using R = TypeParam;
+  std::ofstream out;
+  for (const auto& r : sample<R>::written()) ASSERT_TRUE(data::append_record(out, sample<R>::file, r));
+  expect_same(read_all<R>(sample<R>::file), sample<R>::read());
+}
+
+TYPED_TEST(record_round_trip, GermanLocaleChangesNothingInTheFile) {
+  using R = TypeParam;
+  std::string expected;
+  for (const auto& r : sample<R>::written()) expected += data::format_record(r);
+  const global_locale locale(german);
+  if (!locale.set()) GTEST_SKIP() << german << " is not installed";
+  std::ofstream out;  // built under the German locale, as a stream of a later hotel would be
+  for (const auto& r : sample<R>::written()) ASSERT_TRUE(data::append_record(out, sample<R>::file, r));
+  EXPECT_EQ(file_text(std::string(sample<R>::file)), expected);
+  expect_same(read_all<R>(sample<R>::file), sample<R>::read());
+}
+
+}  // namespace
