@@ -1,3 +1,183 @@
-#include "shell/hotel.h"
+#include <algorithm>
+#include <array>
+#include <iomanip>
+#include <ostream>
+#include <string_view>
 
-void hotel::accounting() {}
+#include "data/file_procedures.h"
+#include "data/files.h"
+#include "data/record_io.h"
+#include "data/records.h"
+#include "screens/table.h"
+#include "shell/hotel.h"
+#include "shell/input.h"
+#include "shell/layout.h"
+
+namespace {
+
+constexpr std::string_view menu_rule = "********************************";
+
+constexpr std::array<placed_text, 9> job_menu_texts{{
+    {25, 4, menu_rule},
+    {25, 5, "* Accounting *"},
+    {25, 6, "* -------------------------- *"},
+    {25, 7, "* Secretary->S *"},
+    {25, 8, "* Security->C *"},
+    // Deliberately Quit on row 9, above Maintenance on row 10, as the clerks know the menu.
+    {25, 9, "* Quit->Q *"},
+    {25, 10, "* Maintenance & Cleaners->M*"},
+    {25, 11, menu_rule},
+    {25, 12, "Enter the type of jobs. "},
+}};
+
+constexpr placed_text hours_prompt{25, 14, "Enter the work hours: "};
+
+constexpr int yellow = 14;
+
+/// The job-menu letters; C is Security, since S is Secretary.
+enum class job : char { secretary = 'S', security = 'C', maintenance = 'M' };
+constexpr char quit = 'Q';
+
+struct job_type {
+  job letter;
+  std::string_view label;  ///< in the payroll table
+  double hourly_rate;
+};
+
+constexpr std::array<job_type, 3> job_types{{
+    {job::secretary, "Secretary", 8},
+    {job::security, "Security", 6.75},
+    {job::maintenance, "Maintenance", 10},
+}};
+
+// Deliberately two factors of hours x rate: the pay roll is not that product
+// minus the deduction, which may differ from it in the last bit.
+constexpr double deduction_factor = 0.2;
+constexpr double pay_roll_factor = 0.8;
+
+constexpr placed_text table_title{33, 2, "Employee Accounting"};
+constexpr int table_column = 15;
+constexpr int table_first_row = 3;
+
+constexpr std::string_view top_rule = "___________________________________________________";
+constexpr std::string_view rule = "|__________________________________________________|";
+
+struct column {
+  std::string_view title;
+  int width;
+};
+
+constexpr std::array<column, 4> header{{
+    {"Employee Type", 15},
+    {"Hours Worked", 12},
+    {"Deduction", 10},
+    {"Pay Roll", 10},
+}};
+
+constexpr std::string_view try_again = "Please try again";
+constexpr std::string_view open_error = "Error opening the file";
+constexpr std::string_view write_error = "Error writing the file";
+constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
+/// The job type of a stored or typed letter, compared as it stands (a stored
+/// lower-case letter is none), or nullptr.
+const job_type* job_of(char letter) {
+  const auto* found = std::find_if(job_types.begin(), job_types.end(), [letter](const job_type& j) {
+    return static_cast<char>(j.letter) == letter;
+  });
+  return found != job_types.end() ? found : nullptr;
+}
+
+void show_hours_prompt(console& con) {
+  con.gotoxy(hours_prompt.column, hours_prompt.row);
+  con.cprintf(hours_prompt.text);
+}
+
+/// The payroll figures of `hours` worked at `rate`.
+data::payroll_record entry(job letter, double hours, double rate) {
+  return {static_cast<char>(letter), hours, hours * rate * deduction_factor,
+          hours * rate * pay_roll_factor};
+}
+
+/// Rewrites accounting.txt with the other job types' records unchanged and in
+/// their order, then `totals` with the stored figures of its job letter added.
+/// False, with the file unchanged, when the new file could not be put in place.
+bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payroll_record totals) {
+  data::replacement rewrite(scratch, data::accounting_file);
+  const auto pass =
+      data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
+        if (r.job != totals.job) {
+          rewrite.keep(r);
+          return;
+        }
+        totals.hours += r.hours;
+        totals.deduction += r.deduction;
+        totals.pay_roll += r.pay_roll;
+      });
+  if (!pass.opened) con.out() << open_error << '\n';
+  rewrite.keep(totals);
+  return rewrite.commit(pass);
+}
+
+void write_header(std::ostream& out) {
+  out << '|';
+  for (const auto& [title, width] : header) out << std::setw(width) << title << '|';
+}
+
+void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
+  out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width)
+      << data::format_real(r.hours) << '|' << std::setw(header[2].width) << data::format_real(r.deduction)
+      << '|' << std::setw(header[3].width) << data::format_real(r.pay_roll) << '|';
+}
+
+/// The payroll table of every stored record with a job letter of the menu.
+/// Leaves the cursor right after its last rule.
+void show_table(console& con, std::ifstream& in) {
+  std::ostream& out = con.out();
+  con.clrscr();
+  con.gotoxy(table_title.column, table_title.row);
+  out << table_title.text << '\n';
+  table_rows rows(con, table_column, table_first_row);
+  rows.next() << top_rule << '\n';
+  write_header(rows.next());
+  out << '\n';
+  rows.next() << rule;
+  static_cast<void>(
+      data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
+        const job_type* type = job_of(r.job);
+        if (type == nullptr) return;
+        // The rules carry no line break, so each record row brings its own.
+        out << '\n';
+        write_record_row(rows.next(), type->label, r);
+        out << '\n';
+        rows.next() << rule;
+      }));
+}
+
+}  // namespace
+
+void hotel::accounting() {
+  con.clrscr();
+  // A file touch could not create shows up in the update pass and its commit.
+  static_cast<void>(data::touch(output2, data::accounting_file));
+  con.textcolor(yellow);
+  draw_texts(con, job_menu_texts);
+  const char letter = console::toupper(read_letter(con.in()));
+  if (letter == quit) return;
+  const job_type* type = job_of(letter);
+  if (type == nullptr) {
+    con.out() << try_again;
+    con.getch();
+    return;
+  }
+  show_hours_prompt(con);
+  const double hours = read_number<double>(con.in(), [this] { show_hours_prompt(con); });
+  const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
+  show_table(con, input2);
+  // The table shows the file as it is; below it the clerk learns the entry is not in it.
+  if (!stored) con.out() << '\n' << write_error << '\n';
+  con.out() << key_prompt;
+  con.getch();
+  // Normally the line break that ended the hours.
+  drop_char(con.in());
+}

@@ -1,3 +1,177 @@
-#include "shell/hotel.h"
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iomanip>
+#include <ostream>
+#include <string>
+#include <string_view>
 
-void hotel::shipping() {}
+#include "data/file_procedures.h"
+#include "data/files.h"
+#include "data/record_io.h"
+#include "data/records.h"
+#include "screens/table.h"
+#include "shell/hotel.h"
+#include "shell/input.h"
+#include "shell/layout.h"
+
+namespace {
+
+constexpr std::string_view menu_rule = "****************";
+
+constexpr std::array<placed_text, 8> branch_menu_texts{{
+    {33, 4, menu_rule},
+    {33, 5, "Shipping"},
+    {33, 6, " ------------ "},
+    {33, 7, "Taxi->T"},
+    {33, 8, " Shipping->S "},
+    {33, 9, "Quit->Q"},
+    {33, 10, menu_rule},
+    {33, 11, "Enter Your Choice. "},
+}};
+
+constexpr placed_text amount_prompt{33, 13, "Enter The money to be Charged."};
+
+constexpr int yellow = 14;
+
+/// The branch-menu letters.
+enum class branch : char { taxi = 'T', shipper = 'S' };
+constexpr char quit = 'Q';
+
+struct branch_kind {
+  branch letter;
+  std::string_view word;  ///< stored in the charge record and shown in the table
+  double fee_factor;      ///< the hotel's share of an amount charged
+};
+
+constexpr std::array<branch_kind, 2> branches{{
+    {branch::taxi, "Taxi", 0.1},
+    // Deliberately 1.1, not 0.1: the hotel's fee on a shipping charge is 110 % of it.
+    {branch::shipper, "Shipper", 1.1},
+}};
+
+constexpr placed_text table_title{33, 2, "Taxi and Shipping"};
+constexpr int table_column = 12;
+constexpr int table_first_row = 3;
+
+constexpr std::string_view top_rule = "__________________________________________________________";
+constexpr std::string_view rule = "|_________________________________________________________|";
+constexpr std::string_view blank_row = "|                              |               |          |";
+
+struct column {
+  std::string_view title;
+  int width;
+};
+
+constexpr std::array<column, 3> header{{
+    {"Branches(Taxi,Shipping)", 30},
+    {"Amount Claimed", 15},
+    {"Hotel Fee", 10},
+}};
+
+// Deliberately not the header's 30: a record row's branch field is this minus
+// the branch's length wide, so the record rows' bars line up with nothing.
+constexpr int branch_field_base = 31;
+
+constexpr std::array<std::string_view, branches.size()> total_labels{"Total taxi income",
+                                                                     "Total ship income"};
+
+constexpr std::string_view wrong_key = "Wrong key pressed, try again";
+constexpr std::string_view write_error = "Error writing the file";
+constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
+/// The branch of a menu letter, or nullptr.
+const branch_kind* branch_of(char letter) {
+  const auto* found = std::find_if(branches.begin(), branches.end(), [letter](const branch_kind& b) {
+    return static_cast<char>(b.letter) == letter;
+  });
+  return found != branches.end() ? found : nullptr;
+}
+
+/// The index in `branches` of a stored branch word, compared exactly (case
+/// counts), or branches.size() for a word of neither branch.
+std::size_t branch_index(const std::string& word) {
+  const auto* found = std::find_if(branches.begin(), branches.end(),
+                                   [&word](const branch_kind& b) { return b.word == word; });
+  return static_cast<std::size_t>(found - branches.begin());
+}
+
+void show_amount_prompt(console& con) {
+  con.gotoxy(amount_prompt.column, amount_prompt.row);
+  con.cprintf(amount_prompt.text);
+}
+
+void write_header(std::ostream& out) {
+  out << '|';
+  for (const auto& [title, width] : header) out << std::setw(width) << title << '|';
+}
+
+void write_record_row(std::ostream& out, const data::charge_record& c) {
+  // A stored word is at most data::max_item_length long; one of 16 letters or more gets no blanks.
+  const int branch_width = std::max(0, branch_field_base - static_cast<int>(c.branch.size()));
+  out << '|' << std::setw(branch_width) << c.branch << '|' << std::setw(header[1].width)
+      << data::format_real(c.amount) << '|' << std::setw(header[2].width) << data::format_real(c.fee) << '|';
+}
+
+void write_totals_row(std::ostream& out, std::string_view label, double total) {
+  out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width) << "" << '|'
+      << std::setw(header[2].width) << data::format_real(total) << '|';
+}
+
+/// The income table of every stored charge, with the sums of each branch's
+/// stored hotel fees. Leaves the cursor at column 1 of the row after it.
+void show_table(console& con, std::ifstream& in) {
+  std::ostream& out = con.out();
+  con.clrscr();
+  con.gotoxy(table_title.column, table_title.row);
+  out << table_title.text << '\n';
+  table_rows rows(con, table_column, table_first_row);
+  rows.next() << top_rule << '\n';
+  write_header(rows.next());
+  out << '\n';
+  rows.next() << rule << '\n';
+  std::array<double, branches.size()> totals{};
+  static_cast<void>(
+      data::read_pass<data::charge_record>(in, data::shipping_file, [&](const data::charge_record& c) {
+        if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
+        write_record_row(rows.next(), c);
+        out << '\n';
+        rows.next() << rule << '\n';
+      }));
+  rows.next() << blank_row << '\n';
+  for (std::size_t at = 0; at < totals.size(); ++at) {
+    write_totals_row(rows.next(), total_labels[at], totals[at]);
+    out << '\n';
+    rows.next() << rule << '\n';
+  }
+}
+
+}  // namespace
+
+void hotel::shipping() {
+  // A file touch could not create only shows as a table without records.
+  static_cast<void>(data::touch(output2, data::shipping_file));
+  con.clrscr();
+  con.textcolor(yellow);
+  draw_texts(con, branch_menu_texts);
+  // Nothing is dropped after the letter: an amount on the same line is taken from there.
+  const char letter = console::toupper(read_letter(con.in()));
+  show_amount_prompt(con);
+  // Asked whatever the letter: Q and a wrong letter drop it.
+  const double amount = read_number<double>(con.in(), [this] { show_amount_prompt(con); });
+  if (letter == quit) return;
+  const branch_kind* kind = branch_of(letter);
+  if (kind == nullptr) {
+    con.out() << wrong_key;
+    con.getch();
+    return;
+  }
+  const bool stored = data::append_record(output2, data::shipping_file,
+                                          data::charge_record{std::string(kind->word), amount,
+                                                              amount * kind->fee_factor});
+  show_table(con, input2);
+  // The table shows the file as it is; below it the clerk learns the charge is not in it.
+  if (!stored) con.out() << write_error << '\n';
+  con.out() << key_prompt;
+  con.getch();
+}

@@ -1,0 +1,239 @@
+// The Accounting screen on string streams: the running totals it stores for
+// each job type, the letters it refuses, what it does with hours that are not
+// a number, and a file that cannot be rewritten.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "screen_fixture.h"
+#include "shell/console.h"
+
+namespace {
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+/// What the clerk saw after the last clear screen.
+std::string last_screen(const std::string& output) {
+  const auto at = output.rfind("\x1b[2J");
+  return at == std::string::npos ? output : output.substr(at + 4);
+}
+
+constexpr std::string_view hours_prompt = "Enter the work hours: ";
+constexpr std::string_view key_prompt = "Press any key to return main menu.";
+constexpr std::string_view rule = "|__________________________________________________|";
+
+// After the hours: the key of the key wait and the character dropped after it.
+constexpr std::string_view key_and_drop = "\n\n";
+
+using AccountingScreen = screen_test;
+
+struct entry_case {
+  const char* name;
+  const char* stored;  ///< accounting.txt before the visit
+  const char* typed;   ///< letter and hours
+  const char* after;   ///< accounting.txt after it
+};
+
+class AccountingStoresRunningTotals : public screen_test,
+                                      public ::testing::WithParamInterface<entry_case> {};
+
+TEST_P(AccountingStoresRunningTotals, WithTheChosenJobTypeLast) {
+  const auto& c = GetParam();
+  write_file("accounting.txt", c.stored);
+  type(std::string(c.typed) + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), c.after);
+  EXPECT_FALSE(exists("rooms.txt"));
+  EXPECT_EQ(output().find("Error"), std::string::npos) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AccountingStoresRunningTotals,
+    ::testing::Values(
+        entry_case{"FirstSecretaryEntry", "", "S\n10", "S 10 16 64\n"},
+        entry_case{"SecurityAfterSecretary", "S 10 16 64\n", "C\n8", "S 10 16 64\nC 8 10.8 43.2\n"},
+        entry_case{"SecretaryAgainMovesLast", "S 10 16 64\nC 8 10.8 43.2\n", "S\n5",
+                   "C 8 10.8 43.2\nS 15 24 96\n"},
+        entry_case{"MiddleRecordMovesLast", "S 1 1.6 6.4\nC 1 1.35 5.4\nM 1 2 8\n", "c\n1",
+                   "S 1 1.6 6.4\nM 1 2 8\nC 2 2.7 10.8\n"},
+        entry_case{"FractionalSecurityHours", "", "C\n7.5", "C 7.5 10.125 40.5\n"},
+        entry_case{"ZeroMaintenanceHoursAddsARecord", "S 10 16 64\n", "M\n0", "S 10 16 64\nM 0 0 0\n"},
+        entry_case{"ZeroMaintenanceHoursMoveItsTotals", "M 3 6 24\nS 10 16 64\n", "m\n0",
+                   "S 10 16 64\nM 3 6 24\n"},
+        entry_case{"NegativeHoursLowerTheTotals", "S 10 16 64\n", "S\n-2", "S 8 12.8 51.2\n"},
+        entry_case{"SixSignificantDigitsStored", "C 8 10.8 43.2\n", "S\n123.4567",
+                   "C 8 10.8 43.2\nS 123.457 197.531 790.123\n"},
+        entry_case{"NextEntryAddsToTheStoredDigits", "S 123.457 197.531 790.123\n", "S\n1",
+                   "S 124.457 199.131 796.523\n"},
+        entry_case{"HoursOnTheLetterLine", "", "s 10", "S 10 16 64\n"},
+        entry_case{"ExponentHours", "", "M\n1.5e1", "M 15 30 120\n"},
+        // Only a file edited by hand holds a lower-case letter: it is another job type's record.
+        entry_case{"StoredLowerCaseLetterIsKeptApart", "s 1 1.6 6.4\n", "S\n10", "s 1 1.6 6.4\nS 10 16 64\n"},
+        entry_case{"UnknownLetterKeptInOrder", "X 1 2 3\nC 8 10.8 43.2\n", "C\n8",
+                   "X 1 2 3\nC 16 21.6 86.4\n"},
+        // Should a hand-edited file hold the letter twice, both fold into the one record.
+        entry_case{"TwoRecordsOfTheLetterMerge", "S 1 1.6 6.4\nS 2 3.2 12.8\n", "S\n1", "S 4 6.4 25.6\n"},
+        entry_case{"CrLfLinesRewrittenWithLineFeeds", "S 10 16 64\r\nC 8 10.8 43.2\r\n", "M\n1",
+                   "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(AccountingScreen, QuitAsksNothingAndOnlyCreatesTheFile) {
+  type("q\n");
+  hotel_.accounting();
+  EXPECT_TRUE(exists("accounting.txt"));
+  EXPECT_EQ(read_file("accounting.txt"), "");
+  EXPECT_EQ(output().find(hours_prompt), std::string::npos);
+  EXPECT_EQ(output().find("Please try again"), std::string::npos);
+}
+
+TEST_F(AccountingScreen, QuitLeavesStoredTotalsAlone) {
+  write_file("accounting.txt", "S 10 16 64\n");
+  type("Q\n");
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+}
+
+TEST_F(AccountingScreen, WrongLetterAsksForAKeyAndStoresNothing) {
+  write_file("accounting.txt", "S 10 16 64\n");
+  // The key wait takes the line break after the letter; "10" is left for the main menu.
+  type("x\n10\n");
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_EQ(output().find(hours_prompt), std::string::npos);
+  EXPECT_TRUE(output().ends_with("Please try again")) << output();
+  EXPECT_EQ(in_.get(), '1');
+}
+
+TEST_F(AccountingScreen, HoursThatAreNoNumberAreAskedAgain) {
+  type("s\nten hours\n10\n\n\n");
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_EQ(occurrences(output(), hours_prompt), 2u) << output();
+  // Asked again where it was first asked.
+  EXPECT_EQ(occurrences(output(), "\x1b[14;25H" + std::string(hours_prompt)), 2u) << output();
+}
+
+TEST_F(AccountingScreen, EndOfInputAtTheHoursStoresNothing) {
+  write_file("accounting.txt", "S 10 16 64\n");
+  type("s\n");
+  EXPECT_THROW(hotel_.accounting(), end_of_input);
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+}
+
+TEST_F(AccountingScreen, EndOfInputAfterGarbageStoresNothing) {
+  type("c\nlots");
+  EXPECT_THROW(hotel_.accounting(), end_of_input);
+  EXPECT_EQ(read_file("accounting.txt"), "");
+}
+
+TEST_F(AccountingScreen, DropsOneCharacterAfterTheKey) {
+  // Key wait: the line break after 10; dropped: 'x'; "yz" is left for the main menu.
+  type("s\n10\nxyz");
+  hotel_.accounting();
+  EXPECT_EQ(in_.get(), 'y');
+}
+
+TEST_F(AccountingScreen, TableListsStoredRecordsWithTheirLabels) {
+  write_file("accounting.txt", "M 2 4 16\nX 1 1 1\nS 10 16 64\n");
+  type("c\n8" + std::string(key_and_drop));
+  hotel_.accounting();
+  const std::string screen = last_screen(output());
+  const std::string maintenance = "|    Maintenance|           2|         4|        16|";
+  const std::string secretary = "|      Secretary|          10|        16|        64|";
+  const std::string security = "|       Security|           8|      10.8|      43.2|";
+  const auto m = screen.find(maintenance);
+  const auto s = screen.find(secretary);
+  const auto c = screen.find(security);
+  ASSERT_NE(m, std::string::npos) << screen;
+  ASSERT_NE(s, std::string::npos) << screen;
+  ASSERT_NE(c, std::string::npos) << screen;
+  EXPECT_LT(m, s);
+  EXPECT_LT(s, c);
+  // The X record is kept in the file but gives no row: three record rows, four rules.
+  EXPECT_EQ(occurrences(screen, rule), 4u) << screen;
+  EXPECT_EQ(read_file("accounting.txt"), "M 2 4 16\nX 1 1 1\nS 10 16 64\nC 8 10.8 43.2\n");
+  EXPECT_TRUE(screen.ends_with(std::string(rule) + std::string(key_prompt))) << screen;
+}
+
+TEST_F(AccountingScreen, UnreadableRestIsCarriedOverAfterTheUpdate) {
+  write_file("accounting.txt", "C 8 10.8 43.2\nS ten 16 64\nM 1 2 8\n");
+  type("s\n10" + std::string(key_and_drop));
+  hotel_.accounting();
+  // Nothing the update could not read is lost; the table ends where the pass could read no further.
+  EXPECT_EQ(read_file("accounting.txt"), "C 8 10.8 43.2\nS 10 16 64\nS ten 16 64\nM 1 2 8\n");
+  const std::string screen = last_screen(output());
+  EXPECT_NE(screen.find("|      Secretary|          10|        16|        64|"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Maintenance"), std::string::npos) << screen;
+}
+
+TEST_F(AccountingScreen, RewriteThatFailsSaysSoAndKeepsTheFile) {
+  write_file("accounting.txt", "S 10 16 64\n");
+  // A directory in the scratch file's place: the new file cannot be written.
+  std::filesystem::create_directory("rooms.txt");
+  type("c\n8" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+  const std::string screen = last_screen(output());
+  EXPECT_EQ(screen.find("Security"), std::string::npos) << screen;
+  EXPECT_TRUE(screen.ends_with(std::string(rule) + "\nError writing the file\n" + std::string(key_prompt)))
+      << screen;
+}
+
+TEST_F(AccountingScreen, HoursTooLargeToStoreAreNotStored) {
+  write_file("accounting.txt", "S 10 16 64\n");
+  // 1e308 hours read fine; their pay roll is no finite number and cannot be stored.
+  type("s\n1e308" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_NE(output().find("Error writing the file"), std::string::npos) << output();
+}
+
+TEST_F(AccountingScreen, FileThatCannotBeOpenedIsReportedAndWrittenAnew) {
+  // A link to a missing directory: touch cannot create the file and the update cannot open it.
+  std::filesystem::create_symlink("missing/accounting.txt", "accounting.txt");
+  type("s\n10" + std::string(key_and_drop));
+  hotel_.accounting();
+  const std::string before_table = output().substr(0, output().rfind("Employee Accounting"));
+  EXPECT_NE(before_table.find(std::string(hours_prompt) + "Error opening the file\n"), std::string::npos)
+      << output();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_EQ(output().find("Error writing the file"), std::string::npos) << output();
+}
+
+TEST_F(AccountingScreen, FileThatIsADirectoryIsLeftAlone) {
+  std::filesystem::create_directory("accounting.txt");
+  type("s\n10" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_TRUE(std::filesystem::is_directory("accounting.txt"));
+  EXPECT_FALSE(exists("rooms.txt"));
+  const std::string screen = last_screen(output());
+  EXPECT_NE(screen.find("Error writing the file"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Secretary"), std::string::npos) << screen;
+}
+
+TEST_F(AccountingScreen, EveryVisitStartsItsPassesClean) {
+  // The first table pass stops at the broken line; the next visit must still see the file whole.
+  write_file("accounting.txt", "S 10 16 64\nC broken\n");
+  type("m\n1" + std::string(key_and_drop));
+  hotel_.accounting();
+  write_file("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\n");
+  write_file("shipping.txt", "Taxi 100 10\n");
+  type("t\n100\n\n");
+  hotel_.shipping();
+  type("m\n1" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n");
+  const std::string screen = last_screen(output());
+  EXPECT_NE(screen.find("|       Security|           8|      10.8|      43.2|"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("|    Maintenance|           1|         2|         8|"), std::string::npos) << screen;
+}
+
+}  // namespace
