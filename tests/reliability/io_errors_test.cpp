@@ -1,0 +1,184 @@
+// Each call the program makes on its data files is made to fail in turn, one
+// per run (ENOSPC for a write or an fsync, EIO for a rename or an unlink,
+// EACCES for an open), and then the disk is made to fill up at each write.
+// After every run: the program went on to the main menu and quit on Q, every
+// data file holds all it held before (and whole records only), and when what
+// the clerk did was not stored as a clean run stores it, the screen said so.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "scenarios.h"
+
+namespace reliability {
+namespace {
+
+constexpr std::array<std::string_view, 2> error_lines{"Error writing the file", "Error opening the file"};
+
+bool shows_error(const std::string& output) {
+  return std::any_of(error_lines.begin(), error_lines.end(),
+                     [&](std::string_view line) { return output.find(line) != std::string::npos; });
+}
+
+/// What one operation's screen showed, beyond the files: "" when the run
+/// under a fault agrees with the clean run, else what differs.
+using output_check = std::function<std::string(const snapshot& after, const run_result& run, const run_result& clean)>;
+
+/// One operation of the clerk's, and the states its files may be left in.
+struct operation {
+  std::string name;
+  std::string input;
+  snapshot before;
+  /// For each data file, every content it may hold after a failed call;
+  /// empty: it must be left as it was.
+  std::array<std::vector<std::optional<std::string>>, data_files.size()> allowed;
+  output_check check_output;
+};
+
+/// gtest names a failing case by the operation, not its bytes.
+[[maybe_unused]] void PrintTo(const operation& op, std::ostream* out) { *out << op.name; }
+
+std::string line_with(const std::string& output, std::string_view start) {
+  const auto at = output.rfind(start);
+  if (at == std::string::npos) return "";
+  return output.substr(at, output.find('\n', at) - at);
+}
+
+bool holds_room(const std::optional<std::string>& guests, std::int32_t room) {
+  if (!guests) return false;
+  const std::string start = std::to_string(room) + " ";
+  return guests->starts_with(start) || guests->find("\n" + start) != std::string::npos;
+}
+
+/// A paid room whose record is gone must have been on the bill; a bill whose
+/// total differs from the clean one must carry an error line.
+std::string check_bill(const snapshot& after, const run_result& run, const run_result& clean) {
+  const auto& guests = after[index_of("information.txt")];
+  std::string wrong;
+  for (const auto room : paid_rooms) {
+    const bool removed = !holds_room(guests, room);
+    const bool billed = run.output.find("The room " + std::to_string(room) + " is empty.") == std::string::npos;
+    if (removed && !billed) wrong += "room " + std::to_string(room) + " removed but shown as empty; ";
+  }
+  const auto total = line_with(run.output, "Total : ");
+  if (total != line_with(clean.output, "Total : ") && !shows_error(run.output)) {
+    wrong += "the bill shows \"" + total + "\" instead of \"" + line_with(clean.output, "Total : ") +
+             "\" without an error line; ";
+  }
+  return wrong;
+}
+
+std::vector<operation> operations() {
+  std::vector<operation> ops;
+  const auto info = index_of("information.txt");
+  const auto accounts = index_of("accounting.txt");
+  const auto shipping = index_of("shipping.txt");
+  const auto party = index_of("party.txt");
+  {
+    operation booking{"Booking", std::string(booking_input), {}, {}, {}};
+    booking.before[info] = guests_before;
+    booking.before[party] = party_before;
+    booking.allowed[info] = {guests_before, guests_before + booked_guest};
+    ops.push_back(booking);
+  }
+  {
+    operation bill{"Bill", bill_input(), {}, {}, check_bill};
+    bill.before[info] = bill_states().front();
+    for (const auto& s : bill_partial_states()) bill.allowed[info].emplace_back(s);
+    ops.push_back(bill);
+  }
+  {
+    operation entry{"AccountingEntry", std::string(accounting_input), {}, {}, {}};
+    entry.before[accounts] = payroll_before;
+    entry.allowed[accounts] = {payroll_before, payroll_after};
+    ops.push_back(entry);
+  }
+  {
+    operation charge{"ShippingCharge", std::string(shipping_input), {}, {}, {}};
+    charge.before[shipping] = charges_before;
+    charge.allowed[shipping] = {charges_before, charges_before + new_charge};
+    ops.push_back(charge);
+  }
+  return ops;
+}
+
+std::string shown(const std::optional<std::string>& content) {
+  if (!content) return "(missing)";
+  return content->size() > 300 ? content->substr(0, 300) + "..." : *content;
+}
+
+/// Everything wrong with one run under a fault; "" when it was handled.
+std::string judge(const operation& op, const work_dir& dir, const run_result& run, const run_result& clean,
+                  const snapshot& clean_after) {
+  std::string wrong;
+  if (run.status != 1) {
+    wrong += "did not go back to the main menu and quit on Q (status " +
+             (run.status ? std::to_string(*run.status) : std::string("killed")) + "); ";
+  }
+  const snapshot after = take_snapshot(dir);
+  for (std::size_t i = 0; i < data_files.size(); ++i) {
+    const auto& allowed = op.allowed[i].empty() ? std::vector{op.before[i]} : op.allowed[i];
+    if (std::find(allowed.begin(), allowed.end(), after[i]) == allowed.end()) {
+      wrong += std::string(data_files[i]) + " holds no whole state:\n" + shown(after[i]) + "\n";
+    }
+  }
+  if (after != clean_after && !shows_error(run.output)) {
+    wrong += "not stored as a clean run stores it, and no error line; ";
+  }
+  if (op.check_output) wrong += op.check_output(after, run, clean);
+  return wrong;
+}
+
+class IoErrors : public ::testing::TestWithParam<operation> {
+ protected:
+  /// Runs the operation once with `how` at each k from 1 until the shim
+  /// reports no call of that number, and judges every run.
+  void sweep(fault how, std::string_view figure) {
+    const operation& op = GetParam();
+    work_dir dir;
+    seed(dir, op.before);
+    const auto clean = run_program(dir, op.input);
+    ASSERT_EQ(clean.status, 1) << clean.output;
+    ASSERT_FALSE(shows_error(clean.output)) << clean.output;
+    const snapshot clean_after = take_snapshot(dir);
+    ASSERT_NE(clean_after, op.before) << "a clean run must store something";
+
+    long injected = 0;
+    long handled = 0;
+    for (long k = 1;; ++k) {
+      seed(dir, op.before);
+      const auto run = run_program(dir, op.input, how, k);
+      if (run.report.empty()) break;
+      ++injected;
+      const auto wrong = judge(op, dir, run, clean, clean_after);
+      if (wrong.empty()) {
+        ++handled;
+      } else {
+        ADD_FAILURE() << op.name << ", " << figure << " at call " << run.report << wrong << "\noutput tail:\n"
+                      << run.output.substr(run.output.size() > 600 ? run.output.size() - 600 : 0);
+      }
+    }
+    std::cout << op.name << ": " << figure << " injected: " << injected << ", handled: " << handled << '\n';
+    RecordProperty(std::string(figure) + " injected", static_cast<int>(injected));
+    RecordProperty(std::string(figure) + " handled", static_cast<int>(handled));
+    EXPECT_GT(injected, 0);
+    EXPECT_EQ(handled, injected);
+  }
+};
+
+TEST_P(IoErrors, EachFailedCallIsReportedAndNothingStoredIsLost) { sweep(fault::fail, "failed calls"); }
+
+TEST_P(IoErrors, DiskFillingUpAtEachWriteLeavesWholeRecords) { sweep(fault::full, "disk-full points"); }
+
+INSTANTIATE_TEST_SUITE_P(Operations, IoErrors, ::testing::ValuesIn(operations()),
+                         [](const ::testing::TestParamInfo<operation>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,161 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace reliability {
+
+namespace {
+
+constexpr auto time_limit = std::chrono::seconds(10);
+constexpr std::string_view input_name = ".input";
+constexpr std::string_view output_name = ".output";
+constexpr std::string_view report_name = ".report";
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* mode_name(fault how) {
+  switch (how) {
+    case fault::none: return nullptr;
+    case fault::count: return "count";
+    case fault::crash: return "crash";
+    case fault::fail: return "fail";
+    case fault::full: return "full";
+  }
+  return nullptr;
+}
+
+/// The environment of the child: ours, less anything that steers the shim or
+/// the console, plus the shim's settings.
+std::vector<std::string> child_environment(fault how, long at, const std::filesystem::path& report) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view item(*entry);
+    if (item.starts_with("HOTEL_FAULT_") || item.starts_with("LD_PRELOAD=") ||
+        item.starts_with("ASAN_OPTIONS=") || item.starts_with("NO_COLOR=")) {
+      continue;
+    }
+    env.emplace_back(item);
+  }
+  env.emplace_back("NO_COLOR=1");
+  if (const char* name = mode_name(how)) {
+    env.emplace_back(std::string("LD_PRELOAD=") + HOTEL_FAULT_SHIM);
+    env.emplace_back(std::string("HOTEL_FAULT_MODE=") + name);
+    env.emplace_back("HOTEL_FAULT_AT=" + std::to_string(at));
+    env.emplace_back("HOTEL_FAULT_REPORT=" + report.string());
+  }
+  return env;
+}
+
+// Runs in the child between fork and exec: no allocation from here on.
+[[noreturn]] void become_program(const char* dir, const char* input, const char* output, char* const argv[],
+                                 char* const envp[]) {
+  const int in = ::open(input, O_RDONLY);
+  const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || ::chdir(dir) != 0) ::_exit(126);
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(out, STDERR_FILENO);
+  ::close(in);
+  ::close(out);
+  ::execve(argv[0], argv, envp);
+  ::_exit(127);
+}
+
+std::optional<int> wait_limited(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + time_limit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+      return std::nullopt;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+work_dir::work_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "hotel-rel-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+work_dir::~work_dir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void work_dir::write(std::string_view name, std::string_view content) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::optional<std::string> work_dir::read(std::string_view name) const {
+  if (!exists(name)) return std::nullopt;
+  return slurp(path_ / name);
+}
+
+bool work_dir::exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+
+void work_dir::clear() const {
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+run_result run_program(const work_dir& dir, std::string_view input, fault how, long at) {
+  // The run's own files live beside the data files; their names are none of
+  // the program's, so the shim leaves them alone.
+  dir.write(input_name, input);
+  const auto report = dir.path() / report_name;
+  std::filesystem::remove(report);
+  auto env = child_environment(how, at, report);
+  std::vector<char*> envp;
+  for (auto& item : env) envp.push_back(item.data());
+  envp.push_back(nullptr);
+  std::string program = HOTEL_PLAIN_BINARY;
+  std::array<char*, 2> argv{program.data(), nullptr};
+  const std::string dir_path = dir.path().string();
+  const std::string input_path = (dir.path() / input_name).string();
+  const std::string output_path = (dir.path() / output_name).string();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) become_program(dir_path.c_str(), input_path.c_str(), output_path.c_str(), argv.data(), envp.data());
+  run_result result;
+  result.status = wait_limited(pid);
+  result.output = slurp(dir.path() / output_name);
+  result.report = slurp(report);
+  for (const auto name : {input_name, output_name, report_name}) {
+    std::filesystem::remove(dir.path() / name);
+  }
+  return result;
+}
+
+long count_calls(const work_dir& dir, std::string_view input) {
+  const auto result = run_program(dir, input, fault::count);
+  return result.report.empty() ? -1 : std::stol(result.report);
+}
+
+}  // namespace reliability
