@@ -22,7 +22,8 @@ namespace {
 
 constexpr int yellow = 14;
 
-constexpr placed_text count_prompt{5, 15, "How many rooms you want to pay ? "};
+constexpr int prompt_column = 5;
+constexpr placed_text count_prompt{prompt_column, 15, "How many rooms you want to pay ? "};
 constexpr std::string_view room_prompt = "Please input the room number: ";
 
 // The room-number prompts go one per row from row 16 down and start at row 16
@@ -90,9 +91,9 @@ constexpr std::string_view write_error = "Error writing the file";
 /// Shows `text` in the current colour at column 5 of `row`, over whatever an
 /// earlier prompt and its answer left on that row.
 void show_prompt(console& con, int row, std::string_view text) {
-  con.gotoxy(count_prompt.column, row);
+  con.gotoxy(prompt_column, row);
   con.cprintf(blank_row);
-  con.gotoxy(count_prompt.column, row);
+  con.gotoxy(prompt_column, row);
   con.cprintf(text);
 }
 
