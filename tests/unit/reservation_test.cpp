@@ -43,7 +43,7 @@ using ReservationScreen = screen_test;
 /// Names each case of a table after its `name`.
 constexpr auto case_name = [](const auto& test) { return std::string(test.param.name); };
 
-struct retyped_number {
+struct retyped_answer {
   const char* name;
   const char* typed;
   std::string_view prompt;  ///< shown once more after the unusable answer
@@ -51,10 +51,9 @@ struct retyped_number {
   const char* record;
 };
 
-class ReservationAsksAgainForANumber : public screen_test,
-                                       public ::testing::WithParamInterface<retyped_number> {};
+class ReservationAsksAgain : public screen_test, public ::testing::WithParamInterface<retyped_answer> {};
 
-TEST_P(ReservationAsksAgainForANumber, AfterSomethingElseIsTyped) {
+TEST_P(ReservationAsksAgain, AfterAnAnswerItCannotUse) {
   const auto& c = GetParam();
   type(c.typed);
   hotel_.reservation();
@@ -63,21 +62,26 @@ TEST_P(ReservationAsksAgainForANumber, AfterSomethingElseIsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachNumberPrompt, ReservationAsksAgainForANumber,
+    EachPrompt, ReservationAsksAgain,
     ::testing::Values(
-        retyped_number{"RoomsWanted", "s\nsome\n1\nAnna Berg Oslo 555 150 3\n101\nn\n",
+        retyped_answer{"RoomsWanted", "s\nsome\n1\nAnna Berg Oslo 555 150 3\n101\nn\n",
                        "How many single bed you need?", "information.txt",
                        "101 Anna Berg Oslo 555 S 150 3\n"},
-        retyped_number{"Charge", "s\n1\nAnna Berg Oslo 555 cheap rate\n150 3\n101\nn\n",
+        retyped_answer{"Charge", "s\n1\nAnna Berg Oslo 555 cheap rate\n150 3\n101\nn\n",
                        "Charge :", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
-        retyped_number{"Days", "d\n1\nAnna Berg Oslo 555 150 three\n3\n201\nn\n",
+        retyped_answer{"Days", "d\n1\nAnna Berg Oslo 555 150 three\n3\n201\nn\n",
                        "Days : ", "information.txt", "201 Anna Berg Oslo 555 D 150 3\n"},
-        retyped_number{"RoomNumber", "t\n1\nAnna Berg Oslo 555 150 3\nfour-hundred\n401\nn\n",
+        retyped_answer{"RoomNumber", "t\n1\nAnna Berg Oslo 555 150 3\nfour-hundred\n401\nn\n",
                        "Room NO.: ", "information.txt", "401 Anna Berg Oslo 555 T 150 3\n"},
-        retyped_number{"RoomNumberTooLongFor32Bits", "s\n1\nAnna Berg Oslo 555 150 3\n99999999999\n101\nn\n",
+        retyped_answer{"RoomNumberTooLongFor32Bits", "s\n1\nAnna Berg Oslo 555 150 3\n99999999999\n101\nn\n",
                        "Room NO.: ", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
-        retyped_number{"Duration", "c\nlong\n3 100 12/05\nn\n", "Duration: ", "party.txt", "3 100 12/05\n"},
-        retyped_number{"PricePerHour", "c\n3 cheap\n100 12/05\nn\n", "Price(per hour): ", "party.txt",
+        // Words holding control characters (a typed arrow key) would end up in the files.
+        retyped_answer{"FirstName", "s\n1\n\x1b[Ana\nAnna Berg Oslo 555 150 3\n101\nn\n",
+                       "First Name : ", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
+        retyped_answer{"Date", "c\n3 100 12/\x7f" "5\n12/05\nn\n", "Date(DD/MM): ", "party.txt",
+                       "3 100 12/05\n"},
+        retyped_answer{"Duration", "c\nlong\n3 100 12/05\nn\n", "Duration: ", "party.txt", "3 100 12/05\n"},
+        retyped_answer{"PricePerHour", "c\n3 cheap\n100 12/05\nn\n", "Price(per hour): ", "party.txt",
                        "3 100 12/05\n"}),
     case_name);
 

@@ -1,0 +1,550 @@
+// The Reservation screen as the clerk meets it: the real program under a
+// pseudo-terminal, read back cell by cell, with the data files checked byte
+// for byte afterwards.
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::terminal_session;
+using namespace std::chrono_literals;
+
+constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
+constexpr int red = 1;      // SGR 31, the console's colour 4
+
+constexpr std::string_view menu_prompt = "Enter the Type of Room you want: ";
+constexpr std::string_view another = "Another Reservation? (Y/N)";
+
+struct placed {
+  int column;
+  int row;
+  std::string_view text;
+};
+
+constexpr placed room_menu[] = {
+    {30, 3, "*******************"}, {30, 4, "Reservation"}, {30, 5, " --------------- "},
+    {30, 6, "S->Single"},           {30, 7, "D->Double"},   {30, 8, "T->Triple"},
+    {30, 9, "C->Salon "},           {30, 10, "Q->Quit "},   {30, 11, "*******************"},
+    {25, 13, menu_prompt},
+};
+
+/// `count` guest records of type `type` for rooms first, first + 1, ...
+std::string guests(char type, int first, int count) {
+  std::string lines;
+  for (int room = first; room < first + count; ++room) {
+    lines += std::to_string(room) + " Old Guest Bergen 777 " + type + " 80 2\n";
+  }
+  return lines;
+}
+
+/// The record of a room booked with the answers give_customer types.
+std::string anna(int room, char type) {
+  return std::to_string(room) + " Anna Berg Oslo 555 " + type + " 150 3\n";
+}
+
+/// The lowest row of the screen that starts with `text`, 0 when none does.
+int row_starting(const terminal_session& s, std::string_view text) {
+  for (int row = 25; row >= 1; --row) {
+    if (s.row_text(row).starts_with(text)) return row;
+  }
+  return 0;
+}
+
+/// Expects `text` at (column, row) with every non-blank cell in `colour`.
+void expect_text(const terminal_session& s, int column, int row, std::string_view text, int colour) {
+  EXPECT_EQ(s.text_at(column, row, text.size()), text) << s.describe();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    const int cell = column + static_cast<int>(i);
+    EXPECT_EQ(s.colour_at(cell, row), colour) << "cell " << cell << "," << row << "\n" << s.describe();
+  }
+}
+
+class reservation_e2e : public ::testing::Test {
+ protected:
+  /// Starts the program on the files seeded so far and chooses R.
+  void enter() {
+    s_.start();
+    ASSERT_TRUE(await("Enter your choose: ")) << s_.describe();
+    s_.send("r\n");
+    ASSERT_TRUE(await(menu_prompt)) << s_.describe();
+  }
+
+  /// Waits until `text` comes out after everything awaited before, so that a
+  /// prompt asked again is told from the one already on the screen.
+  bool await(std::string_view text) {
+    const auto at = [&] { return s_.raw_output().find(text, seen_); };
+    if (!s_.wait_until([&] { return at() != std::string::npos; })) return false;
+    seen_ = at() + text.size();
+    return true;
+  }
+
+  /// Waits for `prompt`, then types `line` and Enter.
+  bool reply(std::string_view prompt, std::string_view line) {
+    if (!await(prompt)) return false;
+    s_.send(std::string(line) + "\n");
+    return true;
+  }
+
+  /// Answers the six customer prompts.
+  bool give_customer() {
+    return reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
+           reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3");
+  }
+
+  /// Chooses `letter`, asks for `rooms` and answers the customer prompts.
+  bool start_booking(std::string_view letter, std::string_view rooms) {
+    s_.send(std::string(letter) + "\n");
+    return reply("you need?", rooms) && give_customer();
+  }
+
+  [[nodiscard]] std::size_t count(std::string_view text) const {
+    std::size_t n = 0;
+    const std::string& raw = s_.raw_output();
+    for (auto at = raw.find(text); at != std::string::npos; at = raw.find(text, at + text.size())) ++n;
+    return n;
+  }
+
+  [[nodiscard]] int row_starting(std::string_view text) const { return ::row_starting(s_, text); }
+
+  void expect_text(int column, int row, std::string_view text, int colour) const {
+    ::expect_text(s_, column, row, text, colour);
+  }
+
+  /// Expects the seven summary rows and the question below them.
+  void expect_summary(std::string_view names, std::string_view charge, std::string_view days,
+                      std::string_view room) const;
+
+  terminal_session s_;
+  std::size_t seen_ = 0;
+};
+
+void reservation_e2e::expect_summary(std::string_view names, std::string_view charge, std::string_view days,
+                                     std::string_view room) const {
+  const bool empty = names.empty();
+  EXPECT_EQ(s_.row_text(1), empty ? "First Name of Customer is:" : "First Name of Customer is:Anna");
+  // row_text drops trailing blanks, so the empty value shows the label without its last blank.
+  EXPECT_EQ(s_.row_text(2), empty ? "Family Name of Customer :" : "Family Name of Customer : Berg");
+  EXPECT_EQ(s_.row_text(3), empty ? "City Name :" : "City Name : Oslo");
+  EXPECT_EQ(s_.row_text(4), empty ? "Telephone number :" : "Telephone number : 555");
+  EXPECT_EQ(s_.row_text(5), "Charge Per Day :" + std::string(charge));
+  EXPECT_EQ(s_.row_text(6), "Number of Days of Reservation : " + std::string(days));
+  EXPECT_EQ(s_.row_text(7), "The Room Number Which is Reserved is:" + std::string(room));
+  expect_text(1, 8, another, yellow);
+  EXPECT_EQ(s_.colour_at(1, 1), -1);
+  EXPECT_EQ(s_.row_text(9), "");
+}
+
+template <typename Param>
+class reservation_table : public reservation_e2e, public ::testing::WithParamInterface<Param> {};
+
+constexpr auto case_name = [](const auto& test) { return std::string(test.param.name); };
+
+using Reservation = reservation_e2e;
+
+TEST_F(Reservation, RoomMenuTextsAreYellowAtTheirPositions) {
+  enter();
+  s_.settle();
+  for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
+  EXPECT_EQ(s_.cursor(), (std::pair{58, 13}));
+  EXPECT_EQ(s_.row_text(1), "");
+  EXPECT_EQ(s_.row_text(2), "");
+  EXPECT_EQ(s_.row_text(12), "");
+}
+
+struct availability_case {
+  const char* name;
+  std::string stored;
+  const char* letter;
+  int row;  ///< the row of the text below the menu letter's line
+  const char* text;
+};
+
+using ReservationAvailability = reservation_table<availability_case>;
+
+TEST_P(ReservationAvailability, IsCountedFromTheStoredRecords) {
+  const auto& c = GetParam();
+  s_.write_file("information.txt", c.stored);
+  enter();
+  s_.send(std::string(c.letter) + "\n");
+  ASSERT_TRUE(await(c.text)) << s_.describe();
+  s_.settle(50ms);
+  EXPECT_EQ(s_.row_text(c.row), c.text) << s_.describe();
+  EXPECT_EQ(s_.colour_at(1, c.row), -1);
+}
+
+const std::string one_single_two_doubles = guests('S', 150, 1) + guests('D', 250, 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReservationAvailability,
+    ::testing::Values(
+        availability_case{"EmptySingle", "", "S", 14, "Total single bed available is 100"},
+        availability_case{"EmptyDouble", "", "d", 14, "Total double bed available is 200"},
+        availability_case{"EmptyTriple", "", "t", 14, "Total triple bed available is 100"},
+        availability_case{"EmptyQuestion", "", "s", 15, "How many single bed you need?"},
+        availability_case{"SomeSingle", one_single_two_doubles, "s", 14, "Total single bed available is 99"},
+        availability_case{"SomeDouble", one_single_two_doubles, "D", 14, "Total double bed available is 198"},
+        availability_case{"SomeTriple", one_single_two_doubles, "T", 14, "Total triple bed available is 100"},
+        availability_case{"SomeTripleQuestion", one_single_two_doubles, "T", 15, "How many bed you need?"},
+        availability_case{"FullSingle", guests('S', 100, 100), "s", 15,
+                          "Sorry,No Room available,Try at YMCA"}),
+    case_name);
+
+struct range_case {
+  const char* name;
+  const char* letter;
+  char type;
+  int below, first, last, above;
+  std::string_view message;
+};
+
+using ReservationRange = reservation_table<range_case>;
+
+TEST_P(ReservationRange, RefusesNumbersOutsideAndTakesBothBounds) {
+  const auto& c = GetParam();
+  enter();
+  ASSERT_TRUE(start_booking(c.letter, "2")) << s_.describe();
+  for (const int refused : {c.below, c.above}) {
+    ASSERT_TRUE(reply("Room NO.: ", std::to_string(refused))) << s_.describe();
+    ASSERT_TRUE(await(c.message)) << s_.describe();
+    s_.settle(50ms);
+    const int row = row_starting(c.message);
+    ASSERT_NE(row, 0) << s_.describe();
+    expect_text(1, row, c.message, yellow);
+    expect_text(1, row + 1, "Room NO.: ", yellow);
+    const int accepted = refused == c.below ? c.first : c.last;
+    s_.send(std::to_string(accepted) + "\n");
+  }
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(s_.read_file("information.txt"), anna(c.first, c.type) + anna(c.last, c.type));
+  EXPECT_EQ(count(c.message), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, ReservationRange,
+                         ::testing::Values(range_case{"Single", "s", 'S', 99, 100, 199, 200,
+                                                      "You Should Choose The Number Between 100 And 199"},
+                                           range_case{"Double", "d", 'D', 199, 200, 399, 400,
+                                                      "YOU Should Choose The Number Between 200 And 399"},
+                                           range_case{"Triple", "t", 'T', 399, 400, 499, 500,
+                                                      "You should Choose The Number Between 400 And 499"}),
+                         case_name);
+
+struct occupied_case {
+  const char* name;
+  const char* letter;
+  char type;
+  std::string stored;  ///< holds `taken`, under another room type
+  int taken;
+  std::string_view message;
+};
+
+using ReservationOccupied = reservation_table<occupied_case>;
+
+TEST_P(ReservationOccupied, RefusesANumberAnyRecordHoldsAndAsksAgain) {
+  const auto& c = GetParam();
+  s_.write_file("information.txt", c.stored);
+  enter();
+  ASSERT_TRUE(start_booking(c.letter, "1")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken))) << s_.describe();
+  ASSERT_TRUE(await(c.message)) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken + 1))) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(s_.read_file("information.txt"), c.stored + anna(c.taken + 1, c.type));
+  expect_summary("Anna", "150", "3", std::to_string(c.taken + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, ReservationOccupied,
+                         ::testing::Values(occupied_case{"Single", "S", 'S', guests('T', 150, 1), 150,
+                                                         "You Should Choose Other Room.This is occupied."},
+                                           occupied_case{"Double", "D", 'D', guests('S', 300, 1), 300,
+                                                         "You must choose other room.This is occupied."},
+                                           occupied_case{"Triple", "T", 'T', guests('D', 450, 1), 450,
+                                                         "You Should choose other room.This is occupied."}),
+                         case_name);
+
+TEST_F(Reservation, TwoRoomsCannotShareANumber) {
+  enter();
+  ASSERT_TRUE(start_booking("s", "2")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", "150")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", "150")) << s_.describe();
+  ASSERT_TRUE(await("You Should Choose Other Room.This is occupied.")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", "151")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(count("Room NO.: "), 3u);
+  EXPECT_EQ(s_.read_file("information.txt"), anna(150, 'S') + anna(151, 'S'));
+}
+
+TEST_F(Reservation, ThreeDoublesAppendThreeRecordsInOrder) {
+  s_.write_file("information.txt", guests('T', 400, 1));
+  enter();
+  ASSERT_TRUE(start_booking("d", "3")) << s_.describe();
+  for (const char* room : {"201", "202", "203"}) ASSERT_TRUE(reply("Room NO.: ", room)) << s_.describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(s_.read_file("information.txt"),
+            guests('T', 400, 1) + anna(201, 'D') + anna(202, 'D') + anna(203, 'D'));
+  expect_summary("Anna", "150", "3", "203");
+}
+
+TEST_F(Reservation, RoomNumberAskedAgainInYellowAfterANonNumber) {
+  enter();
+  ASSERT_TRUE(start_booking("t", "1")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", "four")) << s_.describe();
+  ASSERT_TRUE(await("Room NO.: ")) << s_.describe();
+  s_.settle(50ms);
+  const int row = row_starting("Room NO.: four");
+  ASSERT_NE(row, 0) << s_.describe();
+  expect_text(1, row + 1, "Room NO.: ", yellow);
+  EXPECT_EQ(s_.cursor(), (std::pair{11, row + 1}));
+  s_.send("401\n");
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(s_.read_file("information.txt"), anna(401, 'T'));
+}
+
+struct none_wanted_case {
+  const char* name;
+  const char* rooms;
+};
+
+using ReservationNoneWanted = reservation_table<none_wanted_case>;
+
+TEST_P(ReservationNoneWanted, FinishesRightAfterTheDays) {
+  enter();
+  ASSERT_TRUE(start_booking("s", GetParam().rooms)) << s_.describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(count("Room NO.: "), 0u);
+  EXPECT_EQ(s_.read_file("information.txt"), "");
+  expect_summary("Anna", "150", "3", "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ReservationNoneWanted,
+                         ::testing::Values(none_wanted_case{"Zero", "0"}, none_wanted_case{"Negative", "-2"}),
+                         case_name);
+
+TEST_F(Reservation, NoRoomLeftWaitsForEnterAndBooksNothing) {
+  const std::string full = guests('S', 100, 100);
+  s_.write_file("information.txt", full);
+  enter();
+  s_.send("s\n");
+  ASSERT_TRUE(await("Sorry,No Room available,Try at YMCA")) << s_.describe();
+  s_.settle(100ms);
+  EXPECT_EQ(count("First Name : "), 0u) << "the customer prompts wait for Enter";
+  EXPECT_EQ(s_.row_text(14), "");
+  s_.send("\n");
+  ASSERT_TRUE(give_customer()) << s_.describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(count("Room NO.: "), 0u);
+  EXPECT_EQ(s_.read_file("information.txt"), full);
+  expect_summary("Anna", "150", "3", "0");
+}
+
+TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
+  const std::string stored = guests('S', 100, 99);
+  s_.write_file("information.txt", stored);
+  enter();
+  ASSERT_TRUE(start_booking("s", "3")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", "199")) << s_.describe();
+  ASSERT_TRUE(await("No free room of this type is left")) << s_.describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(s_.read_file("information.txt"), stored + anna(199, 'S'));
+  expect_summary("Anna", "150", "3", "199");
+}
+
+TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
+  enter();
+  s_.send("x\n");
+  ASSERT_TRUE(await(another)) << s_.describe();
+  s_.settle(50ms);
+  expect_summary("", "0", "0", "0");
+  EXPECT_EQ(s_.cursor(), (std::pair{27, 8}));
+  EXPECT_TRUE(s_.file_exists("party.txt"));
+}
+
+struct quit_case {
+  const char* name;
+  const char* letter;
+};
+
+using ReservationQuit = reservation_table<quit_case>;
+
+TEST_P(ReservationQuit, ReturnsToTheMainMenuWithoutSummaryAndLeavesPartyFile) {
+  enter();
+  EXPECT_FALSE(s_.file_exists("party.txt"));
+  EXPECT_TRUE(s_.file_exists("information.txt"));
+  s_.send(std::string(GetParam().letter) + "\n");
+  ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
+  EXPECT_EQ(count("First Name of Customer"), 0u);
+  EXPECT_TRUE(s_.file_exists("party.txt"));
+  EXPECT_EQ(s_.read_file("party.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCases, ReservationQuit,
+                         ::testing::Values(quit_case{"Lower", "q"}, quit_case{"Upper", "Q"}), case_name);
+
+struct answer_case {
+  const char* name;
+  const char* answer;
+  bool again;  ///< a new cycle starts with the room menu
+};
+
+using ReservationAnother = reservation_table<answer_case>;
+
+TEST_P(ReservationAnother, AnswerDecidesTheNextCycle) {
+  const auto& c = GetParam();
+  enter();
+  s_.send("x\n");
+  ASSERT_TRUE(reply(another, c.answer)) << s_.describe();
+  if (c.again) {
+    ASSERT_TRUE(await(menu_prompt)) << s_.describe();
+    s_.settle(50ms);
+    for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
+  } else {
+    ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReservationAnother,
+                         ::testing::Values(answer_case{"LowerY", "y", true}, answer_case{"UpperY", "Y", true},
+                                           answer_case{"LowerN", "n", false},
+                                           answer_case{"UpperN", "N", false},
+                                           answer_case{"OtherLetter", "k", false}),
+                         case_name);
+
+TEST_F(Reservation, AnswerYesStartsACycleWithTheLetterE) {
+  s_.write_file("information.txt", guests('S', 150, 1));
+  enter();
+  ASSERT_TRUE(start_booking("s", "0")) << s_.describe();
+  ASSERT_TRUE(reply(another, "yes")) << s_.describe();
+  // The e of "yes" is the next cycle's letter: the menu is drawn, then the
+  // summary follows at once, and the s is dropped with it.
+  ASSERT_TRUE(await(menu_prompt)) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  s_.settle(50ms);
+  expect_summary("Anna", "150", "3", "0");
+  EXPECT_EQ(s_.read_file("information.txt"), guests('S', 150, 1));
+  s_.send("n\n");
+  ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
+}
+
+TEST_F(Reservation, EndOfInputKeepsTheRoomsStoredAndExitsCleanly) {
+  enter();
+  ASSERT_TRUE(start_booking("s", "2")) << s_.describe();
+  ASSERT_TRUE(reply("Room NO.: ", "101")) << s_.describe();
+  ASSERT_TRUE(await("Room NO.: ")) << s_.describe();
+  s_.close_input();
+  EXPECT_EQ(s_.wait_exit(), 0) << s_.describe();
+  EXPECT_EQ(s_.read_file("information.txt"), anna(101, 'S'));
+  EXPECT_TRUE((s_.tty_mode().c_lflag & ICANON) != 0);
+}
+
+struct salon_case {
+  const char* name;
+  const char* duration;
+  const char* price;
+  const char* total;
+  const char* record;
+};
+
+using ReservationSalonTotal = reservation_table<salon_case>;
+
+TEST_P(ReservationSalonTotal, ShowsTheTotalAndStoresTheBooking) {
+  const auto& c = GetParam();
+  enter();
+  s_.send("c\n");
+  ASSERT_TRUE(reply("Duration: ", c.duration)) << s_.describe();
+  ASSERT_TRUE(reply("Price(per hour): ", c.price)) << s_.describe();
+  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s_.describe();
+  ASSERT_TRUE(await(std::string("Total: ") + c.total + "\r\n")) << s_.describe();
+  // The summary follows at once; the total is seen in the output before it.
+  ASSERT_TRUE(await(another)) << s_.describe();
+  const std::string rule = "**********************";
+  EXPECT_NE(
+      s_.raw_output().find("12/05\r\n\r\n\r\n" + rule + "\r\nTotal: " + c.total + "\r\n" + rule + "\r\n"),
+      std::string::npos)
+      << s_.raw_output();
+  EXPECT_EQ(s_.read_file("party.txt"), c.record);
+  expect_summary("", "0", "0", "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReservationSalonTotal,
+                         ::testing::Values(salon_case{"Whole", "3", "100", "315", "3 100 12/05\n"},
+                                           salon_case{"Fractions", "2", "0.5", "1.05", "2 0.5 12/05\n"}),
+                         case_name);
+
+struct date_case {
+  const char* name;
+  const char* stored;
+  const char* date;
+  bool conflict;
+};
+
+using ReservationSalonDate = reservation_table<date_case>;
+
+TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
+  const auto& c = GetParam();
+  s_.write_file("party.txt", c.stored);
+  enter();
+  s_.send("c\n");
+  ASSERT_TRUE(reply("Duration: ", "4")) << s_.describe();
+  ASSERT_TRUE(reply("Price(per hour): ", "20")) << s_.describe();
+  ASSERT_TRUE(reply("Date(DD/MM): ", c.date)) << s_.describe();
+  const std::string_view message = "The party time is conflicted.Please choose another time.";
+  ASSERT_TRUE(await(another)) << s_.describe();
+  if (c.conflict) {
+    // The summary clears the message at once; it is read off a replay of
+    // what the program wrote up to that clear.
+    const std::string& raw = s_.raw_output();
+    const auto shown = raw.find(message);
+    ASSERT_NE(shown, std::string::npos) << raw;
+    terminal_session replay({.program = "/bin/cat", .args = {"frame"}});
+    replay.write_file("frame", raw.substr(0, raw.find("\x1b[H\x1b[2J", shown)));
+    replay.start();
+    ASSERT_EQ(replay.wait_exit(), 0) << replay.describe();
+    const int row = ::row_starting(replay, message);
+    ASSERT_NE(row, 0) << replay.describe();
+    ::expect_text(replay, 1, row, message, red);
+    EXPECT_EQ(replay.row_text(row + 1), "");
+  }
+  EXPECT_EQ(count(message), c.conflict ? 1u : 0u);
+  EXPECT_EQ(s_.read_file("party.txt"),
+            c.conflict ? c.stored : std::string(c.stored) + "4 20 " + c.date + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReservationSalonDate,
+                         ::testing::Values(date_case{"SameDateOtherDuration", "1 50 12/05\n", "12/05", true},
+                                           date_case{"SameDateAmongOthers",
+                                                     "1 50 11/05\n2 60 12/05\n3 70 13/05\n", "12/05", true},
+                                           date_case{"LeadingZeroDiffers", "1 50 12/05\n", "12/5", false},
+                                           date_case{"EmptyFile", "", "12/05", false},
+                                           date_case{"WordDate", "1 50 Christmas\n", "Christmas", true},
+                                           date_case{"CaseCounts", "1 50 Christmas\n", "christmas", false}),
+                         case_name);
+
+TEST_F(Reservation, SalonNeverTouchesTheGuestFile) {
+  // Reads like a party record for 12/05: a salon that looked here would find a conflict.
+  const std::string stored = "1 2 12/05\n";
+  s_.write_file("information.txt", stored);
+  enter();
+  s_.send("C\n");
+  ASSERT_TRUE(reply("Duration: ", "3")) << s_.describe();
+  ASSERT_TRUE(reply("Price(per hour): ", "100")) << s_.describe();
+  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s_.describe();
+  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(count("conflicted"), 0u);
+  EXPECT_EQ(s_.read_file("party.txt"), "3 100 12/05\n");
+  EXPECT_EQ(s_.read_file("information.txt"), stored);
+}
+
+}  // namespace
