@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -119,29 +120,35 @@ class reservation_e2e : public ::testing::Test {
     ::expect_text(s_, column, row, text, colour);
   }
 
-  /// Expects the seven summary rows and the question below them.
-  void expect_summary(std::string_view names, std::string_view charge, std::string_view days,
-                      std::string_view room) const;
+  /// Expects the summary of a booking by give_customer whose last room is `room`.
+  void expect_summary(std::string_view room) const {
+    expect_summary_rows({"First Name of Customer is:Anna", "Family Name of Customer : Berg",
+                         "City Name : Oslo", "Telephone number : 555", "Charge Per Day :150",
+                         "Number of Days of Reservation : 3",
+                         "The Room Number Which is Reserved is:" + std::string(room)});
+  }
+
+  /// Expects the summary of a visit that booked no room yet: empty names and zeros.
+  void expect_empty_summary() const {
+    // row_text drops trailing blanks: an empty value leaves its label without the last blank.
+    expect_summary_rows({"First Name of Customer is:", "Family Name of Customer :", "City Name :",
+                         "Telephone number :", "Charge Per Day :0", "Number of Days of Reservation : 0",
+                         "The Room Number Which is Reserved is:0"});
+  }
+
+  /// Expects `rows` on rows 1 to 7 in the normal colour, the question on row 8 in yellow, nothing below.
+  void expect_summary_rows(const std::array<std::string, 7>& rows) const {
+    for (int row = 1; row <= 7; ++row) {
+      EXPECT_EQ(s_.row_text(row), rows[static_cast<std::size_t>(row - 1)]) << s_.describe();
+      EXPECT_EQ(s_.colour_at(1, row), -1);
+    }
+    expect_text(1, 8, another, yellow);
+    EXPECT_EQ(s_.row_text(9), "");
+  }
 
   terminal_session s_;
   std::size_t seen_ = 0;
 };
-
-void reservation_e2e::expect_summary(std::string_view names, std::string_view charge, std::string_view days,
-                                     std::string_view room) const {
-  const bool empty = names.empty();
-  EXPECT_EQ(s_.row_text(1), empty ? "First Name of Customer is:" : "First Name of Customer is:Anna");
-  // row_text drops trailing blanks, so the empty value shows the label without its last blank.
-  EXPECT_EQ(s_.row_text(2), empty ? "Family Name of Customer :" : "Family Name of Customer : Berg");
-  EXPECT_EQ(s_.row_text(3), empty ? "City Name :" : "City Name : Oslo");
-  EXPECT_EQ(s_.row_text(4), empty ? "Telephone number :" : "Telephone number : 555");
-  EXPECT_EQ(s_.row_text(5), "Charge Per Day :" + std::string(charge));
-  EXPECT_EQ(s_.row_text(6), "Number of Days of Reservation : " + std::string(days));
-  EXPECT_EQ(s_.row_text(7), "The Room Number Which is Reserved is:" + std::string(room));
-  expect_text(1, 8, another, yellow);
-  EXPECT_EQ(s_.colour_at(1, 1), -1);
-  EXPECT_EQ(s_.row_text(9), "");
-}
 
 template <typename Param>
 class reservation_table : public reservation_e2e, public ::testing::WithParamInterface<Param> {};
@@ -259,7 +266,7 @@ TEST_P(ReservationOccupied, RefusesANumberAnyRecordHoldsAndAsksAgain) {
   ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken + 1))) << s_.describe();
   ASSERT_TRUE(await(another)) << s_.describe();
   EXPECT_EQ(s_.read_file("information.txt"), c.stored + anna(c.taken + 1, c.type));
-  expect_summary("Anna", "150", "3", std::to_string(c.taken + 1));
+  expect_summary(std::to_string(c.taken + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachType, ReservationOccupied,
@@ -292,7 +299,7 @@ TEST_F(Reservation, ThreeDoublesAppendThreeRecordsInOrder) {
   ASSERT_TRUE(await(another)) << s_.describe();
   EXPECT_EQ(s_.read_file("information.txt"),
             guests('T', 400, 1) + anna(201, 'D') + anna(202, 'D') + anna(203, 'D'));
-  expect_summary("Anna", "150", "3", "203");
+  expect_summary("203");
 }
 
 TEST_F(Reservation, RoomNumberAskedAgainInYellowAfterANonNumber) {
@@ -324,7 +331,7 @@ TEST_P(ReservationNoneWanted, FinishesRightAfterTheDays) {
   ASSERT_TRUE(await(another)) << s_.describe();
   EXPECT_EQ(count("Room NO.: "), 0u);
   EXPECT_EQ(s_.read_file("information.txt"), "");
-  expect_summary("Anna", "150", "3", "0");
+  expect_summary("0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ReservationNoneWanted,
@@ -346,7 +353,7 @@ TEST_F(Reservation, NoRoomLeftWaitsForEnterAndBooksNothing) {
   ASSERT_TRUE(await(another)) << s_.describe();
   EXPECT_EQ(count("Room NO.: "), 0u);
   EXPECT_EQ(s_.read_file("information.txt"), full);
-  expect_summary("Anna", "150", "3", "0");
+  expect_summary("0");
 }
 
 TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
@@ -359,7 +366,7 @@ TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
   ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
   ASSERT_TRUE(await(another)) << s_.describe();
   EXPECT_EQ(s_.read_file("information.txt"), stored + anna(199, 'S'));
-  expect_summary("Anna", "150", "3", "199");
+  expect_summary("199");
 }
 
 TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
@@ -367,7 +374,7 @@ TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
   s_.send("x\n");
   ASSERT_TRUE(await(another)) << s_.describe();
   s_.settle(50ms);
-  expect_summary("", "0", "0", "0");
+  expect_empty_summary();
   EXPECT_EQ(s_.cursor(), (std::pair{27, 8}));
   EXPECT_TRUE(s_.file_exists("party.txt"));
 }
@@ -432,7 +439,7 @@ TEST_F(Reservation, AnswerYesStartsACycleWithTheLetterE) {
   ASSERT_TRUE(await(menu_prompt)) << s_.describe();
   ASSERT_TRUE(await(another)) << s_.describe();
   s_.settle(50ms);
-  expect_summary("Anna", "150", "3", "0");
+  expect_summary("0");
   EXPECT_EQ(s_.read_file("information.txt"), guests('S', 150, 1));
   s_.send("n\n");
   ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
@@ -475,7 +482,7 @@ TEST_P(ReservationSalonTotal, ShowsTheTotalAndStoresTheBooking) {
       std::string::npos)
       << s_.raw_output();
   EXPECT_EQ(s_.read_file("party.txt"), c.record);
-  expect_summary("", "0", "0", "0");
+  expect_empty_summary();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReservationSalonTotal,

@@ -78,8 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Words holding control characters (a typed arrow key) would end up in the files.
         retyped_answer{"FirstName", "s\n1\n\x1b[Ana\nAnna Berg Oslo 555 150 3\n101\nn\n",
                        "First Name : ", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
-        retyped_answer{"Date", "c\n3 100 12/\x7f" "5\n12/05\nn\n", "Date(DD/MM): ", "party.txt",
-                       "3 100 12/05\n"},
+        retyped_answer{"Date",
+                       "c\n3 100 12/\x7f"
+                       "5\n12/05\nn\n",
+                       "Date(DD/MM): ", "party.txt", "3 100 12/05\n"},
         retyped_answer{"Duration", "c\nlong\n3 100 12/05\nn\n", "Duration: ", "party.txt", "3 100 12/05\n"},
         retyped_answer{"PricePerHour", "c\n3 cheap\n100 12/05\nn\n", "Price(per hour): ", "party.txt",
                        "3 100 12/05\n"}),
