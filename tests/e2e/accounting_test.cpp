@@ -1,0 +1,382 @@
+// The Accounting screen as the clerk meets it: the real program under a
+// pseudo-terminal, the job menu and the payroll table read back cell by cell,
+// accounting.txt checked byte for byte after every entry.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::terminal_session;
+using namespace std::chrono_literals;
+
+constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
+constexpr int normal = -1;
+
+constexpr std::string_view main_prompt = "Enter your choose: ";
+constexpr std::string_view job_prompt = "Enter the type of jobs. ";
+constexpr std::string_view hours_prompt = "Enter the work hours: ";
+constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
+struct placed {
+  int column;
+  int row;
+  std::string_view text;
+};
+
+constexpr placed job_menu[] = {
+    {25, 4, "********************************"},
+    {25, 5, "* Accounting *"},
+    {25, 6, "* -------------------------- *"},
+    {25, 7, "* Secretary->S *"},
+    {25, 8, "* Security->C *"},
+    {25, 9, "* Quit->Q *"},
+    {25, 10, "* Maintenance & Cleaners->M*"},
+    {25, 11, "********************************"},
+    {25, 12, job_prompt},
+};
+
+constexpr int table_column = 15;
+const std::string top_rule(51, '_');
+const std::string rule = "|" + std::string(50, '_') + "|";
+// As the header reads: a bar, 2 blanks, "Employee Type", a bar, "Hours Worked", ...
+constexpr std::string_view header_row = "|  Employee Type|Hours Worked| Deduction|  Pay Roll|";
+
+/// `text` right-aligned in `width` columns, whole when it is wider.
+std::string right(std::string_view text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
+}
+
+/// A payroll table row: the label and the three figures in their stored text form.
+struct payroll_row {
+  std::string_view label;
+  std::string_view hours, deduction, pay_roll;
+
+  [[nodiscard]] std::string line() const {
+    return "|" + right(label, 15) + "|" + right(hours, 12) + "|" + right(deduction, 10) + "|" +
+           right(pay_roll, 10) + "|";
+  }
+};
+
+/// The table lines from row 2 down, each with its column, for these record rows.
+std::vector<std::pair<int, std::string>> table_lines(const std::vector<payroll_row>& rows) {
+  std::vector<std::pair<int, std::string>> lines{
+      {33, "Employee Accounting"}, {table_column, top_rule}, {table_column, std::string(header_row)},
+      {table_column, rule}};
+  for (const auto& r : rows) {
+    lines.emplace_back(table_column, r.line());
+    lines.emplace_back(table_column, rule);
+  }
+  return lines;
+}
+
+class accounting_e2e : public ::testing::Test {
+ protected:
+  /// Starts the program in a window of `columns` x `rows` on the files seeded so far.
+  void start(int columns = 80, int rows = 25) {
+    ASSERT_FALSE(session_.has_value());
+    session_.emplace(e2e::options{.columns = columns, .rows = rows});
+    for (const auto& [name, content] : seeded_) s().write_file(name, content);
+    s().start();
+    ASSERT_TRUE(await(main_prompt)) << s().describe();
+  }
+
+  terminal_session& s() { return *session_; }
+
+  /// Waits until `text` comes out after everything awaited before, so that a
+  /// prompt asked again is told from the one already on the screen.
+  bool await(std::string_view text) {
+    const auto at = [&] { return s().raw_output().find(text, seen_); };
+    if (!s().wait_until([&] { return at() != std::string::npos; })) return false;
+    seen_ = at() + text.size();
+    return true;
+  }
+
+  /// Chooses A on the main menu and waits for the job menu.
+  bool enter() {
+    s().send("a\n");
+    return await(job_prompt);
+  }
+
+  /// From the main menu: A, the letter and the hours, up to the payroll table's key wait.
+  bool entry(std::string_view letter, std::string_view hours) {
+    if (!enter()) return false;
+    s().send(std::string(letter) + "\n");
+    if (!await(hours_prompt)) return false;
+    s().send(std::string(hours) + "\n");
+    if (!await(key_prompt)) return false;
+    s().settle(30ms);
+    return true;
+  }
+
+  /// Presses the key of the key wait and waits for the main menu.
+  bool leave() {
+    s().send("k");
+    return await(main_prompt);
+  }
+
+  /// Expects the payroll table of these record rows at its rows and columns,
+  /// in the normal colour, with the closing prompt from column 67 of the last rule's row.
+  void expect_table(const std::vector<payroll_row>& rows) {
+    const auto lines = table_lines(rows);
+    EXPECT_EQ(s().row_text(1), "") << s().describe();
+    int row = 2;
+    for (const auto& [column, text] : lines) {
+      // row_text drops the blank that ends the prompt's first row.
+      const std::string tail = row == static_cast<int>(lines.size()) + 1 ? std::string(key_prompt.substr(0, 13)) : "";
+      EXPECT_EQ(s().row_text(row), std::string(static_cast<std::size_t>(column) - 1, ' ') + text + tail)
+          << "row " << row << "\n" << s().describe();
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const int cell = column + static_cast<int>(i);
+        if (text[i] != ' ') {
+          EXPECT_EQ(s().colour_at(cell, row), normal) << "cell " << cell << "," << row;
+        }
+      }
+      ++row;
+    }
+    // The prompt runs on from column 67 past the window's edge onto the next row.
+    const int last = row - 1;
+    EXPECT_EQ(s().text_at(67, last, 14), key_prompt.substr(0, 14)) << s().describe();
+    EXPECT_EQ(s().row_text(last + 1), key_prompt.substr(14)) << s().describe();
+    EXPECT_EQ(s().colour_at(67, last), normal);
+    EXPECT_EQ(s().row_text(last + 2), "") << s().describe();
+  }
+
+  std::vector<std::pair<std::string, std::string>> seeded_;
+  std::optional<terminal_session> session_;
+  std::size_t seen_ = 0;
+};
+
+using Accounting = accounting_e2e;
+
+TEST_F(Accounting, JobMenuTextsAreYellowAtTheirPositions) {
+  start();
+  ASSERT_TRUE(enter()) << s().describe();
+  s().settle(50ms);
+  for (const auto& [column, row, text] : job_menu) {
+    EXPECT_EQ(s().text_at(column, row, text.size()), text) << s().describe();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int cell = column + static_cast<int>(i);
+      if (text[i] != ' ') {
+        EXPECT_EQ(s().colour_at(cell, row), yellow) << "cell " << cell << "," << row;
+      }
+    }
+  }
+  EXPECT_EQ(s().row_text(1), "");
+  EXPECT_EQ(s().row_text(3), "");
+  EXPECT_EQ(s().row_text(13), "");
+  EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(job_prompt.size()), 12}));
+  EXPECT_TRUE(s().file_exists("accounting.txt"));
+}
+
+TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
+  start();
+  ASSERT_TRUE(enter()) << s().describe();
+  s().send("S\n");
+  ASSERT_TRUE(await(hours_prompt)) << s().describe();
+  s().settle(30ms);
+  EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
+  EXPECT_EQ(s().colour_at(25, 14), yellow);
+  s().send("10\n");
+  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  s().settle(30ms);
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
+  // As the record row reads: a bar, 6 blanks, "Secretary", a bar, 10 blanks, "10", ...
+  EXPECT_EQ(s().text_at(table_column, 6, 52), "|      Secretary|          10|        16|        64|");
+  EXPECT_EQ(s().text_at(table_column, 4, 52), header_row);
+  expect_table({{"Secretary", "10", "16", "64"}});
+  EXPECT_EQ(s().cursor(), (std::pair{21, 8}));
+  ASSERT_TRUE(leave()) << s().describe();
+  // The line break after the hours was dropped: the main menu waits for its letter.
+  s().settle(50ms);
+  EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(main_prompt.size()), 12}));
+}
+
+TEST_F(Accounting, EachEntryMovesItsJobTypeLast) {
+  start();
+  ASSERT_TRUE(entry("S", "10")) << s().describe();
+  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(entry("C", "8")) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\nC 8 10.8 43.2\n");
+  expect_table({{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}});
+  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(entry("S", "5")) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\nS 15 24 96\n");
+  expect_table({{"Security", "8", "10.8", "43.2"}, {"Secretary", "15", "24", "96"}});
+}
+
+struct entry_case {
+  const char* name;
+  const char* stored;
+  const char* letter;
+  const char* hours;
+  const char* after;
+  std::vector<payroll_row> rows;
+
+  friend void PrintTo(const entry_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class AccountingEntry : public accounting_e2e, public ::testing::WithParamInterface<entry_case> {};
+
+TEST_P(AccountingEntry, StoresTheTotalsAndShowsThemAsStored) {
+  const auto& c = GetParam();
+  seeded_.emplace_back("accounting.txt", c.stored);
+  start();
+  ASSERT_TRUE(entry(c.letter, c.hours)) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), c.after);
+  expect_table(c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountingEntry,
+    ::testing::Values(
+        entry_case{"FractionalSecurityHours", "", "c", "7.5", "C 7.5 10.125 40.5\n",
+                   {{"Security", "7.5", "10.125", "40.5"}}},
+        entry_case{"ZeroMaintenanceHoursMoveItsRecordLast", "M 3 6 24\nS 10 16 64\n", "M", "0",
+                   "S 10 16 64\nM 3 6 24\n", {{"Secretary", "10", "16", "64"}, {"Maintenance", "3", "6", "24"}}},
+        entry_case{"ZeroMaintenanceHoursAddARecord", "S 10 16 64\n", "m", "0", "S 10 16 64\nM 0 0 0\n",
+                   {{"Secretary", "10", "16", "64"}, {"Maintenance", "0", "0", "0"}}},
+        entry_case{"NegativeHoursLowerTheTotals", "S 10 16 64\n", "S", "-2", "S 8 12.8 51.2\n",
+                   {{"Secretary", "8", "12.8", "51.2"}}},
+        entry_case{"SixSignificantDigitsStored", "", "S", "123.4567", "S 123.457 197.531 790.123\n",
+                   {{"Secretary", "123.457", "197.531", "790.123"}}},
+        entry_case{"NextEntryAddsToTheStoredDigits", "S 123.457 197.531 790.123\n", "S", "1",
+                   "S 124.457 199.131 796.523\n", {{"Secretary", "124.457", "199.131", "796.523"}}},
+        // 11 characters in its 10-column field: the row's closing bar moves one column right.
+        entry_case{"PayRollOfAMillionWidensItsRow", "", "M", "154321.3", "M 154321 308643 1.23457e+06\n",
+                   {{"Maintenance", "154321", "308643", "1.23457e+06"}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Accounting, WideRowPushesOnlyItsOwnClosingBar) {
+  seeded_.emplace_back("accounting.txt", "M 154321 308643 1.23457e+06\nS 10 16 64\n");
+  start();
+  ASSERT_TRUE(entry("S", "0")) << s().describe();
+  EXPECT_EQ(s().text_at(66, 6, 2), "6|");
+  EXPECT_EQ(s().text_at(66, 8, 2), "| ");
+}
+
+TEST_F(Accounting, QuitReturnsAtOnceAndStoresNothing) {
+  seeded_.emplace_back("accounting.txt", "S 10 16 64\n");
+  start();
+  ASSERT_TRUE(enter()) << s().describe();
+  s().send("q\n");
+  ASSERT_TRUE(await(main_prompt)) << s().describe();
+  EXPECT_EQ(s().raw_output().find(hours_prompt), std::string::npos);
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
+}
+
+TEST_F(Accounting, QuitOnTheFirstVisitLeavesAnEmptyFile) {
+  start();
+  ASSERT_TRUE(enter()) << s().describe();
+  s().send("Q\n");
+  ASSERT_TRUE(await(main_prompt)) << s().describe();
+  EXPECT_TRUE(s().file_exists("accounting.txt"));
+  EXPECT_EQ(s().read_file("accounting.txt"), "");
+}
+
+TEST_F(Accounting, WrongLetterSaysSoAndWaitsForAKey) {
+  seeded_.emplace_back("accounting.txt", "S 10 16 64\n");
+  start();
+  ASSERT_TRUE(enter()) << s().describe();
+  s().send("x\n");
+  ASSERT_TRUE(await("Please try again")) << s().describe();
+  s().settle(50ms);
+  // At the cursor, where the Enter after the letter left it.
+  EXPECT_EQ(s().row_text(13), "Please try again") << s().describe();
+  EXPECT_EQ(s().colour_at(1, 13), normal);
+  EXPECT_EQ(s().raw_output().find(hours_prompt), std::string::npos);
+  EXPECT_TRUE(s().running());
+  ASSERT_TRUE(leave()) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
+}
+
+TEST_F(Accounting, HoursThatAreNoNumberAreAskedAgainInPlace) {
+  start();
+  ASSERT_TRUE(enter()) << s().describe();
+  s().send("c\n");
+  ASSERT_TRUE(await(hours_prompt)) << s().describe();
+  s().send("eight hours\n");
+  ASSERT_TRUE(await(hours_prompt)) << s().describe();
+  s().settle(30ms);
+  EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt) << s().describe();
+  EXPECT_EQ(s().colour_at(25, 14), yellow);
+  EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(hours_prompt.size()), 14}));
+  s().send("8\n");
+  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  s().settle(30ms);
+  EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\n");
+  expect_table({{"Security", "8", "10.8", "43.2"}});
+}
+
+TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
+  seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\n");
+  seeded_.emplace_back("shipping.txt", "Taxi 100 10\nShipper 100 110\n");
+  start();
+  ASSERT_TRUE(entry("M", "1")) << s().describe();
+  expect_table({{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
+  ASSERT_TRUE(leave()) << s().describe();
+  s().send("s\n");
+  ASSERT_TRUE(await("Enter Your Choice. ")) << s().describe();
+  s().send("t\n");
+  ASSERT_TRUE(await("Enter The money to be Charged.")) << s().describe();
+  s().send("100\n");
+  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  s().settle(30ms);
+  // The shipping table's rows at column 12: the two stored charges, then the new one.
+  const std::string shipping_row = std::string(11, ' ') + "|" + right("Taxi", 27) + "|" + right("100", 15) + "|";
+  EXPECT_EQ(s().row_text(6), shipping_row + right("10", 10) + "|") << s().describe();
+  EXPECT_EQ(s().row_text(8), std::string(11, ' ') + "|" + right("Shipper", 24) + "|" + right("100", 15) + "|" +
+                                 right("110", 10) + "|")
+      << s().describe();
+  EXPECT_EQ(s().row_text(10), shipping_row + right("10", 10) + "|") << s().describe();
+  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(entry("s", "5")) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\nM 1 2 8\nS 15 24 96\n");
+  expect_table({{"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}, {"Secretary", "15", "24", "96"}});
+}
+
+TEST_F(Accounting, TableLongerThanTheWindowScrollsWhole) {
+  seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\n");
+  // Ten rows: the three record rows end on row 11 and the prompt runs on to row 12.
+  start(80, 10);
+  ASSERT_TRUE(entry("M", "1")) << s().describe();
+  const auto lines = table_lines(
+      {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
+  // Two rows scrolled off the top: the empty first row and the title. Every other line
+  // stands whole, one per row, at its column, in its order, and the prompt runs on below.
+  ASSERT_EQ(lines.size(), 10u);
+  for (int row = 1; row <= 9; ++row) {
+    const auto& [column, text] = lines[static_cast<std::size_t>(row)];
+    std::string expected = std::string(static_cast<std::size_t>(column) - 1, ' ') + text;
+    if (row == 9) expected += key_prompt.substr(0, 13);
+    EXPECT_EQ(s().row_text(row), expected) << "row " << row << "\n" << s().describe();
+  }
+  EXPECT_EQ(s().row_text(10), key_prompt.substr(14)) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n");
+  ASSERT_TRUE(leave()) << s().describe();
+}
+
+TEST_F(Accounting, RewriteThatFailsSaysSoBelowTheTable) {
+  seeded_.emplace_back("accounting.txt", "S 10 16 64\n");
+  start();
+  // A directory in the scratch file's place: the new accounting.txt cannot be written.
+  std::filesystem::create_directory(s().dir() / "rooms.txt");
+  ASSERT_TRUE(entry("C", "8")) << s().describe();
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_EQ(s().row_text(6), std::string(14, ' ') + "|      Secretary|          10|        16|        64|");
+  EXPECT_EQ(s().row_text(8), "Error writing the file") << s().describe();
+  EXPECT_EQ(s().row_text(9), key_prompt) << s().describe();
+  ASSERT_TRUE(leave()) << s().describe();
+}
+
+}  // namespace
