@@ -95,8 +95,8 @@ std::optional<std::size_t> kind_index(char letter) {
   return static_cast<std::size_t>(kind - room_kinds.begin());
 }
 
-/// Writes `prompt` through the stream and reads one word; a word that cannot
-/// be stored is asked again.
+/// Writes `prompt` through the stream and reads one word; a word holding
+/// control characters (a typed arrow key) is asked again.
 std::string ask_word(console& con, std::string_view prompt) {
   con.out() << prompt;
   return read_word(con.in(), [&con, prompt] { con.out() << prompt; });

@@ -219,6 +219,19 @@ TEST_F(ReservationScreen, NoRoomMessageOfEachTypeAndNothingBooked) {
   }
 }
 
+TEST_F(ReservationScreen, NegativeAvailabilityIsShownAndAsked) {
+  // More single records than single rooms, e.g. typed in by hand.
+  const std::string stored = guests('S', 100, 100) + guests('S', 500, 1);
+  write_file("information.txt", stored);
+  type("s\n1\nAnna Berg Oslo 555 150 3\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find("Total single bed available is -1\nHow many single bed you need?First Name : "),
+            std::string::npos)
+      << output();
+  EXPECT_NE(output().find("Days : No free room of this type is left\n"), std::string::npos) << output();
+  EXPECT_EQ(read_file("information.txt"), stored);
+}
+
 TEST_F(ReservationScreen, FirstCycleSummaryShowsEmptyNamesAndZeros) {
   type("x\nn\n");
   hotel_.reservation();
