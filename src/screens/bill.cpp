@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "data/file_procedures.h"
@@ -87,6 +89,7 @@ constexpr double service_tax_rate = 0.05;
 constexpr std::string_view summary_rule = "----------------------";
 constexpr std::string_view key_prompt = "Press any key to return main menu.";
 constexpr std::string_view write_error = "Error writing the file";
+constexpr std::string_view open_error = "Error opening the file";
 
 /// Shows `text` in the current colour at column 5 of `row`, over whatever an
 /// earlier prompt and its answer left on that row.
@@ -140,20 +143,41 @@ void write_record_row(std::ostream& out, const data::guest_record& g) {
       << std::setw(6) << data::format_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
 }
 
-/// The first guest record of `room` in information.txt, read through `guests`.
-std::optional<data::guest_record> look_up(std::ifstream& guests, std::int32_t room) {
-  std::optional<data::guest_record> found;
-  static_cast<void>(
-      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        if (g.room == room) found = g;
-        return !found;
-      }));
-  return found;
+/// What a lookup pass over information.txt found.
+struct lookup {
+  std::optional<data::guest_record> guest;  ///< the first record of the room
+  bool unreadable = false;                  ///< the file is there but could not be opened
+};
+
+/// False only when `name` is known to be missing.
+bool may_exist(std::string_view name) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(name), error) || error;
 }
 
-/// Shows the paid rooms' records in the customer table and returns the sub
-/// total of their charges.
-double show_customers(console& con, std::ifstream& guests, const std::vector<std::int32_t>& rooms) {
+lookup look_up(std::ifstream& guests, std::int32_t room) {
+  lookup result;
+  const auto pass =
+      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
+        if (g.room == room) result.guest = g;
+        return !result.guest;
+      });
+  result.unreadable = !pass.opened && may_exist(data::information_file);
+  return result;
+}
+
+/// The customer table's outcome: the sub total of the records shown, and the
+/// paid rooms whose lookup could read information.txt.
+struct customers {
+  double sub_total = 0;
+  std::vector<std::int32_t> looked_up;
+};
+
+/// Shows the paid rooms' records in the customer table. A room whose lookup
+/// could not open the file gets "Error opening the file" before its empty-room
+/// line and is left out of the removal: it was not charged, so its guest
+/// record must stay.
+customers show_customers(console& con, std::ifstream& guests, const std::vector<std::int32_t>& rooms) {
   std::ostream& out = con.out();
   std::int32_t row = table_first_row;
   con.clrscr();
@@ -166,21 +190,27 @@ double show_customers(console& con, std::ifstream& guests, const std::vector<std
   out << '\n';
   next_table_row(con, row);
   out << rule;
-  double sub_total = 0;
+  customers shown;
   for (const std::int32_t room : rooms) {
-    if (const auto guest = look_up(guests, room)) {
+    const lookup found = look_up(guests, room);
+    if (found.unreadable) {
+      out << '\n' << open_error;
+    } else {
+      shown.looked_up.push_back(room);
+    }
+    if (found.guest) {
       out << '\n';
       next_table_row(con, row);
-      write_record_row(out, *guest);
+      write_record_row(out, *found.guest);
       out << '\n';
       next_table_row(con, row);
       out << rule;
-      sub_total += guest->days * guest->charge_per_day;
+      shown.sub_total += found.guest->days * found.guest->charge_per_day;
     } else {
       out << "\nThe room " << room << " is empty.";
     }
   }
-  return sub_total;
+  return shown;
 }
 
 const tier& tier_of(double sub_total) {
@@ -224,11 +254,11 @@ void hotel::bill() {
   // The console is not cleared: the prompts stand below the main menu.
   con.out() << '\n';
   const std::vector<std::int32_t> rooms = ask_rooms(con);
-  const double sub_total = show_customers(con, input1, rooms);
-  show_summary(con.out(), sub_total);
+  const customers shown = show_customers(con, input1, rooms);
+  show_summary(con.out(), shown.sub_total);
   con.getch();
   bool all_removed = true;
-  for (const std::int32_t room : rooms) {
+  for (const std::int32_t room : shown.looked_up) {
     if (!remove_room(input1, output2, room)) {
       con.out() << '\n' << write_error;
       all_removed = false;

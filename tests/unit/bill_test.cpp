@@ -177,6 +177,18 @@ TEST_F(BillScreen, ShowsTheFirstRecordOfARoomAndRemovesThemAll) {
   EXPECT_EQ(read_file("information.txt"), bob + cleo);
 }
 
+// A file that is there but cannot be opened (here a link to itself) does not
+// make its rooms empty: they are neither charged nor removed, and the clerk is told.
+TEST_F(BillScreen, UnopenableInformationFileSaysSoAndRemovesNothing) {
+  std::filesystem::create_symlink("information.txt", "information.txt");
+  type("1\n101\nk");
+  hotel_.bill();
+  EXPECT_EQ(last_screen(output()), table_head + "\nError opening the file\nThe room 101 is empty." +
+                                       summary("0", "0", "0", "0", "0"));
+  EXPECT_TRUE(std::filesystem::is_symlink("information.txt"));
+  EXPECT_FALSE(exists("rooms.txt"));
+}
+
 struct ending_input {
   const char* name;
   const char* typed;
