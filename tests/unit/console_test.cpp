@@ -107,7 +107,7 @@ TEST_F(console_on_strings, StreamAndColouredOutputKeepTheirOrder) {
 }
 
 TEST(Console, KeyWaitWithoutKeyboardTakesOneCharacterOfInput) {
-  std::istringstream in("xy");
+  std::istringstream in("xyz");
   std::ostringstream out;
   console con{in, out};
   con.getch();
