@@ -3,7 +3,7 @@
 # sanitizers and runs every test and check.
 JOBS ?= $(shell nproc)
 
-.PHONY: all run build test test-deps test-build lint clean
+.PHONY: all run build test test-deps test-build lint package screenshots clean
 
 all: build
 
@@ -24,9 +24,20 @@ test-build: test-deps
 test: test-build
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) lint
+	$(MAKE) package
 
 lint: test-build
 	clang-tidy -p build-test --quiet $(shell find src -name '*.cpp' | sort)
+
+# Builds the Debian package build/hotel_<version>_<arch>.deb and checks it.
+package: build
+	./scripts/check-package build
+
+# Draws docs/screens/*.svg, the README's pictures, from the real program.
+screenshots: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON
+	cmake --build build-test -j $(JOBS) --target screenshots
+	./build-test/tests/screenshots docs/screens
 
 clean:
 	rm -rf build build-test
