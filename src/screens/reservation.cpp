@@ -4,12 +4,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "data/file_procedures.h"
@@ -127,13 +129,23 @@ std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
   return booked;
 }
 
+/// True when a pass could not open information.txt although it may be
+/// there: its records are then unknown, not absent. A missing file holds no
+/// room; an existing one that cannot be opened might hold any.
+bool records_unknown(const data::pass_result& pass) {
+  std::error_code error;
+  return !pass.opened && std::filesystem::status(data::information_file, error).type() !=
+                             std::filesystem::file_type::not_found;
+}
+
 /// How many numbers of the kind's range no stored guest record holds,
 /// whatever the stored record's type: exactly the numbers that the occupancy
-/// check lets through, since both see the same records.
-std::size_t free_numbers(std::ifstream& guests, const room_kind& kind) {
+/// check lets through, since both see the same records. Nothing when the
+/// records are unknown.
+std::optional<std::size_t> free_numbers(std::ifstream& guests, const room_kind& kind) {
   std::vector<bool> taken(kind.numbers());
   std::size_t held = 0;
-  static_cast<void>(
+  const auto pass =
       data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
         if (!kind.holds(g.room)) return true;
         const auto at = static_cast<std::size_t>(g.room - kind.first_room);
@@ -142,20 +154,23 @@ std::size_t free_numbers(std::ifstream& guests, const room_kind& kind) {
           ++held;
         }
         return held < taken.size();
-      }));
+      });
+  if (records_unknown(pass)) return std::nullopt;
   return taken.size() - held;
 }
 
-/// True when a stored guest record, of any type, holds `room`. A file that
-/// cannot be read holds no room.
-bool occupied(std::ifstream& guests, std::int32_t room) {
+enum class occupancy { free, occupied, unknown };
+
+/// Whether a stored guest record, of any type, holds `room`.
+occupancy occupancy_of(std::ifstream& guests, std::int32_t room) {
   bool found = false;
-  static_cast<void>(
+  const auto pass =
       data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
         found = g.room == room;
         return !found;
-      }));
-  return found;
+      });
+  if (found) return occupancy::occupied;
+  return records_unknown(pass) ? occupancy::unknown : occupancy::free;
 }
 
 void refuse(console& con, std::string_view message) {
@@ -164,17 +179,24 @@ void refuse(console& con, std::string_view message) {
 }
 
 /// Asks "Room NO.: " until the clerk gives a number of the kind's range that
-/// no stored guest record holds. Ends only if such a number exists.
-std::int32_t ask_free_room(console& con, std::ifstream& guests, const room_kind& kind) {
+/// no stored guest record holds; there must be one. Nothing when the records
+/// cannot be read to tell.
+std::optional<std::int32_t> ask_free_room(console& con, std::ifstream& guests, const room_kind& kind) {
   for (;;) {
     print_yellow(con, room_prompt);
     const auto room = read_number<std::int32_t>(con.in(), [&con] { print_yellow(con, room_prompt); });
     if (!kind.holds(room)) {
       refuse(con, kind.outside);
-    } else if (occupied(guests, room)) {
-      refuse(con, kind.occupied);
-    } else {
-      return room;
+      continue;
+    }
+    switch (occupancy_of(guests, room)) {
+      case occupancy::free:
+        return room;
+      case occupancy::occupied:
+        refuse(con, kind.occupied);
+        break;
+      case occupancy::unknown:
+        return std::nullopt;
     }
   }
 }
@@ -205,10 +227,31 @@ struct guest_files {
   std::ofstream& out;
 };
 
-/// Books rooms of one type for the customer, one guest record per room, and
-/// sets `last_room` to each room stored. The room loop ends early when no
-/// number of the range is free any more, or when a record cannot be written
-/// (the next ones could not be either); the rooms stored before stay booked.
+/// Writes the line that ends a room loop early.
+bool stop(console& con, std::string_view why) {
+  con.out() << why << '\n';
+  return false;
+}
+
+/// Books one room of the loop and sets `last_room` to it. False, after one
+/// line saying why, when no more rooms can be booked: no number of the range
+/// is free, information.txt cannot be read to tell which are, or the record
+/// cannot be written (the next ones could not be either).
+bool book_next_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
+                    std::int32_t& last_room) {
+  const auto free = free_numbers(guests.in, kind);
+  if (free && *free == 0) return stop(con, range_full);
+  const auto room = free ? ask_free_room(con, guests.in, kind) : std::nullopt;
+  if (!room) return stop(con, open_error);
+  if (!data::append_record(guests.out, data::information_file, guest_in(customer, *room))) {
+    return stop(con, write_error);
+  }
+  last_room = *room;
+  return true;
+}
+
+/// Books rooms of one type for the customer, one guest record per room. The
+/// rooms stored before a room loop ends early stay booked.
 void book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
                 std::int32_t capacity, std::int32_t& last_room) {
   const std::int64_t available = capacity - count_booked(con, guests.in, kind.letter);
@@ -223,16 +266,7 @@ void book_rooms(console& con, guest_files guests, information& customer, const r
   drop_char(con.in());
   ask_customer(con, customer);
   for (std::int32_t booked = 0; booked < wanted; ++booked) {
-    if (free_numbers(guests.in, kind) == 0) {
-      con.out() << range_full << '\n';
-      break;
-    }
-    const std::int32_t room = ask_free_room(con, guests.in, kind);
-    if (!data::append_record(guests.out, data::information_file, guest_in(customer, room))) {
-      con.out() << write_error << '\n';
-      break;
-    }
-    last_room = room;
+    if (!book_next_room(con, guests, customer, kind, last_room)) break;
   }
   print_yellow(con, "The Reservation Is Finished");
   con.out() << '\n';
