@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -345,26 +346,36 @@ TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
   expect_table({{"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}, {"Secretary", "15", "24", "96"}});
 }
 
-TEST_F(Accounting, TableLongerThanTheWindowScrollsWhole) {
+class AccountingSmallWindow : public accounting_e2e, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AccountingSmallWindow, ScrollsALongTableWhole) {
+  const int height = GetParam();
   seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\n");
-  // Ten rows: the three record rows end on row 11 and the prompt runs on to row 12.
-  start(80, 10);
+  start(80, height);
   ASSERT_TRUE(entry("M", "1")) << s().describe();
-  const auto lines = table_lines(
-      {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
-  // Two rows scrolled off the top: the empty first row and the title. Every other line
-  // stands whole, one per row, at its column, in its order, and the prompt runs on below.
-  ASSERT_EQ(lines.size(), 10u);
-  for (int row = 1; row <= 9; ++row) {
-    const auto& [column, text] = lines[static_cast<std::size_t>(row)];
-    std::string expected = std::string(static_cast<std::size_t>(column) - 1, ' ') + text;
-    if (row == 9) expected += key_prompt.substr(0, 13);
-    EXPECT_EQ(s().row_text(row), expected) << "row " << row << "\n" << s().describe();
-  }
-  EXPECT_EQ(s().row_text(10), key_prompt.substr(14)) << s().describe();
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n");
+  // The rows the table takes in a window tall enough: row 1 blank, the lines from row 2 to 11,
+  // the prompt from column 67 of row 11 running on to row 12.
+  std::vector<std::string> full{""};
+  for (const auto& [column, text] : table_lines(
+           {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}})) {
+    full.push_back(std::string(static_cast<std::size_t>(column) - 1, ' ') + text);
+  }
+  full.back() += key_prompt.substr(0, 13);  // row_text drops the blank that ends the row
+  full.emplace_back(key_prompt.substr(14));
+  // Past the last row the window scrolls as a terminal does: the top rows go, and every
+  // later line stands whole, one per row, at its column, in its order.
+  const int scrolled = std::max(0, static_cast<int>(full.size()) - height);
+  for (int row = 1; row <= height; ++row) {
+    const auto at = static_cast<std::size_t>(row - 1 + scrolled);
+    EXPECT_EQ(s().row_text(row), at < full.size() ? full[at] : "") << "row " << row << "\n" << s().describe();
+  }
   ASSERT_TRUE(leave()) << s().describe();
 }
+
+// 8 rows put a record row and its rules past the last row; 12 is just tall enough.
+INSTANTIATE_TEST_SUITE_P(Heights, AccountingSmallWindow, ::testing::Values(6, 8, 10, 11, 12),
+                         [](const auto& test) { return "Rows" + std::to_string(test.param); });
 
 TEST_F(Accounting, RewriteThatFailsSaysSoBelowTheTable) {
   seeded_.emplace_back("accounting.txt", "S 10 16 64\n");
