@@ -319,10 +319,11 @@ void show_summary(std::ostream& out, const information& customer, std::int32_t l
 void hotel::reservation() {
   information customer(con);
   std::int32_t last_room = 0;  // the room of the last guest record stored in this visit
+  // In the order of room_kinds.
   const std::array<std::int32_t, room_kinds.size()> capacities{single_beds, double_beds, triple_beds};
-  // The touches' results are not needed: a file they could not create shows
-  // up as "Error opening the file" in the pass that reads it, and a record
-  // that cannot be written says so itself.
+  // The touches' results are not needed: a file they could not create reads
+  // as holding no record (with "Error opening the file" where a pass says
+  // so), and a record that cannot be written says so itself.
   static_cast<void>(data::touch(output1, data::information_file));
   for (;;) {
     con.clrscr();
