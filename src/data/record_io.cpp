@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 
@@ -21,6 +22,42 @@ bool holds_blank(std::string_view text) {
   return std::any_of(text.begin(), text.end(), is_blank);
 }
 
+/// Reads the plain decimal forms the file code writes: an optional '-',
+/// digits, and an optional point followed by digits, 15 digits at most, no
+/// exponent. Such an item is m / 10^k with m < 10^15 < 2^53 and k <= 15, both
+/// exact doubles, so the one correctly rounded division gives the double
+/// nearest the decimal, as from_chars does. False for any other form, which
+/// from_chars then reads.
+bool plain_decimal(std::string_view item, double& out) {
+  static constexpr std::array<double, 16> powers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::size_t most_digits = powers.size() - 1;
+  const char* p = item.data();
+  const char* const end = p + item.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  const auto digits = [&p, end, &mantissa] {
+    const char* const first = p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return static_cast<std::size_t>(p - first);
+  };
+  const std::size_t whole = digits();
+  std::size_t fraction = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction = digits();
+    // "5." is left to from_chars, like ".5", which has no whole digits.
+    if (fraction == 0) return false;
+  }
+  if (p != end || whole == 0 || whole + fraction > most_digits) return false;
+  const double magnitude = static_cast<double>(mantissa) / powers[fraction];
+  out = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 std::string format_real(double v) {
@@ -36,6 +73,7 @@ bool parse_field(std::string_view item, std::int32_t& out) {
 }
 
 bool parse_field(std::string_view item, double& out) {
+  if (plain_decimal(item, out)) return true;
   // from_chars also takes "inf" and "nan"; a stored real is always finite.
   return !item.empty() && whole_number(item, out, std::chars_format::general) &&
          std::isfinite(out);
@@ -91,24 +129,22 @@ bool item_reader::fill() {
   return end_ > 0;
 }
 
-bool item_reader::skip_blanks() {
-  for (;;) {
-    while (pos_ < end_ && is_blank(buffer_[pos_])) ++pos_;
+bool item_reader::skip_blanks_after_fill() {
+  while (fill()) {
+    pos_ = scan(0, true);
     if (pos_ < end_) return true;
-    if (!fill()) return false;
   }
+  return false;
 }
 
-bool item_reader::next(std::string_view& item) {
-  if (!skip_blanks()) return false;
-  item_.clear();
-  for (;;) {
-    const std::size_t start = pos_;
-    while (pos_ < end_ && !is_blank(buffer_[pos_])) ++pos_;
-    item_.append(buffer_.data() + start, pos_ - start);
-    if (item_.size() > max_item_length) return false;
-    if (pos_ < end_ || !fill()) break;
+bool item_reader::gather(std::size_t start, std::string_view& item) {
+  item_.assign(buffer_.data() + start, pos_ - start);
+  while (item_.size() <= max_item_length && fill()) {
+    pos_ = scan(0, false);
+    item_.append(buffer_.data(), pos_);
+    if (pos_ < end_) break;
   }
+  if (item_.size() > max_item_length) return false;
   // An item cut short by a read error is not the item that is in the file.
   if (failed_) return false;
   item = item_;

@@ -65,12 +65,24 @@ class item_reader {
 
   /// Skips blanks and line breaks. False when the source ends (or fails)
   /// before another item begins.
-  [[nodiscard]] bool skip_blanks();
+  [[nodiscard]] bool skip_blanks() {
+    pos_ = scan(pos_, true);
+    return pos_ < end_ || skip_blanks_after_fill();
+  }
 
   /// Reads the next item, after any blanks and line breaks. `item` stays
   /// valid until the next call. False at the end of the source, when reading
   /// fails, or for an item longer than max_item_length.
-  [[nodiscard]] bool next(std::string_view& item);
+  [[nodiscard]] bool next(std::string_view& item) {
+    if (!skip_blanks()) return false;
+    const std::size_t start = pos_;
+    pos_ = scan(start, false);
+    // An item that ends inside the buffer is handed over where it lies; only
+    // one that runs on past the buffer's end is gathered in item_.
+    if (pos_ == end_) return gather(start, item);
+    item = {buffer_.data() + start, pos_ - start};
+    return item.size() <= max_item_length;
+  }
 
   /// Bytes consumed so far, from where the source stood at construction.
   [[nodiscard]] std::streamoff offset() const noexcept {
@@ -81,7 +93,18 @@ class item_reader {
   [[nodiscard]] bool failed() const noexcept { return failed_; }
 
  private:
+  /// The first index from `from` on whose character is not a blank (when
+  /// `blanks`) or is one (otherwise), or end_. Works on copies of the
+  /// members, so that the scan runs in registers.
+  [[nodiscard]] std::size_t scan(std::size_t from, bool blanks) const noexcept {
+    const char* const text = buffer_.data();
+    const std::size_t end = end_;
+    while (from < end && is_blank(text[from]) == blanks) ++from;
+    return from;
+  }
   bool fill();
+  bool skip_blanks_after_fill();
+  bool gather(std::size_t start, std::string_view& item);
 
   std::streambuf& source_;
   std::array<char, 16384> buffer_{};
