@@ -139,4 +139,50 @@ TEST(MainMenu, SigtermAtTheMenuRestoresTheTerminal) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
+std::size_t open_files(pid_t pid) {
+  const auto fd_dir = std::filesystem::path("/proc") / std::to_string(pid) / "fd";
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(fd_dir), {}));
+}
+
+TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  const std::size_t files_before = open_files(s.pid());
+  for (int trip = 0; trip < 100; ++trip) {
+    s.send("r\n");
+    ASSERT_TRUE(s.wait_for_at(25, 13, "Enter the Type of Room you want: ")) << "trip " << trip << s.describe();
+    s.send("q\n");
+    ASSERT_TRUE(s.wait_until([&] { return s.text_at(5, 12, 19) == "Enter your choose: " &&
+                                          s.cursor() == std::pair{24, 12}; }))
+        << "trip " << trip << s.describe();
+  }
+  s.settle();
+  expect_menu(s);
+  EXPECT_EQ(open_files(s.pid()), files_before);
+  s.send("q\n");
+  EXPECT_EQ(s.wait_exit(), 1);
+}
+
+TEST(MainMenu, SigtermDuringAKeyWaitRestoresTheTerminalMode) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  const termios before = s.tty_mode();
+  // A wrong branch letter on the Shipping screen ends in a key wait.
+  s.send("s\n");
+  ASSERT_TRUE(s.wait_for("Enter Your Choice. ")) << s.describe();
+  s.send("x\n");
+  ASSERT_TRUE(s.wait_for("Enter The money to be Charged.")) << s.describe();
+  s.send("5\n");
+  ASSERT_TRUE(s.wait_for("Wrong key pressed,")) << s.describe();
+  ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no raw key wait";
+  ::kill(s.pid(), SIGTERM);
+  EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+  const termios after = s.tty_mode();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+}
+
 }  // namespace
