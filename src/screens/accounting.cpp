@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <string_view>
@@ -95,8 +96,7 @@ void show_hours_prompt(console& con) {
 
 /// The payroll figures of `hours` worked at `rate`.
 data::payroll_record entry(job letter, double hours, double rate) {
-  return {static_cast<char>(letter), hours, hours * rate * deduction_factor,
-          hours * rate * pay_roll_factor};
+  return {static_cast<char>(letter), hours, hours * rate * deduction_factor, hours * rate * pay_roll_factor};
 }
 
 /// Rewrites accounting.txt with the other job types' records unchanged and in

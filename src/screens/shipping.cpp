@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <string>
@@ -166,9 +167,9 @@ void hotel::shipping() {
     con.getch();
     return;
   }
-  const bool stored = data::append_record(output2, data::shipping_file,
-                                          data::charge_record{std::string(kind->word), amount,
-                                                              amount * kind->fee_factor});
+  const bool stored =
+      data::append_record(output2, data::shipping_file,
+                          data::charge_record{std::string(kind->word), amount, amount * kind->fee_factor});
   show_table(con, input2);
   // The table shows the file as it is; below it the clerk learns the charge is not in it.
   if (!stored) con.out() << write_error << '\n';

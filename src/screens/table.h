@@ -10,7 +10,9 @@
 class table_rows {
  public:
   table_rows(console& con, int column, int first_row)
-      : con_(con), indent_(static_cast<std::string::size_type>(column - 1), ' '), column_(column),
+      : con_(con),
+        indent_(static_cast<std::string::size_type>(column - 1), ' '),
+        column_(column),
         row_(first_row) {}
 
   /// Places the next line at the table's column of the counter's row and

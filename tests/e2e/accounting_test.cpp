@@ -71,9 +71,10 @@ struct payroll_row {
 
 /// The table lines from row 2 down, each with its column, for these record rows.
 std::vector<std::pair<int, std::string>> table_lines(const std::vector<payroll_row>& rows) {
-  std::vector<std::pair<int, std::string>> lines{
-      {33, "Employee Accounting"}, {table_column, top_rule}, {table_column, std::string(header_row)},
-      {table_column, rule}};
+  std::vector<std::pair<int, std::string>> lines{{33, "Employee Accounting"},
+                                                 {table_column, top_rule},
+                                                 {table_column, std::string(header_row)},
+                                                 {table_column, rule}};
   for (const auto& r : rows) {
     lines.emplace_back(table_column, r.line());
     lines.emplace_back(table_column, rule);
@@ -134,9 +135,11 @@ class accounting_e2e : public ::testing::Test {
     int row = 2;
     for (const auto& [column, text] : lines) {
       // row_text drops the blank that ends the prompt's first row.
-      const std::string tail = row == static_cast<int>(lines.size()) + 1 ? std::string(key_prompt.substr(0, 13)) : "";
+      const std::string tail =
+          row == static_cast<int>(lines.size()) + 1 ? std::string(key_prompt.substr(0, 13)) : "";
       EXPECT_EQ(s().row_text(row), std::string(static_cast<std::size_t>(column) - 1, ' ') + text + tail)
-          << "row " << row << "\n" << s().describe();
+          << "row " << row << "\n"
+          << s().describe();
       for (std::size_t i = 0; i < text.size(); ++i) {
         const int cell = column + static_cast<int>(i);
         if (text[i] != ' ') {
@@ -240,22 +243,49 @@ TEST_P(AccountingEntry, StoresTheTotalsAndShowsThemAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountingEntry,
-    ::testing::Values(
-        entry_case{"FractionalSecurityHours", "", "c", "7.5", "C 7.5 10.125 40.5\n",
-                   {{"Security", "7.5", "10.125", "40.5"}}},
-        entry_case{"ZeroMaintenanceHoursMoveItsRecordLast", "M 3 6 24\nS 10 16 64\n", "M", "0",
-                   "S 10 16 64\nM 3 6 24\n", {{"Secretary", "10", "16", "64"}, {"Maintenance", "3", "6", "24"}}},
-        entry_case{"ZeroMaintenanceHoursAddARecord", "S 10 16 64\n", "m", "0", "S 10 16 64\nM 0 0 0\n",
-                   {{"Secretary", "10", "16", "64"}, {"Maintenance", "0", "0", "0"}}},
-        entry_case{"NegativeHoursLowerTheTotals", "S 10 16 64\n", "S", "-2", "S 8 12.8 51.2\n",
-                   {{"Secretary", "8", "12.8", "51.2"}}},
-        entry_case{"SixSignificantDigitsStored", "", "S", "123.4567", "S 123.457 197.531 790.123\n",
-                   {{"Secretary", "123.457", "197.531", "790.123"}}},
-        entry_case{"NextEntryAddsToTheStoredDigits", "S 123.457 197.531 790.123\n", "S", "1",
-                   "S 124.457 199.131 796.523\n", {{"Secretary", "124.457", "199.131", "796.523"}}},
-        // 11 characters in its 10-column field: the row's closing bar moves one column right.
-        entry_case{"PayRollOfAMillionWidensItsRow", "", "M", "154321.3", "M 154321 308643 1.23457e+06\n",
-                   {{"Maintenance", "154321", "308643", "1.23457e+06"}}}),
+    ::testing::Values(entry_case{"FractionalSecurityHours",
+                                 "",
+                                 "c",
+                                 "7.5",
+                                 "C 7.5 10.125 40.5\n",
+                                 {{"Security", "7.5", "10.125", "40.5"}}},
+                      entry_case{"ZeroMaintenanceHoursMoveItsRecordLast",
+                                 "M 3 6 24\nS 10 16 64\n",
+                                 "M",
+                                 "0",
+                                 "S 10 16 64\nM 3 6 24\n",
+                                 {{"Secretary", "10", "16", "64"}, {"Maintenance", "3", "6", "24"}}},
+                      entry_case{"ZeroMaintenanceHoursAddARecord",
+                                 "S 10 16 64\n",
+                                 "m",
+                                 "0",
+                                 "S 10 16 64\nM 0 0 0\n",
+                                 {{"Secretary", "10", "16", "64"}, {"Maintenance", "0", "0", "0"}}},
+                      entry_case{"NegativeHoursLowerTheTotals",
+                                 "S 10 16 64\n",
+                                 "S",
+                                 "-2",
+                                 "S 8 12.8 51.2\n",
+                                 {{"Secretary", "8", "12.8", "51.2"}}},
+                      entry_case{"SixSignificantDigitsStored",
+                                 "",
+                                 "S",
+                                 "123.4567",
+                                 "S 123.457 197.531 790.123\n",
+                                 {{"Secretary", "123.457", "197.531", "790.123"}}},
+                      entry_case{"NextEntryAddsToTheStoredDigits",
+                                 "S 123.457 197.531 790.123\n",
+                                 "S",
+                                 "1",
+                                 "S 124.457 199.131 796.523\n",
+                                 {{"Secretary", "124.457", "199.131", "796.523"}}},
+                      // 11 characters in its 10-column field: the row's closing bar moves one column right.
+                      entry_case{"PayRollOfAMillionWidensItsRow",
+                                 "",
+                                 "M",
+                                 "154321.3",
+                                 "M 154321 308643 1.23457e+06\n",
+                                 {{"Maintenance", "154321", "308643", "1.23457e+06"}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Accounting, WideRowPushesOnlyItsOwnClosingBar) {
@@ -324,7 +354,8 @@ TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
   seeded_.emplace_back("shipping.txt", "Taxi 100 10\nShipper 100 110\n");
   start();
   ASSERT_TRUE(entry("M", "1")) << s().describe();
-  expect_table({{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
+  expect_table(
+      {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
   ASSERT_TRUE(leave()) << s().describe();
   s().send("s\n");
   ASSERT_TRUE(await("Enter Your Choice. ")) << s().describe();
@@ -334,16 +365,18 @@ TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
   ASSERT_TRUE(await(key_prompt)) << s().describe();
   s().settle(30ms);
   // The shipping table's rows at column 12: the two stored charges, then the new one.
-  const std::string shipping_row = std::string(11, ' ') + "|" + right("Taxi", 27) + "|" + right("100", 15) + "|";
+  const std::string shipping_row =
+      std::string(11, ' ') + "|" + right("Taxi", 27) + "|" + right("100", 15) + "|";
   EXPECT_EQ(s().row_text(6), shipping_row + right("10", 10) + "|") << s().describe();
-  EXPECT_EQ(s().row_text(8), std::string(11, ' ') + "|" + right("Shipper", 24) + "|" + right("100", 15) + "|" +
-                                 right("110", 10) + "|")
+  EXPECT_EQ(s().row_text(8), std::string(11, ' ') + "|" + right("Shipper", 24) + "|" + right("100", 15) +
+                                 "|" + right("110", 10) + "|")
       << s().describe();
   EXPECT_EQ(s().row_text(10), shipping_row + right("10", 10) + "|") << s().describe();
   ASSERT_TRUE(leave()) << s().describe();
   ASSERT_TRUE(entry("s", "5")) << s().describe();
   EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\nM 1 2 8\nS 15 24 96\n");
-  expect_table({{"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}, {"Secretary", "15", "24", "96"}});
+  expect_table(
+      {{"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}, {"Secretary", "15", "24", "96"}});
 }
 
 class AccountingSmallWindow : public accounting_e2e, public ::testing::WithParamInterface<int> {};
@@ -357,8 +390,9 @@ TEST_P(AccountingSmallWindow, ScrollsALongTableWhole) {
   // The rows the table takes in a window tall enough: row 1 blank, the lines from row 2 to 11,
   // the prompt from column 67 of row 11 running on to row 12.
   std::vector<std::string> full{""};
-  for (const auto& [column, text] : table_lines(
-           {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}})) {
+  for (const auto& [column, text] : table_lines({{"Secretary", "10", "16", "64"},
+                                                 {"Security", "8", "10.8", "43.2"},
+                                                 {"Maintenance", "1", "2", "8"}})) {
     full.push_back(std::string(static_cast<std::size_t>(column) - 1, ' ') + text);
   }
   full.back() += key_prompt.substr(0, 13);  // row_text drops the blank that ends the row

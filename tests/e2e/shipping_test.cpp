@@ -37,7 +37,7 @@ struct placed {
 };
 
 constexpr placed branch_menu[] = {
-    {33, 4, "****************"}, {33, 5, "Shipping"}, {33, 6, " ------------ "},   {33, 7, "Taxi->T"},
+    {33, 4, "****************"}, {33, 5, "Shipping"}, {33, 6, " ------------ "},    {33, 7, "Taxi->T"},
     {33, 8, " Shipping->S "},    {33, 9, "Quit->Q"},  {33, 10, "****************"}, {33, 11, choice_prompt},
 };
 
@@ -50,9 +50,10 @@ std::string right(std::string_view text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
 }
 
-const std::string header_row = "|" + right("Branches(Taxi,Shipping)", 30) + "|" + right("Amount Claimed", 15) + "|" +
-                               right("Hotel Fee", 10) + "|";
-const std::string blank_row = "|" + std::string(30, ' ') + "|" + std::string(15, ' ') + "|" + std::string(10, ' ') + "|";
+const std::string header_row = "|" + right("Branches(Taxi,Shipping)", 30) + "|" +
+                               right("Amount Claimed", 15) + "|" + right("Hotel Fee", 10) + "|";
+const std::string blank_row =
+    "|" + std::string(30, ' ') + "|" + std::string(15, ' ') + "|" + std::string(10, ' ') + "|";
 
 /// A stored charge as the table shows it: the branch in 31 minus its length, the numbers as stored.
 struct charge {
@@ -71,8 +72,8 @@ std::string totals_row(std::string_view label, std::string_view total) {
 }
 
 /// The income table's lines from row 2 down, each with its column, the closing prompt last.
-std::vector<std::pair<int, std::string>> table_lines(const std::vector<charge>& charges, std::string_view taxi,
-                                                     std::string_view ship) {
+std::vector<std::pair<int, std::string>> table_lines(const std::vector<charge>& charges,
+                                                     std::string_view taxi, std::string_view ship) {
   std::vector<std::pair<int, std::string>> lines{
       {33, "Taxi and Shipping"}, {table_column, top_rule}, {table_column, header_row}, {table_column, rule}};
   for (const auto& c : charges) {
@@ -247,18 +248,38 @@ TEST_P(ShippingCharge, IsAppendedAndSummedAsStored) {
   expect_table(listed, c.taxi, c.ship);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShippingCharge,
-    ::testing::Values(
-        // The fee, not the amount, goes into the total.
-        charge_case{"ShipperAddsItsFee", {{"Shipper", "20", "22"}}, "s", "100", {"Shipper", "100", "110"}, "0", "132"},
-        charge_case{"NegativeAmountLowersItsBranch", {{"Taxi", "100", "10"}}, "T", "-30", {"Taxi", "-30", "-3"}, "7",
-                    "0"},
-        charge_case{"SixSignificantDigitsStored", {{"Taxi", "100", "10"}}, "T", "123.4567",
-                    {"Taxi", "123.457", "12.3457"}, "22.3457", "0"},
-        charge_case{"BothBranchesTotalledApart", {{"Taxi", "37", "3.7"}, {"Shipper", "1", "1.1"}}, "S", "2",
-                    {"Shipper", "2", "2.2"}, "3.7", "3.3"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShippingCharge,
+                         ::testing::Values(
+                             // The fee, not the amount, goes into the total.
+                             charge_case{"ShipperAddsItsFee",
+                                         {{"Shipper", "20", "22"}},
+                                         "s",
+                                         "100",
+                                         {"Shipper", "100", "110"},
+                                         "0",
+                                         "132"},
+                             charge_case{"NegativeAmountLowersItsBranch",
+                                         {{"Taxi", "100", "10"}},
+                                         "T",
+                                         "-30",
+                                         {"Taxi", "-30", "-3"},
+                                         "7",
+                                         "0"},
+                             charge_case{"SixSignificantDigitsStored",
+                                         {{"Taxi", "100", "10"}},
+                                         "T",
+                                         "123.4567",
+                                         {"Taxi", "123.457", "12.3457"},
+                                         "22.3457",
+                                         "0"},
+                             charge_case{"BothBranchesTotalledApart",
+                                         {{"Taxi", "37", "3.7"}, {"Shipper", "1", "1.1"}},
+                                         "S",
+                                         "2",
+                                         {"Shipper", "2", "2.2"},
+                                         "3.7",
+                                         "3.3"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct unstored_case {
   const char* name;
@@ -292,7 +313,8 @@ TEST_P(ShippingStoresNothing, AfterAskingTheAmount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, ShippingStoresNothing,
-                         ::testing::Values(unstored_case{"Quit", "q", ""}, unstored_case{"UpperQuit", "Q", ""},
+                         ::testing::Values(unstored_case{"Quit", "q", ""},
+                                           unstored_case{"UpperQuit", "Q", ""},
                                            unstored_case{"WrongLetter", "x", wrong_key}),
                          [](const auto& test) { return std::string(test.param.name); });
 

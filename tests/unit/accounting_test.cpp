@@ -42,8 +42,7 @@ struct entry_case {
   const char* after;   ///< accounting.txt after it
 };
 
-class AccountingStoresRunningTotals : public screen_test,
-                                      public ::testing::WithParamInterface<entry_case> {};
+class AccountingStoresRunningTotals : public screen_test, public ::testing::WithParamInterface<entry_case> {};
 
 TEST_P(AccountingStoresRunningTotals, WithTheChosenJobTypeLast) {
   const auto& c = GetParam();

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         charge_case{"SecondTaxiCharge", "Taxi 100 10\n", "t\n100", "Taxi 100 10\nTaxi 100 10\n", "20", "0"},
         charge_case{"NegativeAmountLowersItsBranch", "Shipper 100 110\n", "s\n-50",
                     "Shipper 100 110\nShipper -50 -55\n", "0", "55"},
-        charge_case{"SixSignificantDigitsStored", "", "T\n123.4567", "Taxi 123.457 12.3457\n", "12.3457", "0"},
+        charge_case{"SixSignificantDigitsStored", "", "T\n123.4567", "Taxi 123.457 12.3457\n", "12.3457",
+                    "0"},
         charge_case{"ZeroAmount", "", "S\n0", "Shipper 0 0\n", "0", "0"},
         charge_case{"AmountOnTheLetterLine", "", "t 37", "Taxi 37 3.7\n", "3.7", "0"},
         // The table sums what is stored; it never works a fee out again.
@@ -86,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only a file edited by hand holds another word: listed, added to neither branch.
         charge_case{"OtherWordsAddToNeitherTotal", "taxi 5 5\nBus 1 1\n", "T\n100",
                     "taxi 5 5\nBus 1 1\nTaxi 100 10\n", "10", "0"},
-        charge_case{"LastLineWithoutLineBreak", "Shipper 10 11", "S\n10", "Shipper 10 11\nShipper 10 11\n", "0",
-                    "22"}),
+        charge_case{"LastLineWithoutLineBreak", "Shipper 10 11", "S\n10", "Shipper 10 11\nShipper 10 11\n",
+                    "0", "22"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct unstored_case {
@@ -108,12 +109,12 @@ TEST_P(ShippingStoresNothing, ForQuitOrAWrongLetterAfterAskingTheAmount) {
   EXPECT_TRUE(output().ends_with(std::string(amount_prompt) + c.message)) << output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, ShippingStoresNothing,
-                         ::testing::Values(unstored_case{"UpperQuit", "Q\n100\n", ""},
-                                           unstored_case{"LowerQuit", "q\n100\n", ""},
-                                           unstored_case{"WrongLetter", "x\n100\n", "Wrong key pressed, try again"},
-                                           unstored_case{"DigitAsLetter", "1 100\n", "Wrong key pressed, try again"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Letters, ShippingStoresNothing,
+    ::testing::Values(unstored_case{"UpperQuit", "Q\n100\n", ""}, unstored_case{"LowerQuit", "q\n100\n", ""},
+                      unstored_case{"WrongLetter", "x\n100\n", "Wrong key pressed, try again"},
+                      unstored_case{"DigitAsLetter", "1 100\n", "Wrong key pressed, try again"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ShippingScreen, QuitOnTheFirstVisitCreatesTheFileEmpty) {
   type("q\n5\n");
@@ -147,9 +148,12 @@ TEST_F(ShippingScreen, TableListsEveryStoredChargeInFileOrder) {
   type("T\n100\n");
   hotel_.shipping();
   const std::string screen = last_screen(output());
-  const std::string shipper = "|" + std::string(17, ' ') + "Shipper|" + right("100", 15) + "|" + right("110", 10) + "|";
-  const std::string taxi37 = "|" + std::string(23, ' ') + "Taxi|" + right("37", 15) + "|" + right("3.7", 10) + "|";
-  const std::string taxi100 = "|" + std::string(23, ' ') + "Taxi|" + right("100", 15) + "|" + right("10", 10) + "|";
+  const std::string shipper =
+      "|" + std::string(17, ' ') + "Shipper|" + right("100", 15) + "|" + right("110", 10) + "|";
+  const std::string taxi37 =
+      "|" + std::string(23, ' ') + "Taxi|" + right("37", 15) + "|" + right("3.7", 10) + "|";
+  const std::string taxi100 =
+      "|" + std::string(23, ' ') + "Taxi|" + right("100", 15) + "|" + right("10", 10) + "|";
   const auto first = screen.find(shipper);
   const auto second = screen.find(taxi37);
   const auto third = screen.find(taxi100);
