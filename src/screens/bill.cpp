@@ -115,7 +115,11 @@ constexpr int room_row(std::int32_t index) {
 std::vector<std::int32_t> ask_rooms(console& con) {
   const std::int32_t count = ask_at(con, count_prompt.row, count_prompt.text);
   std::vector<std::int32_t> rooms;
-  for (std::int32_t i = 0; i < count; ++i) rooms.push_back(ask_at(con, room_row(i), room_prompt));
+  // No reserve: the count is typed by the clerk, and a slip of the finger must
+  // not allocate gigabytes before the first room number is asked.
+  for (std::int32_t i = 0; i < count; ++i) {
+    rooms.push_back(ask_at(con, room_row(i), room_prompt));  // NOLINT(performance-inefficient-vector-operation)
+  }
   return rooms;
 }
 

@@ -63,7 +63,7 @@ struct room_kind {
     return first_room <= room && room <= last_room;
   }
   [[nodiscard]] constexpr std::size_t numbers() const {
-    return static_cast<std::size_t>(last_room - first_room + 1);
+    return static_cast<std::size_t>(last_room) - static_cast<std::size_t>(first_room) + 1;
   }
 };
 
