@@ -9,6 +9,7 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "screens/common.h"
 #include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
@@ -32,8 +33,6 @@ constexpr std::array<placed_text, 9> job_menu_texts{{
 }};
 
 constexpr placed_text hours_prompt{25, 14, "Enter the work hours: "};
-
-constexpr int yellow = 14;
 
 /// The job-menu letters; C is Security, since S is Secretary.
 enum class job : char { secretary = 'S', security = 'C', maintenance = 'M' };
@@ -63,11 +62,6 @@ constexpr int table_first_row = 3;
 constexpr std::string_view top_rule = "___________________________________________________";
 constexpr std::string_view rule = "|__________________________________________________|";
 
-struct column {
-  std::string_view title;
-  int width;
-};
-
 constexpr std::array<column, 4> header{{
     {"Employee Type", 15},
     {"Hours Worked", 12},
@@ -76,9 +70,6 @@ constexpr std::array<column, 4> header{{
 }};
 
 constexpr std::string_view try_again = "Please try again";
-constexpr std::string_view open_error = "Error opening the file";
-constexpr std::string_view write_error = "Error writing the file";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
 /// The job type of a stored or typed letter, compared as it stands (a stored
 /// lower-case letter is none), or nullptr.
@@ -119,11 +110,6 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
   return rewrite.commit(pass);
 }
 
-void write_header(std::ostream& out) {
-  out << '|';
-  for (const auto& [title, width] : header) out << std::setw(width) << title << '|';
-}
-
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width)
       << data::format_real(r.hours) << '|' << std::setw(header[2].width) << data::format_real(r.deduction)
@@ -139,7 +125,7 @@ void show_table(console& con, std::ifstream& in) {
   out << table_title.text << '\n';
   table_rows rows(con, table_column, table_first_row);
   rows.next() << top_rule << '\n';
-  write_header(rows.next());
+  write_header(rows.next(), header);
   out << '\n';
   rows.next() << rule;
   static_cast<void>(

@@ -16,13 +16,12 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "screens/common.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
 
 namespace {
-
-constexpr int yellow = 14;
 
 constexpr int prompt_column = 5;
 constexpr placed_text count_prompt{prompt_column, 15, "How many rooms you want to pay ? "};
@@ -40,11 +39,6 @@ constexpr std::string_view blank_row =
 
 constexpr placed_text table_title{33, 3, "Customer Information"};
 constexpr int table_first_row = 3;
-
-struct column {
-  std::string_view title;
-  int width;
-};
 
 constexpr std::array<column, 8> header{{
     {"NO.", 4},
@@ -87,9 +81,6 @@ constexpr double tax_rate = 0.15;
 constexpr double service_tax_rate = 0.05;
 
 constexpr std::string_view summary_rule = "----------------------";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
-constexpr std::string_view write_error = "Error writing the file";
-constexpr std::string_view open_error = "Error opening the file";
 
 /// Shows `text` in the current colour at column 5 of `row`, over whatever an
 /// earlier prompt and its answer left on that row.
@@ -118,7 +109,8 @@ std::vector<std::int32_t> ask_rooms(console& con) {
   // No reserve: the count is typed by the clerk, and a slip of the finger must
   // not allocate gigabytes before the first room number is asked.
   for (std::int32_t i = 0; i < count; ++i) {
-    rooms.push_back(ask_at(con, room_row(i), room_prompt));  // NOLINT(performance-inefficient-vector-operation)
+    rooms.push_back(
+        ask_at(con, room_row(i), room_prompt));  // NOLINT(performance-inefficient-vector-operation)
   }
   return rooms;
 }
@@ -127,11 +119,6 @@ std::vector<std::int32_t> ask_rooms(console& con) {
 /// the move, so each table line starts where the line break before it left
 /// the cursor.
 void next_table_row(console& con, std::int32_t& row) { con.gotoxy(0, row++); }
-
-void write_header(std::ostream& out) {
-  out << '|';
-  for (const auto& [title, width] : header) out << std::setw(width) << title << '|';
-}
 
 /// The width that right-aligns `word` after (base - 2 * its length) blanks.
 int shrunk(int base, const std::string& word) {
@@ -142,9 +129,10 @@ int shrunk(int base, const std::string& word) {
 void write_record_row(std::ostream& out, const data::guest_record& g) {
   // Deliberately misaligned with the header: the word widths shrink by the word's length.
   out << '|' << std::setw(4) << g.room << '|' << std::setw(shrunk(13, g.first_name)) << g.first_name << '|'
-      << std::setw(shrunk(13, g.family_name)) << g.family_name << '|' << std::setw(shrunk(11, g.city)) << g.city
-      << '|' << std::setw(shrunk(16, g.telephone)) << g.telephone << '|' << std::setw(5) << g.room_type << '|'
-      << std::setw(6) << data::format_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
+      << std::setw(shrunk(13, g.family_name)) << g.family_name << '|' << std::setw(shrunk(11, g.city))
+      << g.city << '|' << std::setw(shrunk(16, g.telephone)) << g.telephone << '|' << std::setw(5)
+      << g.room_type << '|' << std::setw(6) << data::format_real(g.charge_per_day) << '|' << std::setw(6)
+      << g.days << '|';
 }
 
 /// What a lookup pass over information.txt found.
@@ -190,7 +178,7 @@ customers show_customers(console& con, std::ifstream& guests, const std::vector<
   next_table_row(con, row);
   out << top_rule << '\n';
   next_table_row(con, row);
-  write_header(out);
+  write_header(out, header);
   out << '\n';
   next_table_row(con, row);
   out << rule;

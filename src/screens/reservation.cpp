@@ -18,6 +18,7 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "screens/common.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
@@ -38,9 +39,6 @@ constexpr std::array<placed_text, 10> room_menu_texts{{
     {30, 11, menu_rule},
     {25, 13, "Enter the Type of Room you want: "},
 }};
-
-constexpr int yellow = 14;
-constexpr int red = 4;
 
 /// The room-menu letters that are not room types (those are in room_kinds).
 enum class choice : char { salon = 'C', quit = 'Q' };
@@ -83,8 +81,6 @@ constexpr std::array<room_kind, 3> room_kinds{{
 
 constexpr std::string_view room_prompt = "Room NO.: ";
 constexpr std::string_view range_full = "No free room of this type is left";
-constexpr std::string_view open_error = "Error opening the file";
-constexpr std::string_view write_error = "Error writing the file";
 
 constexpr std::string_view salon_rule = "**********************";
 constexpr double salon_factor = 1.05;

@@ -11,6 +11,7 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "screens/common.h"
 #include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
@@ -32,8 +33,6 @@ constexpr std::array<placed_text, 8> branch_menu_texts{{
 }};
 
 constexpr placed_text amount_prompt{33, 13, "Enter The money to be Charged."};
-
-constexpr int yellow = 14;
 
 /// The branch-menu letters.
 enum class branch : char { taxi = 'T', shipper = 'S' };
@@ -59,11 +58,6 @@ constexpr std::string_view top_rule = "_________________________________________
 constexpr std::string_view rule = "|_________________________________________________________|";
 constexpr std::string_view blank_row = "|                              |               |          |";
 
-struct column {
-  std::string_view title;
-  int width;
-};
-
 constexpr std::array<column, 3> header{{
     {"Branches(Taxi,Shipping)", 30},
     {"Amount Claimed", 15},
@@ -78,8 +72,6 @@ constexpr std::array<std::string_view, branches.size()> total_labels{"Total taxi
                                                                      "Total ship income"};
 
 constexpr std::string_view wrong_key = "Wrong key pressed, try again";
-constexpr std::string_view write_error = "Error writing the file";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
 /// The branch of a menu letter, or nullptr.
 const branch_kind* branch_of(char letter) {
@@ -100,11 +92,6 @@ std::size_t branch_index(const std::string& word) {
 void show_amount_prompt(console& con) {
   con.gotoxy(amount_prompt.column, amount_prompt.row);
   con.cprintf(amount_prompt.text);
-}
-
-void write_header(std::ostream& out) {
-  out << '|';
-  for (const auto& [title, width] : header) out << std::setw(width) << title << '|';
 }
 
 void write_record_row(std::ostream& out, const data::charge_record& c) {
@@ -128,7 +115,7 @@ void show_table(console& con, std::ifstream& in) {
   out << table_title.text << '\n';
   table_rows rows(con, table_column, table_first_row);
   rows.next() << top_rule << '\n';
-  write_header(rows.next());
+  write_header(rows.next(), header);
   out << '\n';
   rows.next() << rule << '\n';
   std::array<double, branches.size()> totals{};

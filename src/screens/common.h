@@ -1,0 +1,33 @@
+#pragma once
+
+#include <iomanip>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+// What the screens share: their colours, the lines that report a data file
+// the screen could not use, the closing prompt and the header rows of the
+// boxed tables.
+
+/// PC palette colours of the coloured prints.
+inline constexpr int red = 4;
+inline constexpr int yellow = 14;
+
+inline constexpr std::string_view open_error = "Error opening the file";
+inline constexpr std::string_view write_error = "Error writing the file";
+
+/// Closes the Bill, Accounting and Shipping screens before their key wait.
+inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
+/// A column of a boxed table: its title and the width it is right-aligned in.
+struct column {
+  std::string_view title;
+  int width;
+};
+
+/// Writes a header row: a bar, then each title right-aligned in its width and
+/// followed by a bar.
+inline void write_header(std::ostream& out, std::span<const column> columns) {
+  out << '|';
+  for (const auto& [title, width] : columns) out << std::setw(width) << title << '|';
+}
