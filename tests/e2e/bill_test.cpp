@@ -116,10 +116,7 @@ class bill_e2e : public ::testing::Test {
   /// Waits until `text` comes out after everything awaited before, so that a
   /// prompt shown again is told from the one already on the screen.
   bool await(std::string_view text) {
-    const auto at = [&] { return s_.raw_output().find(text, seen_); };
-    if (!s_.wait_until([&] { return at() != std::string::npos; })) return false;
-    seen_ = at() + text.size();
-    return true;
+    return s_.await_output(text);
   }
 
   /// Waits for `prompt`, then types `line` and Enter.
@@ -182,7 +179,6 @@ class bill_e2e : public ::testing::Test {
   }
 
   terminal_session s_;
-  std::size_t seen_ = 0;
 };
 
 template <typename Param>

@@ -109,10 +109,7 @@ class shipping_e2e : public ::testing::Test {
   /// Waits until `text` comes out after everything awaited before, so that a
   /// prompt asked again is told from the one already on the screen.
   bool await(std::string_view text) {
-    const auto at = [&] { return s().raw_output().find(text, seen_); };
-    if (!s().wait_until([&] { return at() != std::string::npos; })) return false;
-    seen_ = at() + text.size();
-    return true;
+    return s().await_output(text);
   }
 
   /// Chooses S on the main menu and waits for the branch menu.
@@ -159,7 +156,6 @@ class shipping_e2e : public ::testing::Test {
 
   std::vector<std::pair<std::string, std::string>> seeded_;
   std::optional<terminal_session> session_;
-  std::size_t seen_ = 0;
 };
 
 using Shipping = shipping_e2e;

@@ -292,6 +292,13 @@ bool terminal_session::reap(bool block) {
   return true;
 }
 
+bool terminal_session::await_output(std::string_view text, std::chrono::milliseconds timeout) {
+  const auto at = [&] { return raw_.find(text, awaited_); };
+  if (!wait_until([&] { return at() != std::string::npos; }, timeout)) return false;
+  awaited_ = at() + text.size();
+  return true;
+}
+
 bool terminal_session::wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
   const auto deadline = clock_type::now() + timeout;
   for (;;) {

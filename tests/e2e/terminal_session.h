@@ -113,6 +113,10 @@ class terminal_session {
   /// Takes in output until `predicate` holds; false on timeout or when the
   /// program is gone and all its output was read without it holding.
   bool wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = 5s);
+  /// Takes in output until `text` comes out after everything an earlier
+  /// await_output found, so that a prompt shown again is told from the one
+  /// already on the screen; false on timeout.
+  bool await_output(std::string_view text, std::chrono::milliseconds timeout = 5s);
   /// Takes in output until none arrived for `quiet`, or the program closed the
   /// terminal, or `limit` passed.
   void settle(std::chrono::milliseconds quiet = 100ms, std::chrono::milliseconds limit = 5s);
@@ -188,6 +192,7 @@ class terminal_session {
   int exit_status_ = -1;
   bool eof_ = false;
   std::string raw_;
+  std::size_t awaited_ = 0;  // end of what await_output found last in raw_
 };
 
 }  // namespace e2e
