@@ -20,6 +20,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/records.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -27,27 +28,10 @@ namespace fs = std::filesystem;
 using data::guest_record;
 
 /// Runs each test in a fresh temporary working directory.
-class file_procedures : public ::testing::Test {
+class file_procedures : public in_temp_dir {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "file-procedures-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-  [[nodiscard]] const fs::path& dir() const { return dir_; }
-
   std::ifstream in_;
   std::ofstream out_;
-
- private:
-  fs::path dir_, previous_;
 };
 
 const std::string information(data::information_file);

@@ -23,29 +23,14 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 /// Runs each test in a fresh temporary working directory.
-class records_in_files : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "records-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
- private:
-  fs::path dir_, previous_;
-};
+using records_in_files = in_temp_dir;
 
 std::string file_text(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,24 +10,11 @@
 
 #include "shell/console.h"
 #include "shell/hotel.h"
+#include "temp_dir.h"
 
-/// Runs screens on string streams, in a fresh working directory of their own
-/// so the data files they write are the test's alone.
-class screen_test : public ::testing::Test {
+/// Runs screens on string streams, in a fresh working directory.
+class screen_test : public in_temp_dir {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hotel-unit-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-
   /// Gives the screens `typed` as the clerk's whole input.
   void type(const std::string& typed) {
     in_.str(typed);
@@ -53,8 +38,4 @@ class screen_test : public ::testing::Test {
   std::ostringstream out_;
   console con_{in_, out_, false};
   hotel hotel_{con_};
-
- private:
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
 };
