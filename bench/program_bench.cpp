@@ -1,0 +1,218 @@
+// The whole program on a pipe: single-room bookings and checkouts, typed one
+// operation at a time, each timed from its first key to the main menu's
+// prompt, over information.txt files holding more and more other records.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_files.h"
+#include "data/records.h"
+
+#ifndef HOTEL_BINARY
+#error "HOTEL_BINARY must name the built program"
+#endif
+
+extern char** environ;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr std::string_view menu_prompt = "Enter your choose: ";
+constexpr std::int32_t first_single = 100;
+/// The hotel has 100 single rooms, so the bookings come in rounds that fill
+/// them all and the checkouts of a round free them again.
+constexpr std::int32_t singles = 100;
+constexpr int rounds = 5;
+
+/// The program running in `dir` on two pipes, without colours.
+class program_on_pipe {
+ public:
+  explicit program_on_pipe(const std::filesystem::path& dir) {
+    int to_child[2];
+    int from_child[2];
+    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
+      throw std::runtime_error("no pipe");
+    }
+    std::vector<std::string> env_text{"NO_COLOR=1"};
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string_view(*e).substr(0, 9) != "NO_COLOR=") env_text.emplace_back(*e);
+    }
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string program = HOTEL_BINARY;
+    std::vector<char*> argv{program.data(), nullptr};
+    const std::string where = dir.string();
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("no fork");
+    if (pid_ == 0) {
+      ::dup2(to_child[0], 0);
+      ::dup2(from_child[1], 1);
+      if (::chdir(where.c_str()) == 0) ::execve(argv[0], argv.data(), env.data());
+      ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    in_ = to_child[1];
+    out_ = from_child[0];
+    if (!wait_for_menu()) throw std::runtime_error("the program did not show its main menu");
+  }
+
+  /// Ends the input; the program then closes down with status 0.
+  ~program_on_pipe() {
+    if (in_ >= 0) ::close(in_);
+    ::close(out_);
+    if (pid_ > 0) {
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+
+  program_on_pipe(const program_on_pipe&) = delete;
+  program_on_pipe& operator=(const program_on_pipe&) = delete;
+
+  /// Types `keys` and waits for the main menu's prompt; the time that took.
+  std::optional<clock_type::duration> operation(std::string_view keys) {
+    tail_.clear();
+    const auto start = clock_type::now();
+    while (!keys.empty()) {
+      const ssize_t n = ::write(in_, keys.data(), keys.size());
+      if (n <= 0) return std::nullopt;
+      keys.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (!wait_for_menu()) return std::nullopt;
+    return clock_type::now() - start;
+  }
+
+  /// Ends the input and returns the exit status.
+  int finish() {
+    ::close(in_);
+    in_ = -1;
+    std::array<char, 4096> sink{};
+    while (::read(out_, sink.data(), sink.size()) > 0) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  /// Reads the output until it ends with the menu's prompt: the program then
+  /// waits for the next letter. False when it ends or stalls for 60 s.
+  bool wait_for_menu() {
+    std::array<char, 1 << 16> chunk{};
+    for (;;) {
+      if (tail_.size() >= menu_prompt.size() && tail_.ends_with(menu_prompt)) return true;
+      pollfd ready{out_, POLLIN, 0};
+      if (::poll(&ready, 1, 60'000) != 1) return false;
+      const ssize_t n = ::read(out_, chunk.data(), chunk.size());
+      if (n <= 0) return false;
+      tail_.append(chunk.data(), static_cast<std::size_t>(n));
+      if (tail_.size() > 4096) tail_.erase(0, tail_.size() - menu_prompt.size());
+    }
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string tail_;
+};
+
+std::string booking(std::int32_t room) {
+  return "r\ns\n1\nAnna\nBerg\nOslo\n555\n150\n3\n" + std::to_string(room) + "\nn\n";
+}
+
+/// The bill's key wait takes the line break after the room number.
+std::string checkout(std::int32_t room) { return "b\n1\n" + std::to_string(room) + "\n"; }
+
+/// `count` double-room records of rooms that no single booking uses.
+void seed_guests(const std::filesystem::path& file, std::int64_t count) {
+  std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::string chunk;
+  for (std::int64_t i = 0; i < count; ++i) {
+    auto guest = bench::sample<data::guest_record>(i);
+    guest.room_type = 'D';
+    data::append_record_line(chunk, guest);
+  }
+  out << chunk;
+}
+
+std::uintmax_t line_count(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::uintmax_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+void bookings_and_checkouts(benchmark::State& state) {
+  const std::int64_t stored = state.range(0);
+  const auto dir = std::filesystem::current_path() / ("program-" + std::to_string(stored));
+  std::filesystem::create_directories(dir);
+  const auto information = dir / "information.txt";
+  for (auto _ : state) {
+    seed_guests(information, stored);
+    double booking_seconds = 0;
+    double checkout_seconds = 0;
+    bool stored_all = true;
+    {
+      program_on_pipe program(dir);
+      for (int round = 0; round < rounds; ++round) {
+        for (std::int32_t room = first_single; room < first_single + singles; ++room) {
+          const auto took = program.operation(booking(room));
+          if (!took) return state.SkipWithError("a booking did not come back to the main menu");
+          booking_seconds += std::chrono::duration<double>(*took).count();
+        }
+        stored_all = stored_all && line_count(information) == static_cast<std::uintmax_t>(stored + singles);
+        for (std::int32_t room = first_single; room < first_single + singles; ++room) {
+          const auto took = program.operation(checkout(room));
+          if (!took) return state.SkipWithError("a checkout did not come back to the main menu");
+          checkout_seconds += std::chrono::duration<double>(*took).count();
+        }
+        stored_all = stored_all && line_count(information) == static_cast<std::uintmax_t>(stored);
+      }
+      if (program.finish() != 0) return state.SkipWithError("the program did not end with status 0");
+    }
+    if (!stored_all) return state.SkipWithError("the bookings or checkouts did not reach information.txt");
+    const double operations = rounds * singles;
+    state.SetIterationTime(booking_seconds + checkout_seconds);
+    state.counters["booking_ms"] = booking_seconds / operations * 1e3;
+    state.counters["checkout_ms"] = checkout_seconds / operations * 1e3;
+    state.counters["stored"] = static_cast<double>(stored);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace bench {
+
+void register_program_benchmarks() {
+  benchmark::RegisterBenchmark("program/bookings_and_checkouts", bookings_and_checkouts)
+      ->ArgName("stored")
+      ->Arg(0)
+      ->Arg(1'000)
+      ->Arg(10'000)
+      ->Arg(100'000)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace bench

@@ -1,0 +1,189 @@
+// The program's peak resident memory does not grow with its files: a
+// shipping visit over a million stored charges, and a bill of three rooms
+// over a hundred thousand guests, each against the same visit over ten
+// records. The program is the plain build (hotel_perf): the sanitizers'
+// shadow memory would hide its own. Its input is a file, so the key wait
+// takes one character of it, and the input's end closes the program.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef HOTEL_PERF_BINARY
+#error "HOTEL_PERF_BINARY must name the program built without sanitizers"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view time_program = "/usr/bin/time";
+constexpr double allowed_growth = 1.10;
+
+/// A fresh working directory, removed with its content at the end.
+class work_dir {
+ public:
+  work_dir() {
+    std::string pattern = (fs::temp_directory_path() / "hotel-perf-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    path_ = pattern;
+  }
+  ~work_dir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  work_dir(const work_dir&) = delete;
+  work_dir& operator=(const work_dir&) = delete;
+
+  [[nodiscard]] fs::path operator/(std::string_view name) const { return path_ / name; }
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void write_text(const fs::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::int64_t line_count(std::string_view text) { return std::count(text.begin(), text.end(), '\n'); }
+
+/// One run of the plain program under /usr/bin/time.
+struct visit {
+  int status = -1;
+  long peak_kib = 0;  ///< maximum resident set size, KiB
+  std::uintmax_t output_bytes = 0;
+  std::string output_tail;  ///< the last bytes it wrote
+};
+
+/// Runs the program in `dir` on `input`, reading all it writes.
+visit run_visit(const work_dir& dir, std::string_view input) {
+  const fs::path input_file = dir / "input.keys";
+  const fs::path peak_file = dir / "peak.kib";
+  write_text(input_file, input);
+  int output[2];
+  if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  const std::string where = dir.path().string();
+  const std::string keys = input_file.string();
+  std::string peak = peak_file.string();
+  std::string time_path(time_program);
+  std::string format = "-f";
+  std::string format_arg = "%M";
+  std::string out_flag = "-o";
+  std::string program = HOTEL_PERF_BINARY;
+  std::vector<char*> argv{time_path.data(), format.data(), format_arg.data(), out_flag.data(), peak.data(),
+                          program.data(),   nullptr};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open(keys.c_str(), O_RDONLY);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0 || ::chdir(where.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(output[1], 1);
+    ::dup2(null, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(output[1]);
+  visit result;
+  std::array<char, 1 << 16> chunk{};
+  for (;;) {
+    const ssize_t n = ::read(output[0], chunk.data(), chunk.size());
+    if (n <= 0) break;
+    result.output_bytes += static_cast<std::uintmax_t>(n);
+    result.output_tail.append(chunk.data(), static_cast<std::size_t>(n));
+    if (result.output_tail.size() > 4096) result.output_tail.erase(0, result.output_tail.size() - 4096);
+  }
+  ::close(output[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peak_kib = std::atol(read_text(peak_file).c_str());
+  return result;
+}
+
+/// `count` charge lines of both branches.
+std::string charges(std::int64_t count) {
+  std::string text;
+  for (std::int64_t i = 0; i < count; ++i)
+    text += i % 2 == 0 ? "Taxi 123.457 12.3457\n" : "Shipper 100 110\n";
+  return text;
+}
+
+/// `count` guest lines, the last three of rooms 101, 202 and 403, the others
+/// of rooms no bill pays.
+std::string guests(std::int64_t count) {
+  std::string text;
+  for (std::int64_t i = 0; i + 3 < count; ++i) {
+    text += std::to_string(1000 + i) + " Anna Berg Oslo 555 D 150 3\n";
+  }
+  text +=
+      "101 Ole Lund Bergen 556 S 87.5 2\n202 Kari Holm Tromso 557 D 120 4\n403 Per Dahl Bodo 558 T 99.9 1\n";
+  return text;
+}
+
+struct memory_case {
+  std::string_view name;
+  std::string_view file;
+  std::string (*content)(std::int64_t);
+  std::int64_t few;
+  std::int64_t many;
+  std::string_view keys;
+  /// Lines the visit adds to the file (removes, when negative).
+  std::int64_t lines_after;
+  /// Output bytes a visit writes at least per stored record.
+  std::uintmax_t bytes_per_record;
+};
+
+class PeakMemory : public ::testing::TestWithParam<memory_case> {};
+
+TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
+  const memory_case& c = GetParam();
+  std::vector<visit> visits;
+  for (const std::int64_t records : {c.few, c.many}) {
+    const work_dir dir;
+    write_text(dir / c.file, c.content(records));
+    visits.push_back(run_visit(dir, c.keys));
+    const visit& v = visits.back();
+    ASSERT_EQ(v.status, 0) << c.name << " over " << records << " records";
+    ASSERT_GT(v.peak_kib, 0) << "no figure from " << time_program;
+    EXPECT_NE(v.output_tail.find("Press any key to return main menu."), std::string::npos) << v.output_tail;
+    // A table of every record shows that the visit read the whole file.
+    EXPECT_GE(v.output_bytes, static_cast<std::uintmax_t>(records) * c.bytes_per_record);
+    EXPECT_EQ(line_count(read_text(dir / c.file)), records + c.lines_after);
+  }
+  const long few = visits[0].peak_kib;
+  const long many = visits[1].peak_kib;
+  EXPECT_LE(static_cast<double>(many), static_cast<double>(few) * allowed_growth)
+      << c.name << ": " << many << " KiB over " << c.many << " records, " << few << " KiB over " << c.few;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visits, PeakMemory,
+    ::testing::Values(
+        // A taxi charge of 100, the key, and the end of input at the main menu.
+        memory_case{"shipping", "shipping.txt", charges, 10, 1'000'000, "s\nt\n100\n", 1, 100},
+        // Rooms 101, 202 and 403 paid; the key is the line break after 403.
+        memory_case{"bill", "information.txt", guests, 10, 100'000, "b\n3\n101\n202\n403\n", -3, 0}),
+    [](const auto& visit_case) { return std::string(visit_case.param.name); });
+
+}  // namespace
