@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "data/file_procedures.h"
@@ -96,14 +97,24 @@ class file_size_limit {
   void (*previous_handler_)(int) = nullptr;
 };
 
-/// True when this process can still open a file after its mode was set to
-/// 000, as root can: such a test cannot make the open fail that way.
-bool permissions_do_not_bind(const std::string& probe) {
-  write_file(probe, "x");
-  fs::permissions(probe, fs::perms::none);
-  const bool opened = std::ifstream(probe).is_open();
-  fs::remove(probe);
-  return opened;
+/// Runs `check` in a child process and tells whether it held. File and
+/// directory modes do not bind root, so under root the child first hands the
+/// working directory to an unprivileged user and becomes that user.
+template <typename F>
+bool holds_for_unprivileged_user(F check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      constexpr uid_t nobody = 65534;
+      for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        static_cast<void>(::lchown(entry.path().c_str(), nobody, nobody));
+      }
+      if (::chown(".", nobody, nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    }
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // ---- touch ----
@@ -420,10 +431,9 @@ TEST_F(file_procedures, ReplacementRefusesWhenExistingFileCannotBeOpened) {
 }
 
 TEST_F(file_procedures, ReplacementRefusesFileItHasNoRightToRead) {
-  if (permissions_do_not_bind("probe.txt")) GTEST_SKIP() << "file modes do not bind this user";
   write_file(information, line1 + line2);
   fs::permissions(information, fs::perms::none);
-  EXPECT_FALSE(rewrite(in_, out_, keep_all));
+  EXPECT_TRUE(holds_for_unprivileged_user([&] { return !rewrite(in_, out_, keep_all) && !exists(rooms); }));
   fs::permissions(information, fs::perms::owner_read);
   EXPECT_EQ(file_text(information), line1 + line2);
   EXPECT_FALSE(exists(rooms));
@@ -453,8 +463,8 @@ TEST_F(file_procedures, ReplacementThatCannotCreateScratchLeavesDataFile) {
 TEST_F(file_procedures, ReplacementInReadOnlyDirectoryLeavesDataFile) {
   write_file(information, line1 + line2);
   fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec);
-  if (std::ofstream("probe.txt").is_open()) GTEST_SKIP() << "directory modes do not bind this user";
-  EXPECT_FALSE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }));
+  EXPECT_TRUE(holds_for_unprivileged_user(
+      [&] { return !rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }); }));
   EXPECT_EQ(file_text(information), line1 + line2);
   EXPECT_FALSE(exists(rooms));
 }
