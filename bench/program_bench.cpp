@@ -210,7 +210,9 @@ void register_program_benchmarks() {
       ->Arg(1'000)
       ->Arg(10'000)
       ->Arg(100'000)
+      // One run at each size is long enough; the others repeat as the command line says.
       ->Iterations(1)
+      ->Repetitions(1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 }
