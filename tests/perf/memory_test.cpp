@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -153,6 +154,8 @@ struct memory_case {
   /// Output bytes a visit writes at least per stored record.
   std::uintmax_t bytes_per_record;
 };
+
+void PrintTo(const memory_case& c, std::ostream* out) { *out << c.name; }
 
 class PeakMemory : public ::testing::TestWithParam<memory_case> {};
 
