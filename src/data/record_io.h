@@ -71,8 +71,8 @@ class item_reader {
   }
 
   /// Reads the next item, after any blanks and line breaks. `item` stays
-  /// valid until the next call. False at the end of the source, when reading
-  /// fails, or for an item longer than max_item_length.
+  /// valid until the next call of next or skip_blanks. False at the end of
+  /// the source, when reading fails, or for an item longer than max_item_length.
   [[nodiscard]] bool next(std::string_view& item) {
     if (!skip_blanks()) return false;
     const std::size_t start = pos_;
