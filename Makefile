@@ -3,7 +3,7 @@
 # sanitizers and runs every test and check.
 JOBS ?= $(shell nproc)
 
-.PHONY: all run build test test-deps test-build lint package screenshots clean
+.PHONY: all run build test test-deps test-build lint package screenshots bench clean
 
 all: build
 
@@ -39,5 +39,9 @@ screenshots: test-deps
 	cmake --build build-test -j $(JOBS) --target screenshots
 	./build-test/tests/screenshots docs/screens
 
+# Benchmarks against their I/O floors; rewrites docs/performance.md.
+bench: test-deps
+	./scripts/bench
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-bench
