@@ -59,7 +59,10 @@ const std::string line3 = "103 Kari Dahl Moss 557 T 99.5 1\n";
 const std::string line4 = "104 Per Holm Rjukan 558 S 120 4\n";
 const std::string line5 = "105 Liv Moe Hamar 559 D 180 5\n";
 
-std::string crlf(std::string line) { return line.insert(line.size() - 1, "\r"); }
+std::string crlf(std::string line) {
+  line.back() = '\r';
+  return line + '\n';
+}
 std::string unbroken(std::string line) { return line.substr(0, line.size() - 1); }
 
 struct rooms_read {
