@@ -1,0 +1,86 @@
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "data/files.h"
+
+namespace fuzz {
+
+namespace {
+
+// The directory to go back to, also from require: libFuzzer writes a crash's
+// input by a relative path unless told where.
+int previous_directory = -1;
+
+std::filesystem::path& scratch_path() {
+  static std::filesystem::path path;
+  return path;
+}
+
+void remove_scratch_directory() {
+  std::error_code ignored;
+  if (!scratch_path().empty()) std::filesystem::remove_all(scratch_path(), ignored);
+}
+
+std::filesystem::path temporary_root() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
+in_scratch_directory::in_scratch_directory() : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  require(previous_ >= 0, "cannot open the working directory");
+  if (scratch_path().empty()) {
+    std::string pattern = (temporary_root() / "hotel-fuzz-XXXXXX").string();
+    require(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch directory");
+    scratch_path() = pattern;
+    std::atexit(remove_scratch_directory);
+  }
+  previous_directory = previous_;
+  require(::chdir(scratch_path().c_str()) == 0, "cannot enter the scratch directory");
+}
+
+in_scratch_directory::~in_scratch_directory() {
+  previous_directory = -1;
+  require(::fchdir(previous_) == 0, "cannot go back to the working directory");
+  ::close(previous_);
+}
+
+void remove_program_files() {
+  for (const std::string_view name :
+       {data::information_file, data::rooms_file, data::accounting_file, data::shipping_file, data::party_file}) {
+    ::unlink(std::string(name).c_str());
+  }
+}
+
+std::string read_file(std::string_view name) {
+  std::ifstream in{std::string(name), std::ios::binary};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool file_exists(std::string_view name) { return ::access(std::string(name).c_str(), F_OK) == 0; }
+
+void write_file(std::string_view name, std::string_view content) {
+  std::ofstream out{std::string(name), std::ios::binary | std::ios::trunc};
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  require(out.good(), "cannot write a data file");
+}
+
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "check failed: %s\n", what);
+  if (previous_directory >= 0) static_cast<void>(::fchdir(previous_directory));
+  std::abort();
+}
+
+}  // namespace fuzz

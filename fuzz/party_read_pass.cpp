@@ -1,0 +1,13 @@
+// libFuzzer target: the read pass and the replacement over party.txt as a file of party records.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data/files.h"
+#include "data/records.h"
+#include "read_pass_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  fuzz::check_read_pass<data::party_record>(data::party_file, bytes, size);
+  return 0;
+}

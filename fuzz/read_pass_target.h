@@ -1,0 +1,151 @@
+#pragma once
+
+// The check each read-pass target makes of its record type, on a data file
+// made of the fuzzer's bytes:
+//
+// - the pass hands over records up to the first one it cannot read, and is
+//   complete exactly when it read to the end of the file;
+// - every record it hands over is storable, and its line reads back as a
+//   record whose line is the same: the written form is a fixed point;
+// - a pass told to stop after k records stops where the (k+1)-th begins: the
+//   bytes from there on read as the remaining records;
+// - a replacement that keeps every record writes their lines and then the
+//   unread rest, byte for byte, and a pass over the new file hands over the
+//   same records and stops at the same unread rest.
+//
+// The first two bytes of an input give a number of line feeds put before the
+// rest of it, so that short inputs also reach the reader's chunk boundaries.
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "data/file_procedures.h"
+#include "data/record_io.h"
+#include "data/records.h"
+#include "fuzz_support.h"
+
+namespace fuzz {
+
+/// Reads `text` as exactly one record, nothing before or after it.
+template <data::record R>
+bool read_one(const std::string& text, R& out) {
+  std::stringbuf source(text);
+  data::item_reader items(source);
+  return data::parse_record(items, out) && !items.skip_blanks();
+}
+
+/// True when both records hold the same fields; reals are compared in their
+/// written form, which is all a file keeps of them.
+template <data::record R>
+bool same_fields(const R& a, const R& b) {
+  return std::apply(
+      [&b](const auto&... x) {
+        return std::apply(
+            [&](const auto&... y) {
+              const auto same = [](const auto& u, const auto& v) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(u)>, double>) {
+                  return data::format_real(u) == data::format_real(v);
+                } else {
+                  return u == v;
+                }
+              };
+              return (same(x, y) && ...);
+            },
+            data::fields(b));
+      },
+      data::fields(a));
+}
+
+template <data::record R>
+std::vector<R> read_all(std::string_view name, data::pass_result& pass, std::size_t stop_after = SIZE_MAX) {
+  std::vector<R> records;
+  std::ifstream in;
+  pass = data::read_pass<R>(in, name, [&](const R& r) {
+    records.push_back(r);
+    return records.size() < stop_after;
+  });
+  return records;
+}
+
+template <data::record R>
+std::string lines_of(const std::vector<R>& records) {
+  std::string lines;
+  for (const R& r : records) data::append_record_line(lines, r);
+  return lines;
+}
+
+template <data::record R>
+void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size_t size) {
+  const in_scratch_directory here;
+  remove_program_files();
+  if (size < 2) return;
+  const std::size_t padding = (std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8) % 20000;
+  const std::string file =
+      std::string(padding, '\n') + std::string(reinterpret_cast<const char*>(bytes) + 2, size - 2);
+  write_file(name, file);
+
+  data::pass_result pass;
+  const std::vector<R> records = read_all<R>(name, pass);
+  require(pass.opened, "the pass could not open the file");
+  const auto stopped_at = static_cast<std::size_t>(pass.stopped_at);
+  require(stopped_at <= file.size(), "the pass stopped past the end");
+  require(pass.complete == (stopped_at == file.size()), "complete does not say whether the pass read to the end");
+  require(stopped_at == file.size() || !data::is_blank(file[stopped_at]), "the unread rest begins with a blank");
+
+  for (const R& r : records) {
+    require(data::is_storable(r), "a record handed over is not storable");
+    const std::string line = data::format_record(r);
+    R back{};
+    require(read_one(line, back), "a record's line does not read back as one record");
+    require(same_fields(r, back), "a record's line reads back as another record");
+    require(data::format_record(back) == line, "a record's line is not its own written form");
+  }
+
+  // An early stop after k records: the rest of the file reads as the others.
+  if (!records.empty()) {
+    const std::size_t k = bytes[0] % records.size();
+    data::pass_result early;
+    const std::vector<R> first = read_all<R>(name, early, k == 0 ? 1 : k);
+    const std::size_t stop = k == 0 ? 1 : k;
+    require(first.size() == stop && early.complete, "an early stop handed over another count");
+    write_file(name, std::string_view(file).substr(static_cast<std::size_t>(early.stopped_at)));
+    data::pass_result tail;
+    const std::vector<R> others = read_all<R>(name, tail);
+    require(others.size() == records.size() - stop, "the rest after an early stop holds another count");
+    require(lines_of(others) == lines_of(std::vector<R>(records.begin() + static_cast<std::ptrdiff_t>(stop),
+                                                          records.end())),
+            "the rest after an early stop holds other records");
+    write_file(name, file);
+  }
+
+  // A replacement that keeps every record.
+  {
+    std::ofstream scratch;
+    std::ifstream in;
+    data::replacement rewrite(scratch, name);
+    const auto again = data::read_pass<R>(in, name, [&rewrite](const R& r) { rewrite.keep(r); });
+    require(again.stopped_at == pass.stopped_at && again.complete == pass.complete, "a second pass differs");
+    require(rewrite.commit(again), "the replacement failed");
+  }
+  const std::string expected = lines_of(records) + file.substr(stopped_at);
+  require(!file_exists("rooms.txt"), "the replacement left its scratch file");
+  if (expected.empty()) {
+    require(!file_exists(name), "a replacement with nothing to keep left the file");
+    return;
+  }
+  require(read_file(name) == expected, "the replacement did not write the kept lines and the rest");
+  data::pass_result after;
+  const std::vector<R> reread = read_all<R>(name, after);
+  require(lines_of(reread) == lines_of(records), "the replaced file hands over other records");
+  require(static_cast<std::size_t>(after.stopped_at) == lines_of(records).size() && after.complete == pass.complete,
+          "the replaced file stops elsewhere");
+}
+
+}  // namespace fuzz
