@@ -109,8 +109,8 @@ std::vector<std::int32_t> ask_rooms(console& con) {
   // No reserve: the count is typed by the clerk, and a slip of the finger must
   // not allocate gigabytes before the first room number is asked.
   for (std::int32_t i = 0; i < count; ++i) {
-    rooms.push_back(
-        ask_at(con, room_row(i), room_prompt));  // NOLINT(performance-inefficient-vector-operation)
+    // NOLINTNEXTLINE(performance-inefficient-vector-operation)
+    rooms.push_back(ask_at(con, room_row(i), room_prompt));
   }
   return rooms;
 }
