@@ -27,7 +27,7 @@ test: test-build
 	$(MAKE) package
 
 lint: test-build
-	clang-tidy -p build-test --quiet $(shell find src -name '*.cpp' | sort)
+	find src -name '*.cpp' | sort | xargs -P $(JOBS) -n 1 clang-tidy -p build-test --quiet
 
 # Builds the Debian package build/hotel_<version>_<arch>.deb and checks it.
 package: build
