@@ -80,6 +80,8 @@ void require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "check failed: %s\n", what);
   if (previous_directory >= 0) static_cast<void>(::fchdir(previous_directory));
+  // An abort skips the atexit handlers; the input alone reproduces the files.
+  remove_scratch_directory();
   std::abort();
 }
 
