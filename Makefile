@@ -23,6 +23,7 @@ test-build: test-deps
 
 test: test-build
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+	./scripts/fuzz
 	$(MAKE) lint
 	$(MAKE) package
 
