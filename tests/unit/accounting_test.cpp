@@ -14,18 +14,6 @@
 
 namespace {
 
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-/// What the clerk saw after the last clear screen.
-std::string last_screen(const std::string& output) {
-  const auto at = output.rfind("\x1b[2J");
-  return at == std::string::npos ? output : output.substr(at + 4);
-}
-
 constexpr std::string_view hours_prompt = "Enter the work hours: ";
 constexpr std::string_view key_prompt = "Press any key to return main menu.";
 constexpr std::string_view rule = "|__________________________________________________|";

@@ -24,12 +24,6 @@ const std::string anna = "101 Anna Berg Oslo 555 S 150 3\n";
 const std::string bob = "102 Bob Smith Rome 777 D 80 2\n";
 const std::string cleo = "103 Cleo Stone Kiel 999 T 60 1\n";
 
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
 /// The cursor move of the console to a 1-based (column, row).
 std::string move(int column, int row) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -40,18 +34,13 @@ std::string prompt_at(int row, std::string_view prompt) {
   return move(5, row) + std::string(76, ' ') + move(5, row) + std::string(prompt);
 }
 
-/// What the clerk saw after the last clear screen.
-std::string last_screen(const std::string& output) {
-  const auto at = output.rfind("\x1b[2J");
-  return at == std::string::npos ? output : output.substr(at + 4);
-}
-
 /// The bill summary for these five amounts, as written after the table.
 std::string summary(std::string_view sub_total, std::string_view discount, std::string_view tax,
                     std::string_view service_tax, std::string_view total) {
-  return "\n\n\n----------------------\nSub Total : " + std::string(sub_total) + "\nDiscount : " +
-         std::string(discount) + "\nTax : " + std::string(tax) + "\nService Tax : " + std::string(service_tax) +
-         "\nTotal : " + std::string(total) + "\n----------------------\n\nPress any key to return main menu.";
+  return "\n\n\n----------------------\nSub Total : " + std::string(sub_total) +
+         "\nDiscount : " + std::string(discount) + "\nTax : " + std::string(tax) +
+         "\nService Tax : " + std::string(service_tax) + "\nTotal : " + std::string(total) +
+         "\n----------------------\n\nPress any key to return main menu.";
 }
 
 const std::string table_head =
@@ -59,7 +48,8 @@ const std::string table_head =
     "______________________________________________________________________________\n"
     "| NO.|  First Name| Family Name|      City|      Telephone| Type| Price|  Days|\n"
     "|_____________________________________________________________________________|";
-const std::string table_rule = "|_____________________________________________________________________________|";
+const std::string table_rule =
+    "|_____________________________________________________________________________|";
 
 using BillScreen = screen_test;
 
@@ -115,7 +105,8 @@ TEST_F(BillScreen, RoomPromptsGoDownFromRow16AndStartAgainAfterRow24) {
     const auto start = out.rfind("\x1b[", at);
     rows.push_back(std::stoi(out.substr(start + 2)));
   }
-  const std::vector<int> expected{16, 17, 18, 19, 20, 21, 22, 23, 24, 16, 17, 18, 19, 20, 21, 22, 23, 24, 16, 17};
+  const std::vector<int> expected{16, 17, 18, 19, 20, 21, 22, 23, 24, 16,
+                                  17, 18, 19, 20, 21, 22, 23, 24, 16, 17};
   EXPECT_EQ(rows, expected);
 }
 
@@ -155,14 +146,17 @@ TEST_F(BillScreen, RecordsAfterAnUnreadableLineAreNotFoundAndNotLost) {
   write_file("information.txt", anna + "102 Bob Smith\n" + cleo);
   type("2\n103 101\nk");
   hotel_.bill();
-  EXPECT_EQ(last_screen(output()),
-            table_head + "\nThe room 103 is empty.\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" +
-                table_rule + summary("450", "0", "67.5", "22.5", "540"));
+  EXPECT_EQ(
+      last_screen(output()),
+      table_head +
+          "\nThe room 103 is empty.\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" +
+          table_rule + summary("450", "0", "67.5", "22.5", "540"));
   EXPECT_EQ(read_file("information.txt"), "102 Bob Smith\n" + cleo);
 }
 
 TEST_F(BillScreen, KeptRecordsAreWrittenBackInTheirStoredForm) {
-  write_file("information.txt", "101  Anna Berg\tOslo 555 S 150.0 3\r\n102 Bob Smith Rome 777 D 80.1234567 2");
+  write_file("information.txt",
+             "101  Anna Berg\tOslo 555 S 150.0 3\r\n102 Bob Smith Rome 777 D 80.1234567 2");
   type("1\n103\nk");
   hotel_.bill();
   EXPECT_EQ(read_file("information.txt"), anna + "102 Bob Smith Rome 777 D 80.1235 2\n");

@@ -29,18 +29,6 @@ std::string guests(char type, int first, int count) {
   return lines;
 }
 
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-/// What the clerk saw after the last clear screen.
-std::string last_screen(const std::string& output) {
-  const auto at = output.rfind("\x1b[2J");
-  return at == std::string::npos ? output : output.substr(at + 4);
-}
-
 using ReservationScreen = screen_test;
 
 /// Names each case of a table after its `name`.

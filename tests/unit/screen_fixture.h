@@ -2,15 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "shell/console.h"
 #include "shell/hotel.h"
 #include "temp_dir.h"
+
+/// How many times `part` stands in `text`, the copies not overlapping.
+inline std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+/// What the clerk saw after the last clear screen.
+inline std::string last_screen(const std::string& output) {
+  const auto at = output.rfind("\x1b[2J");
+  return at == std::string::npos ? output : output.substr(at + 4);
+}
 
 /// Runs screens on string streams, in a fresh working directory.
 class screen_test : public in_temp_dir {

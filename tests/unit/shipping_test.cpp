@@ -15,18 +15,6 @@
 
 namespace {
 
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-/// What the clerk saw after the last clear screen.
-std::string last_screen(const std::string& output) {
-  const auto at = output.rfind("\x1b[2J");
-  return at == std::string::npos ? output : output.substr(at + 4);
-}
-
 /// `text` right-aligned in `width` columns, as the table's fields are.
 std::string right(std::string_view text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
