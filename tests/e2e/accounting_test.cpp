@@ -7,33 +7,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
-using e2e::terminal_session;
+using e2e::key_prompt;
+using e2e::main_prompt;
+using e2e::placed;
+using e2e::right;
 using namespace std::chrono_literals;
 
 constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
 constexpr int normal = -1;
 
-constexpr std::string_view main_prompt = "Enter your choose: ";
 constexpr std::string_view job_prompt = "Enter the type of jobs. ";
 constexpr std::string_view hours_prompt = "Enter the work hours: ";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
-
-struct placed {
-  int column;
-  int row;
-  std::string_view text;
-};
 
 constexpr placed job_menu[] = {
     {25, 4, "********************************"},
@@ -52,11 +47,6 @@ const std::string top_rule(51, '_');
 const std::string rule = "|" + std::string(50, '_') + "|";
 // As the header reads: a bar, 2 blanks, "Employee Type", a bar, "Hours Worked", ...
 constexpr std::string_view header_row = "|  Employee Type|Hours Worked| Deduction|  Pay Roll|";
-
-/// `text` right-aligned in `width` columns, whole when it is wider.
-std::string right(std::string_view text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
-}
 
 /// A payroll table row: the label and the three figures in their stored text form.
 struct payroll_row {
@@ -82,46 +72,14 @@ std::vector<std::pair<int, std::string>> table_lines(const std::vector<payroll_r
   return lines;
 }
 
-class accounting_e2e : public ::testing::Test {
+class accounting_e2e : public e2e::screen_session {
  protected:
-  /// Starts the program in a window of `columns` x `rows` on the files seeded so far.
-  void start(int columns = 80, int rows = 25) {
-    ASSERT_FALSE(session_.has_value());
-    session_.emplace(e2e::options{.columns = columns, .rows = rows});
-    for (const auto& [name, content] : seeded_) s().write_file(name, content);
-    s().start();
-    ASSERT_TRUE(await(main_prompt)) << s().describe();
-  }
-
-  terminal_session& s() { return *session_; }
-
-  /// Waits until `text` comes out after everything awaited before, so that a
-  /// prompt asked again is told from the one already on the screen.
-  bool await(std::string_view text) {
-    return s().await_output(text);
-  }
-
   /// Chooses A on the main menu and waits for the job menu.
-  bool enter() {
-    s().send("a\n");
-    return await(job_prompt);
-  }
+  bool enter() { return choose("a", job_prompt); }
 
   /// From the main menu: A, the letter and the hours, up to the payroll table's key wait.
   bool entry(std::string_view letter, std::string_view hours) {
-    if (!enter()) return false;
-    s().send(std::string(letter) + "\n");
-    if (!await(hours_prompt)) return false;
-    s().send(std::string(hours) + "\n");
-    if (!await(key_prompt)) return false;
-    s().settle(30ms);
-    return true;
-  }
-
-  /// Presses the key of the key wait and waits for the main menu.
-  bool leave() {
-    s().send("k");
-    return await(main_prompt);
+    return visit("a", {{job_prompt, letter}, {hours_prompt, hours}});
   }
 
   /// Expects the payroll table of these record rows at its rows and columns,
@@ -137,12 +95,7 @@ class accounting_e2e : public ::testing::Test {
       EXPECT_EQ(s().row_text(row), std::string(static_cast<std::size_t>(column) - 1, ' ') + text + tail)
           << "row " << row << "\n"
           << s().describe();
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        const int cell = column + static_cast<int>(i);
-        if (text[i] != ' ') {
-          EXPECT_EQ(s().colour_at(cell, row), normal) << "cell " << cell << "," << row;
-        }
-      }
+      e2e::expect_colour(s(), column, row, text, normal);
       ++row;
     }
     // The prompt runs on from column 67 past the window's edge onto the next row.
@@ -152,9 +105,6 @@ class accounting_e2e : public ::testing::Test {
     EXPECT_EQ(s().colour_at(67, last), normal);
     EXPECT_EQ(s().row_text(last + 2), "") << s().describe();
   }
-
-  std::vector<std::pair<std::string, std::string>> seeded_;
-  std::optional<terminal_session> session_;
 };
 
 using Accounting = accounting_e2e;
@@ -163,15 +113,7 @@ TEST_F(Accounting, JobMenuTextsAreYellowAtTheirPositions) {
   start();
   ASSERT_TRUE(enter()) << s().describe();
   s().settle(50ms);
-  for (const auto& [column, row, text] : job_menu) {
-    EXPECT_EQ(s().text_at(column, row, text.size()), text) << s().describe();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const int cell = column + static_cast<int>(i);
-      if (text[i] != ' ') {
-        EXPECT_EQ(s().colour_at(cell, row), yellow) << "cell " << cell << "," << row;
-      }
-    }
-  }
+  for (const auto& [column, row, text] : job_menu) e2e::expect_text(s(), column, row, text, yellow);
   EXPECT_EQ(s().row_text(1), "");
   EXPECT_EQ(s().row_text(3), "");
   EXPECT_EQ(s().row_text(13), "");

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
-using e2e::terminal_session;
+using e2e::expect_text;
+using e2e::placed;
 using namespace std::chrono_literals;
 
 constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
@@ -36,8 +38,8 @@ struct guest {
   int days;
 
   [[nodiscard]] std::string line() const {
-    return std::to_string(room) + " " + first + " " + family + " " + city + " " + telephone + " " + type + " " +
-           charge + " " + std::to_string(days) + "\n";
+    return std::to_string(room) + " " + first + " " + family + " " + city + " " + telephone + " " + type +
+           " " + charge + " " + std::to_string(days) + "\n";
   }
 };
 
@@ -63,9 +65,9 @@ std::string right(std::string_view text, int width) {
 }
 
 std::string header_row() {
-  const std::pair<std::string_view, int> columns[] = {{"NO.", 4},       {"First Name", 12}, {"Family Name", 12},
-                                                       {"City", 10},      {"Telephone", 15},  {"Type", 5},
-                                                       {"Price", 6},      {"Days", 6}};
+  const std::pair<std::string_view, int> columns[] = {{"NO.", 4},   {"First Name", 12}, {"Family Name", 12},
+                                                      {"City", 10}, {"Telephone", 15},  {"Type", 5},
+                                                      {"Price", 6}, {"Days", 6}};
   std::string row = "|";
   for (const auto& [title, width] : columns) row += right(title, width) + "|";
   return row;
@@ -90,12 +92,6 @@ struct amounts {
 
 constexpr amounts nothing{"0", "0", "0", "0", "0"};
 
-struct placed {
-  int column;
-  int row;
-  std::string_view text;
-};
-
 constexpr placed main_menu[] = {
     {5, 2, "****************************************************************"},
     {28, 3, "Corvalen Hotal."},
@@ -105,30 +101,11 @@ constexpr placed main_menu[] = {
     {5, 12, menu_prompt},
 };
 
-class bill_e2e : public ::testing::Test {
+class bill_e2e : public e2e::screen_session {
  protected:
-  /// Starts the program on the files seeded so far.
-  void start() {
-    s_.start();
-    ASSERT_TRUE(await(menu_prompt)) << s_.describe();
-  }
-
-  /// Waits until `text` comes out after everything awaited before, so that a
-  /// prompt shown again is told from the one already on the screen.
-  bool await(std::string_view text) {
-    return s_.await_output(text);
-  }
-
-  /// Waits for `prompt`, then types `line` and Enter.
-  bool reply(std::string_view prompt, std::string_view line) {
-    if (!await(prompt)) return false;
-    s_.send(std::string(line) + "\n");
-    return true;
-  }
-
   /// Chooses B and pays `rooms`, one answer per prompt; true at the key wait.
   bool pay(const std::vector<int>& rooms) {
-    s_.send("b\n");
+    s().send("b\n");
     if (!reply(count_prompt, std::to_string(rooms.size()))) return false;
     for (const int room : rooms) {
       if (!reply(room_prompt, std::to_string(room))) return false;
@@ -138,47 +115,45 @@ class bill_e2e : public ::testing::Test {
 
   /// Presses a key at the key wait; true when the main menu is back.
   bool press_key() {
-    s_.send("x");
+    s().send("x");
     return await(menu_prompt);
   }
 
   /// Expects the bill summary whose first rule stands on `row`.
   void expect_summary(int row, const amounts& a) const {
     const std::string hyphens(22, '-');
-    EXPECT_EQ(s_.row_text(row), hyphens) << s_.describe();
-    EXPECT_EQ(s_.row_text(row + 1), "Sub Total : " + std::string(a.sub_total));
-    EXPECT_EQ(s_.row_text(row + 2), "Discount : " + std::string(a.discount));
-    EXPECT_EQ(s_.row_text(row + 3), "Tax : " + std::string(a.tax));
-    EXPECT_EQ(s_.row_text(row + 4), "Service Tax : " + std::string(a.service_tax));
-    EXPECT_EQ(s_.row_text(row + 5), "Total : " + std::string(a.total));
-    EXPECT_EQ(s_.row_text(row + 6), hyphens);
-    EXPECT_EQ(s_.row_text(row + 7), "");
-    EXPECT_EQ(s_.row_text(row + 8), key_prompt);
-    EXPECT_EQ(s_.colour_at(1, row + 1), normal);
-    EXPECT_EQ(s_.cursor(), (std::pair{static_cast<int>(key_prompt.size()) + 1, row + 8}));
+    EXPECT_EQ(s().row_text(row), hyphens) << s().describe();
+    EXPECT_EQ(s().row_text(row + 1), "Sub Total : " + std::string(a.sub_total));
+    EXPECT_EQ(s().row_text(row + 2), "Discount : " + std::string(a.discount));
+    EXPECT_EQ(s().row_text(row + 3), "Tax : " + std::string(a.tax));
+    EXPECT_EQ(s().row_text(row + 4), "Service Tax : " + std::string(a.service_tax));
+    EXPECT_EQ(s().row_text(row + 5), "Total : " + std::string(a.total));
+    EXPECT_EQ(s().row_text(row + 6), hyphens);
+    EXPECT_EQ(s().row_text(row + 7), "");
+    EXPECT_EQ(s().row_text(row + 8), key_prompt);
+    EXPECT_EQ(s().colour_at(1, row + 1), normal);
+    EXPECT_EQ(s().cursor(), (std::pair{static_cast<int>(key_prompt.size()) + 1, row + 8}));
   }
 
   /// Expects the title, top rule, header row and rule on rows 3 to 6.
   void expect_table_head() const {
-    EXPECT_EQ(s_.row_text(3), std::string(32, ' ') + "Customer Information") << s_.describe();
-    EXPECT_EQ(s_.row_text(4), top_rule);
-    EXPECT_EQ(s_.row_text(5), header_row());
-    EXPECT_EQ(s_.row_text(6), rule);
-    EXPECT_EQ(s_.colour_at(33, 3), normal);
-    EXPECT_EQ(s_.colour_at(1, 5), normal);
+    EXPECT_EQ(s().row_text(3), std::string(32, ' ') + "Customer Information") << s().describe();
+    EXPECT_EQ(s().row_text(4), top_rule);
+    EXPECT_EQ(s().row_text(5), header_row());
+    EXPECT_EQ(s().row_text(6), rule);
+    EXPECT_EQ(s().colour_at(33, 3), normal);
+    EXPECT_EQ(s().colour_at(1, 5), normal);
   }
 
   /// Expects the record rows of `shown`, each with its rule, from row 7 on.
   void expect_records(const std::vector<guest>& shown) const {
     int row = 7;
     for (const auto& g : shown) {
-      EXPECT_EQ(s_.row_text(row), record_row(g)) << s_.describe();
-      EXPECT_EQ(s_.row_text(row + 1), rule);
+      EXPECT_EQ(s().row_text(row), record_row(g)) << s().describe();
+      EXPECT_EQ(s().row_text(row + 1), rule);
       row += 2;
     }
   }
-
-  terminal_session s_;
 };
 
 template <typename Param>
@@ -202,9 +177,9 @@ using BillAmounts = bill_table<amount_case>;
 
 TEST_P(BillAmounts, FollowTheTierOfTheSubTotal) {
   const auto& c = GetParam();
-  s_.write_file("information.txt", lines(c.stored));
+  s().write_file("information.txt", lines(c.stored));
   start();
-  ASSERT_TRUE(pay(c.paid)) << s_.describe();
+  ASSERT_TRUE(pay(c.paid)) << s().describe();
   expect_summary(7 + c.rows + 2, c.expected);
 }
 
@@ -215,19 +190,36 @@ guest charged(int room, std::string charge, int days) {
 INSTANTIATE_TEST_SUITE_P(
     SubTotals, BillAmounts,
     ::testing::Values(
-        amount_case{"UpperBoundOfTheFirstTier", {charged(101, "250", 2)}, {101}, 2, {"500", "0", "75", "25", "600"}},
-        amount_case{"UpperBoundOfTheSecondTier", {charged(101, "500", 2)}, {101}, 2,
+        amount_case{
+            "UpperBoundOfTheFirstTier", {charged(101, "250", 2)}, {101}, 2, {"500", "0", "75", "25", "600"}},
+        amount_case{"UpperBoundOfTheSecondTier",
+                    {charged(101, "500", 2)},
+                    {101},
+                    2,
                     {"1000", "100", "150", "50", "1100"}},
-        amount_case{"UpperBoundOfTheThirdTier", {charged(101, "1000", 5)}, {101}, 2,
+        amount_case{"UpperBoundOfTheThirdTier",
+                    {charged(101, "1000", 5)},
+                    {101},
+                    2,
                     {"5000", "750", "750", "250", "5250"}},
-        amount_case{"AboveTheThirdTier", {charged(101, "2000", 3)}, {101}, 2, {"6000", "1200", "900", "300", "6000"}},
+        amount_case{
+            "AboveTheThirdTier", {charged(101, "2000", 3)}, {101}, 2, {"6000", "1200", "900", "300", "6000"}},
         amount_case{"ZeroWhenNoPaidRoomIsFound", {charged(101, "150", 3)}, {102}, 1, nothing},
-        amount_case{"NegativeTakesTheSecondTier", {charged(101, "-100", 1)}, {101}, 2,
+        amount_case{"NegativeTakesTheSecondTier",
+                    {charged(101, "-100", 1)},
+                    {101},
+                    2,
                     {"-100", "-10", "-15", "-5", "-110"}},
         // 1.1 instead of the second tier's factor would show 825.138.
-        amount_case{"SecondTierTotalFactorJustBelowOnePointOne", {charged(101, "750.125", 1)}, {101}, 2,
+        amount_case{"SecondTierTotalFactorJustBelowOnePointOne",
+                    {charged(101, "750.125", 1)},
+                    {101},
+                    2,
                     {"750.125", "75.0125", "112.519", "37.5063", "825.137"}},
-        amount_case{"SumOfTheRoomsPaid", {charged(101, "250", 1), charged(102, "250.0625", 2)}, {102, 101}, 4,
+        amount_case{"SumOfTheRoomsPaid",
+                    {charged(101, "250", 1), charged(102, "250.0625", 2)},
+                    {102, 101},
+                    4,
                     {"750.125", "75.0125", "112.519", "37.5063", "825.137"}}),
     case_name);
 
@@ -239,203 +231,195 @@ TEST_F(Bill, RecordRowsShrinkTheirWordCellsByTheWordLength) {
       {104, "Konstantinopoulosian", "Berg", "Oslo", "555", 'T', "1234.57", 10},
   };
   ASSERT_EQ(stored[3].first.size(), 20u);
-  s_.write_file("information.txt", lines(stored));
+  s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({101, 102, 103, 104})) << s_.describe();
+  ASSERT_TRUE(pay({101, 102, 103, 104})) << s().describe();
   expect_table_head();
   EXPECT_EQ(header_row().size(), 79u);
   expect_records(stored);
   // The widths as the clerks know them, spelled out.
-  EXPECT_EQ(s_.row_text(7), "| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|");
-  const std::string row102 = s_.row_text(9);
-  const std::string row103 = s_.row_text(11);
+  EXPECT_EQ(s().row_text(7), "| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|");
+  const std::string row102 = s().row_text(9);
+  const std::string row103 = s().row_text(11);
   EXPECT_NE(row102.find("| Nadine|Bergman| Paris|  5551234|"), std::string::npos) << row102;
   EXPECT_NE(row103.find("|Matthew| Hansen|Berlin|55512345|"), std::string::npos) << row103;
-  EXPECT_EQ(s_.row_text(13), "| 104|Konstantinopoulosian|     Berg|   Oslo|          555|    T|1234.57|    10|");
-  EXPECT_EQ(s_.colour_at(2, 7), normal);
+  EXPECT_EQ(s().row_text(13),
+            "| 104|Konstantinopoulosian|     Berg|   Oslo|          555|    T|1234.57|    10|");
+  EXPECT_EQ(s().colour_at(2, 7), normal);
 }
 
 TEST_F(Bill, FindsRoomsTypedInReverseFileOrderAndRemovesThemAll) {
   const auto stored = numbered(101, 4);
-  s_.write_file("information.txt", lines(stored));
+  s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({103, 102, 101})) << s_.describe();
+  ASSERT_TRUE(pay({103, 102, 101})) << s().describe();
   expect_records({stored[2], stored[1], stored[0]});
   expect_summary(15, {"300", "0", "45", "15", "360"});
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), stored[3].line());
-  EXPECT_FALSE(s_.file_exists("rooms.txt"));
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), stored[3].line());
+  EXPECT_FALSE(s().file_exists("rooms.txt"));
 }
 
 TEST_F(Bill, PayingTwoOfFiveLeavesTheOtherThreeInOrder) {
   const auto stored = numbered(101, 5);
-  s_.write_file("information.txt", lines(stored));
+  s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({104, 102})) << s_.describe();
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), lines({stored[0], stored[2], stored[4]}));
+  ASSERT_TRUE(pay({104, 102})) << s().describe();
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), lines({stored[0], stored[2], stored[4]}));
 }
 
 TEST_F(Bill, PayingTheOnlyRoomRemovesTheFileUntilReservationCreatesItAgain) {
-  s_.write_file("information.txt", anna.line());
+  s().write_file("information.txt", anna.line());
   start();
-  ASSERT_TRUE(pay({101})) << s_.describe();
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_FALSE(s_.file_exists("information.txt"));
+  ASSERT_TRUE(pay({101})) << s().describe();
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_FALSE(s().file_exists("information.txt"));
 
-  ASSERT_TRUE(pay({101})) << s_.describe();
-  EXPECT_EQ(s_.row_text(7), "The room 101 is empty.");
+  ASSERT_TRUE(pay({101})) << s().describe();
+  EXPECT_EQ(s().row_text(7), "The room 101 is empty.");
   expect_summary(10, nothing);
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_FALSE(s_.file_exists("information.txt"));
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_FALSE(s().file_exists("information.txt"));
 
-  s_.send("r\n");
-  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "q")) << s_.describe();
-  ASSERT_TRUE(await(menu_prompt)) << s_.describe();
-  EXPECT_TRUE(s_.file_exists("information.txt"));
-  EXPECT_EQ(s_.read_file("information.txt"), "");
+  s().send("r\n");
+  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "q")) << s().describe();
+  ASSERT_TRUE(await(menu_prompt)) << s().describe();
+  EXPECT_TRUE(s().file_exists("information.txt"));
+  EXPECT_EQ(s().read_file("information.txt"), "");
 }
 
 TEST_F(Bill, RoomWithoutARecordIsShownEmptyAndTheFileKeepsAllItsRecords) {
   const std::string stored = lines(numbered(101, 2));
-  s_.write_file("information.txt", stored);
+  s().write_file("information.txt", stored);
   start();
-  ASSERT_TRUE(pay({150})) << s_.describe();
+  ASSERT_TRUE(pay({150})) << s().describe();
   expect_table_head();
-  EXPECT_EQ(s_.row_text(7), "The room 150 is empty.");
-  EXPECT_EQ(s_.row_text(8), "");
+  EXPECT_EQ(s().row_text(7), "The room 150 is empty.");
+  EXPECT_EQ(s().row_text(8), "");
   expect_summary(10, nothing);
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), stored);
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), stored);
 }
 
 TEST_F(Bill, RoomNumbersTypedOnOneLineAnswerThePromptsInTurn) {
   const auto stored = numbered(101, 4);
-  s_.write_file("information.txt", lines(stored));
+  s().write_file("information.txt", lines(stored));
   start();
-  s_.send("b\n");
-  ASSERT_TRUE(reply(count_prompt, "3")) << s_.describe();
-  ASSERT_TRUE(reply(room_prompt, "103 101  104")) << s_.describe();
-  ASSERT_TRUE(await(room_prompt)) << s_.describe();
-  ASSERT_TRUE(await(room_prompt)) << s_.describe();
-  ASSERT_TRUE(await(key_prompt)) << s_.describe();
+  s().send("b\n");
+  ASSERT_TRUE(reply(count_prompt, "3")) << s().describe();
+  ASSERT_TRUE(reply(room_prompt, "103 101  104")) << s().describe();
+  ASSERT_TRUE(await(room_prompt)) << s().describe();
+  ASSERT_TRUE(await(room_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt)) << s().describe();
   expect_records({stored[2], stored[0], stored[3]});
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), stored[1].line());
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
 }
 
 TEST_F(Bill, FindsTheRecordsOfBookingsMadeInTheSameRun) {
   start();
-  s_.send("r\n");
-  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "s")) << s_.describe();
-  ASSERT_TRUE(reply("you need?", "2")) << s_.describe();
+  s().send("r\n");
+  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "s")) << s().describe();
+  ASSERT_TRUE(reply("you need?", "2")) << s().describe();
   ASSERT_TRUE(reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
               reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3"))
-      << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "101")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "102")) << s_.describe();
-  ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n")) << s_.describe();
-  ASSERT_TRUE(await(menu_prompt)) << s_.describe();
+      << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "101")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "102")) << s().describe();
+  ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n")) << s().describe();
+  ASSERT_TRUE(await(menu_prompt)) << s().describe();
   guest second = anna;
   second.room = 102;
-  ASSERT_EQ(s_.read_file("information.txt"), anna.line() + second.line());
+  ASSERT_EQ(s().read_file("information.txt"), anna.line() + second.line());
 
-  ASSERT_TRUE(pay({102})) << s_.describe();
+  ASSERT_TRUE(pay({102})) << s().describe();
   expect_records({second});
   expect_summary(11, {"450", "0", "67.5", "22.5", "540"});
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), anna.line());
-}
-
-void expect_at(const terminal_session& s, int column, int row, std::string_view text, int colour) {
-  EXPECT_EQ(s.text_at(column, row, text.size()), text) << s.describe();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ') continue;
-    const int cell = column + static_cast<int>(i);
-    EXPECT_EQ(s.colour_at(cell, row), colour) << "cell " << cell << "," << row << "\n" << s.describe();
-  }
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), anna.line());
 }
 
 // Eleven rooms: the prompts fill rows 16 to 24, then rows 16 and 17 again,
 // wiped first; row 25 stays empty, so nothing scrolls the main menu away, and
 // every answer is taken.
 TEST_F(Bill, PromptsAreYellowBelowTheRedMainMenuAndStayInsideTheConsole) {
-  s_.write_file("information.txt", lines(numbered(101, 11)));
+  s().write_file("information.txt", lines(numbered(101, 11)));
   start();
-  s_.send("b\n");
-  ASSERT_TRUE(await(count_prompt)) << s_.describe();
-  for (const auto& [column, row, text] : main_menu) expect_at(s_, column, row, text, red);
-  expect_at(s_, 5, 15, count_prompt, yellow);
-  EXPECT_EQ(s_.cursor(), (std::pair{5 + static_cast<int>(count_prompt.size()), 15}));
-  s_.send("11\n");
+  s().send("b\n");
+  ASSERT_TRUE(await(count_prompt)) << s().describe();
+  for (const auto& [column, row, text] : main_menu) expect_text(s(), column, row, text, red);
+  expect_text(s(), 5, 15, count_prompt, yellow);
+  EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(count_prompt.size()), 15}));
+  s().send("11\n");
   const std::string shown_alone = "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1));
   for (int i = 0; i < 11; ++i) {
     const int row = 16 + i % 9;
-    ASSERT_TRUE(await(room_prompt)) << s_.describe();
-    expect_at(s_, 5, row, room_prompt, yellow);
-    EXPECT_EQ(s_.row_text(row), shown_alone) << "prompt " << i;
-    EXPECT_EQ(s_.cursor(), (std::pair{5 + static_cast<int>(room_prompt.size()), row}));
-    EXPECT_EQ(s_.row_text(25), "");
+    ASSERT_TRUE(await(room_prompt)) << s().describe();
+    expect_text(s(), 5, row, room_prompt, yellow);
+    EXPECT_EQ(s().row_text(row), shown_alone) << "prompt " << i;
+    EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(room_prompt.size()), row}));
+    EXPECT_EQ(s().row_text(25), "");
     if (i == 10) {
-      for (const auto& [column, r, text] : main_menu) expect_at(s_, column, r, text, red);
-      expect_at(s_, 5, 15, count_prompt, yellow);
-      EXPECT_EQ(s_.row_text(18), "    " + std::string(room_prompt) + "103");
+      for (const auto& [column, r, text] : main_menu) expect_text(s(), column, r, text, red);
+      expect_text(s(), 5, 15, count_prompt, yellow);
+      EXPECT_EQ(s().row_text(18), "    " + std::string(room_prompt) + "103");
     }
-    s_.send(std::to_string(101 + i) + "\n");
+    s().send(std::to_string(101 + i) + "\n");
   }
-  ASSERT_TRUE(await(key_prompt)) << s_.describe();
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_FALSE(s_.file_exists("information.txt"));
+  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_FALSE(s().file_exists("information.txt"));
 }
 
 TEST_F(Bill, SomethingElseThanANumberIsAskedAgainInPlace) {
-  s_.write_file("information.txt", anna.line());
+  s().write_file("information.txt", anna.line());
   start();
-  s_.send("b\n");
-  ASSERT_TRUE(reply(count_prompt, "two rooms")) << s_.describe();
-  ASSERT_TRUE(await(count_prompt)) << s_.describe();
-  EXPECT_EQ(s_.row_text(15), "    " + std::string(count_prompt.substr(0, count_prompt.size() - 1)));
-  expect_at(s_, 5, 15, count_prompt, yellow);
-  s_.send("1\n");
-  ASSERT_TRUE(reply(room_prompt, "one-o-one")) << s_.describe();
-  ASSERT_TRUE(await(room_prompt)) << s_.describe();
-  EXPECT_EQ(s_.row_text(16), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
-  EXPECT_EQ(s_.row_text(17), "");
-  s_.send("101\n");
-  ASSERT_TRUE(await(key_prompt)) << s_.describe();
+  s().send("b\n");
+  ASSERT_TRUE(reply(count_prompt, "two rooms")) << s().describe();
+  ASSERT_TRUE(await(count_prompt)) << s().describe();
+  EXPECT_EQ(s().row_text(15), "    " + std::string(count_prompt.substr(0, count_prompt.size() - 1)));
+  expect_text(s(), 5, 15, count_prompt, yellow);
+  s().send("1\n");
+  ASSERT_TRUE(reply(room_prompt, "one-o-one")) << s().describe();
+  ASSERT_TRUE(await(room_prompt)) << s().describe();
+  EXPECT_EQ(s().row_text(16), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
+  EXPECT_EQ(s().row_text(17), "");
+  s().send("101\n");
+  ASSERT_TRUE(await(key_prompt)) << s().describe();
   expect_records({anna});
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_FALSE(s_.file_exists("information.txt"));
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_FALSE(s().file_exists("information.txt"));
 }
 
 TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   const auto stored = numbered(101, 2);
-  s_.write_file("information.txt", lines(stored));
+  s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({101})) << s_.describe();
-  s_.settle(100ms);
-  EXPECT_EQ(s_.row_text(19), key_prompt) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), lines(stored));
-  EXPECT_FALSE(s_.file_exists("rooms.txt"));
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), stored[1].line());
+  ASSERT_TRUE(pay({101})) << s().describe();
+  s().settle(100ms);
+  EXPECT_EQ(s().row_text(19), key_prompt) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), lines(stored));
+  EXPECT_FALSE(s().file_exists("rooms.txt"));
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
 }
 
 TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   const std::string stored = lines(numbered(101, 2));
-  s_.write_file("information.txt", stored);
+  s().write_file("information.txt", stored);
   // A directory where the scratch file belongs: no replacement can be made.
-  std::filesystem::create_directory(s_.dir() / "rooms.txt");
+  std::filesystem::create_directory(s().dir() / "rooms.txt");
   start();
-  ASSERT_TRUE(pay({101})) << s_.describe();
-  s_.send("x");
-  ASSERT_TRUE(await("Error writing the file")) << s_.describe();
-  s_.settle(100ms);
-  EXPECT_EQ(s_.row_text(20), "Error writing the file") << s_.describe();
-  EXPECT_EQ(s_.row_text(19), key_prompt);
-  EXPECT_EQ(s_.read_file("information.txt"), stored);
-  ASSERT_TRUE(press_key()) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), stored);
+  ASSERT_TRUE(pay({101})) << s().describe();
+  s().send("x");
+  ASSERT_TRUE(await("Error writing the file")) << s().describe();
+  s().settle(100ms);
+  EXPECT_EQ(s().row_text(20), "Error writing the file") << s().describe();
+  EXPECT_EQ(s().row_text(19), key_prompt);
+  EXPECT_EQ(s().read_file("information.txt"), stored);
+  ASSERT_TRUE(press_key()) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), stored);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
@@ -14,13 +15,7 @@ using namespace std::chrono_literals;
 
 constexpr int red = 1;  // SGR 31 as the emulator reports it
 
-struct menu_line {
-  int column;
-  int row;
-  const char* text;
-};
-
-constexpr menu_line menu_lines[] = {
+constexpr e2e::placed menu_lines[] = {
     {5, 2, "****************************************************************"},
     {28, 3, "Corvalen Hotal."},
     {28, 4, "R-> Reservation."},
@@ -34,14 +29,7 @@ constexpr menu_line menu_lines[] = {
 };
 
 void expect_menu(const terminal_session& s) {
-  for (const auto& [column, row, text] : menu_lines) {
-    const std::string expected = text;
-    EXPECT_EQ(s.text_at(column, row, expected.size()), expected) << s.describe();
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (expected[i] == ' ') continue;
-      ASSERT_EQ(s.colour_at(column + static_cast<int>(i), row), red) << "at " << column + i << "," << row;
-    }
-  }
+  for (const auto& [column, row, text] : menu_lines) e2e::expect_text(s, column, row, text, red);
 }
 
 bool at_menu(terminal_session& s) { return s.wait_for_at(5, 12, "Enter your choose: "); }
@@ -88,8 +76,9 @@ TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
   ASSERT_TRUE(at_menu(s)) << s.describe();
   s.send("x\n");
   // The echoed "x" on row 12 and the line break below it vanish with the redraw.
-  ASSERT_TRUE(s.wait_until([&] { return s.text_at(24, 12, 1) == " " && s.cursor() == std::pair{24, 12}; }))
-      << s.describe();
+  ASSERT_TRUE(s.wait_until([&] {
+    return s.text_at(24, 12, 1) == " " && s.cursor() == std::pair{24, 12};
+  })) << s.describe();
   s.settle();
   expect_menu(s);
   EXPECT_EQ(s.row_text(13), "");
@@ -151,11 +140,13 @@ TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
   const std::size_t files_before = open_files(s.pid());
   for (int trip = 0; trip < 100; ++trip) {
     s.send("r\n");
-    ASSERT_TRUE(s.wait_for_at(25, 13, "Enter the Type of Room you want: ")) << "trip " << trip << s.describe();
-    s.send("q\n");
-    ASSERT_TRUE(s.wait_until([&] { return s.text_at(5, 12, 19) == "Enter your choose: " &&
-                                          s.cursor() == std::pair{24, 12}; }))
+    ASSERT_TRUE(s.wait_for_at(25, 13, "Enter the Type of Room you want: "))
         << "trip " << trip << s.describe();
+    s.send("q\n");
+    ASSERT_TRUE(s.wait_until([&] {
+      return s.text_at(5, 12, 19) == "Enter your choose: " && s.cursor() == std::pair{24, 12};
+    })) << "trip "
+        << trip << s.describe();
   }
   s.settle();
   expect_menu(s);

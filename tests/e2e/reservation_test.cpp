@@ -11,10 +11,12 @@
 #include <string_view>
 #include <utility>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::placed;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 
@@ -23,12 +25,6 @@ constexpr int red = 1;      // SGR 31, the console's colour 4
 
 constexpr std::string_view menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view another = "Another Reservation? (Y/N)";
-
-struct placed {
-  int column;
-  int row;
-  std::string_view text;
-};
 
 constexpr placed room_menu[] = {
     {30, 3, "*******************"}, {30, 4, "Reservation"}, {30, 5, " --------------- "},
@@ -59,37 +55,13 @@ int row_starting(const terminal_session& s, std::string_view text) {
   return 0;
 }
 
-/// Expects `text` at (column, row) with every non-blank cell in `colour`.
-void expect_text(const terminal_session& s, int column, int row, std::string_view text, int colour) {
-  EXPECT_EQ(s.text_at(column, row, text.size()), text) << s.describe();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ') continue;
-    const int cell = column + static_cast<int>(i);
-    EXPECT_EQ(s.colour_at(cell, row), colour) << "cell " << cell << "," << row << "\n" << s.describe();
-  }
-}
-
-class reservation_e2e : public ::testing::Test {
+class reservation_e2e : public e2e::screen_session {
  protected:
   /// Starts the program on the files seeded so far and chooses R.
   void enter() {
-    s_.start();
-    ASSERT_TRUE(await("Enter your choose: ")) << s_.describe();
-    s_.send("r\n");
-    ASSERT_TRUE(await(menu_prompt)) << s_.describe();
-  }
-
-  /// Waits until `text` comes out after everything awaited before, so that a
-  /// prompt asked again is told from the one already on the screen.
-  bool await(std::string_view text) {
-    return s_.await_output(text);
-  }
-
-  /// Waits for `prompt`, then types `line` and Enter.
-  bool reply(std::string_view prompt, std::string_view line) {
-    if (!await(prompt)) return false;
-    s_.send(std::string(line) + "\n");
-    return true;
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(choose("r", menu_prompt)) << s().describe();
   }
 
   /// Answers the six customer prompts.
@@ -100,21 +72,21 @@ class reservation_e2e : public ::testing::Test {
 
   /// Chooses `letter`, asks for `rooms` and answers the customer prompts.
   bool start_booking(std::string_view letter, std::string_view rooms) {
-    s_.send(std::string(letter) + "\n");
+    s().send(std::string(letter) + "\n");
     return reply("you need?", rooms) && give_customer();
   }
 
   [[nodiscard]] std::size_t count(std::string_view text) const {
     std::size_t n = 0;
-    const std::string& raw = s_.raw_output();
+    const std::string& raw = s().raw_output();
     for (auto at = raw.find(text); at != std::string::npos; at = raw.find(text, at + text.size())) ++n;
     return n;
   }
 
-  [[nodiscard]] int row_starting(std::string_view text) const { return ::row_starting(s_, text); }
+  [[nodiscard]] int row_starting(std::string_view text) const { return ::row_starting(s(), text); }
 
   void expect_text(int column, int row, std::string_view text, int colour) const {
-    ::expect_text(s_, column, row, text, colour);
+    e2e::expect_text(s(), column, row, text, colour);
   }
 
   /// Expects the summary of a booking by give_customer whose last room is `room`.
@@ -136,14 +108,12 @@ class reservation_e2e : public ::testing::Test {
   /// Expects `rows` on rows 1 to 7 in the normal colour, the question on row 8 in yellow, nothing below.
   void expect_summary_rows(const std::array<std::string, 7>& rows) const {
     for (int row = 1; row <= 7; ++row) {
-      EXPECT_EQ(s_.row_text(row), rows[static_cast<std::size_t>(row - 1)]) << s_.describe();
-      EXPECT_EQ(s_.colour_at(1, row), -1);
+      EXPECT_EQ(s().row_text(row), rows[static_cast<std::size_t>(row - 1)]) << s().describe();
+      EXPECT_EQ(s().colour_at(1, row), -1);
     }
     expect_text(1, 8, another, yellow);
-    EXPECT_EQ(s_.row_text(9), "");
+    EXPECT_EQ(s().row_text(9), "");
   }
-
-  terminal_session s_;
 };
 
 template <typename Param>
@@ -155,12 +125,12 @@ using Reservation = reservation_e2e;
 
 TEST_F(Reservation, RoomMenuTextsAreYellowAtTheirPositions) {
   enter();
-  s_.settle();
+  s().settle();
   for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
-  EXPECT_EQ(s_.cursor(), (std::pair{58, 13}));
-  EXPECT_EQ(s_.row_text(1), "");
-  EXPECT_EQ(s_.row_text(2), "");
-  EXPECT_EQ(s_.row_text(12), "");
+  EXPECT_EQ(s().cursor(), (std::pair{58, 13}));
+  EXPECT_EQ(s().row_text(1), "");
+  EXPECT_EQ(s().row_text(2), "");
+  EXPECT_EQ(s().row_text(12), "");
 }
 
 struct availability_case {
@@ -175,13 +145,13 @@ using ReservationAvailability = reservation_table<availability_case>;
 
 TEST_P(ReservationAvailability, IsCountedFromTheStoredRecords) {
   const auto& c = GetParam();
-  s_.write_file("information.txt", c.stored);
+  s().write_file("information.txt", c.stored);
   enter();
-  s_.send(std::string(c.letter) + "\n");
-  ASSERT_TRUE(await(c.text)) << s_.describe();
-  s_.settle(50ms);
-  EXPECT_EQ(s_.row_text(c.row), c.text) << s_.describe();
-  EXPECT_EQ(s_.colour_at(1, c.row), -1);
+  s().send(std::string(c.letter) + "\n");
+  ASSERT_TRUE(await(c.text)) << s().describe();
+  s().settle(50ms);
+  EXPECT_EQ(s().row_text(c.row), c.text) << s().describe();
+  EXPECT_EQ(s().colour_at(1, c.row), -1);
 }
 
 const std::string one_single_two_doubles = guests('S', 150, 1) + guests('D', 250, 2);
@@ -214,21 +184,21 @@ using ReservationRange = reservation_table<range_case>;
 TEST_P(ReservationRange, RefusesNumbersOutsideAndTakesBothBounds) {
   const auto& c = GetParam();
   enter();
-  ASSERT_TRUE(start_booking(c.letter, "2")) << s_.describe();
+  ASSERT_TRUE(start_booking(c.letter, "2")) << s().describe();
   for (const int refused : {c.below, c.above}) {
-    ASSERT_TRUE(reply("Room NO.: ", std::to_string(refused))) << s_.describe();
-    ASSERT_TRUE(await(c.message)) << s_.describe();
-    s_.settle(50ms);
+    ASSERT_TRUE(reply("Room NO.: ", std::to_string(refused))) << s().describe();
+    ASSERT_TRUE(await(c.message)) << s().describe();
+    s().settle(50ms);
     const int row = row_starting(c.message);
-    ASSERT_NE(row, 0) << s_.describe();
+    ASSERT_NE(row, 0) << s().describe();
     expect_text(1, row, c.message, yellow);
     expect_text(1, row + 1, "Room NO.: ", yellow);
     const int accepted = refused == c.below ? c.first : c.last;
-    s_.send(std::to_string(accepted) + "\n");
+    s().send(std::to_string(accepted) + "\n");
   }
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), anna(c.first, c.type) + anna(c.last, c.type));
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), anna(c.first, c.type) + anna(c.last, c.type));
   EXPECT_EQ(count(c.message), 2u);
 }
 
@@ -254,14 +224,14 @@ using ReservationOccupied = reservation_table<occupied_case>;
 
 TEST_P(ReservationOccupied, RefusesANumberAnyRecordHoldsAndAsksAgain) {
   const auto& c = GetParam();
-  s_.write_file("information.txt", c.stored);
+  s().write_file("information.txt", c.stored);
   enter();
-  ASSERT_TRUE(start_booking(c.letter, "1")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken))) << s_.describe();
-  ASSERT_TRUE(await(c.message)) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken + 1))) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), c.stored + anna(c.taken + 1, c.type));
+  ASSERT_TRUE(start_booking(c.letter, "1")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken))) << s().describe();
+  ASSERT_TRUE(await(c.message)) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken + 1))) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), c.stored + anna(c.taken + 1, c.type));
   expect_summary(std::to_string(c.taken + 1));
 }
 
@@ -276,41 +246,41 @@ INSTANTIATE_TEST_SUITE_P(EachType, ReservationOccupied,
 
 TEST_F(Reservation, TwoRoomsCannotShareANumber) {
   enter();
-  ASSERT_TRUE(start_booking("s", "2")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "150")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "150")) << s_.describe();
-  ASSERT_TRUE(await("You Should Choose Other Room.This is occupied.")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "151")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
+  ASSERT_TRUE(start_booking("s", "2")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "150")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "150")) << s().describe();
+  ASSERT_TRUE(await("You Should Choose Other Room.This is occupied.")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "151")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
   EXPECT_EQ(count("Room NO.: "), 3u);
-  EXPECT_EQ(s_.read_file("information.txt"), anna(150, 'S') + anna(151, 'S'));
+  EXPECT_EQ(s().read_file("information.txt"), anna(150, 'S') + anna(151, 'S'));
 }
 
 TEST_F(Reservation, ThreeDoublesAppendThreeRecordsInOrder) {
-  s_.write_file("information.txt", guests('T', 400, 1));
+  s().write_file("information.txt", guests('T', 400, 1));
   enter();
-  ASSERT_TRUE(start_booking("d", "3")) << s_.describe();
-  for (const char* room : {"201", "202", "203"}) ASSERT_TRUE(reply("Room NO.: ", room)) << s_.describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"),
+  ASSERT_TRUE(start_booking("d", "3")) << s().describe();
+  for (const char* room : {"201", "202", "203"}) ASSERT_TRUE(reply("Room NO.: ", room)) << s().describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"),
             guests('T', 400, 1) + anna(201, 'D') + anna(202, 'D') + anna(203, 'D'));
   expect_summary("203");
 }
 
 TEST_F(Reservation, RoomNumberAskedAgainInYellowAfterANonNumber) {
   enter();
-  ASSERT_TRUE(start_booking("t", "1")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "four")) << s_.describe();
-  ASSERT_TRUE(await("Room NO.: ")) << s_.describe();
-  s_.settle(50ms);
+  ASSERT_TRUE(start_booking("t", "1")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "four")) << s().describe();
+  ASSERT_TRUE(await("Room NO.: ")) << s().describe();
+  s().settle(50ms);
   const int row = row_starting("Room NO.: four");
-  ASSERT_NE(row, 0) << s_.describe();
+  ASSERT_NE(row, 0) << s().describe();
   expect_text(1, row + 1, "Room NO.: ", yellow);
-  EXPECT_EQ(s_.cursor(), (std::pair{11, row + 1}));
-  s_.send("401\n");
-  ASSERT_TRUE(await(another)) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), anna(401, 'T'));
+  EXPECT_EQ(s().cursor(), (std::pair{11, row + 1}));
+  s().send("401\n");
+  ASSERT_TRUE(await(another)) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), anna(401, 'T'));
 }
 
 struct none_wanted_case {
@@ -322,11 +292,11 @@ using ReservationNoneWanted = reservation_table<none_wanted_case>;
 
 TEST_P(ReservationNoneWanted, FinishesRightAfterTheDays) {
   enter();
-  ASSERT_TRUE(start_booking("s", GetParam().rooms)) << s_.describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
+  ASSERT_TRUE(start_booking("s", GetParam().rooms)) << s().describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
   EXPECT_EQ(count("Room NO.: "), 0u);
-  EXPECT_EQ(s_.read_file("information.txt"), "");
+  EXPECT_EQ(s().read_file("information.txt"), "");
   expect_summary("0");
 }
 
@@ -336,43 +306,43 @@ INSTANTIATE_TEST_SUITE_P(Counts, ReservationNoneWanted,
 
 TEST_F(Reservation, NoRoomLeftWaitsForEnterAndBooksNothing) {
   const std::string full = guests('S', 100, 100);
-  s_.write_file("information.txt", full);
+  s().write_file("information.txt", full);
   enter();
-  s_.send("s\n");
-  ASSERT_TRUE(await("Sorry,No Room available,Try at YMCA")) << s_.describe();
-  s_.settle(100ms);
+  s().send("s\n");
+  ASSERT_TRUE(await("Sorry,No Room available,Try at YMCA")) << s().describe();
+  s().settle(100ms);
   EXPECT_EQ(count("First Name : "), 0u) << "the customer prompts wait for Enter";
-  EXPECT_EQ(s_.row_text(14), "");
-  s_.send("\n");
-  ASSERT_TRUE(give_customer()) << s_.describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
+  EXPECT_EQ(s().row_text(14), "");
+  s().send("\n");
+  ASSERT_TRUE(give_customer()) << s().describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
   EXPECT_EQ(count("Room NO.: "), 0u);
-  EXPECT_EQ(s_.read_file("information.txt"), full);
+  EXPECT_EQ(s().read_file("information.txt"), full);
   expect_summary("0");
 }
 
 TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
   const std::string stored = guests('S', 100, 99);
-  s_.write_file("information.txt", stored);
+  s().write_file("information.txt", stored);
   enter();
-  ASSERT_TRUE(start_booking("s", "3")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "199")) << s_.describe();
-  ASSERT_TRUE(await("No free room of this type is left")) << s_.describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), stored + anna(199, 'S'));
+  ASSERT_TRUE(start_booking("s", "3")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "199")) << s().describe();
+  ASSERT_TRUE(await("No free room of this type is left")) << s().describe();
+  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), stored + anna(199, 'S'));
   expect_summary("199");
 }
 
 TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
   enter();
-  s_.send("x\n");
-  ASSERT_TRUE(await(another)) << s_.describe();
-  s_.settle(50ms);
+  s().send("x\n");
+  ASSERT_TRUE(await(another)) << s().describe();
+  s().settle(50ms);
   expect_empty_summary();
-  EXPECT_EQ(s_.cursor(), (std::pair{27, 8}));
-  EXPECT_TRUE(s_.file_exists("party.txt"));
+  EXPECT_EQ(s().cursor(), (std::pair{27, 8}));
+  EXPECT_TRUE(s().file_exists("party.txt"));
 }
 
 struct quit_case {
@@ -384,13 +354,13 @@ using ReservationQuit = reservation_table<quit_case>;
 
 TEST_P(ReservationQuit, ReturnsToTheMainMenuWithoutSummaryAndLeavesPartyFile) {
   enter();
-  EXPECT_FALSE(s_.file_exists("party.txt"));
-  EXPECT_TRUE(s_.file_exists("information.txt"));
-  s_.send(std::string(GetParam().letter) + "\n");
-  ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
+  EXPECT_FALSE(s().file_exists("party.txt"));
+  EXPECT_TRUE(s().file_exists("information.txt"));
+  s().send(std::string(GetParam().letter) + "\n");
+  ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: ")) << s().describe();
   EXPECT_EQ(count("First Name of Customer"), 0u);
-  EXPECT_TRUE(s_.file_exists("party.txt"));
-  EXPECT_EQ(s_.read_file("party.txt"), "");
+  EXPECT_TRUE(s().file_exists("party.txt"));
+  EXPECT_EQ(s().read_file("party.txt"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCases, ReservationQuit,
@@ -407,14 +377,14 @@ using ReservationAnother = reservation_table<answer_case>;
 TEST_P(ReservationAnother, AnswerDecidesTheNextCycle) {
   const auto& c = GetParam();
   enter();
-  s_.send("x\n");
-  ASSERT_TRUE(reply(another, c.answer)) << s_.describe();
+  s().send("x\n");
+  ASSERT_TRUE(reply(another, c.answer)) << s().describe();
   if (c.again) {
-    ASSERT_TRUE(await(menu_prompt)) << s_.describe();
-    s_.settle(50ms);
+    ASSERT_TRUE(await(menu_prompt)) << s().describe();
+    s().settle(50ms);
     for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
   } else {
-    ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
+    ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: ")) << s().describe();
   }
 }
 
@@ -426,30 +396,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReservationAnother,
                          case_name);
 
 TEST_F(Reservation, AnswerYesStartsACycleWithTheLetterE) {
-  s_.write_file("information.txt", guests('S', 150, 1));
+  s().write_file("information.txt", guests('S', 150, 1));
   enter();
-  ASSERT_TRUE(start_booking("s", "0")) << s_.describe();
-  ASSERT_TRUE(reply(another, "yes")) << s_.describe();
+  ASSERT_TRUE(start_booking("s", "0")) << s().describe();
+  ASSERT_TRUE(reply(another, "yes")) << s().describe();
   // The e of "yes" is the next cycle's letter: the menu is drawn, then the
   // summary follows at once, and the s is dropped with it.
-  ASSERT_TRUE(await(menu_prompt)) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
-  s_.settle(50ms);
+  ASSERT_TRUE(await(menu_prompt)) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
+  s().settle(50ms);
   expect_summary("0");
-  EXPECT_EQ(s_.read_file("information.txt"), guests('S', 150, 1));
-  s_.send("n\n");
-  ASSERT_TRUE(s_.wait_for_at(5, 12, "Enter your choose: ")) << s_.describe();
+  EXPECT_EQ(s().read_file("information.txt"), guests('S', 150, 1));
+  s().send("n\n");
+  ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: ")) << s().describe();
 }
 
 TEST_F(Reservation, EndOfInputKeepsTheRoomsStoredAndExitsCleanly) {
   enter();
-  ASSERT_TRUE(start_booking("s", "2")) << s_.describe();
-  ASSERT_TRUE(reply("Room NO.: ", "101")) << s_.describe();
-  ASSERT_TRUE(await("Room NO.: ")) << s_.describe();
-  s_.close_input();
-  EXPECT_EQ(s_.wait_exit(), 0) << s_.describe();
-  EXPECT_EQ(s_.read_file("information.txt"), anna(101, 'S'));
-  EXPECT_TRUE((s_.tty_mode().c_lflag & ICANON) != 0);
+  ASSERT_TRUE(start_booking("s", "2")) << s().describe();
+  ASSERT_TRUE(reply("Room NO.: ", "101")) << s().describe();
+  ASSERT_TRUE(await("Room NO.: ")) << s().describe();
+  s().close_input();
+  EXPECT_EQ(s().wait_exit(), 0) << s().describe();
+  EXPECT_EQ(s().read_file("information.txt"), anna(101, 'S'));
+  EXPECT_TRUE((s().tty_mode().c_lflag & ICANON) != 0);
 }
 
 struct salon_case {
@@ -465,19 +435,19 @@ using ReservationSalonTotal = reservation_table<salon_case>;
 TEST_P(ReservationSalonTotal, ShowsTheTotalAndStoresTheBooking) {
   const auto& c = GetParam();
   enter();
-  s_.send("c\n");
-  ASSERT_TRUE(reply("Duration: ", c.duration)) << s_.describe();
-  ASSERT_TRUE(reply("Price(per hour): ", c.price)) << s_.describe();
-  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s_.describe();
-  ASSERT_TRUE(await(std::string("Total: ") + c.total + "\r\n")) << s_.describe();
+  s().send("c\n");
+  ASSERT_TRUE(reply("Duration: ", c.duration)) << s().describe();
+  ASSERT_TRUE(reply("Price(per hour): ", c.price)) << s().describe();
+  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s().describe();
+  ASSERT_TRUE(await(std::string("Total: ") + c.total + "\r\n")) << s().describe();
   // The summary follows at once; the total is seen in the output before it.
-  ASSERT_TRUE(await(another)) << s_.describe();
+  ASSERT_TRUE(await(another)) << s().describe();
   const std::string rule = "**********************";
   EXPECT_NE(
-      s_.raw_output().find("12/05\r\n\r\n\r\n" + rule + "\r\nTotal: " + c.total + "\r\n" + rule + "\r\n"),
+      s().raw_output().find("12/05\r\n\r\n\r\n" + rule + "\r\nTotal: " + c.total + "\r\n" + rule + "\r\n"),
       std::string::npos)
-      << s_.raw_output();
-  EXPECT_EQ(s_.read_file("party.txt"), c.record);
+      << s().raw_output();
+  EXPECT_EQ(s().read_file("party.txt"), c.record);
   expect_empty_summary();
 }
 
@@ -497,18 +467,18 @@ using ReservationSalonDate = reservation_table<date_case>;
 
 TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
   const auto& c = GetParam();
-  s_.write_file("party.txt", c.stored);
+  s().write_file("party.txt", c.stored);
   enter();
-  s_.send("c\n");
-  ASSERT_TRUE(reply("Duration: ", "4")) << s_.describe();
-  ASSERT_TRUE(reply("Price(per hour): ", "20")) << s_.describe();
-  ASSERT_TRUE(reply("Date(DD/MM): ", c.date)) << s_.describe();
+  s().send("c\n");
+  ASSERT_TRUE(reply("Duration: ", "4")) << s().describe();
+  ASSERT_TRUE(reply("Price(per hour): ", "20")) << s().describe();
+  ASSERT_TRUE(reply("Date(DD/MM): ", c.date)) << s().describe();
   const std::string_view message = "The party time is conflicted.Please choose another time.";
-  ASSERT_TRUE(await(another)) << s_.describe();
+  ASSERT_TRUE(await(another)) << s().describe();
   if (c.conflict) {
     // The summary clears the message at once; it is read off a replay of
     // what the program wrote up to that clear.
-    const std::string& raw = s_.raw_output();
+    const std::string& raw = s().raw_output();
     const auto shown = raw.find(message);
     ASSERT_NE(shown, std::string::npos) << raw;
     terminal_session replay({.program = "/bin/cat", .args = {"frame"}});
@@ -517,11 +487,11 @@ TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
     ASSERT_EQ(replay.wait_exit(), 0) << replay.describe();
     const int row = ::row_starting(replay, message);
     ASSERT_NE(row, 0) << replay.describe();
-    ::expect_text(replay, 1, row, message, red);
+    e2e::expect_text(replay, 1, row, message, red);
     EXPECT_EQ(replay.row_text(row + 1), "");
   }
   EXPECT_EQ(count(message), c.conflict ? 1u : 0u);
-  EXPECT_EQ(s_.read_file("party.txt"),
+  EXPECT_EQ(s().read_file("party.txt"),
             c.conflict ? c.stored : std::string(c.stored) + "4 20 " + c.date + "\n");
 }
 
@@ -538,16 +508,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReservationSalonDate,
 TEST_F(Reservation, SalonNeverTouchesTheGuestFile) {
   // Reads like a party record for 12/05: a salon that looked here would find a conflict.
   const std::string stored = "1 2 12/05\n";
-  s_.write_file("information.txt", stored);
+  s().write_file("information.txt", stored);
   enter();
-  s_.send("C\n");
-  ASSERT_TRUE(reply("Duration: ", "3")) << s_.describe();
-  ASSERT_TRUE(reply("Price(per hour): ", "100")) << s_.describe();
-  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s_.describe();
-  ASSERT_TRUE(await(another)) << s_.describe();
+  s().send("C\n");
+  ASSERT_TRUE(reply("Duration: ", "3")) << s().describe();
+  ASSERT_TRUE(reply("Price(per hour): ", "100")) << s().describe();
+  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s().describe();
+  ASSERT_TRUE(await(another)) << s().describe();
   EXPECT_EQ(count("conflicted"), 0u);
-  EXPECT_EQ(s_.read_file("party.txt"), "3 100 12/05\n");
-  EXPECT_EQ(s_.read_file("information.txt"), stored);
+  EXPECT_EQ(s().read_file("party.txt"), "3 100 12/05\n");
+  EXPECT_EQ(s().read_file("information.txt"), stored);
 }
 
 }  // namespace

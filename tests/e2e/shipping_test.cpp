@@ -7,34 +7,29 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
-using e2e::terminal_session;
+using e2e::key_prompt;
+using e2e::main_prompt;
+using e2e::placed;
+using e2e::right;
 using namespace std::chrono_literals;
 
 constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
 constexpr int normal = -1;
 
-constexpr std::string_view main_prompt = "Enter your choose: ";
 constexpr std::string_view choice_prompt = "Enter Your Choice. ";
 constexpr std::string_view amount_prompt = "Enter The money to be Charged.";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 constexpr std::string_view wrong_key = "Wrong key pressed, try again";
-
-struct placed {
-  int column;
-  int row;
-  std::string_view text;
-};
 
 constexpr placed branch_menu[] = {
     {33, 4, "****************"}, {33, 5, "Shipping"}, {33, 6, " ------------ "},    {33, 7, "Taxi->T"},
@@ -44,11 +39,6 @@ constexpr placed branch_menu[] = {
 constexpr int table_column = 12;
 const std::string top_rule(58, '_');
 const std::string rule = "|" + std::string(57, '_') + "|";
-
-/// `text` right-aligned in `width` columns, whole when it is wider.
-std::string right(std::string_view text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
-}
 
 const std::string header_row = "|" + right("Branches(Taxi,Shipping)", 30) + "|" +
                                right("Amount Claimed", 15) + "|" + right("Hotel Fee", 10) + "|";
@@ -93,46 +83,14 @@ std::string placed_line(const std::pair<int, std::string>& line) {
   return std::string(static_cast<std::size_t>(line.first) - 1, ' ') + line.second;
 }
 
-class shipping_e2e : public ::testing::Test {
+class shipping_e2e : public e2e::screen_session {
  protected:
-  /// Starts the program in a window of `columns` x `rows` on the files seeded so far.
-  void start(int columns = 80, int rows = 25) {
-    ASSERT_FALSE(session_.has_value());
-    session_.emplace(e2e::options{.columns = columns, .rows = rows});
-    for (const auto& [name, content] : seeded_) s().write_file(name, content);
-    s().start();
-    ASSERT_TRUE(await(main_prompt)) << s().describe();
-  }
-
-  terminal_session& s() { return *session_; }
-
-  /// Waits until `text` comes out after everything awaited before, so that a
-  /// prompt asked again is told from the one already on the screen.
-  bool await(std::string_view text) {
-    return s().await_output(text);
-  }
-
   /// Chooses S on the main menu and waits for the branch menu.
-  bool enter() {
-    s().send("s\n");
-    return await(choice_prompt);
-  }
+  bool enter() { return choose("s", choice_prompt); }
 
   /// From the main menu: S, the letter and the amount, up to the income table's key wait.
   bool charge_of(std::string_view letter, std::string_view amount) {
-    if (!enter()) return false;
-    s().send(std::string(letter) + "\n");
-    if (!await(amount_prompt)) return false;
-    s().send(std::string(amount) + "\n");
-    if (!await(key_prompt)) return false;
-    s().settle(30ms);
-    return true;
-  }
-
-  /// Presses the key of the key wait and waits for the main menu.
-  bool leave() {
-    s().send("k");
-    return await(main_prompt);
+    return visit("s", {{choice_prompt, letter}, {amount_prompt, amount}});
   }
 
   /// Expects the income table at its rows and columns, in the normal colour.
@@ -142,20 +100,12 @@ class shipping_e2e : public ::testing::Test {
     for (const auto& line : table_lines(charges, taxi, ship)) {
       EXPECT_EQ(s().row_text(row), placed_line(line)) << "row " << row << "\n" << s().describe();
       const auto& [column, text] = line;
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        const int cell = column + static_cast<int>(i);
-        if (text[i] != ' ') {
-          EXPECT_EQ(s().colour_at(cell, row), normal) << "cell " << cell << "," << row;
-        }
-      }
+      e2e::expect_colour(s(), column, row, text, normal);
       ++row;
     }
     EXPECT_EQ(s().cursor(), (std::pair{1 + static_cast<int>(key_prompt.size()), row - 1}));
     EXPECT_EQ(s().row_text(row), "") << s().describe();
   }
-
-  std::vector<std::pair<std::string, std::string>> seeded_;
-  std::optional<terminal_session> session_;
 };
 
 using Shipping = shipping_e2e;
@@ -164,15 +114,7 @@ TEST_F(Shipping, BranchMenuTextsAreYellowAtTheirPositions) {
   start();
   ASSERT_TRUE(enter()) << s().describe();
   s().settle(50ms);
-  for (const auto& [column, row, text] : branch_menu) {
-    EXPECT_EQ(s().text_at(column, row, text.size()), text) << s().describe();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const int cell = column + static_cast<int>(i);
-      if (text[i] != ' ') {
-        EXPECT_EQ(s().colour_at(cell, row), yellow) << "cell " << cell << "," << row;
-      }
-    }
-  }
+  for (const auto& [column, row, text] : branch_menu) e2e::expect_text(s(), column, row, text, yellow);
   EXPECT_EQ(s().row_text(1), "");
   EXPECT_EQ(s().row_text(3), "");
   EXPECT_EQ(s().row_text(12), "");

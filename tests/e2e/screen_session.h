@@ -1,0 +1,117 @@
+// What the screen tests share: a fixture that runs the program under the
+// terminal harness from the main menu, and the cell-by-cell checks of texts
+// and their colours.
+
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "terminal_session.h"
+
+namespace e2e {
+
+inline constexpr std::string_view main_prompt = "Enter your choose: ";
+inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
+/// A fixed text of a screen at its column and row.
+struct placed {
+  int column;
+  int row;
+  std::string_view text;
+};
+
+/// `text` right-aligned in `width` columns, whole when it is wider.
+inline std::string right(std::string_view text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
+}
+
+/// Expects every non-blank cell of `text`, placed at (column, row), in `colour`.
+inline void expect_colour(const terminal_session& s, int column, int row, std::string_view text, int colour) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    const int cell = column + static_cast<int>(i);
+    EXPECT_EQ(s.colour_at(cell, row), colour) << "cell " << cell << "," << row << "\n" << s.describe();
+  }
+}
+
+/// Expects `text` at (column, row) with every non-blank cell in `colour`.
+inline void expect_text(const terminal_session& s, int column, int row, std::string_view text, int colour) {
+  EXPECT_EQ(s.text_at(column, row, text.size()), text) << s.describe();
+  expect_colour(s, column, row, text, colour);
+}
+
+/// A test that runs the program from the main menu.
+class screen_session : public ::testing::Test {
+ protected:
+  /// Starts the program in a window of `columns` x `rows` on the files seeded
+  /// so far and waits for the main menu. A session that s() already made, to
+  /// put files in its directory, has the default window.
+  void start(int columns = 80, int rows = 25) {
+    if (session_) {
+      ASSERT_EQ((std::pair{columns, rows}), (std::pair{80, 25})) << "the session was made before start";
+    } else {
+      session_.emplace(options{.columns = columns, .rows = rows});
+    }
+    for (const auto& [name, content] : seeded_) s().write_file(name, content);
+    s().start();
+    ASSERT_TRUE(await(main_prompt)) << s().describe();
+  }
+
+  /// The session; made in the default window when start has not made it yet.
+  terminal_session& s() {
+    if (!session_) session_.emplace();
+    return *session_;
+  }
+  [[nodiscard]] const terminal_session& s() const { return session_.value(); }
+
+  /// Waits until `text` comes out after everything awaited before, so that a
+  /// prompt shown again is told from the one already on the screen.
+  bool await(std::string_view text) { return s().await_output(text); }
+
+  /// Waits for `prompt`, then types `line` and Enter.
+  bool reply(std::string_view prompt, std::string_view line) {
+    if (!await(prompt)) return false;
+    s().send(std::string(line) + "\n");
+    return true;
+  }
+
+  /// Chooses `key` on the main menu and waits for the screen's first `prompt`.
+  bool choose(std::string_view key, std::string_view prompt) {
+    s().send(std::string(key) + "\n");
+    return await(prompt);
+  }
+
+  /// From the main menu: `key`, then each answer after its prompt, up to the
+  /// key wait that ends the screen, drawn whole.
+  bool visit(std::string_view key,
+             std::initializer_list<std::pair<std::string_view, std::string_view>> answers) {
+    s().send(std::string(key) + "\n");
+    for (const auto& [prompt, answer] : answers) {
+      if (!reply(prompt, answer)) return false;
+    }
+    if (!await(key_prompt)) return false;
+    s().settle(std::chrono::milliseconds(30));
+    return true;
+  }
+
+  /// Presses a key at the key wait and waits for the main menu.
+  bool leave() {
+    s().send("k");
+    return await(main_prompt);
+  }
+
+  /// Files written into the program's directory before it starts: name, content.
+  std::vector<std::pair<std::string, std::string>> seeded_;
+  std::optional<terminal_session> session_;
+};
+
+}  // namespace e2e
