@@ -58,14 +58,66 @@ bool plain_decimal(std::string_view item, double& out) {
   return true;
 }
 
+/// Room for any real's text form.
+using real_text = std::array<char, 32>;
+
+/// Writes |v| = n / 10^k (k <= 5) when it is a decimal that %g writes in its
+/// fixed form, returning the end, or nullptr for any other value. When the
+/// product v * 10^k is computed as an integer n below 10^6, the exact v lies
+/// within 2^-33 / 10^k of n / 10^k, a decimal of at most six significant
+/// digits, while the six-digit grid around it is at least 10^-6 / 10^k
+/// apart; so v rounds to six digits as n / 10^k, with no tie to break. %g
+/// writes that in its fixed form when its exponent is -4 or more; trailing
+/// zeros and a bare point are dropped, as %g drops them.
+char* write_short_decimal(char* out, double v) {
+  static constexpr std::array<double, 6> scales{1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+  static constexpr std::array<std::uint32_t, 6> divisors{1, 10, 100, 1000, 10000, 100000};
+  constexpr double limit = 1e6;
+  const double magnitude = std::fabs(v);
+  if (!(magnitude < limit)) return nullptr;  // also NaN
+  for (std::size_t k = 0; k < scales.size(); ++k) {
+    const double product = magnitude * scales[k];
+    if (!(product < limit)) return nullptr;
+    auto n = static_cast<std::uint32_t>(product);
+    if (static_cast<double>(n) != product) continue;
+    // A product that was rounded to the integer may leave trailing zeros.
+    std::size_t places = k;
+    while (places > 0 && n % 10 == 0) {
+      n /= 10;
+      --places;
+    }
+    std::size_t digits = 1;
+    for (std::uint32_t rest = n / 10; rest != 0; rest /= 10) ++digits;
+    // The exponent digits - 1 - places below -4 is %g's scientific form.
+    if (places > digits + 3) return nullptr;
+    if (std::signbit(v)) *out++ = '-';
+    const std::uint32_t divisor = divisors[places];
+    out = std::to_chars(out, out + 8, n / divisor).ptr;
+    if (places == 0) return out;
+    *out++ = '.';
+    std::uint32_t fraction = n % divisor;
+    for (std::size_t i = places; i-- > 0;) {
+      out[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    return out + places;
+  }
+  return nullptr;
+}
+
+/// Writes v's text form into `text`, returning its end.
+char* write_real(real_text& text, double v) {
+  if (char* const end = write_short_decimal(text.data(), v)) return end;
+  // General format with precision 6 is defined as printf's %g.
+  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6)
+      .ptr;
+}
+
 }  // namespace
 
 std::string format_real(double v) {
-  // General format with precision 6 is defined as printf's %g.
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), v,
-                                    std::chars_format::general, 6);
-  return {text.data(), result.ptr};
+  real_text text{};
+  return {text.data(), write_real(text, v)};
 }
 
 bool parse_field(std::string_view item, std::int32_t& out) {
@@ -96,7 +148,10 @@ void append_field(std::string& line, std::int32_t v) {
   line.append(text.data(), result.ptr);
 }
 
-void append_field(std::string& line, double v) { line += format_real(v); }
+void append_field(std::string& line, double v) {
+  real_text text{};
+  line.append(text.data(), write_real(text, v));
+}
 
 void append_field(std::string& line, char v) { line.push_back(v); }
 

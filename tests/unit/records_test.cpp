@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <locale>
 #include <optional>
+#include <random>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -90,6 +93,59 @@ TEST(FormatReal, MatchesPrintfPercentGOverManyValues) {
     std::array<char, 64> expected{};
     std::snprintf(expected.data(), expected.size(), "%g", v);
     ASSERT_EQ(data::format_real(v), expected.data()) << v;
+  }
+}
+
+/// The six-digit general form of std::to_chars, which is printf's %g.
+std::string general_six(double v) {
+  std::array<char, 64> text{};
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6);
+  return {text.data(), result.ptr};
+}
+
+/// Checks v and its two neighbouring doubles, whose products with a power of
+/// ten land just beside an integer.
+void expect_general_six_around(double v) {
+  for (const double w : {v, std::nextafter(v, -HUGE_VAL), std::nextafter(v, HUGE_VAL)}) {
+    ASSERT_EQ(data::format_real(w), general_six(w)) << std::hexfloat << w;
+  }
+}
+
+TEST(FormatReal, ShortDecimalsMatchToCharsAtEveryEdge) {
+  // The integers below 10^6 and just past it, the decimals of one to six
+  // places (the fast path takes up to five; 0.00001 is already "1e-05"),
+  // and both zeros.
+  EXPECT_EQ(data::format_real(-0.0), "-0");
+  EXPECT_EQ(data::format_real(0.00001), "1e-05");
+  EXPECT_EQ(data::format_real(0.00012), "0.00012");
+  EXPECT_EQ(data::format_real(100000.5), "100000");
+  for (std::int64_t n = -1'000'010; n <= 1'000'010; n += (std::abs(n) < 2000 || std::abs(n) > 998'000) ? 1 : 17) {
+    expect_general_six_around(static_cast<double>(n));
+  }
+  static constexpr std::array<double, 6> powers{1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  for (const double power : powers) {
+    for (std::int64_t n = -1'000'010; n <= 1'000'010; n += (std::abs(n) < 1000 ? 1 : 131)) {
+      expect_general_six_around(static_cast<double>(n) / power);
+    }
+  }
+}
+
+TEST(FormatReal, RandomRealsMatchToChars) {
+  std::mt19937_64 random(20261222);
+  std::uniform_int_distribution<std::int64_t> mantissa(-2'000'000, 2'000'000);
+  std::uniform_int_distribution<int> exponent(-9, 9);
+  for (int i = 0; i < 200'000; ++i) {
+    // Short decimals of every magnitude around the fixed form's range, reals
+    // of full precision there, and any bit pattern (NaN and infinities too).
+    const double scaled = static_cast<double>(mantissa(random)) * std::pow(10.0, exponent(random));
+    const double full = std::ldexp(static_cast<double>(random() >> 11), exponent(random) * 3 - 53);
+    const auto bits = random();
+    double any = 0;
+    std::memcpy(&any, &bits, sizeof any);
+    for (const double v : {scaled, full, -full, any}) {
+      ASSERT_EQ(data::format_real(v), general_six(v)) << std::hexfloat << v;
+    }
   }
 }
 
