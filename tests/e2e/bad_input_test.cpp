@@ -4,9 +4,8 @@
 // not crash or hang, must leave whole records only in its files and must give
 // the terminal back in the mode it found it.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,10 +34,16 @@
 #include <utility>
 #include <vector>
 
+#include "seeded_records.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::seeded_charges;
+using e2e::seeded_files;
+using e2e::seeded_guests;
+using e2e::seeded_parties;
+using e2e::seeded_payroll;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 using namespace std::string_view_literals;
@@ -60,7 +65,7 @@ struct step {
 struct prompt {
   std::string_view name;
   reads what;
-  std::vector<step> way;  ///< from the main menu
+  std::vector<step> way;   ///< from the main menu
   std::string_view shown;  ///< the prompt itself
 };
 
@@ -134,23 +139,36 @@ const std::vector<prompt>& prompts() {
        another},
       {"SalonDuration", reads::real, {{main_menu, "r\n"}, {room_menu, "c\n"}}, duration},
       {"SalonPrice", reads::real, {{main_menu, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}}, price},
-      {"SalonDate", reads::word, {{main_menu, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}, {price, "100\n"}},
+      {"SalonDate",
+       reads::word,
+       {{main_menu, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}, {price, "100\n"}},
        date},
       {"BillRoomCount", reads::integer, {{main_menu, "b\n"}}, room_count},
       {"BillRoomNumber", reads::integer, {{main_menu, "b\n"}, {room_count, "2\n"}}, paid_room},
       // Room 150 holds no record: the removal that follows the key rewrites
       // information.txt with every seeded record.
-      {"BillKeyWait", reads::key, {{main_menu, "b\n"}, {room_count, "1\n"}, {paid_room, "150\n"}}, key_prompt},
+      {"BillKeyWait",
+       reads::key,
+       {{main_menu, "b\n"}, {room_count, "1\n"}, {paid_room, "150\n"}},
+       key_prompt},
       {"AccountingJobLetter", reads::letter, {{main_menu, "a\n"}}, job_menu},
       {"AccountingHours", reads::real, {{main_menu, "a\n"}, {job_menu, "s\n"}}, hours},
       {"AccountingTryAgainKeyWait", reads::key, {{main_menu, "a\n"}, {job_menu, "x\n"}}, try_again},
       // The closing prompt follows the table's last rule and wraps at column 80.
-      {"AccountingKeyWait", reads::key, {{main_menu, "a\n"}, {job_menu, "s\n"}, {hours, "10\n"}}, "Press any key"},
+      {"AccountingKeyWait",
+       reads::key,
+       {{main_menu, "a\n"}, {job_menu, "s\n"}, {hours, "10\n"}},
+       "Press any key"},
       {"ShippingBranchLetter", reads::letter, {{main_menu, "s\n"}}, branch_menu},
       {"ShippingAmount", reads::real, {{main_menu, "s\n"}, {branch_menu, "t\n"}}, amount},
-      {"ShippingWrongKeyWait", reads::key, {{main_menu, "s\n"}, {branch_menu, "x\n"}, {amount, "5\n"}},
+      {"ShippingWrongKeyWait",
+       reads::key,
+       {{main_menu, "s\n"}, {branch_menu, "x\n"}, {amount, "5\n"}},
        wrong_key},
-      {"ShippingKeyWait", reads::key, {{main_menu, "s\n"}, {branch_menu, "t\n"}, {amount, "5\n"}}, key_prompt},
+      {"ShippingKeyWait",
+       reads::key,
+       {{main_menu, "s\n"}, {branch_menu, "t\n"}, {amount, "5\n"}},
+       key_prompt},
   };
   return table;
 }
@@ -168,19 +186,26 @@ enum class bad {
   end_of_input,
 };
 
-constexpr std::array all_bad{bad::non_number,         bad::beyond_32_bits,   bad::empty_line,
-                             bad::one_mib_word,       bad::control_characters, bad::escape_sequences,
+constexpr std::array all_bad{bad::non_number,   bad::beyond_32_bits,     bad::empty_line,
+                             bad::one_mib_word, bad::control_characters, bad::escape_sequences,
                              bad::end_of_input};
 
 std::string_view name_of(bad b) {
   switch (b) {
-    case bad::non_number: return "NonNumber";
-    case bad::beyond_32_bits: return "Beyond32Bits";
-    case bad::empty_line: return "EmptyLine";
-    case bad::one_mib_word: return "OneMiBWord";
-    case bad::control_characters: return "ControlCharacters";
-    case bad::escape_sequences: return "EscapeSequences";
-    case bad::end_of_input: return "EndOfInput";
+    case bad::non_number:
+      return "NonNumber";
+    case bad::beyond_32_bits:
+      return "Beyond32Bits";
+    case bad::empty_line:
+      return "EmptyLine";
+    case bad::one_mib_word:
+      return "OneMiBWord";
+    case bad::control_characters:
+      return "ControlCharacters";
+    case bad::escape_sequences:
+      return "EscapeSequences";
+    case bad::end_of_input:
+      return "EndOfInput";
   }
   return "?";
 }
@@ -223,25 +248,26 @@ constexpr std::string_view escapes = "\x1b[A\x1b[B\x1bOP\x1b[3~\x1b[2J\x1b[H\x1b
 /// The bytes typed for `b` at a prompt reading `what`; end of input types nothing.
 std::string bad_text(bad b, reads what, channel via) {
   switch (b) {
-    case bad::non_number: return "nine\n";  // n, i and e mean nothing at any menu either
-    case bad::beyond_32_bits: return "4294967296\n";
-    case bad::empty_line: return "\n";
-    case bad::one_mib_word: return one_mib_word(what) + "\n";
+    case bad::non_number:
+      return "nine\n";  // n, i and e mean nothing at any menu either
+    case bad::beyond_32_bits:
+      return "4294967296\n";
+    case bad::empty_line:
+      return "\n";
+    case bad::one_mib_word:
+      return one_mib_word(what) + "\n";
     case bad::control_characters:
       return (via == channel::terminal ? std::string(terminal_controls) : pipe_controls()) + "\n";
-    case bad::escape_sequences: return std::string(escapes) + "\n";
-    case bad::end_of_input: return "";
+    case bad::escape_sequences:
+      return std::string(escapes) + "\n";
+    case bad::end_of_input:
+      return "";
   }
   return "";
 }
 
 // ---------------------------------------------------------------------------
 // The data files: seeded with whole records, checked line by line afterwards.
-
-constexpr std::string_view seeded_guests = "101 Anna Berg Oslo 555 S 150 3\n205 Jon Lie Bergen 777 D 99.5 2\n";
-constexpr std::string_view seeded_parties = "3 100 12/05\n";
-constexpr std::string_view seeded_payroll = "S 10 16 64\n";
-constexpr std::string_view seeded_charges = "Taxi 100 10\n";
 
 enum class field { integer, real, letter, word };
 
@@ -250,7 +276,7 @@ enum class field { integer, real, letter, word };
 struct record_form {
   std::string_view file;
   std::vector<field> fields;
-  std::string_view letters;               ///< the letter field's values
+  std::string_view letters;                ///< the letter field's values
   std::vector<std::string_view> branches;  ///< the values of the first word, when fixed
 };
 
@@ -320,7 +346,8 @@ std::string line_fault(std::string_view line, const record_form& form) {
   std::vector<std::string_view> items;
   for (std::size_t from = 0;;) {
     const std::size_t blank = line.find(' ', from);
-    items.push_back(line.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
+    items.push_back(
+        line.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
     if (blank == std::string_view::npos) break;
     from = blank + 1;
   }
@@ -374,8 +401,9 @@ void expect_files_whole(const Read& read, const Exists& exists) {
     const std::string content = read(form.file);
     EXPECT_EQ(file_fault(content, form), "") << form.file;
   }
-  for (const auto& [file, seeded] : {std::pair{"information.txt", seeded_guests},
-                                     std::pair{"party.txt", seeded_parties}, std::pair{"shipping.txt", seeded_charges}}) {
+  for (const auto& [file, seeded] :
+       {std::pair{"information.txt", seeded_guests}, std::pair{"party.txt", seeded_parties},
+        std::pair{"shipping.txt", seeded_charges}}) {
     const std::string content = read(file);
     const auto kept = lines_of(content);
     for (const auto line : lines_of(seeded)) {
@@ -490,10 +518,7 @@ class BadInputAtTheTerminal : public ::testing::TestWithParam<bad_case> {};
 TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
   const auto& [at, input] = GetParam();
   terminal_session s;
-  s.write_file("information.txt", seeded_guests);
-  s.write_file("party.txt", seeded_parties);
-  s.write_file("accounting.txt", seeded_payroll);
-  s.write_file("shipping.txt", seeded_charges);
+  for (const auto& [name, content] : seeded_files) s.write_file(name, content);
   s.start();
   ASSERT_TRUE(s.wait_for(main_menu)) << s.describe();
   const termios before = s.tty_mode();
@@ -501,12 +526,14 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
 
   const auto started = clock_type::now();
   const std::string text = bad_text(input, at->what, channel::terminal);
-  for (std::size_t from = 0; from < text.size(); from += chunk) s.send(std::string_view(text).substr(from, chunk));
+  for (std::size_t from = 0; from < text.size(); from += chunk)
+    s.send(std::string_view(text).substr(from, chunk));
   if (input == bad::end_of_input) s.close_input();
   const std::optional<int> status = close_until_exit(s, hang_limit);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
 
-  ASSERT_TRUE(status.has_value()) << "no end within " << hang_limit.count() << " ms: a hang\n" << s.describe();
+  ASSERT_TRUE(status.has_value()) << "no end within " << hang_limit.count() << " ms: a hang\n"
+                                  << s.describe();
   EXPECT_EQ(*status, 0) << s.describe();
   EXPECT_LT(took, few_seconds);
   EXPECT_FALSE(sanitizer_report(s.raw_output())) << s.describe();
@@ -532,7 +559,8 @@ TEST(BadInputAtTheTerminal, ALineLongerThanTheTerminalBufferArrivesCut) {
   prompt first{"FirstName", reads::word, booking({}), first_name};
   ASSERT_TRUE(reach(s, first)) << s.describe();
   const std::string word(one_mib, 'w');
-  for (std::size_t from = 0; from < word.size(); from += chunk) s.send(std::string_view(word).substr(from, chunk));
+  for (std::size_t from = 0; from < word.size(); from += chunk)
+    s.send(std::string_view(word).substr(from, chunk));
   s.send("\nBerg\nOslo\n555\n150\n3\n150\n");
   ASSERT_TRUE(s.wait_for(another)) << s.describe();
   s.send("n\n");
@@ -550,7 +578,8 @@ class scratch_dir {
  public:
   scratch_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "hotel-bad-input-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;
   }
   ~scratch_dir() {
@@ -613,8 +642,8 @@ pipe_run run_on_pipe(const scratch_dir& dir, std::string_view input, std::chrono
     // Only async-signal-safe calls until exec.
     const int screen = ::open(screen_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (::chdir(work.c_str()) != 0 || screen < 0 || errors < 0 || ::dup2(ends[0], 0) < 0 || ::dup2(screen, 1) < 0 ||
-        ::dup2(errors, 2) < 0) {
+    if (::chdir(work.c_str()) != 0 || screen < 0 || errors < 0 || ::dup2(ends[0], 0) < 0 ||
+        ::dup2(screen, 1) < 0 || ::dup2(errors, 2) < 0) {
       ::_exit(126);
     }
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -654,10 +683,7 @@ class BadInputOnAPipe : public ::testing::TestWithParam<bad_case> {};
 TEST_P(BadInputOnAPipe, EndsCleanlyWithWholeRecords) {
   const auto& [at, input] = GetParam();
   scratch_dir dir;
-  dir.write("information.txt", seeded_guests);
-  dir.write("party.txt", seeded_parties);
-  dir.write("accounting.txt", seeded_payroll);
-  dir.write("shipping.txt", seeded_charges);
+  for (const auto& [name, content] : seeded_files) dir.write(name, content);
   std::string script;
   for (const auto& [shown, typed] : at->way) script += typed;
   script += bad_text(input, at->what, channel::pipe);
@@ -680,12 +706,13 @@ INSTANTIATE_TEST_SUITE_P(EveryPrompt, BadInputOnAPipe, ::testing::ValuesIn(all_c
 // says it could not write the record and stores nothing.
 TEST(BadInputOnAPipe, AOneMiBNameIsNotStored) {
   scratch_dir dir;
-  const pipe_run run =
-      run_on_pipe(dir, "r\ns\n1\n" + std::string(one_mib, 'w') + "\nBerg\nOslo\n555\n150\n3\n150\nn\n", hang_limit, true);
+  const pipe_run run = run_on_pipe(
+      dir, "r\ns\n1\n" + std::string(one_mib, 'w') + "\nBerg\nOslo\n555\n150\n3\n150\nn\n", hang_limit, true);
   ASSERT_TRUE(run.status.has_value());
   EXPECT_EQ(*run.status, 0) << run.errors;
   EXPECT_EQ(dir.read("information.txt"), "");
-  EXPECT_NE(run.screen.find("Room NO.: \x1b[39mError writing the file\n"), std::string::npos) << run.screen.substr(0, 2000);
+  EXPECT_NE(run.screen.find("Room NO.: \x1b[39mError writing the file\n"), std::string::npos)
+      << run.screen.substr(0, 2000);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // next run must work normally on what it left.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -22,10 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "seeded_records.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::seeded_charges;
+using e2e::seeded_files;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
@@ -86,10 +88,14 @@ void send_signal(terminal_session& s, int sig) {
 
 std::string_view signal_name(int sig) {
   switch (sig) {
-    case SIGINT: return "Sigint";
-    case SIGTERM: return "Sigterm";
-    case SIGHUP: return "Sighup";
-    default: return "Signal";
+    case SIGINT:
+      return "Sigint";
+    case SIGTERM:
+      return "Sigterm";
+    case SIGHUP:
+      return "Sighup";
+    default:
+      return "Signal";
   }
 }
 
@@ -99,7 +105,8 @@ bool raw_key_wait(terminal_session& s) {
 
 /// The terminal as the program found it, the normal colour written after the
 /// signal, and the status of a process that the signal ended.
-void expect_terminal_restored(terminal_session& s, int sig, const termios& before, std::size_t output_before) {
+void expect_terminal_restored(terminal_session& s, int sig, const termios& before,
+                              std::size_t output_before) {
   EXPECT_EQ(s.wait_exit(), 128 + sig) << s.describe();
   const termios after = s.tty_mode();
   for (const tcflag_t flag : {tcflag_t{ICANON}, tcflag_t{ECHO}, tcflag_t{ISIG}}) {
@@ -130,22 +137,19 @@ std::string next_run_pays(const files& left, const std::vector<int>& rooms) {
   EXPECT_TRUE(s.wait_for(key_prompt)) << s.describe();
   EXPECT_TRUE(raw_key_wait(s)) << s.describe();
   s.send("k");
-  EXPECT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) != 0 && s.cursor() == std::pair{24, 12}; }))
-      << s.describe();
+  EXPECT_TRUE(s.wait_until([&] {
+    return (s.tty_mode().c_lflag & ICANON) != 0 && s.cursor() == std::pair{24, 12};
+  })) << s.describe();
   s.close_input();
   EXPECT_EQ(s.wait_exit(), 0) << s.describe();
   EXPECT_FALSE(s.file_exists("rooms.txt")) << "the next run left its scratch file";
-  for (std::size_t i = 1; i < data_files.size(); ++i) EXPECT_EQ(files_of(s).data[i], left.data[i]) << data_files[i];
+  for (std::size_t i = 1; i < data_files.size(); ++i)
+    EXPECT_EQ(files_of(s).data[i], left.data[i]) << data_files[i];
   return s.read_file("information.txt");
 }
 
 // ---------------------------------------------------------------------------
 // At a line prompt and during key waits: small files, one state to keep.
-
-constexpr std::string_view seeded_guests = "101 Anna Berg Oslo 555 S 150 3\n205 Jon Lie Bergen 777 D 99.5 2\n";
-constexpr std::string_view seeded_parties = "3 100 12/05\n";
-constexpr std::string_view seeded_payroll = "S 10 16 64\n";
-constexpr std::string_view seeded_charges = "Taxi 100 10\n";
 
 /// Where the signal comes.
 enum class moment { line_prompt, shipping_key_wait, try_again_key_wait };
@@ -167,10 +171,7 @@ class SignalOutsideARewrite : public ::testing::TestWithParam<quiet_case> {};
 TEST_P(SignalOutsideARewrite, RestoresTheTerminalAndLeavesTheFilesAsStored) {
   const auto [at, sig] = GetParam();
   terminal_session s;
-  s.write_file("information.txt", seeded_guests);
-  s.write_file("party.txt", seeded_parties);
-  s.write_file("accounting.txt", seeded_payroll);
-  s.write_file("shipping.txt", seeded_charges);
+  for (const auto& [name, content] : seeded_files) s.write_file(name, content);
   s.start();
   ASSERT_TRUE(s.wait_for(main_menu)) << s.describe();
   const termios before = s.tty_mode();
@@ -212,15 +213,17 @@ TEST_P(SignalOutsideARewrite, RestoresTheTerminalAndLeavesTheFilesAsStored) {
   EXPECT_EQ(next_run_pays(left, {101}), "205 Jon Lie Bergen 777 D 99.5 2\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalOutsideARewrite,
-    ::testing::Values(quiet_case{moment::line_prompt, SIGINT}, quiet_case{moment::line_prompt, SIGTERM},
-                      quiet_case{moment::line_prompt, SIGHUP}, quiet_case{moment::shipping_key_wait, SIGINT},
-                      quiet_case{moment::shipping_key_wait, SIGTERM}, quiet_case{moment::shipping_key_wait, SIGHUP},
-                      quiet_case{moment::try_again_key_wait, SIGINT},
-                      quiet_case{moment::try_again_key_wait, SIGTERM},
-                      quiet_case{moment::try_again_key_wait, SIGHUP}),
-    quiet_name);
+INSTANTIATE_TEST_SUITE_P(Signals, SignalOutsideARewrite,
+                         ::testing::Values(quiet_case{moment::line_prompt, SIGINT},
+                                           quiet_case{moment::line_prompt, SIGTERM},
+                                           quiet_case{moment::line_prompt, SIGHUP},
+                                           quiet_case{moment::shipping_key_wait, SIGINT},
+                                           quiet_case{moment::shipping_key_wait, SIGTERM},
+                                           quiet_case{moment::shipping_key_wait, SIGHUP},
+                                           quiet_case{moment::try_again_key_wait, SIGINT},
+                                           quiet_case{moment::try_again_key_wait, SIGTERM},
+                                           quiet_case{moment::try_again_key_wait, SIGHUP}),
+                         quiet_name);
 
 // ---------------------------------------------------------------------------
 // In the middle of a bill's removal passes.
@@ -309,15 +312,18 @@ TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
   // The signal came after pass `pass` began; its rename may have been made.
   EXPECT_TRUE(removed == pass - 1 || removed == pass) << removed << " rooms removed";
   EXPECT_EQ(left.data[3], std::string(seeded_charges));
-  std::cout << "[ figures  ] " << signal_name(sig) << " in removal pass " << pass << ": information.txt whole, "
-            << removed << " of " << paid.size() << " paid rooms removed, scratch file "
-            << (left.scratch ? "left" : "gone") << "\n";
+  std::cout << "[ figures  ] " << signal_name(sig) << " in removal pass " << pass
+            << ": information.txt whole, " << removed << " of " << paid.size()
+            << " paid rooms removed, scratch file " << (left.scratch ? "left" : "gone") << "\n";
 
   EXPECT_TRUE(next_run_pays(left, paid) == states.back()) << "the next bill did not remove the paid rooms";
 }
 
-std::string removal_name(const ::testing::TestParamInfo<int>& info) { return std::string(signal_name(info.param)); }
+std::string removal_name(const ::testing::TestParamInfo<int>& info) {
+  return std::string(signal_name(info.param));
+}
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheRemoval, ::testing::Values(SIGINT, SIGTERM, SIGHUP), removal_name);
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheRemoval, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         removal_name);
 
 }  // namespace
