@@ -22,42 +22,6 @@ bool holds_blank(std::string_view text) {
   return std::any_of(text.begin(), text.end(), is_blank);
 }
 
-/// Reads the plain decimal forms the file code writes: an optional '-',
-/// digits, and an optional point followed by digits, 15 digits at most, no
-/// exponent. Such an item is m / 10^k with m < 10^15 < 2^53 and k <= 15, both
-/// exact doubles, so the one correctly rounded division gives the double
-/// nearest the decimal, as from_chars does. False for any other form, which
-/// from_chars then reads.
-bool plain_decimal(std::string_view item, double& out) {
-  static constexpr std::array<double, 16> powers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  constexpr std::size_t most_digits = powers.size() - 1;
-  const char* p = item.data();
-  const char* const end = p + item.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  std::uint64_t mantissa = 0;
-  const auto digits = [&p, end, &mantissa] {
-    const char* const first = p;
-    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    }
-    return static_cast<std::size_t>(p - first);
-  };
-  const std::size_t whole = digits();
-  std::size_t fraction = 0;
-  if (p != end && *p == '.') {
-    ++p;
-    fraction = digits();
-    // "5." is left to from_chars, like ".5", which has no whole digits.
-    if (fraction == 0) return false;
-  }
-  if (p != end || whole == 0 || whole + fraction > most_digits) return false;
-  const double magnitude = static_cast<double>(mantissa) / powers[fraction];
-  out = negative ? -magnitude : magnitude;
-  return true;
-}
-
 /// Room for any real's text form.
 using real_text = std::array<char, 32>;
 
@@ -120,27 +84,19 @@ std::string format_real(double v) {
   return {text.data(), write_real(text, v)};
 }
 
-bool parse_field(std::string_view item, std::int32_t& out) {
+namespace detail {
+
+bool other_integer(std::string_view item, std::int32_t& out) {
   return !item.empty() && whole_number(item, out);
 }
 
-bool parse_field(std::string_view item, double& out) {
-  if (plain_decimal(item, out)) return true;
+bool other_real(std::string_view item, double& out) {
   // from_chars also takes "inf" and "nan"; a stored real is always finite.
   return !item.empty() && whole_number(item, out, std::chars_format::general) &&
          std::isfinite(out);
 }
 
-bool parse_field(std::string_view item, char& out) {
-  if (item.size() != 1) return false;
-  out = item.front();
-  return true;
-}
-
-bool parse_field(std::string_view item, std::string& out) {
-  out.assign(item);
-  return !item.empty();
-}
+}  // namespace detail
 
 void append_field(std::string& line, std::int32_t v) {
   std::array<char, 16> text{};

@@ -32,15 +32,93 @@ constexpr bool is_blank(char c) noexcept {
 /// so that a file without blanks cannot make a read pass hold it whole.
 inline constexpr std::size_t max_item_length = 4096;
 
+namespace detail {
+
+/// Reads an optional '-' and one to nine decimal digits, which always fit 32
+/// bits; false for any other item, which std::from_chars then reads (so
+/// "0123" and "-0" read as from_chars reads them).
+[[nodiscard]] inline bool short_integer(std::string_view item, std::int32_t& out) noexcept {
+  constexpr std::size_t most_digits = 9;
+  const char* p = item.data();
+  const char* const end = p + item.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const auto digits = static_cast<std::size_t>(end - p);
+  if (digits == 0 || digits > most_digits) return false;
+  std::int32_t value = 0;
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) return false;
+    value = value * 10 + static_cast<std::int32_t>(digit);
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+inline constexpr std::array<double, 16> decimal_powers{
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+/// Reads the plain decimal forms the file code writes: an optional '-',
+/// digits, and an optional point followed by digits, 15 digits at most, no
+/// exponent. Such an item is m / 10^k with m < 10^15 < 2^53 and k <= 15, both
+/// exact doubles, so the one correctly rounded division gives the double
+/// nearest the decimal, as from_chars does. False for any other form, which
+/// from_chars then reads.
+[[nodiscard]] inline bool plain_decimal(std::string_view item, double& out) noexcept {
+  constexpr std::size_t most_digits = decimal_powers.size() - 1;
+  const char* p = item.data();
+  const char* const end = p + item.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  const auto digits = [&p, end, &mantissa] {
+    const char* const first = p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return static_cast<std::size_t>(p - first);
+  };
+  const std::size_t whole = digits();
+  std::size_t fraction = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction = digits();
+    // "5." is left to from_chars, like ".5", which has no whole digits.
+    if (fraction == 0) return false;
+  }
+  if (p != end || whole == 0 || whole + fraction > most_digits) return false;
+  const double magnitude = static_cast<double>(mantissa) / decimal_powers[fraction];
+  out = negative ? -magnitude : magnitude;
+  return true;
+}
+
+/// The whole item through std::from_chars, for the forms the fast paths leave.
+[[nodiscard]] bool other_integer(std::string_view item, std::int32_t& out);
+[[nodiscard]] bool other_real(std::string_view item, double& out);
+
+}  // namespace detail
+
 /// Each converts one whole item: the item must be wholly of the field's form.
 /// integer: an optional '-' and decimal digits that fit 32 bits ("101abc" fails);
 /// real: any decimal form (150, 150.0, 1.5e2), finite ("1e999", "inf" fail);
 /// letter: exactly one character ("SD" fails); word: any item.
-/// On failure `out` holds an unspecified value.
-[[nodiscard]] bool parse_field(std::string_view item, std::int32_t& out);
-[[nodiscard]] bool parse_field(std::string_view item, double& out);
-[[nodiscard]] bool parse_field(std::string_view item, char& out);
-[[nodiscard]] bool parse_field(std::string_view item, std::string& out);
+/// On failure `out` holds an unspecified value. The common forms are read
+/// here, inline, as every field of every record of a read pass comes here.
+[[nodiscard]] inline bool parse_field(std::string_view item, std::int32_t& out) {
+  return detail::short_integer(item, out) || detail::other_integer(item, out);
+}
+[[nodiscard]] inline bool parse_field(std::string_view item, double& out) {
+  return detail::plain_decimal(item, out) || detail::other_real(item, out);
+}
+[[nodiscard]] inline bool parse_field(std::string_view item, char& out) {
+  if (item.size() != 1) return false;
+  out = item.front();
+  return true;
+}
+[[nodiscard]] inline bool parse_field(std::string_view item, std::string& out) {
+  out.assign(item);
+  return !item.empty();
+}
 
 /// Each appends the field's text form to `line`.
 void append_field(std::string& line, std::int32_t v);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include <random>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -207,6 +210,51 @@ TEST(ParseField, RealMustBeWhollyAFiniteNumber) {
     EXPECT_EQ(data::parse_field(c.item, out), c.ok) << c.item;
     if (c.ok) {
       EXPECT_EQ(out, c.value) << c.item;
+    }
+  }
+}
+
+/// The whole item through std::from_chars: what the inline fast paths of
+/// parse_field must decide and give for every item.
+template <typename T>
+bool from_chars_whole(std::string_view item, T& out, auto... format) {
+  if (item.empty()) return false;
+  const auto [stop, error] = std::from_chars(item.data(), item.data() + item.size(), out, format...);
+  return error == std::errc{} && stop == item.data() + item.size();
+}
+
+TEST(ParseField, NumbersAreReadAsFromCharsReadsThem) {
+  // Random items of digits, signs, points and exponents, well formed or not,
+  // of up to 20 characters: past the 9 digits of the integer fast path and
+  // the 15 of the real one.
+  static constexpr std::string_view alphabet = "01234567890123456789-.-.eE+ xi";
+  std::mt19937_64 random(8);
+  std::string item;
+  for (int i = 0; i < 200'000; ++i) {
+    item.clear();
+    const bool digits_only = i % 3 == 0;
+    const auto length = static_cast<std::size_t>(random() % 21);
+    for (std::size_t j = 0; j < length; ++j) {
+      const auto pick = static_cast<std::size_t>(random() % (digits_only ? 11 : alphabet.size()));
+      item.push_back(digits_only && pick == 10 ? (j == 0 ? '-' : '.') : alphabet[pick]);
+    }
+    std::int32_t integer = 0;
+    std::int32_t expected_integer = 0;
+    const bool integer_read = data::parse_field(item, integer);
+    ASSERT_EQ(integer_read, from_chars_whole(item, expected_integer)) << item;
+    if (integer_read) {
+      ASSERT_EQ(integer, expected_integer) << item;
+    }
+    double real = 0;
+    double expected_real = 0;
+    const bool real_read = data::parse_field(item, real);
+    ASSERT_EQ(real_read, from_chars_whole(item, expected_real, std::chars_format::general) &&
+                             std::isfinite(expected_real))
+        << item;
+    // Bit for bit, so that -0 stays -0.
+    if (real_read) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(real), std::bit_cast<std::uint64_t>(expected_real))
+          << item;
     }
   }
 }
