@@ -200,7 +200,11 @@ void append_record_line(std::string& line, const R& r) {
   std::apply(
       [&line](const auto&... field) {
         bool first = true;
-        ((line.append(first ? "" : " "), append_field(line, field), first = false), ...);
+        const auto blank_unless_first = [&line, &first] {
+          if (!first) line.push_back(' ');
+          first = false;
+        };
+        ((blank_unless_first(), append_field(line, field)), ...);
       },
       fields(r));
   line.push_back('\n');
