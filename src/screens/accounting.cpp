@@ -80,11 +80,6 @@ const job_type* job_of(char letter) {
   return found != job_types.end() ? found : nullptr;
 }
 
-void show_hours_prompt(console& con) {
-  con.gotoxy(hours_prompt.column, hours_prompt.row);
-  con.cprintf(hours_prompt.text);
-}
-
 /// The payroll figures of `hours` worked at `rate`.
 data::payroll_record entry(job letter, double hours, double rate) {
   return {static_cast<char>(letter), hours, hours * rate * deduction_factor, hours * rate * pay_roll_factor};
@@ -156,8 +151,8 @@ void hotel::accounting() {
     con.getch();
     return;
   }
-  show_hours_prompt(con);
-  const double hours = read_number<double>(con.in(), [this] { show_hours_prompt(con); });
+  draw_text(con, hours_prompt);
+  const double hours = read_number<double>(con.in(), [this] { show_over_blank_row(con, hours_prompt); });
   const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
   show_table(con, input2);
   // The table shows the file as it is; below it the clerk learns the entry is not in it.

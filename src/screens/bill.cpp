@@ -33,10 +33,6 @@ constexpr std::string_view room_prompt = "Please input the room number: ";
 constexpr int first_room_row = 16;
 constexpr int last_room_row = 24;
 
-// Columns 5 to 80: an earlier prompt on the row and the answer typed after it.
-constexpr std::string_view blank_row =
-    "                                                                            ";
-
 constexpr placed_text table_title{33, 3, "Customer Information"};
 constexpr int table_first_row = 3;
 
@@ -82,20 +78,13 @@ constexpr double service_tax_rate = 0.05;
 
 constexpr std::string_view summary_rule = "----------------------";
 
-/// Shows `text` in the current colour at column 5 of `row`, over whatever an
-/// earlier prompt and its answer left on that row.
-void show_prompt(console& con, int row, std::string_view text) {
-  con.gotoxy(prompt_column, row);
-  con.cprintf(blank_row);
-  con.gotoxy(prompt_column, row);
-  con.cprintf(text);
-}
-
-/// Shows the prompt at column 5 of `row` and reads an integer; anything else
-/// drops the rest of its line and shows the prompt again.
-std::int32_t ask_at(console& con, int row, std::string_view prompt) {
-  show_prompt(con, row, prompt);
-  return read_number<std::int32_t>(con.in(), [&con, row, prompt] { show_prompt(con, row, prompt); });
+/// Shows the prompt at column 5 of `row`, over whatever an earlier prompt and
+/// its answer left there, and reads an integer; anything else drops the rest
+/// of its line and shows the prompt again.
+std::int32_t ask_at(console& con, int row, std::string_view text) {
+  const placed_text prompt{prompt_column, row, text};
+  show_over_blank_row(con, prompt);
+  return read_number<std::int32_t>(con.in(), [&con, prompt] { show_over_blank_row(con, prompt); });
 }
 
 constexpr int room_row(std::int32_t index) {

@@ -3,7 +3,11 @@
 #include <iomanip>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "shell/console.h"
+#include "shell/layout.h"
 
 // What the screens share: their colours, the lines that report a data file
 // the screen could not use, the closing prompt and the header rows of the
@@ -30,4 +34,17 @@ struct column {
 inline void write_header(std::ostream& out, std::span<const column> columns) {
   out << '|';
   for (const auto& [title, width] : columns) out << std::setw(width) << title << '|';
+}
+
+/// Last column the prompts clear a row up to: the narrowest console the
+/// screens are drawn for is 80 columns wide.
+inline constexpr int last_column = 80;
+
+/// Shows a prompt at its place over a blanked rest of its row, so a prompt
+/// shown again hides the answer that was refused, and a reused row the prompt
+/// that stood there.
+inline void show_over_blank_row(console& con, const placed_text& prompt) {
+  const std::string blanks(static_cast<std::size_t>(last_column - prompt.column + 1), ' ');
+  draw_text(con, {prompt.column, prompt.row, blanks});
+  draw_text(con, prompt);
 }

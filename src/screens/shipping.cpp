@@ -89,11 +89,6 @@ std::size_t branch_index(const std::string& word) {
   return static_cast<std::size_t>(found - branches.begin());
 }
 
-void show_amount_prompt(console& con) {
-  con.gotoxy(amount_prompt.column, amount_prompt.row);
-  con.cprintf(amount_prompt.text);
-}
-
 void write_record_row(std::ostream& out, const data::charge_record& c) {
   // A stored word is at most data::max_item_length long; one of 16 letters or more gets no blanks.
   const int branch_width = std::max(0, branch_field_base - static_cast<int>(c.branch.size()));
@@ -144,9 +139,9 @@ void hotel::shipping() {
   draw_texts(con, branch_menu_texts);
   // Nothing is dropped after the letter: an amount on the same line is taken from there.
   const char letter = console::toupper(read_letter(con.in()));
-  show_amount_prompt(con);
+  draw_text(con, amount_prompt);
   // Asked whatever the letter: Q and a wrong letter drop it.
-  const double amount = read_number<double>(con.in(), [this] { show_amount_prompt(con); });
+  const double amount = read_number<double>(con.in(), [this] { show_over_blank_row(con, amount_prompt); });
   if (letter == quit) return;
   const branch_kind* kind = branch_of(letter);
   if (kind == nullptr) {

@@ -12,10 +12,13 @@ struct placed_text {
   std::string_view text;
 };
 
+/// Prints the text with the coloured print, after moving to its position.
+inline void draw_text(console& con, const placed_text& placed) {
+  con.gotoxy(placed.column, placed.row);
+  con.cprintf(placed.text);
+}
+
 /// Prints each text with the coloured print, after moving to its position.
 inline void draw_texts(console& con, std::span<const placed_text> texts) {
-  for (const auto& [column, row, text] : texts) {
-    con.gotoxy(column, row);
-    con.cprintf(text);
-  }
+  for (const auto& placed : texts) draw_text(con, placed);
 }

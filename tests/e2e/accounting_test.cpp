@@ -280,6 +280,10 @@ TEST_F(Accounting, HoursThatAreNoNumberAreAskedAgainInPlace) {
   EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt) << s().describe();
   EXPECT_EQ(s().colour_at(25, 14), yellow);
   EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(hours_prompt.size()), 14}));
+  // The refused answer is gone, so the next one is not read against its rest.
+  EXPECT_EQ(s().row_text(14),
+            std::string(24, ' ') + std::string(hours_prompt).substr(0, hours_prompt.size() - 1))
+      << s().describe();
   s().send("8\n");
   ASSERT_TRUE(await(key_prompt)) << s().describe();
   s().settle(30ms);

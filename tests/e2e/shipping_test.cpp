@@ -278,6 +278,8 @@ TEST_F(Shipping, AmountThatIsNoNumberIsAskedAgainInPlace) {
   EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt) << s().describe();
   EXPECT_EQ(s().colour_at(33, 13), yellow);
   EXPECT_EQ(s().cursor(), (std::pair{33 + static_cast<int>(amount_prompt.size()), 13}));
+  // The refused answer is gone, so the next one is not read against its rest.
+  EXPECT_EQ(s().row_text(13), std::string(32, ' ') + std::string(amount_prompt)) << s().describe();
   s().send("37\n");
   ASSERT_TRUE(await(key_prompt)) << s().describe();
   s().settle(30ms);
