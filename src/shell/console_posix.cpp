@@ -44,6 +44,16 @@ void restore_screen() {
   if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, "\x1b[0m\r\n");
 }
 
+// SA_RESTART: a line read interrupted by Ctrl-Z and fg goes on reading
+// instead of failing, which the program would take for the end of input.
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
 void on_ending_signal(int sig) {
   const int saved_errno = errno;
   restore_mode();
@@ -66,7 +76,7 @@ void on_stop_signal(int /*sig*/) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   std::raise(SIGTSTP);
   // Continued here after fg.
-  std::signal(SIGTSTP, on_stop_signal);
+  install(SIGTSTP, on_stop_signal);
   if (was_raw) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.raw_mode);
   errno = saved_errno;
 }
@@ -74,13 +84,6 @@ void on_stop_signal(int /*sig*/) {
 void restore_at_exit() {
   restore_mode();
   if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, "\x1b[0m");
-}
-
-void install(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
 }
 
 // A byte that arrives within a short while, as the rest of a key's sequence.

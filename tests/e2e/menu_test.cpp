@@ -115,6 +115,22 @@ TEST(MainMenu, ScriptedInputOnAPipeWorks) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+TEST(MainMenu, SuspendAndContinueAtThePromptKeepsReading) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s)) << s.describe();
+  s.settle(100ms);  // so that the program is inside its read
+  // Ctrl-Z and fg: the stop itself is dropped for a program without a job
+  // control shell, but the interrupted read must go on, not end the input.
+  ::kill(s.pid(), SIGTSTP);
+  s.settle(200ms);  // a SIGCONT sent at once would cancel the pending SIGTSTP
+  ::kill(s.pid(), SIGCONT);
+  s.settle(100ms);
+  ASSERT_TRUE(s.running()) << s.describe();
+  s.send("s\n");
+  EXPECT_TRUE(s.wait_for("Enter Your Choice. ")) << s.describe();
+}
+
 TEST(MainMenu, SigtermAtTheMenuRestoresTheTerminal) {
   terminal_session s;
   s.start();
