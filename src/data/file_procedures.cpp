@@ -1,12 +1,12 @@
 #include "data/file_procedures.h"
 
-#include <array>
-#include <cerrno>
-#include <cstdio>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
 
 #include "data/files.h"
 
@@ -50,19 +50,20 @@ bool sync_directory(const std::string& name) {
   return errno == EINVAL;
 }
 
-/// False only when `name` is known to be missing.
-bool may_exist(const std::string& name) {
-  struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 || errno != ENOENT;
+/// Closes `stream` and clears its state, whatever it did before, then opens
+/// `name` with `mode`; a failed open leaves the state clean again.
+template <typename Stream>
+bool reopen(Stream& stream, std::string_view name, std::ios::openmode mode) {
+  stream.close();
+  stream.clear();
+  stream.open(std::string(name), mode | std::ios::binary);
+  if (stream.is_open()) return true;
+  stream.clear();
+  return false;
 }
 
 bool open_append(std::ofstream& out, std::string_view name) {
-  out.close();
-  out.clear();
-  out.open(std::string(name), std::ios::out | std::ios::app | std::ios::binary);
-  if (out.is_open()) return true;
-  out.clear();
-  return false;
+  return reopen(out, name, std::ios::out | std::ios::app);
 }
 
 /// Closes `out` and clears its state; false when the close failed.
@@ -90,9 +91,7 @@ bool ends_without_line_break(const std::string& name) {
 
 }  // namespace
 
-bool touch(std::ofstream& out, std::string_view name) {
-  return open_append(out, name) && close_checked(out);
-}
+bool touch(std::ofstream& out, std::string_view name) { return open_append(out, name) && close_checked(out); }
 
 namespace detail {
 
@@ -117,13 +116,11 @@ bool append_line(std::ofstream& out, std::string_view name, std::string_view lin
   return false;
 }
 
-bool open_for_pass(std::ifstream& in, std::string_view name) {
-  in.close();
-  in.clear();
-  in.open(std::string(name), std::ios::in | std::ios::binary);
-  if (in.is_open()) return true;
-  in.clear();
-  return false;
+bool open_for_pass(std::ifstream& in, std::string_view name) { return reopen(in, name, std::ios::in); }
+
+bool may_exist(std::string_view name) {
+  struct stat info {};
+  return ::stat(std::string(name).c_str(), &info) == 0 || errno != ENOENT;
 }
 
 void end_pass(std::ifstream& in) {
@@ -133,16 +130,12 @@ void end_pass(std::ifstream& in) {
 
 }  // namespace detail
 
-replacement::replacement(std::ofstream& scratch, std::string_view name)
-    : scratch_(scratch), name_(name) {
+replacement::replacement(std::ofstream& scratch, std::string_view name) : scratch_(scratch), name_(name) {
   scratch_.close();
-  scratch_.clear();
   // unlink, not remove: a directory of that name is not ours to delete, and
   // opening it below fails, which makes the replacement refuse.
   ::unlink(rooms_path().c_str());
-  scratch_.open(rooms_path(), std::ios::out | std::ios::trunc | std::ios::binary);
-  writing_ = scratch_.is_open();
-  if (!writing_) scratch_.clear();
+  writing_ = reopen(scratch_, rooms_file, std::ios::out | std::ios::trunc);
 }
 
 replacement::~replacement() {
@@ -159,7 +152,7 @@ void replacement::write_line(std::string_view line) {
 bool replacement::commit(const pass_result& pass) {
   if (finished_) return false;
   finished_ = true;
-  const bool ready = writing_ && (pass.opened ? copy_rest(pass.stopped_at) : !may_exist(name_));
+  const bool ready = writing_ && (pass.opened ? copy_rest(pass.stopped_at) : !detail::may_exist(name_));
   if (!ready) {
     abandon();
     return false;

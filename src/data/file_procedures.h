@@ -27,6 +27,8 @@ namespace data {
 namespace detail {
 [[nodiscard]] bool append_line(std::ofstream& out, std::string_view name, std::string_view line);
 [[nodiscard]] bool open_for_pass(std::ifstream& in, std::string_view name);
+/// False only when `name` is known to be missing.
+[[nodiscard]] bool may_exist(std::string_view name);
 void end_pass(std::ifstream& in);
 
 /// Calls the screen's callback; a callback that returns bool ends the pass
@@ -57,6 +59,8 @@ struct pass_result {
   /// The file could be opened; a pass over a file that could not be opened
   /// hands over no record.
   bool opened = false;
+  /// The file could not be opened because it does not exist: it holds no record.
+  bool missing = false;
   /// No unreadable record and no read error was met: the pass read whole
   /// records up to the end of the file, or its callback asked it to stop.
   /// An early stop of a lookup is therefore complete; false means the file
@@ -66,6 +70,10 @@ struct pass_result {
   /// record (or the rest after an early stop) begins, the file's size when the
   /// pass reached the end. A replacement carries the bytes from here on over.
   std::streamoff stopped_at = 0;
+
+  /// True when the pass could not open a file that may be there: its records
+  /// are then unknown, not absent, and no decision may rest on their absence.
+  [[nodiscard]] bool records_unknown() const noexcept { return !opened && !missing; }
 };
 
 /// Reads the file `name` on `in` from its start and hands each complete
@@ -77,10 +85,13 @@ struct pass_result {
 /// whole, or when `on_record` returns false. It holds one record at a time
 /// and closes the file before it returns.
 template <record R, typename F>
-  requires std::invocable<F&, const R&>
-pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
+requires std::invocable<F&, const R&> pass_result read_pass(std::ifstream& in, std::string_view name,
+                                                            F&& on_record) {
   pass_result result;
-  if (!detail::open_for_pass(in, name)) return result;
+  if (!detail::open_for_pass(in, name)) {
+    result.missing = !detail::may_exist(name);
+    return result;
+  }
   result.opened = true;
   item_reader items(*in.rdbuf());
   R current{};

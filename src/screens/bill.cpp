@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <limits>
@@ -9,7 +8,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "data/file_procedures.h"
@@ -130,12 +128,6 @@ struct lookup {
   bool unreadable = false;                  ///< the file is there but could not be opened
 };
 
-/// False only when `name` is known to be missing.
-bool may_exist(std::string_view name) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(name), error) || error;
-}
-
 lookup look_up(std::ifstream& guests, std::int32_t room) {
   lookup result;
   const auto pass =
@@ -143,7 +135,7 @@ lookup look_up(std::ifstream& guests, std::int32_t room) {
         if (g.room == room) result.guest = g;
         return !result.guest;
       });
-  result.unreadable = !pass.opened && may_exist(data::information_file);
+  result.unreadable = pass.records_unknown();
   return result;
 }
 

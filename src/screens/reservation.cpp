@@ -4,14 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "data/file_procedures.h"
@@ -125,15 +123,6 @@ std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
   return booked;
 }
 
-/// True when a pass could not open information.txt although it may be
-/// there: its records are then unknown, not absent. A missing file holds no
-/// room; an existing one that cannot be opened might hold any.
-bool records_unknown(const data::pass_result& pass) {
-  std::error_code error;
-  return !pass.opened && std::filesystem::status(data::information_file, error).type() !=
-                             std::filesystem::file_type::not_found;
-}
-
 /// How many numbers of the kind's range no stored guest record holds,
 /// whatever the stored record's type: exactly the numbers that the occupancy
 /// check lets through, since both see the same records. Nothing when the
@@ -151,7 +140,7 @@ std::optional<std::size_t> free_numbers(std::ifstream& guests, const room_kind& 
         }
         return held < taken.size();
       });
-  if (records_unknown(pass)) return std::nullopt;
+  if (pass.records_unknown()) return std::nullopt;
   return taken.size() - held;
 }
 
@@ -166,7 +155,7 @@ occupancy occupancy_of(std::ifstream& guests, std::int32_t room) {
         return !found;
       });
   if (found) return occupancy::occupied;
-  return records_unknown(pass) ? occupancy::unknown : occupancy::free;
+  return pass.records_unknown() ? occupancy::unknown : occupancy::free;
 }
 
 void refuse(console& con, std::string_view message) {
