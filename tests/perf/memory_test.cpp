@@ -1,7 +1,7 @@
 // The program's peak resident memory does not grow with its files: a
 // shipping visit over a million stored charges, and a bill of three rooms
 // over a hundred thousand guests, each against the same visit over ten
-// records. The program is the plain build (hotel_perf): the sanitizers'
+// records. The program is the plain build (hotel_plain): the sanitizers'
 // shadow memory would hide its own. Its input is a file, so the key wait
 // takes one character of it, and the input's end closes the program.
 
@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#ifndef HOTEL_PERF_BINARY
-#error "HOTEL_PERF_BINARY must name the program built without sanitizers"
+#ifndef HOTEL_PLAIN_BINARY
+#error "HOTEL_PLAIN_BINARY must name the program built without sanitizers"
 #endif
 
 namespace {
@@ -90,7 +90,7 @@ visit run_visit(const work_dir& dir, std::string_view input) {
   std::string format = "-f";
   std::string format_arg = "%M";
   std::string out_flag = "-o";
-  std::string program = HOTEL_PERF_BINARY;
+  std::string program = HOTEL_PLAIN_BINARY;
   std::vector<char*> argv{time_path.data(), format.data(), format_arg.data(), out_flag.data(), peak.data(),
                           program.data(),   nullptr};
   const pid_t pid = ::fork();
