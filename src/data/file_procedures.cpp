@@ -1,53 +1,18 @@
 #include "data/file_procedures.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 
+#include "data/file_system.h"
 #include "data/files.h"
 
 namespace data {
 
 namespace {
 
-/// Owns one POSIX file descriptor; the file code needs one only to sync.
-class unique_fd {
- public:
-  explicit unique_fd(int fd) noexcept : fd_(fd) {}
-  ~unique_fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  unique_fd(const unique_fd&) = delete;
-  unique_fd& operator=(const unique_fd&) = delete;
-  [[nodiscard]] int get() const noexcept { return fd_; }
-  [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 const std::string& rooms_path() {
   static const std::string path(rooms_file);
   return path;
-}
-
-bool sync_path(const std::string& path, int flags) {
-  const unique_fd fd(::open(path.c_str(), flags | O_CLOEXEC));
-  return fd.valid() && ::fsync(fd.get()) == 0;
-}
-
-/// Makes a rename or removal in the directory of `name` durable.
-bool sync_directory(const std::string& name) {
-  const auto slash = name.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  if (sync_path(dir, O_RDONLY | O_DIRECTORY)) return true;
-  // A file system that cannot sync directories says EINVAL; the rename is
-  // then as durable as that file system makes it.
-  return errno == EINVAL;
 }
 
 /// Closes `stream` and clears its state, whatever it did before, then opens
@@ -74,13 +39,6 @@ bool close_checked(std::ofstream& out) {
   return closed;
 }
 
-/// The size of the regular file `name`, or -1 when it is missing or not a
-/// regular file.
-off_t regular_file_size(const std::string& name) {
-  struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
-}
-
 /// True when `name` is a non-empty file whose last byte is not a line feed.
 bool ends_without_line_break(const std::string& name) {
   std::ifstream in(name, std::ios::in | std::ios::binary);
@@ -97,7 +55,7 @@ namespace detail {
 
 bool append_line(std::ofstream& out, std::string_view name, std::string_view line) {
   const std::string path(name);
-  const off_t size_before = regular_file_size(path);
+  const std::int64_t size_before = fs::regular_file_size(path);
   const bool needs_break = size_before > 0 && ends_without_line_break(path);
   if (!open_append(out, name)) return false;
   if (needs_break) out.put('\n');
@@ -109,19 +67,13 @@ bool append_line(std::ofstream& out, std::string_view name, std::string_view lin
   // midway); left there it would end every later read pass, so the file is
   // cut back to the records it held.
   // Should the cut fail too, the failure is still the one to report.
-  if (size_before >= 0) {
-    const int cut = ::truncate(path.c_str(), size_before);
-    static_cast<void>(cut);
-  }
+  if (size_before >= 0) static_cast<void>(fs::truncate_file(path, size_before));
   return false;
 }
 
 bool open_for_pass(std::ifstream& in, std::string_view name) { return reopen(in, name, std::ios::in); }
 
-bool may_exist(std::string_view name) {
-  struct stat info {};
-  return ::stat(std::string(name).c_str(), &info) == 0 || errno != ENOENT;
-}
+bool may_exist(std::string_view name) { return fs::may_exist(std::string(name)); }
 
 void end_pass(std::ifstream& in) {
   in.close();
@@ -132,9 +84,9 @@ void end_pass(std::ifstream& in) {
 
 replacement::replacement(std::ofstream& scratch, std::string_view name) : scratch_(scratch), name_(name) {
   scratch_.close();
-  // unlink, not remove: a directory of that name is not ours to delete, and
-  // opening it below fails, which makes the replacement refuse.
-  ::unlink(rooms_path().c_str());
+  // A directory of that name stays, and opening it below fails, which makes
+  // the replacement refuse.
+  static_cast<void>(fs::remove_file(rooms_path()));
   writing_ = reopen(scratch_, rooms_file, std::ios::out | std::ios::trunc);
 }
 
@@ -165,7 +117,7 @@ bool replacement::commit(const pass_result& pass) {
     abandon();
     return false;
   }
-  return sync_directory(name_);
+  return fs::sync_folder_of(name_);
 }
 
 bool replacement::copy_rest(std::streamoff from) {
@@ -191,18 +143,15 @@ bool replacement::install() {
   if (!close_checked(scratch_) || !flushed) return false;
   // The lines must be on disk before the name points at them; otherwise a
   // power cut right after the rename could leave an empty data file.
-  return sync_path(rooms_path(), O_RDONLY) && std::rename(rooms_path().c_str(), name_.c_str()) == 0;
+  return fs::sync_file(rooms_path()) && fs::rename_over(rooms_path(), name_);
 }
 
-bool replacement::remove_data_file() {
-  if (::unlink(name_.c_str()) != 0 && errno != ENOENT) return false;
-  return sync_directory(name_);
-}
+bool replacement::remove_data_file() { return fs::remove_file(name_) && fs::sync_folder_of(name_); }
 
 void replacement::abandon() {
   scratch_.close();
   scratch_.clear();
-  ::unlink(rooms_path().c_str());
+  static_cast<void>(fs::remove_file(rooms_path()));
 }
 
 }  // namespace data

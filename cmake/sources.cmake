@@ -1,0 +1,35 @@
+# The program's sources, listed once for the program, the tests and the
+# fuzzers. Each operating-system facility has one file per platform; the
+# build picks them here, never an #ifdef in the logic.
+set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
+
+set(hotel_portable_sources
+  data/file_procedures.cpp
+  data/folder_lock.cpp
+  data/record_io.cpp
+  screens/accounting.cpp
+  screens/bill.cpp
+  screens/reservation.cpp
+  screens/shipping.cpp
+  shell/console.cpp
+  shell/input.cpp
+  shell/menu.cpp)
+
+if(WIN32)
+  set(hotel_platform_sources
+    data/file_system_windows.cpp
+    data/folder_lock_windows.cpp
+    shell/console_windows.cpp)
+else()
+  set(hotel_platform_sources
+    data/file_system_posix.cpp
+    data/folder_lock_posix.cpp
+    shell/console_posix.cpp)
+endif()
+
+# Everything but the program entry, which is hotel_main_source.
+set(hotel_sources)
+foreach(source IN LISTS hotel_portable_sources hotel_platform_sources)
+  list(APPEND hotel_sources ${hotel_source_dir}/${source})
+endforeach()
+set(hotel_main_source ${hotel_source_dir}/shell/main.cpp)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The operating-system calls of the file code. The rewrite logic above them
+// never names a platform call: each platform defines these in its own file
+// (file_system_posix.cpp, file_system_windows.cpp), which the build picks.
+
+namespace data::fs {
+
+/// Writes the file's bytes through to the disk. False when the file could not
+/// be opened or synced.
+[[nodiscard]] bool sync_file(const std::string& path);
+
+/// Makes a rename or a removal in the folder of `path` durable. True where the
+/// platform or the file system has no such sync: the rename is then as
+/// durable as they make it.
+[[nodiscard]] bool sync_folder_of(const std::string& path);
+
+/// Puts the file `from` in the place of `to` in one step, replacing `to`.
+[[nodiscard]] bool rename_over(const std::string& from, const std::string& to);
+
+/// Removes the file `path`: true when it is gone, also when it never was. A
+/// directory of that name is never removed (false).
+[[nodiscard]] bool remove_file(const std::string& path);
+
+/// Cuts the file `path` back to its first `size` bytes.
+[[nodiscard]] bool truncate_file(const std::string& path, std::int64_t size);
+
+/// The size of the regular file `path`, or -1 when it is missing or is not a
+/// regular file.
+[[nodiscard]] std::int64_t regular_file_size(const std::string& path);
+
+/// False only when `path` is known to be missing: a file that cannot be
+/// looked at may well be there.
+[[nodiscard]] bool may_exist(const std::string& path);
+
+}  // namespace data::fs

@@ -1,0 +1,35 @@
+#include "data/folder_lock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace data {
+
+namespace {
+
+// A lock is normally held for a few milliseconds: short polls take it soon
+// after it is free, and the clerk hears of the wait only past a second.
+constexpr auto poll_interval = std::chrono::milliseconds(2);
+constexpr auto long_wait = std::chrono::seconds(1);
+
+}  // namespace
+
+folder_lock::folder_lock(lock_mode mode, const std::function<void()>& on_long_wait) {
+  fs::lock_result result = fs::lock_folder(mode, false);
+  const auto give_notice = std::chrono::steady_clock::now() + long_wait;
+  while (result == fs::lock_result::busy && std::chrono::steady_clock::now() < give_notice) {
+    std::this_thread::sleep_for(poll_interval);
+    result = fs::lock_folder(mode, false);
+  }
+  if (result == fs::lock_result::busy) {
+    if (on_long_wait) on_long_wait();
+    result = fs::lock_folder(mode, true);
+  }
+  held_ = result == fs::lock_result::taken;
+}
+
+folder_lock::~folder_lock() {
+  if (held_) fs::unlock_folder();
+}
+
+}  // namespace data

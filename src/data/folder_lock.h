@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+// The lock through which the running copies of the program take turns on the
+// data files of one folder: exclusive for a step that reads and then writes,
+// shared for a step that only reads. It lies on the lock file (files.h), which
+// is created when first needed and never removed; the system drops the lock
+// when the process ends, however it ends, so a crash leaves nothing behind.
+
+namespace data {
+
+enum class lock_mode { shared, exclusive };
+
+/// Holds the folder lock for one step, while it lives. Never hold one while
+/// the program waits for the keyboard; steps do not nest.
+class folder_lock {
+ public:
+  /// Takes the lock in `mode`, waiting as long as another copy holds it in a
+  /// conflicting mode. Should the wait pass about a second, `on_long_wait` is
+  /// called once and the wait goes on. While the lock is held, job-control
+  /// stops (Ctrl-Z) are held back; they take effect when it is released.
+  explicit folder_lock(lock_mode mode, const std::function<void()>& on_long_wait = {});
+  /// Releases the lock, if held.
+  ~folder_lock();
+  folder_lock(const folder_lock&) = delete;
+  folder_lock& operator=(const folder_lock&) = delete;
+
+  /// False when the lock file could not be opened or locked: a step that
+  /// writes must then not write, and says so as for a failed write.
+  [[nodiscard]] bool held() const noexcept { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
+namespace fs {
+
+enum class lock_result { taken, busy, failed };
+
+/// The platform's part of folder_lock, one file per platform
+/// (folder_lock_posix.cpp, folder_lock_windows.cpp). Takes
+/// the lock on the lock file of the working folder in `mode`: with `wait`
+/// false at once or `busy`, with `wait` true however long it takes. The lock
+/// file is opened when first needed and kept open until the process ends.
+/// While the lock is held, job-control stops are held back.
+[[nodiscard]] lock_result lock_folder(lock_mode mode, bool wait);
+
+/// Releases the lock that lock_folder took, then lets held-back stops act.
+void unlock_folder();
+
+}  // namespace fs
+
+}  // namespace data
