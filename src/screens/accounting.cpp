@@ -86,23 +86,32 @@ data::payroll_record entry(job letter, double hours, double rate) {
 }
 
 /// Rewrites accounting.txt with the other job types' records unchanged and in
-/// their order, then `totals` with the stored figures of its job letter added.
-/// False, with the file unchanged, when the new file could not be put in place.
+/// their order, then `totals` with the stored figures of its job letter added,
+/// the pass and the rewrite under one exclusive lock so that no other
+/// terminal's entry is lost. False, with the file unchanged, when the new file
+/// could not be put in place.
 bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payroll_record totals) {
-  data::replacement rewrite(scratch, data::accounting_file);
-  const auto pass =
-      data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
-        if (r.job != totals.job) {
-          rewrite.keep(r);
-          return;
-        }
-        totals.hours += r.hours;
-        totals.deduction += r.deduction;
-        totals.pay_roll += r.pay_roll;
-      });
-  if (!pass.opened) con.out() << open_error << '\n';
-  rewrite.keep(totals);
-  return rewrite.commit(pass);
+  bool unreadable = false;
+  const bool stored = [&] {
+    const auto lock = lock_step(con, data::lock_mode::exclusive);
+    if (!lock.held()) return false;
+    data::replacement rewrite(scratch, data::accounting_file);
+    const auto pass =
+        data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
+          if (r.job != totals.job) {
+            rewrite.keep(r);
+            return;
+          }
+          totals.hours += r.hours;
+          totals.deduction += r.deduction;
+          totals.pay_roll += r.pay_roll;
+        });
+    unreadable = !pass.opened;
+    rewrite.keep(totals);
+    return rewrite.commit(pass);
+  }();
+  if (unreadable) con.out() << open_error << '\n';
+  return stored;
 }
 
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
@@ -123,6 +132,7 @@ void show_table(console& con, std::ifstream& in) {
   write_header(rows.next(), header);
   out << '\n';
   rows.next() << rule;
+  const auto lock = lock_step(con, data::lock_mode::shared);
   static_cast<void>(
       data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
         const job_type* type = job_of(r.job);
@@ -140,7 +150,7 @@ void show_table(console& con, std::ifstream& in) {
 void hotel::accounting() {
   con.clrscr();
   // A file touch could not create shows up in the update pass and its commit.
-  static_cast<void>(data::touch(output2, data::accounting_file));
+  static_cast<void>(touch_step(con, output2, data::accounting_file));
   con.textcolor(yellow);
   draw_texts(con, job_menu_texts);
   const char letter = console::toupper(read_letter(con.in()));

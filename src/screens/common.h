@@ -1,17 +1,20 @@
 #pragma once
 
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "data/file_procedures.h"
+#include "data/folder_lock.h"
 #include "shell/console.h"
 #include "shell/layout.h"
 
 // What the screens share: their colours, the lines that report a data file
-// the screen could not use, the closing prompt and the header rows of the
-// boxed tables.
+// the screen could not use, the closing prompt, the header rows of the boxed
+// tables and the folder lock of a step.
 
 /// PC palette colours of the coloured prints.
 inline constexpr int red = 4;
@@ -19,6 +22,25 @@ inline constexpr int yellow = 14;
 
 inline constexpr std::string_view open_error = "Error opening the file";
 inline constexpr std::string_view write_error = "Error writing the file";
+
+/// Written once when a step has waited about a second for the folder lock.
+inline constexpr std::string_view waiting_line = "Waiting for another terminal...";
+
+/// The folder lock of one step of a screen, held while it lives: exclusive for
+/// a step that reads and then writes, shared for one that only reads. Never
+/// keep one across a keyboard wait. A long wait shows one line, at once.
+/// A writing step whose lock is not held() writes nothing and says
+/// write_error.
+[[nodiscard]] inline data::folder_lock lock_step(console& con, data::lock_mode mode) {
+  return data::folder_lock(mode, [&con] { con.out() << waiting_line << '\n' << std::flush; });
+}
+
+/// touch under an exclusive lock: false when the lock or the file could not
+/// be had.
+[[nodiscard]] inline bool touch_step(console& con, std::ofstream& out, std::string_view name) {
+  const auto lock = lock_step(con, data::lock_mode::exclusive);
+  return lock.held() && data::touch(out, name);
+}
 
 /// Closes the Bill, Accounting and Shipping screens before their key wait.
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";

@@ -115,10 +115,13 @@ void print_yellow(console& con, std::string_view text) {
 /// file, however long, can overflow the count.
 std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
   std::int64_t booked = 0;
-  const auto pass =
-      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        if (g.room_type == letter) ++booked;
-      });
+  const auto pass = [&] {
+    const auto lock = lock_step(con, data::lock_mode::shared);
+    return data::read_pass<data::guest_record>(guests, data::information_file,
+                                               [&](const data::guest_record& g) {
+                                                 if (g.room_type == letter) ++booked;
+                                               });
+  }();
   if (!pass.opened) con.out() << open_error << '\n';
   return booked;
 }
@@ -163,26 +166,13 @@ void refuse(console& con, std::string_view message) {
   con.out() << '\n';
 }
 
-/// Asks "Room NO.: " until the clerk gives a number of the kind's range that
-/// no stored guest record holds; there must be one. Nothing when the records
-/// cannot be read to tell.
-std::optional<std::int32_t> ask_free_room(console& con, std::ifstream& guests, const room_kind& kind) {
+/// Asks "Room NO.: " until the clerk gives a number of the kind's range.
+std::int32_t ask_room_in_range(console& con, const room_kind& kind) {
   for (;;) {
     print_yellow(con, room_prompt);
     const auto room = read_number<std::int32_t>(con.in(), [&con] { print_yellow(con, room_prompt); });
-    if (!kind.holds(room)) {
-      refuse(con, kind.outside);
-      continue;
-    }
-    switch (occupancy_of(guests, room)) {
-      case occupancy::free:
-        return room;
-      case occupancy::occupied:
-        refuse(con, kind.occupied);
-        break;
-      case occupancy::unknown:
-        return std::nullopt;
-    }
+    if (kind.holds(room)) return room;
+    refuse(con, kind.outside);
   }
 }
 
@@ -218,21 +208,67 @@ bool stop(console& con, std::string_view why) {
   return false;
 }
 
+/// How one try at a typed room number went.
+enum class attempt { booked, occupied, full, unknown, unwritten };
+
+/// Books `room` if no stored guest record holds it: the occupancy check and
+/// the append under one exclusive lock, so that no other terminal can take the
+/// number in between. An occupied number is told from a full range in the
+/// same step. What went wrong is for the caller to say, once the lock is free.
+attempt try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
+                 std::int32_t room) {
+  const auto lock = lock_step(con, data::lock_mode::exclusive);
+  if (!lock.held()) return attempt::unwritten;
+  switch (occupancy_of(guests.in, room)) {
+    case occupancy::unknown:
+      return attempt::unknown;
+    case occupancy::occupied: {
+      const auto free = free_numbers(guests.in, kind);
+      if (!free) return attempt::unknown;
+      return *free == 0 ? attempt::full : attempt::occupied;
+    }
+    case occupancy::free:
+      break;
+  }
+  return data::append_record(guests.out, data::information_file, guest_in(customer, room))
+             ? attempt::booked
+             : attempt::unwritten;
+}
+
+/// How many numbers of the kind's range are free now, read under a shared lock.
+std::optional<std::size_t> free_numbers_now(console& con, std::ifstream& guests, const room_kind& kind) {
+  const auto lock = lock_step(con, data::lock_mode::shared);
+  return free_numbers(guests, kind);
+}
+
 /// Books one room of the loop and sets `last_room` to it. False, after one
 /// line saying why, when no more rooms can be booked: no number of the range
 /// is free, information.txt cannot be read to tell which are, or the record
-/// cannot be written (the next ones could not be either).
+/// cannot be written (the next ones could not be either). The room number is
+/// typed with no lock held; another terminal may take it meanwhile, and the
+/// check that counts is the one made with the append.
 bool book_next_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
                     std::int32_t& last_room) {
-  const auto free = free_numbers(guests.in, kind);
-  if (free && *free == 0) return stop(con, range_full);
-  const auto room = free ? ask_free_room(con, guests.in, kind) : std::nullopt;
-  if (!room) return stop(con, open_error);
-  if (!data::append_record(guests.out, data::information_file, guest_in(customer, *room))) {
-    return stop(con, write_error);
+  const auto free = free_numbers_now(con, guests.in, kind);
+  if (!free) return stop(con, open_error);
+  if (*free == 0) return stop(con, range_full);
+  for (;;) {
+    const std::int32_t room = ask_room_in_range(con, kind);
+    switch (try_room(con, guests, customer, kind, room)) {
+      case attempt::booked:
+        last_room = room;
+        return true;
+      case attempt::occupied:
+        refuse(con, kind.occupied);
+        break;
+      case attempt::full:
+        return stop(con, range_full);
+      case attempt::unknown:
+        return stop(con, open_error);
+      case attempt::unwritten:
+        return stop(con, write_error);
+    }
   }
-  last_room = *room;
-  return true;
 }
 
 /// Books rooms of one type for the customer, one guest record per room. The
@@ -257,16 +293,29 @@ void book_rooms(console& con, guest_files guests, information& customer, const r
   con.out() << '\n';
 }
 
-/// True when a stored party record holds exactly this date, as text.
-bool date_taken(console& con, std::ifstream& parties, const std::string& date) {
-  bool taken = false;
+/// What the salon's step did with one date.
+struct salon_step {
+  bool unreadable = false;  ///< party.txt could not be opened for the conflict pass
+  bool taken = false;       ///< a stored party record holds the date
+  bool stored = false;      ///< the party record was appended
+};
+
+/// The conflict pass and the append of the party record under one exclusive
+/// lock, so that no other terminal can book the date in between.
+salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& parties_out,
+                     const data::party_record& party) {
+  salon_step step;
+  const auto lock = lock_step(con, data::lock_mode::exclusive);
+  if (!lock.held()) return step;
   const auto pass =
-      data::read_pass<data::party_record>(parties, data::party_file, [&](const data::party_record& p) {
-        taken = p.date == date;
-        return !taken;
+      data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
+        // The same date is the same text: case and every character count.
+        step.taken = p.date == party.date;
+        return !step.taken;
       });
-  if (!pass.opened) con.out() << open_error << '\n';
-  return taken;
+  step.unreadable = !pass.opened;
+  if (!step.taken) step.stored = data::append_record(parties_out, data::party_file, party);
+  return step;
 }
 
 /// Books the salon for one date: shows the total and appends a party record
@@ -280,11 +329,13 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
   con.out() << "\n\n";
   const double total = party.duration * party.price_per_hour * salon_factor;
   con.out() << salon_rule << '\n' << "Total: " << data::format_real(total) << '\n' << salon_rule << '\n';
-  if (date_taken(con, parties_in, party.date)) {
+  const salon_step step = book_date(con, parties_in, parties_out, party);
+  if (step.unreadable) con.out() << open_error << '\n';
+  if (step.taken) {
     con.textcolor(red);
     con.cprintf("The party time is conflicted.Please choose another time.");
     con.out() << '\n';
-  } else if (!data::append_record(parties_out, data::party_file, party)) {
+  } else if (!step.stored) {
     con.out() << write_error << '\n';
   }
 }
@@ -309,7 +360,7 @@ void hotel::reservation() {
   // The touches' results are not needed: a file they could not create reads
   // as holding no record (with "Error opening the file" where a pass says
   // so), and a record that cannot be written says so itself.
-  static_cast<void>(data::touch(output1, data::information_file));
+  static_cast<void>(touch_step(con, output1, data::information_file));
   for (;;) {
     con.clrscr();
     con.textcolor(yellow);
@@ -319,7 +370,7 @@ void hotel::reservation() {
     if (const auto kind = kind_index(customer.room_type)) {
       book_rooms(con, {input1, output1}, customer, room_kinds[*kind], capacities[*kind], last_room);
     }
-    static_cast<void>(data::touch(output3, data::party_file));
+    static_cast<void>(touch_step(con, output3, data::party_file));
     if (chosen(customer.room_type, choice::salon)) book_salon(con, input3, output3);
     if (chosen(customer.room_type, choice::quit)) return;
     con.clrscr();

@@ -114,13 +114,16 @@ void show_table(console& con, std::ifstream& in) {
   out << '\n';
   rows.next() << rule << '\n';
   std::array<double, branches.size()> totals{};
-  static_cast<void>(
-      data::read_pass<data::charge_record>(in, data::shipping_file, [&](const data::charge_record& c) {
-        if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
-        write_record_row(rows.next(), c);
-        out << '\n';
-        rows.next() << rule << '\n';
-      }));
+  {
+    const auto lock = lock_step(con, data::lock_mode::shared);
+    static_cast<void>(
+        data::read_pass<data::charge_record>(in, data::shipping_file, [&](const data::charge_record& c) {
+          if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
+          write_record_row(rows.next(), c);
+          out << '\n';
+          rows.next() << rule << '\n';
+        }));
+  }
   rows.next() << blank_row << '\n';
   for (std::size_t at = 0; at < totals.size(); ++at) {
     write_totals_row(rows.next(), total_labels[at], totals[at]);
@@ -133,7 +136,7 @@ void show_table(console& con, std::ifstream& in) {
 
 void hotel::shipping() {
   // A file touch could not create only shows as a table without records.
-  static_cast<void>(data::touch(output2, data::shipping_file));
+  static_cast<void>(touch_step(con, output2, data::shipping_file));
   con.clrscr();
   con.textcolor(yellow);
   draw_texts(con, branch_menu_texts);
@@ -149,9 +152,12 @@ void hotel::shipping() {
     con.getch();
     return;
   }
-  const bool stored =
-      data::append_record(output2, data::shipping_file,
-                          data::charge_record{std::string(kind->word), amount, amount * kind->fee_factor});
+  const bool stored = [&] {
+    const auto lock = lock_step(con, data::lock_mode::exclusive);
+    return lock.held() && data::append_record(output2, data::shipping_file,
+                                              data::charge_record{std::string(kind->word), amount,
+                                                                  amount * kind->fee_factor});
+  }();
   show_table(con, input2);
   // The table shows the file as it is; below it the clerk learns the charge is not in it.
   if (!stored) con.out() << write_error << '\n';

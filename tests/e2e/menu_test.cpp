@@ -2,8 +2,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -144,16 +147,26 @@ TEST(MainMenu, SigtermAtTheMenuRestoresTheTerminal) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
-std::size_t open_files(pid_t pid) {
+/// What the program's open file descriptors point at, sorted.
+std::vector<std::string> open_files(pid_t pid) {
   const auto fd_dir = std::filesystem::path("/proc") / std::to_string(pid) / "fd";
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(fd_dir), {}));
+  std::vector<std::string> targets;
+  for (const auto& fd : std::filesystem::directory_iterator(fd_dir)) {
+    std::error_code gone;  // the descriptor the iteration itself uses
+    targets.push_back(std::filesystem::read_symlink(fd.path(), gone).string());
+  }
+  std::sort(targets.begin(), targets.end());
+  return targets;
 }
 
 TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
   terminal_session s;
   s.start();
   ASSERT_TRUE(at_menu(s)) << s.describe();
-  const std::size_t files_before = open_files(s.pid());
+  // The lock file, opened by the first screen's first step, stays open.
+  std::vector<std::string> files_after = open_files(s.pid());
+  files_after.push_back((s.dir() / "hotel.lock").string());
+  std::sort(files_after.begin(), files_after.end());
   for (int trip = 0; trip < 100; ++trip) {
     s.send("r\n");
     ASSERT_TRUE(s.wait_for_at(25, 13, "Enter the Type of Room you want: "))
@@ -166,7 +179,7 @@ TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
   }
   s.settle();
   expect_menu(s);
-  EXPECT_EQ(open_files(s.pid()), files_before);
+  EXPECT_EQ(open_files(s.pid()), files_after);
   s.send("q\n");
   EXPECT_EQ(s.wait_exit(), 1);
 }
