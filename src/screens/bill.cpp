@@ -76,6 +76,10 @@ constexpr double service_tax_rate = 0.05;
 
 constexpr std::string_view summary_rule = "----------------------";
 
+/// Follows "Room " and the room number when the removal finds the charged
+/// record gone or changed.
+constexpr std::string_view changed_elsewhere = " changed at another terminal and was left as it is";
+
 /// Shows the prompt at column 5 of `row`, over whatever an earlier prompt and
 /// its answer left there, and reads an integer; anything else drops the rest
 /// of its line and shows the prompt again.
@@ -128,8 +132,9 @@ struct lookup {
   bool unreadable = false;                  ///< the file is there but could not be opened
 };
 
-lookup look_up(std::ifstream& guests, std::int32_t room) {
+lookup look_up(console& con, std::ifstream& guests, std::int32_t room) {
   lookup result;
+  const auto lock = lock_step(con, data::lock_mode::shared);
   const auto pass =
       data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
         if (g.room == room) result.guest = g;
@@ -140,16 +145,21 @@ lookup look_up(std::ifstream& guests, std::int32_t room) {
 }
 
 /// The customer table's outcome: the sub total of the records shown, and the
-/// paid rooms whose lookup could read information.txt.
+/// records charged, one per room, which the removal takes away.
 struct customers {
   double sub_total = 0;
-  std::vector<std::int32_t> looked_up;
+  std::vector<data::guest_record> charged;
 };
+
+bool charged_before(const customers& shown, std::int32_t room) {
+  return std::any_of(shown.charged.begin(), shown.charged.end(),
+                     [room](const data::guest_record& g) { return g.room == room; });
+}
 
 /// Shows the paid rooms' records in the customer table. A room whose lookup
 /// could not open the file gets "Error opening the file" before its empty-room
-/// line and is left out of the removal: it was not charged, so its guest
-/// record must stay.
+/// line; like a room without a record, it was not charged and is left out of
+/// the removal.
 customers show_customers(console& con, std::ifstream& guests, const std::vector<std::int32_t>& rooms) {
   std::ostream& out = con.out();
   std::int32_t row = table_first_row;
@@ -165,13 +175,10 @@ customers show_customers(console& con, std::ifstream& guests, const std::vector<
   out << rule;
   customers shown;
   for (const std::int32_t room : rooms) {
-    const lookup found = look_up(guests, room);
-    if (found.unreadable) {
-      out << '\n' << open_error;
-    } else {
-      shown.looked_up.push_back(room);
-    }
+    const lookup found = look_up(con, guests, room);
+    if (found.unreadable) out << '\n' << open_error;
     if (found.guest) {
+      if (!charged_before(shown, room)) shown.charged.push_back(*found.guest);
       out << '\n';
       next_table_row(con, row);
       write_record_row(out, *found.guest);
@@ -208,16 +215,38 @@ void show_summary(std::ostream& out, double sub_total) {
       << key_prompt;
 }
 
-/// Rewrites information.txt without the records of `room`. False, with the
-/// file unchanged, when the new file could not be put in place; every record
-/// the pass could not read is carried over, so a bill never loses one.
-bool remove_room(std::ifstream& guests, std::ofstream& scratch, std::int32_t room) {
+/// Equal field for field, as read from the file.
+bool same_record(const data::guest_record& a, const data::guest_record& b) {
+  return data::fields(a) == data::fields(b);
+}
+
+enum class removal { done, changed, failed };
+
+/// Rewrites information.txt without the record that was charged, under one
+/// exclusive lock. Between the lookup and this lies the key wait, in which
+/// another terminal may have paid the room and even booked it anew: only the
+/// first record of the room, and only while it is still the one charged, is
+/// taken away. Otherwise (`changed`) the file is left as it is. `failed`, with
+/// the file unchanged, when the new file could not be put in place; every
+/// record the pass could not read is carried over, so a bill never loses one.
+removal remove_charged(console& con, std::ifstream& guests, std::ofstream& scratch,
+                       const data::guest_record& charged) {
+  const auto lock = lock_step(con, data::lock_mode::exclusive);
+  if (!lock.held()) return removal::failed;
   data::replacement rewrite(scratch, data::information_file);
+  bool met = false;  // the first record of the room was read
+  bool removed = false;
   const auto pass =
       data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        if (g.room != room) rewrite.keep(g);
+        if (!met && g.room == charged.room) {
+          met = true;
+          removed = same_record(g, charged);
+          if (removed) return;
+        }
+        rewrite.keep(g);
       });
-  return rewrite.commit(pass);
+  if (!removed) return pass.records_unknown() ? removal::failed : removal::changed;
+  return rewrite.commit(pass) ? removal::done : removal::failed;
 }
 
 }  // namespace
@@ -231,11 +260,18 @@ void hotel::bill() {
   show_summary(con.out(), shown.sub_total);
   con.getch();
   bool all_removed = true;
-  for (const std::int32_t room : shown.looked_up) {
-    if (!remove_room(input1, output2, room)) {
-      con.out() << '\n' << write_error;
-      all_removed = false;
+  for (const data::guest_record& charged : shown.charged) {
+    switch (remove_charged(con, input1, output2, charged)) {
+      case removal::done:
+        continue;
+      case removal::changed:
+        con.out() << '\n' << "Room " << charged.room << changed_elsewhere;
+        break;
+      case removal::failed:
+        con.out() << '\n' << write_error;
+        break;
     }
+    all_removed = false;
   }
   // The main menu clears the console at once; the clerk must see the error first.
   if (!all_removed) con.getch();

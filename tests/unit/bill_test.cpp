@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen_fixture.h"
@@ -156,19 +158,33 @@ TEST_F(BillScreen, RecordsAfterAnUnreadableLineAreNotFoundAndNotLost) {
 
 TEST_F(BillScreen, KeptRecordsAreWrittenBackInTheirStoredForm) {
   write_file("information.txt",
-             "101  Anna Berg\tOslo 555 S 150.0 3\r\n102 Bob Smith Rome 777 D 80.1234567 2");
-  type("1\n103\nk");
+             "101  Anna Berg\tOslo 555 S 150.0 3\r\n102 Bob Smith Rome 777 D 80.1234567 2\n"
+             "103 Cleo Stone Kiel 999 T 60 1");
+  type("1\n101\nk");
   hotel_.bill();
-  EXPECT_EQ(read_file("information.txt"), anna + "102 Bob Smith Rome 777 D 80.1235 2\n");
+  EXPECT_EQ(read_file("information.txt"), "102 Bob Smith Rome 777 D 80.1235 2\n" + cleo);
 }
 
-TEST_F(BillScreen, ShowsTheFirstRecordOfARoomAndRemovesThemAll) {
+// A room without a record was not charged: nothing of the file is rewritten.
+TEST_F(BillScreen, PaidRoomsWithoutARecordLeaveTheFileAsItIs) {
+  const std::string stored = "101  Anna Berg\tOslo 555 S 150.0 3\r\n102 Bob Smith Rome 777 D 80.1234567 2";
+  write_file("information.txt", stored);
+  type("2\n103 104\nk");
+  hotel_.bill();
+  EXPECT_EQ(read_file("information.txt"), stored);
+  EXPECT_FALSE(exists("rooms.txt"));
+  EXPECT_TRUE(output().ends_with(summary("0", "0", "0", "0", "0"))) << output();
+}
+
+// Only the record that was charged goes: a second record of the room, which
+// only a file edited by hand holds, was neither shown nor charged.
+TEST_F(BillScreen, ShowsTheFirstRecordOfARoomAndRemovesOnlyIt) {
   write_file("information.txt", anna + bob + "101 Anna Berg Oslo 555 S 999 9\n" + cleo);
   type("1\n101\nk");
   hotel_.bill();
   EXPECT_EQ(occurrences(output(), "| 101|"), 1u);
   EXPECT_NE(output().find("Sub Total : 450\n"), std::string::npos) << output();
-  EXPECT_EQ(read_file("information.txt"), bob + cleo);
+  EXPECT_EQ(read_file("information.txt"), bob + "101 Anna Berg Oslo 555 S 999 9\n" + cleo);
 }
 
 // A file that is there but cannot be opened (here a link to itself) does not
@@ -222,5 +238,73 @@ TEST_F(BillScreen, FileThatCannotBeRewrittenSaysSoAndWaitsForAnotherKey) {
   EXPECT_THROW(hotel_.bill(), end_of_input);
   EXPECT_EQ(read_file("information.txt"), anna + bob);
 }
+
+/// A keyboard at which another terminal does its work while the bill waits for
+/// its first key: `meanwhile` runs, then the key is pressed.
+class keyboard_with_other_terminal : public terminal {
+ public:
+  explicit keyboard_with_other_terminal(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+  [[nodiscard]] window_size size() const override { return {}; }
+  [[nodiscard]] bool has_keyboard() const override { return true; }
+  bool read_key() override {
+    if (meanwhile_) std::exchange(meanwhile_, {})();
+    ++keys_;
+    return true;
+  }
+  [[nodiscard]] int keys() const { return keys_; }
+
+ private:
+  std::function<void()> meanwhile_;
+  int keys_ = 0;
+};
+
+struct other_terminal_case {
+  const char* name;
+  std::string during_wait;  ///< information.txt as the other terminal left it
+  std::string after;        ///< information.txt after the removal
+  bool told;                ///< the clerk is told that room 101 changed
+};
+
+class BillAfterAnotherTerminal : public screen_test,
+                                 public ::testing::WithParamInterface<other_terminal_case> {};
+
+// The bill charges 101 (Anna) and 102 (Bob); during its key wait another
+// terminal changes the file. Only the very records charged are taken away.
+TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
+  const auto& c = GetParam();
+  write_file("information.txt", anna + bob + cleo);
+  type("2\n101 102\n");
+  keyboard_with_other_terminal keyboard([&c] { write_file("information.txt", c.during_wait); });
+  console con(in_, out_, false, &keyboard);
+  hotel front_desk(con);
+  front_desk.bill();
+  EXPECT_EQ(read_file("information.txt"), c.after);
+  EXPECT_FALSE(exists("rooms.txt"));
+  const std::string told = "\nRoom 101 changed at another terminal and was left as it is";
+  EXPECT_EQ(occurrences(output(), told), c.told ? 1u : 0u) << output();
+  if (c.told) {
+    EXPECT_TRUE(output().ends_with("Press any key to return main menu." + told)) << output();
+  }
+  // A told clerk reads the line and presses a key for the main menu.
+  EXPECT_EQ(keyboard.keys(), c.told ? 2 : 1);
+}
+
+const std::string dora = "101 Dora Lind Graz 321 S 150 3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BillAfterAnotherTerminal,
+    ::testing::Values(other_terminal_case{"NothingChanged", anna + bob + cleo, cleo, false},
+                      // Another terminal paid 103 and booked 104: its work stays.
+                      other_terminal_case{"OtherRoomsChanged", "104 Emil Roth Bonn 42 T 70 5\n" + bob + anna,
+                                          "104 Emil Roth Bonn 42 T 70 5\n", false},
+                      other_terminal_case{"PaidAtTheOtherTerminal", bob + cleo, cleo, true},
+                      other_terminal_case{"PaidAndBookedAnew", cleo + bob + dora, cleo + dora, true},
+                      // One field differs: the stay was changed, so it is not the one charged.
+                      other_terminal_case{"OneDayLonger", "101 Anna Berg Oslo 555 S 150 4\n" + bob,
+                                          "101 Anna Berg Oslo 555 S 150 4\n", true},
+                      // The charged record stands after a newer one of its room: the first
+                      // record of the room is what a lookup shows, and it is not the one charged.
+                      other_terminal_case{"BookedAnewBeforeIt", dora + anna + bob, dora + anna, true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
