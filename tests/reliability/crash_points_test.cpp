@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program_run.h"
@@ -53,31 +56,65 @@ std::string others_changed(const work_dir& dir, const snapshot& before, std::str
   return changed;
 }
 
-snapshot bill_seed() {
+/// One operation that rewrites a data file, and the states it may leave it in.
+struct crash_case {
+  std::string name;
+  std::string figures;  ///< the label of the printed figures
+  std::string input;
+  snapshot seeded;
+  std::string file;  ///< the data file the operation rewrites
+  /// The whole states of `file` a clean run passes through, the seeded one
+  /// first and the clean run's end last.
+  std::vector<std::string> states;
+  /// What the operation run again without faults leaves, for each of `states`
+  /// a crash may leave.
+  std::vector<std::string> after_again;
+  std::string clean_end;  ///< what a clean run must have done
+};
+
+/// gtest names a failing case by the operation, not its bytes.
+[[maybe_unused]] void PrintTo(const crash_case& c, std::ostream* out) { *out << c.name; }
+
+snapshot seeded_with(std::string_view file, const std::string& content) {
   snapshot s;
-  s[index_of("information.txt")] = bill_states().front();
+  s[index_of(file)] = content;
   return s;
 }
 
-snapshot accounting_seed() {
-  snapshot s;
-  s[index_of("accounting.txt")] = payroll_before;
-  return s;
+std::vector<crash_case> crash_cases() {
+  const auto bill = bill_states();
+  return {
+      // The clerk runs the same bill again; rooms already removed are simply
+      // not found, and the file ends with all three paid rooms gone.
+      {"Bill", "bill of 3 rooms over 50 records", bill_input(), seeded_with("information.txt", bill.front()),
+       "information.txt", bill, std::vector<std::string>(bill.size(), bill.back()),
+       "a clean bill must remove the three paid rooms"},
+      // The entry made again adds its hours once more to what was stored.
+      {"AccountingEntry",
+       "accounting entry over 3 records",
+       std::string(accounting_input),
+       seeded_with("accounting.txt", payroll_before),
+       "accounting.txt",
+       {payroll_before, payroll_after},
+       {payroll_after, payroll_after_two},
+       "a clean entry must update the Secretary totals"},
+  };
 }
 
-TEST(CrashPoints, BillLeavesInformationWholeAtEveryCrash) {
-  const auto states = bill_states();
-  const auto seeded = bill_seed();
+class CrashPoints : public ::testing::TestWithParam<crash_case> {};
+
+TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
+  const crash_case& c = GetParam();
   work_dir dir;
-  seed(dir, seeded);
-  const long calls = count_calls(dir, bill_input());
-  ASSERT_EQ(dir.read("information.txt"), states.back()) << "a clean bill must remove the three paid rooms";
+  seed(dir, c.seeded);
+  const long calls = count_calls(dir, c.input);
+  ASSERT_EQ(dir.read(c.file), c.states.back()) << c.clean_end;
   ASSERT_GT(calls, 0);
 
   crash_tally tally;
   for (long k = 1; k <= calls + 1; ++k) {
-    seed(dir, seeded);
-    const auto crash = run_program(dir, bill_input(), fault::crash, k);
+    seed(dir, c.seeded);
+    const auto crash = run_program(dir, c.input, fault::crash, k);
     if (k > calls) {
       // One past the last counted call: the count was complete, nothing crashes.
       EXPECT_EQ(crash.status, 1) << "crash point " << k << " lies past the count\n" << crash.output;
@@ -91,79 +128,32 @@ TEST(CrashPoints, BillLeavesInformationWholeAtEveryCrash) {
                              std::to_string(crash.status.value_or(-1)) + ")");
       continue;
     }
-    const auto content = dir.read("information.txt");
-    if (!state_index(content, states)) {
-      tally.faults.push_back(at + ": information.txt is no whole state:\n" + shown(content));
-      continue;
-    }
-    if (const auto changed = others_changed(dir, seeded, "information.txt"); !changed.empty()) {
-      tally.faults.push_back(at + ": " + changed);
-      continue;
-    }
-    // The clerk runs the same bill again; rooms already removed are simply
-    // not found, and the file ends with all three paid rooms gone.
-    const auto again = run_program(dir, bill_input());
-    if (again.status != 1 || dir.read("information.txt") != states.back() || dir.exists("rooms.txt")) {
-      tally.faults.push_back(at + ": the next bill did not end normally:\n" + shown(dir.read("information.txt")) +
-                             (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : ""));
-      continue;
-    }
-    ++tally.whole;
-  }
-  tally.print("bill of 3 rooms over 50 records");
-  EXPECT_EQ(tally.whole, tally.tried);
-  for (const auto& f : tally.faults) ADD_FAILURE() << f;
-}
-
-TEST(CrashPoints, AccountingEntryLeavesAccountingWholeAtEveryCrash) {
-  const std::vector<std::string> states{payroll_before, payroll_after};
-  const auto seeded = accounting_seed();
-  work_dir dir;
-  seed(dir, seeded);
-  const long calls = count_calls(dir, accounting_input);
-  ASSERT_EQ(dir.read("accounting.txt"), payroll_after) << "a clean entry must update the Secretary totals";
-  ASSERT_GT(calls, 0);
-
-  crash_tally tally;
-  for (long k = 1; k <= calls + 1; ++k) {
-    seed(dir, seeded);
-    const auto crash = run_program(dir, accounting_input, fault::crash, k);
-    if (k > calls) {
-      EXPECT_EQ(crash.status, 1) << "crash point " << k << " lies past the count\n" << crash.output;
-      EXPECT_EQ(crash.report, "");
-      break;
-    }
-    ++tally.tried;
-    const std::string at = "crash point " + crash.report;
-    if (crash.status != crashed) {
-      tally.faults.push_back(at + ": the program did not reach it (status " +
-                             std::to_string(crash.status.value_or(-1)) + ")");
-      continue;
-    }
-    const auto content = dir.read("accounting.txt");
-    const auto index = state_index(content, states);
+    const auto content = dir.read(c.file);
+    const auto index = state_index(content, c.states);
     if (!index) {
-      tally.faults.push_back(at + ": accounting.txt is no whole state:\n" + shown(content));
+      tally.faults.push_back(at + ": " + c.file + " is no whole state:\n" + shown(content));
       continue;
     }
-    if (const auto changed = others_changed(dir, seeded, "accounting.txt"); !changed.empty()) {
+    if (const auto changed = others_changed(dir, c.seeded, c.file); !changed.empty()) {
       tally.faults.push_back(at + ": " + changed);
       continue;
     }
-    // The entry made again adds its hours once more to what was stored.
-    const auto& expected = *index == 0 ? payroll_after : payroll_after_two;
-    const auto again = run_program(dir, accounting_input);
-    if (again.status != 1 || dir.read("accounting.txt") != expected || dir.exists("rooms.txt")) {
-      tally.faults.push_back(at + ": the next entry did not end normally:\n" + shown(dir.read("accounting.txt")) +
+    const auto again = run_program(dir, c.input);
+    if (again.status != 1 || dir.read(c.file) != c.after_again[*index] || dir.exists("rooms.txt")) {
+      tally.faults.push_back(at + ": the same operation run again did not end normally:\n" +
+                             shown(dir.read(c.file)) +
                              (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : ""));
       continue;
     }
     ++tally.whole;
   }
-  tally.print("accounting entry over 3 records");
+  tally.print(c.figures);
   EXPECT_EQ(tally.whole, tally.tried);
   for (const auto& f : tally.faults) ADD_FAILURE() << f;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, CrashPoints, ::testing::ValuesIn(crash_cases()),
+                         [](const ::testing::TestParamInfo<crash_case>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace reliability
