@@ -4,14 +4,16 @@
 // directory. The data files are written there, once per size, when first used.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <system_error>
+
+#include "scoped_temp_dir.h"
 
 namespace bench {
 void register_read_benchmarks();
@@ -24,26 +26,23 @@ int main(int argc, char** argv) {
   // A program that ends early must fail its benchmark, not end the run.
   std::signal(SIGPIPE, SIG_IGN);
   const char* base = std::getenv("HOTEL_BENCH_DIR");
-  std::string pattern = ((base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path()) /
-                        "hotel-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::cerr << "cannot create a directory from " << pattern << '\n';
+  std::optional<support::scoped_temp_dir> dir;
+  try {
+    dir.emplace("hotel-bench-",
+                (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path());
+    dir->enter();
+  } catch (const std::exception& e) {
+    std::cerr << "cannot make the benchmarks' directory: " << e.what() << '\n';
     return 2;
   }
-  const fs::path dir = pattern;
-  fs::current_path(dir);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   bench::register_read_benchmarks();
   bench::register_replacement_benchmarks();
   bench::register_program_benchmarks();
-  benchmark::AddCustomContext("work_dir", dir.string());
+  benchmark::AddCustomContext("work_dir", dir->path().string());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-
-  std::error_code ignored;
-  fs::current_path(dir.parent_path(), ignored);
-  fs::remove_all(dir, ignored);
   return 0;
 }

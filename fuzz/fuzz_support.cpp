@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "data/files.h"
+#include "scoped_temp_dir.h"
 
 namespace fuzz {
 
@@ -20,15 +23,12 @@ namespace {
 // input by a relative path unless told where.
 int previous_directory = -1;
 
-std::filesystem::path& scratch_path() {
-  static std::filesystem::path path;
-  return path;
+std::optional<support::scoped_temp_dir>& scratch() {
+  static std::optional<support::scoped_temp_dir> dir;
+  return dir;
 }
 
-void remove_scratch_directory() {
-  std::error_code ignored;
-  if (!scratch_path().empty()) std::filesystem::remove_all(scratch_path(), ignored);
-}
+void remove_scratch_directory() { scratch().reset(); }
 
 std::filesystem::path temporary_root() {
   std::error_code error;
@@ -40,14 +40,16 @@ std::filesystem::path temporary_root() {
 
 in_scratch_directory::in_scratch_directory() : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   require(previous_ >= 0, "cannot open the working directory");
-  if (scratch_path().empty()) {
-    std::string pattern = (temporary_root() / "hotel-fuzz-XXXXXX").string();
-    require(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch directory");
-    scratch_path() = pattern;
+  if (!scratch()) {
+    try {
+      scratch().emplace("hotel-fuzz-", temporary_root());
+    } catch (const std::exception&) {
+      require(false, "cannot create a scratch directory");
+    }
     std::atexit(remove_scratch_directory);
   }
   previous_directory = previous_;
-  require(::chdir(scratch_path().c_str()) == 0, "cannot enter the scratch directory");
+  require(::chdir(scratch()->path().c_str()) == 0, "cannot enter the scratch directory");
 }
 
 in_scratch_directory::~in_scratch_directory() {
@@ -57,8 +59,8 @@ in_scratch_directory::~in_scratch_directory() {
 }
 
 void remove_program_files() {
-  for (const std::string_view name :
-       {data::information_file, data::rooms_file, data::accounting_file, data::shipping_file, data::party_file}) {
+  for (const std::string_view name : {data::information_file, data::rooms_file, data::accounting_file,
+                                      data::shipping_file, data::party_file}) {
     ::unlink(std::string(name).c_str());
   }
 }

@@ -78,7 +78,8 @@ void append_cell(std::string& out, const VTermScreenCell& cell) {
     out.push_back(' ');
     return;
   }
-  for (std::size_t i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) append_utf8(out, cell.chars[i]);
+  for (std::size_t i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+    append_utf8(out, cell.chars[i]);
 }
 
 std::string trim_right(std::string text) {
@@ -97,7 +98,8 @@ bool name_is(std::string_view entry, std::string_view name) {
 bool overridden(std::string_view entry, const options& opts) {
   for (std::string_view name : {"TERM", "NO_COLOR", "COLUMNS", "LINES"})
     if (name_is(entry, name)) return true;
-  return std::any_of(opts.env.begin(), opts.env.end(), [entry](const auto& kv) { return name_is(entry, kv.first); });
+  return std::any_of(opts.env.begin(), opts.env.end(),
+                     [entry](const auto& kv) { return name_is(entry, kv.first); });
 }
 
 // Built in the parent: between fork and exec only async-signal-safe calls are
@@ -120,12 +122,6 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   for (auto& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
-}
-
-std::filesystem::path make_temporary_directory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "hotel-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw_errno("mkdtemp " + pattern);
-  return pattern;
 }
 
 void set_flag(int fd, int get, int set, int flag) {
@@ -163,15 +159,11 @@ terminal_session::terminal_session(options opts) : opts_{std::move(opts)} {
   static const VTermScreenCallbacks no_callbacks{};
   vterm_screen_set_callbacks(screen_, &no_callbacks, nullptr);
   vterm_screen_reset(screen_, 1);
-  // Last, so nothing can throw after the directory exists.
-  dir_ = make_temporary_directory();
 }
 
 terminal_session::~terminal_session() {
   kill_child();
   master_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 // The child leads its own session (forkpty calls setsid), so its process
@@ -194,7 +186,7 @@ void terminal_session::start() {
   std::vector<std::string> env_strings = child_environment(opts_);
   std::vector<char*> argv = pointers_to(argv_strings);
   std::vector<char*> envp = pointers_to(env_strings);
-  const std::string dir = dir_.string();
+  const std::string dir = dir_.path().string();
   const std::string exec_failed = "terminal_session: cannot execute " + opts_.program + "\r\n";
 
   winsize size{};
@@ -323,13 +315,12 @@ bool terminal_session::wait_for(std::string_view text, std::chrono::milliseconds
       timeout);
 }
 
-bool terminal_session::wait_for_at(int column, int row, std::string_view text, std::chrono::milliseconds timeout) {
+bool terminal_session::wait_for_at(int column, int row, std::string_view text,
+                                   std::chrono::milliseconds timeout) {
   check_cell(column, row);
-  return wait_until(
-      [this, column, row, text] {
-        return cells_text(column, row, opts_.columns - column + 1).starts_with(text);
-      },
-      timeout);
+  return wait_until([this, column, row,
+                     text] { return cells_text(column, row, opts_.columns - column + 1).starts_with(text); },
+                    timeout);
 }
 
 void terminal_session::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {

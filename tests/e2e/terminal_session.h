@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "scoped_temp_dir.h"
+
 #ifndef HOTEL_BINARY
 #error "HOTEL_BINARY must be defined as the path of the built hotel program (a string literal)"
 #endif
@@ -159,7 +161,7 @@ class terminal_session {
   [[nodiscard]] termios tty_mode() const;
 
   /// The program's working directory.
-  [[nodiscard]] const std::filesystem::path& dir() const noexcept { return dir_; }
+  [[nodiscard]] const std::filesystem::path& dir() const noexcept { return dir_.path(); }
   /// Whole content of the file `name` in dir(), "" if it is missing.
   [[nodiscard]] std::string read_file(std::string_view name) const;
   /// True if `name` exists in dir().
@@ -183,7 +185,7 @@ class terminal_session {
   void kill_child() noexcept;
 
   options opts_;
-  std::filesystem::path dir_;
+  support::scoped_temp_dir dir_{"hotel-e2e-"};
   std::unique_ptr<VTerm, vterm_deleter> vt_;
   VTermScreen* screen_ = nullptr;  // owned by vt_
   unique_fd master_;

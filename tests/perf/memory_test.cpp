@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scoped_temp_dir.h"
+
 #ifndef HOTEL_PLAIN_BINARY
 #error "HOTEL_PLAIN_BINARY must name the program built without sanitizers"
 #endif
@@ -34,27 +36,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view time_program = "/usr/bin/time";
 constexpr double allowed_growth = 1.10;
 
-/// A fresh working directory, removed with its content at the end.
-class work_dir {
- public:
-  work_dir() {
-    std::string pattern = (fs::temp_directory_path() / "hotel-perf-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    path_ = pattern;
-  }
-  ~work_dir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  work_dir(const work_dir&) = delete;
-  work_dir& operator=(const work_dir&) = delete;
-
-  [[nodiscard]] fs::path operator/(std::string_view name) const { return path_ / name; }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using work_dir = support::scoped_temp_dir;
 
 void write_text(const fs::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -163,7 +145,7 @@ TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
   const memory_case& c = GetParam();
   std::vector<visit> visits;
   for (const std::int64_t records : {c.few, c.many}) {
-    const work_dir dir;
+    const work_dir dir("hotel-perf-");
     write_text(dir / c.file, c.content(records));
     visits.push_back(run_visit(dir, c.keys));
     const visit& v = visits.back();

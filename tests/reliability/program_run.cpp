@@ -29,11 +29,16 @@ std::string slurp(const std::filesystem::path& path) {
 
 const char* mode_name(fault how) {
   switch (how) {
-    case fault::none: return nullptr;
-    case fault::count: return "count";
-    case fault::crash: return "crash";
-    case fault::fail: return "fail";
-    case fault::full: return "full";
+    case fault::none:
+      return nullptr;
+    case fault::count:
+      return "count";
+    case fault::crash:
+      return "crash";
+    case fault::fail:
+      return "fail";
+    case fault::full:
+      return "full";
   }
   return nullptr;
 }
@@ -96,31 +101,20 @@ std::optional<int> wait_limited(pid_t pid) {
 
 }  // namespace
 
-work_dir::work_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "hotel-rel-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-work_dir::~work_dir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void work_dir::write(std::string_view name, std::string_view content) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(path() / name, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
 std::optional<std::string> work_dir::read(std::string_view name) const {
   if (!exists(name)) return std::nullopt;
-  return slurp(path_ / name);
+  return slurp(path() / name);
 }
 
-bool work_dir::exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+bool work_dir::exists(std::string_view name) const { return std::filesystem::exists(path() / name); }
 
 void work_dir::clear() const {
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(path())) {
     std::filesystem::remove_all(entry.path());
   }
 }
@@ -142,7 +136,8 @@ run_result run_program(const work_dir& dir, std::string_view input, fault how, l
   const std::string output_path = (dir.path() / output_name).string();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) become_program(dir_path.c_str(), input_path.c_str(), output_path.c_str(), argv.data(), envp.data());
+  if (pid == 0)
+    become_program(dir_path.c_str(), input_path.c_str(), output_path.c_str(), argv.data(), envp.data());
   run_result result;
   result.status = wait_limited(pid);
   result.output = slurp(dir.path() / output_name);

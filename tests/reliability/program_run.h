@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scoped_temp_dir.h"
+
 #ifndef HOTEL_PLAIN_BINARY
 #error "HOTEL_PLAIN_BINARY must name the program built without sanitizers"
 #endif
@@ -39,12 +41,7 @@ struct run_result {
 /// A fresh temporary working directory, removed with its content at the end.
 class work_dir {
  public:
-  work_dir();
-  ~work_dir();
-  work_dir(const work_dir&) = delete;
-  work_dir& operator=(const work_dir&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return dir_.path(); }
   void write(std::string_view name, std::string_view content) const;
   /// The whole file, nullopt when it is missing.
   [[nodiscard]] std::optional<std::string> read(std::string_view name) const;
@@ -53,7 +50,7 @@ class work_dir {
   void clear() const;
 
  private:
-  std::filesystem::path path_;
+  support::scoped_temp_dir dir_{"hotel-rel-"};
 };
 
 /// Runs the program in `dir` on `input`, with the shim in mode `how` acting at

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <string>
+#include <optional>
+
+#include "scoped_temp_dir.h"
 
 /// Runs each test in a fresh temporary working directory of its own, so the
 /// data files it writes are the test's alone; the directory goes afterwards,
@@ -12,22 +13,14 @@
 class in_temp_dir : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hotel-unit-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    dir_.emplace("hotel-unit-");
+    dir_->enter();
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { dir_.reset(); }
 
-  [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
+  [[nodiscard]] const std::filesystem::path& dir() const { return dir_->path(); }
 
  private:
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
+  std::optional<support::scoped_temp_dir> dir_;
 };
