@@ -20,12 +20,11 @@ namespace {
 
 using e2e::key_prompt;
 using e2e::main_prompt;
+using e2e::normal;
 using e2e::placed;
 using e2e::right;
+using e2e::yellow;
 using namespace std::chrono_literals;
-
-constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
-constexpr int normal = -1;
 
 constexpr std::string_view job_prompt = "Enter the type of jobs. ";
 constexpr std::string_view hours_prompt = "Enter the work hours: ";
@@ -86,24 +85,23 @@ class accounting_e2e : public e2e::screen_session {
   /// in the normal colour, with the closing prompt from column 67 of the last rule's row.
   void expect_table(const std::vector<payroll_row>& rows) {
     const auto lines = table_lines(rows);
-    EXPECT_EQ(s().row_text(1), "") << s().describe();
+    EXPECT_EQ(s().row_text(1), "");
     int row = 2;
     for (const auto& [column, text] : lines) {
       // row_text drops the blank that ends the prompt's first row.
       const std::string tail =
           row == static_cast<int>(lines.size()) + 1 ? std::string(key_prompt.substr(0, 13)) : "";
       EXPECT_EQ(s().row_text(row), std::string(static_cast<std::size_t>(column) - 1, ' ') + text + tail)
-          << "row " << row << "\n"
-          << s().describe();
+          << "row " << row;
       e2e::expect_colour(s(), column, row, text, normal);
       ++row;
     }
     // The prompt runs on from column 67 past the window's edge onto the next row.
     const int last = row - 1;
-    EXPECT_EQ(s().text_at(67, last, 14), key_prompt.substr(0, 14)) << s().describe();
-    EXPECT_EQ(s().row_text(last + 1), key_prompt.substr(14)) << s().describe();
+    EXPECT_EQ(s().text_at(67, last, 14), key_prompt.substr(0, 14));
+    EXPECT_EQ(s().row_text(last + 1), key_prompt.substr(14));
     EXPECT_EQ(s().colour_at(67, last), normal);
-    EXPECT_EQ(s().row_text(last + 2), "") << s().describe();
+    EXPECT_EQ(s().row_text(last + 2), "");
   }
 };
 
@@ -111,7 +109,7 @@ using Accounting = accounting_e2e;
 
 TEST_F(Accounting, JobMenuTextsAreYellowAtTheirPositions) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().settle(50ms);
   for (const auto& [column, row, text] : job_menu) e2e::expect_text(s(), column, row, text, yellow);
   EXPECT_EQ(s().row_text(1), "");
@@ -123,14 +121,14 @@ TEST_F(Accounting, JobMenuTextsAreYellowAtTheirPositions) {
 
 TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("S\n");
-  ASSERT_TRUE(await(hours_prompt)) << s().describe();
+  ASSERT_TRUE(await(hours_prompt));
   s().settle(30ms);
   EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
   EXPECT_EQ(s().colour_at(25, 14), yellow);
   s().send("10\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   s().settle(30ms);
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
   // As the record row reads: a bar, 6 blanks, "Secretary", a bar, 10 blanks, "10", ...
@@ -138,7 +136,7 @@ TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
   EXPECT_EQ(s().text_at(table_column, 4, 52), header_row);
   expect_table({{"Secretary", "10", "16", "64"}});
   EXPECT_EQ(s().cursor(), (std::pair{21, 8}));
-  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(leave());
   // The line break after the hours was dropped: the main menu waits for its letter.
   s().settle(50ms);
   EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(main_prompt.size()), 12}));
@@ -146,13 +144,13 @@ TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
 
 TEST_F(Accounting, EachEntryMovesItsJobTypeLast) {
   start();
-  ASSERT_TRUE(entry("S", "10")) << s().describe();
-  ASSERT_TRUE(leave()) << s().describe();
-  ASSERT_TRUE(entry("C", "8")) << s().describe();
+  ASSERT_TRUE(entry("S", "10"));
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(entry("C", "8"));
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\nC 8 10.8 43.2\n");
   expect_table({{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}});
-  ASSERT_TRUE(leave()) << s().describe();
-  ASSERT_TRUE(entry("S", "5")) << s().describe();
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(entry("S", "5"));
   EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\nS 15 24 96\n");
   expect_table({{"Security", "8", "10.8", "43.2"}, {"Secretary", "15", "24", "96"}});
 }
@@ -174,7 +172,7 @@ TEST_P(AccountingEntry, StoresTheTotalsAndShowsThemAsStored) {
   const auto& c = GetParam();
   seeded_.emplace_back("accounting.txt", c.stored);
   start();
-  ASSERT_TRUE(entry(c.letter, c.hours)) << s().describe();
+  ASSERT_TRUE(entry(c.letter, c.hours));
   EXPECT_EQ(s().read_file("accounting.txt"), c.after);
   expect_table(c.rows);
 }
@@ -229,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Accounting, WideRowPushesOnlyItsOwnClosingBar) {
   seeded_.emplace_back("accounting.txt", "M 154321 308643 1.23457e+06\nS 10 16 64\n");
   start();
-  ASSERT_TRUE(entry("S", "0")) << s().describe();
+  ASSERT_TRUE(entry("S", "0"));
   EXPECT_EQ(s().text_at(66, 6, 2), "6|");
   EXPECT_EQ(s().text_at(66, 8, 2), "| ");
 }
@@ -237,18 +235,18 @@ TEST_F(Accounting, WideRowPushesOnlyItsOwnClosingBar) {
 TEST_F(Accounting, QuitReturnsAtOnceAndStoresNothing) {
   seeded_.emplace_back("accounting.txt", "S 10 16 64\n");
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("q\n");
-  ASSERT_TRUE(await(main_prompt)) << s().describe();
+  ASSERT_TRUE(await(main_prompt));
   EXPECT_EQ(s().raw_output().find(hours_prompt), std::string::npos);
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
 }
 
 TEST_F(Accounting, QuitOnTheFirstVisitLeavesAnEmptyFile) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("Q\n");
-  ASSERT_TRUE(await(main_prompt)) << s().describe();
+  ASSERT_TRUE(await(main_prompt));
   EXPECT_TRUE(s().file_exists("accounting.txt"));
   EXPECT_EQ(s().read_file("accounting.txt"), "");
 }
@@ -256,36 +254,35 @@ TEST_F(Accounting, QuitOnTheFirstVisitLeavesAnEmptyFile) {
 TEST_F(Accounting, WrongLetterSaysSoAndWaitsForAKey) {
   seeded_.emplace_back("accounting.txt", "S 10 16 64\n");
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("x\n");
-  ASSERT_TRUE(await("Please try again")) << s().describe();
+  ASSERT_TRUE(await("Please try again"));
   s().settle(50ms);
   // At the cursor, where the Enter after the letter left it.
-  EXPECT_EQ(s().row_text(13), "Please try again") << s().describe();
+  EXPECT_EQ(s().row_text(13), "Please try again");
   EXPECT_EQ(s().colour_at(1, 13), normal);
   EXPECT_EQ(s().raw_output().find(hours_prompt), std::string::npos);
   EXPECT_TRUE(s().running());
-  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(leave());
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
 }
 
 TEST_F(Accounting, HoursThatAreNoNumberAreAskedAgainInPlace) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("c\n");
-  ASSERT_TRUE(await(hours_prompt)) << s().describe();
+  ASSERT_TRUE(await(hours_prompt));
   s().send("eight hours\n");
-  ASSERT_TRUE(await(hours_prompt)) << s().describe();
+  ASSERT_TRUE(await(hours_prompt));
   s().settle(30ms);
-  EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt) << s().describe();
+  EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
   EXPECT_EQ(s().colour_at(25, 14), yellow);
   EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(hours_prompt.size()), 14}));
   // The refused answer is gone, so the next one is not read against its rest.
   EXPECT_EQ(s().row_text(14),
-            std::string(24, ' ') + std::string(hours_prompt).substr(0, hours_prompt.size() - 1))
-      << s().describe();
+            std::string(24, ' ') + std::string(hours_prompt).substr(0, hours_prompt.size() - 1));
   s().send("8\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   s().settle(30ms);
   EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\n");
   expect_table({{"Security", "8", "10.8", "43.2"}});
@@ -295,27 +292,26 @@ TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
   seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\n");
   seeded_.emplace_back("shipping.txt", "Taxi 100 10\nShipper 100 110\n");
   start();
-  ASSERT_TRUE(entry("M", "1")) << s().describe();
+  ASSERT_TRUE(entry("M", "1"));
   expect_table(
       {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
-  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(leave());
   s().send("s\n");
-  ASSERT_TRUE(await("Enter Your Choice. ")) << s().describe();
+  ASSERT_TRUE(await("Enter Your Choice. "));
   s().send("t\n");
-  ASSERT_TRUE(await("Enter The money to be Charged.")) << s().describe();
+  ASSERT_TRUE(await("Enter The money to be Charged."));
   s().send("100\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   s().settle(30ms);
   // The shipping table's rows at column 12: the two stored charges, then the new one.
   const std::string shipping_row =
       std::string(11, ' ') + "|" + right("Taxi", 27) + "|" + right("100", 15) + "|";
-  EXPECT_EQ(s().row_text(6), shipping_row + right("10", 10) + "|") << s().describe();
+  EXPECT_EQ(s().row_text(6), shipping_row + right("10", 10) + "|");
   EXPECT_EQ(s().row_text(8), std::string(11, ' ') + "|" + right("Shipper", 24) + "|" + right("100", 15) +
-                                 "|" + right("110", 10) + "|")
-      << s().describe();
-  EXPECT_EQ(s().row_text(10), shipping_row + right("10", 10) + "|") << s().describe();
-  ASSERT_TRUE(leave()) << s().describe();
-  ASSERT_TRUE(entry("s", "5")) << s().describe();
+                                 "|" + right("110", 10) + "|");
+  EXPECT_EQ(s().row_text(10), shipping_row + right("10", 10) + "|");
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(entry("s", "5"));
   EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\nM 1 2 8\nS 15 24 96\n");
   expect_table(
       {{"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}, {"Secretary", "15", "24", "96"}});
@@ -327,7 +323,7 @@ TEST_P(AccountingSmallWindow, ScrollsALongTableWhole) {
   const int height = GetParam();
   seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\n");
   start(80, height);
-  ASSERT_TRUE(entry("M", "1")) << s().describe();
+  ASSERT_TRUE(entry("M", "1"));
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n");
   // The rows the table takes in a window tall enough: row 1 blank, the lines from row 2 to 11,
   // the prompt from column 67 of row 11 running on to row 12.
@@ -344,9 +340,9 @@ TEST_P(AccountingSmallWindow, ScrollsALongTableWhole) {
   const int scrolled = std::max(0, static_cast<int>(full.size()) - height);
   for (int row = 1; row <= height; ++row) {
     const auto at = static_cast<std::size_t>(row - 1 + scrolled);
-    EXPECT_EQ(s().row_text(row), at < full.size() ? full[at] : "") << "row " << row << "\n" << s().describe();
+    EXPECT_EQ(s().row_text(row), at < full.size() ? full[at] : "") << "row " << row;
   }
-  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(leave());
 }
 
 // 8 rows put a record row and its rules past the last row; 12 is just tall enough.
@@ -358,12 +354,12 @@ TEST_F(Accounting, RewriteThatFailsSaysSoBelowTheTable) {
   start();
   // A directory in the scratch file's place: the new accounting.txt cannot be written.
   std::filesystem::create_directory(s().dir() / "rooms.txt");
-  ASSERT_TRUE(entry("C", "8")) << s().describe();
+  ASSERT_TRUE(entry("C", "8"));
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
   EXPECT_EQ(s().row_text(6), std::string(14, ' ') + "|      Secretary|          10|        16|        64|");
-  EXPECT_EQ(s().row_text(8), "Error writing the file") << s().describe();
-  EXPECT_EQ(s().row_text(9), key_prompt) << s().describe();
-  ASSERT_TRUE(leave()) << s().describe();
+  EXPECT_EQ(s().row_text(8), "Error writing the file");
+  EXPECT_EQ(s().row_text(9), key_prompt);
+  ASSERT_TRUE(leave());
 }
 
 }  // namespace

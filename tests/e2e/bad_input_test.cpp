@@ -34,11 +34,15 @@
 #include <utility>
 #include <vector>
 
+#include "scoped_temp_dir.h"
+#include "screen_session.h"
 #include "seeded_records.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::key_prompt;
+using e2e::main_prompt;
 using e2e::seeded_charges;
 using e2e::seeded_files;
 using e2e::seeded_guests;
@@ -69,7 +73,6 @@ struct prompt {
   std::string_view shown;  ///< the prompt itself
 };
 
-constexpr std::string_view main_menu = "Enter your choose: ";
 constexpr std::string_view room_menu = "Enter the Type of Room you want: ";
 constexpr std::string_view rooms_wanted = "How many single bed you need?";
 constexpr std::string_view first_name = "First Name : ";
@@ -85,7 +88,6 @@ constexpr std::string_view price = "Price(per hour): ";
 constexpr std::string_view date = "Date(DD/MM): ";
 constexpr std::string_view room_count = "How many rooms you want to pay ? ";
 constexpr std::string_view paid_room = "Please input the room number: ";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 constexpr std::string_view job_menu = "Enter the type of jobs. ";
 constexpr std::string_view hours = "Enter the work hours: ";
 constexpr std::string_view try_again = "Please try again";
@@ -95,16 +97,16 @@ constexpr std::string_view wrong_key = "Wrong key pressed, try again";
 
 /// The answers that lead to the customer prompts of a single-room booking.
 std::vector<step> booking(std::vector<step> more) {
-  std::vector<step> way{{main_menu, "r\n"}, {room_menu, "s\n"}, {rooms_wanted, "1\n"}};
+  std::vector<step> way{{main_prompt, "r\n"}, {room_menu, "s\n"}, {rooms_wanted, "1\n"}};
   way.insert(way.end(), more.begin(), more.end());
   return way;
 }
 
 const std::vector<prompt>& prompts() {
   static const std::vector<prompt> table{
-      {"MainMenuLetter", reads::letter, {}, main_menu},
-      {"RoomLetter", reads::letter, {{main_menu, "r\n"}}, room_menu},
-      {"RoomsWanted", reads::integer, {{main_menu, "r\n"}, {room_menu, "s\n"}}, rooms_wanted},
+      {"MainMenuLetter", reads::letter, {}, main_prompt},
+      {"RoomLetter", reads::letter, {{main_prompt, "r\n"}}, room_menu},
+      {"RoomsWanted", reads::integer, {{main_prompt, "r\n"}, {room_menu, "s\n"}}, rooms_wanted},
       {"FirstName", reads::word, booking({}), first_name},
       {"FamilyName", reads::word, booking({{first_name, "Anna\n"}}), family_name},
       {"City", reads::word, booking({{first_name, "Anna\n"}, {family_name, "Berg\n"}}), city},
@@ -137,37 +139,37 @@ const std::vector<prompt>& prompts() {
                 {days, "3\n"},
                 {room_number, "150\n"}}),
        another},
-      {"SalonDuration", reads::real, {{main_menu, "r\n"}, {room_menu, "c\n"}}, duration},
-      {"SalonPrice", reads::real, {{main_menu, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}}, price},
+      {"SalonDuration", reads::real, {{main_prompt, "r\n"}, {room_menu, "c\n"}}, duration},
+      {"SalonPrice", reads::real, {{main_prompt, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}}, price},
       {"SalonDate",
        reads::word,
-       {{main_menu, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}, {price, "100\n"}},
+       {{main_prompt, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}, {price, "100\n"}},
        date},
-      {"BillRoomCount", reads::integer, {{main_menu, "b\n"}}, room_count},
-      {"BillRoomNumber", reads::integer, {{main_menu, "b\n"}, {room_count, "2\n"}}, paid_room},
+      {"BillRoomCount", reads::integer, {{main_prompt, "b\n"}}, room_count},
+      {"BillRoomNumber", reads::integer, {{main_prompt, "b\n"}, {room_count, "2\n"}}, paid_room},
       // Room 150 holds no record: the removal that follows the key rewrites
       // information.txt with every seeded record.
       {"BillKeyWait",
        reads::key,
-       {{main_menu, "b\n"}, {room_count, "1\n"}, {paid_room, "150\n"}},
+       {{main_prompt, "b\n"}, {room_count, "1\n"}, {paid_room, "150\n"}},
        key_prompt},
-      {"AccountingJobLetter", reads::letter, {{main_menu, "a\n"}}, job_menu},
-      {"AccountingHours", reads::real, {{main_menu, "a\n"}, {job_menu, "s\n"}}, hours},
-      {"AccountingTryAgainKeyWait", reads::key, {{main_menu, "a\n"}, {job_menu, "x\n"}}, try_again},
+      {"AccountingJobLetter", reads::letter, {{main_prompt, "a\n"}}, job_menu},
+      {"AccountingHours", reads::real, {{main_prompt, "a\n"}, {job_menu, "s\n"}}, hours},
+      {"AccountingTryAgainKeyWait", reads::key, {{main_prompt, "a\n"}, {job_menu, "x\n"}}, try_again},
       // The closing prompt follows the table's last rule and wraps at column 80.
       {"AccountingKeyWait",
        reads::key,
-       {{main_menu, "a\n"}, {job_menu, "s\n"}, {hours, "10\n"}},
+       {{main_prompt, "a\n"}, {job_menu, "s\n"}, {hours, "10\n"}},
        "Press any key"},
-      {"ShippingBranchLetter", reads::letter, {{main_menu, "s\n"}}, branch_menu},
-      {"ShippingAmount", reads::real, {{main_menu, "s\n"}, {branch_menu, "t\n"}}, amount},
+      {"ShippingBranchLetter", reads::letter, {{main_prompt, "s\n"}}, branch_menu},
+      {"ShippingAmount", reads::real, {{main_prompt, "s\n"}, {branch_menu, "t\n"}}, amount},
       {"ShippingWrongKeyWait",
        reads::key,
-       {{main_menu, "s\n"}, {branch_menu, "x\n"}, {amount, "5\n"}},
+       {{main_prompt, "s\n"}, {branch_menu, "x\n"}, {amount, "5\n"}},
        wrong_key},
       {"ShippingKeyWait",
        reads::key,
-       {{main_menu, "s\n"}, {branch_menu, "t\n"}, {amount, "5\n"}},
+       {{main_prompt, "s\n"}, {branch_menu, "t\n"}, {amount, "5\n"}},
        key_prompt},
   };
   return table;
@@ -520,7 +522,7 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
   terminal_session s;
   for (const auto& [name, content] : seeded_files) s.write_file(name, content);
   s.start();
-  ASSERT_TRUE(s.wait_for(main_menu)) << s.describe();
+  ASSERT_TRUE(s.wait_for(main_prompt)) << s.describe();
   const termios before = s.tty_mode();
   ASSERT_TRUE(reach(s, *at)) << s.describe();
 
@@ -564,7 +566,7 @@ TEST(BadInputAtTheTerminal, ALineLongerThanTheTerminalBufferArrivesCut) {
   s.send("\nBerg\nOslo\n555\n150\n3\n150\n");
   ASSERT_TRUE(s.wait_for(another)) << s.describe();
   s.send("n\n");
-  ASSERT_TRUE(s.wait_for(main_menu));
+  ASSERT_TRUE(s.wait_for(main_prompt));
   s.close_input();
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(s.read_file("information.txt"), "150 " + std::string(4095, 'w') + " Berg Oslo 555 S 150 3\n");
@@ -573,34 +575,21 @@ TEST(BadInputAtTheTerminal, ALineLongerThanTheTerminalBufferArrivesCut) {
 // ---------------------------------------------------------------------------
 // On a pipe.
 
-/// A fresh working directory, removed with its content.
+/// A fresh working directory and its files, removed with its content.
 class scratch_dir {
  public:
-  scratch_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hotel-bad-input-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
-  }
-  ~scratch_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  scratch_dir(const scratch_dir&) = delete;
-  scratch_dir& operator=(const scratch_dir&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return dir_.path(); }
   void write(std::string_view name, std::string_view content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
+    std::ofstream(dir_ / name, std::ios::binary) << content;
   }
   [[nodiscard]] std::string read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(dir_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  [[nodiscard]] bool exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+  [[nodiscard]] bool exists(std::string_view name) const { return std::filesystem::exists(dir_ / name); }
 
  private:
-  std::filesystem::path path_;
+  support::scoped_temp_dir dir_{"hotel-bad-input-"};
 };
 
 struct pipe_run {

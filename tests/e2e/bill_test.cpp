@@ -17,17 +17,16 @@
 namespace {
 
 using e2e::expect_text;
+using e2e::key_prompt;
+using e2e::main_prompt;
+using e2e::normal;
 using e2e::placed;
+using e2e::red;
+using e2e::yellow;
 using namespace std::chrono_literals;
 
-constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
-constexpr int red = 1;      // SGR 31, the console's colour 4
-constexpr int normal = -1;
-
-constexpr std::string_view menu_prompt = "Enter your choose: ";
 constexpr std::string_view count_prompt = "How many rooms you want to pay ? ";
 constexpr std::string_view room_prompt = "Please input the room number: ";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
 /// A guest record as the files hold it.
 struct guest {
@@ -98,7 +97,7 @@ constexpr placed main_menu[] = {
     {28, 4, "R-> Reservation."},
     {28, 8, "Q-> Quit."},
     {5, 11, "****************************************************************"},
-    {5, 12, menu_prompt},
+    {5, 12, main_prompt},
 };
 
 class bill_e2e : public e2e::screen_session {
@@ -116,13 +115,13 @@ class bill_e2e : public e2e::screen_session {
   /// Presses a key at the key wait; true when the main menu is back.
   bool press_key() {
     s().send("x");
-    return await(menu_prompt);
+    return await(main_prompt);
   }
 
   /// Expects the bill summary whose first rule stands on `row`.
   void expect_summary(int row, const amounts& a) const {
     const std::string hyphens(22, '-');
-    EXPECT_EQ(s().row_text(row), hyphens) << s().describe();
+    EXPECT_EQ(s().row_text(row), hyphens);
     EXPECT_EQ(s().row_text(row + 1), "Sub Total : " + std::string(a.sub_total));
     EXPECT_EQ(s().row_text(row + 2), "Discount : " + std::string(a.discount));
     EXPECT_EQ(s().row_text(row + 3), "Tax : " + std::string(a.tax));
@@ -137,7 +136,7 @@ class bill_e2e : public e2e::screen_session {
 
   /// Expects the title, top rule, header row and rule on rows 3 to 6.
   void expect_table_head() const {
-    EXPECT_EQ(s().row_text(3), std::string(32, ' ') + "Customer Information") << s().describe();
+    EXPECT_EQ(s().row_text(3), std::string(32, ' ') + "Customer Information");
     EXPECT_EQ(s().row_text(4), top_rule);
     EXPECT_EQ(s().row_text(5), header_row());
     EXPECT_EQ(s().row_text(6), rule);
@@ -149,7 +148,7 @@ class bill_e2e : public e2e::screen_session {
   void expect_records(const std::vector<guest>& shown) const {
     int row = 7;
     for (const auto& g : shown) {
-      EXPECT_EQ(s().row_text(row), record_row(g)) << s().describe();
+      EXPECT_EQ(s().row_text(row), record_row(g));
       EXPECT_EQ(s().row_text(row + 1), rule);
       row += 2;
     }
@@ -179,7 +178,7 @@ TEST_P(BillAmounts, FollowTheTierOfTheSubTotal) {
   const auto& c = GetParam();
   s().write_file("information.txt", lines(c.stored));
   start();
-  ASSERT_TRUE(pay(c.paid)) << s().describe();
+  ASSERT_TRUE(pay(c.paid));
   expect_summary(7 + c.rows + 2, c.expected);
 }
 
@@ -233,7 +232,7 @@ TEST_F(Bill, RecordRowsShrinkTheirWordCellsByTheWordLength) {
   ASSERT_EQ(stored[3].first.size(), 20u);
   s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({101, 102, 103, 104})) << s().describe();
+  ASSERT_TRUE(pay({101, 102, 103, 104}));
   expect_table_head();
   EXPECT_EQ(header_row().size(), 79u);
   expect_records(stored);
@@ -252,10 +251,10 @@ TEST_F(Bill, FindsRoomsTypedInReverseFileOrderAndRemovesThemAll) {
   const auto stored = numbered(101, 4);
   s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({103, 102, 101})) << s().describe();
+  ASSERT_TRUE(pay({103, 102, 101}));
   expect_records({stored[2], stored[1], stored[0]});
   expect_summary(15, {"300", "0", "45", "15", "360"});
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored[3].line());
   EXPECT_FALSE(s().file_exists("rooms.txt"));
 }
@@ -264,27 +263,27 @@ TEST_F(Bill, PayingTwoOfFiveLeavesTheOtherThreeInOrder) {
   const auto stored = numbered(101, 5);
   s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({104, 102})) << s().describe();
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(pay({104, 102}));
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), lines({stored[0], stored[2], stored[4]}));
 }
 
 TEST_F(Bill, PayingTheOnlyRoomRemovesTheFileUntilReservationCreatesItAgain) {
   s().write_file("information.txt", anna.line());
   start();
-  ASSERT_TRUE(pay({101})) << s().describe();
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(pay({101}));
+  ASSERT_TRUE(press_key());
   EXPECT_FALSE(s().file_exists("information.txt"));
 
-  ASSERT_TRUE(pay({101})) << s().describe();
+  ASSERT_TRUE(pay({101}));
   EXPECT_EQ(s().row_text(7), "The room 101 is empty.");
   expect_summary(10, nothing);
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_FALSE(s().file_exists("information.txt"));
 
   s().send("r\n");
-  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "q")) << s().describe();
-  ASSERT_TRUE(await(menu_prompt)) << s().describe();
+  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "q"));
+  ASSERT_TRUE(await(main_prompt));
   EXPECT_TRUE(s().file_exists("information.txt"));
   EXPECT_EQ(s().read_file("information.txt"), "");
 }
@@ -293,12 +292,12 @@ TEST_F(Bill, RoomWithoutARecordIsShownEmptyAndTheFileKeepsAllItsRecords) {
   const std::string stored = lines(numbered(101, 2));
   s().write_file("information.txt", stored);
   start();
-  ASSERT_TRUE(pay({150})) << s().describe();
+  ASSERT_TRUE(pay({150}));
   expect_table_head();
   EXPECT_EQ(s().row_text(7), "The room 150 is empty.");
   EXPECT_EQ(s().row_text(8), "");
   expect_summary(10, nothing);
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored);
 }
 
@@ -307,36 +306,35 @@ TEST_F(Bill, RoomNumbersTypedOnOneLineAnswerThePromptsInTurn) {
   s().write_file("information.txt", lines(stored));
   start();
   s().send("b\n");
-  ASSERT_TRUE(reply(count_prompt, "3")) << s().describe();
-  ASSERT_TRUE(reply(room_prompt, "103 101  104")) << s().describe();
-  ASSERT_TRUE(await(room_prompt)) << s().describe();
-  ASSERT_TRUE(await(room_prompt)) << s().describe();
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(reply(count_prompt, "3"));
+  ASSERT_TRUE(reply(room_prompt, "103 101  104"));
+  ASSERT_TRUE(await(room_prompt));
+  ASSERT_TRUE(await(room_prompt));
+  ASSERT_TRUE(await(key_prompt));
   expect_records({stored[2], stored[0], stored[3]});
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
 }
 
 TEST_F(Bill, FindsTheRecordsOfBookingsMadeInTheSameRun) {
   start();
   s().send("r\n");
-  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "s")) << s().describe();
-  ASSERT_TRUE(reply("you need?", "2")) << s().describe();
+  ASSERT_TRUE(reply("Enter the Type of Room you want: ", "s"));
+  ASSERT_TRUE(reply("you need?", "2"));
   ASSERT_TRUE(reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
-              reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3"))
-      << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "101")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "102")) << s().describe();
-  ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n")) << s().describe();
-  ASSERT_TRUE(await(menu_prompt)) << s().describe();
+              reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3"));
+  ASSERT_TRUE(reply("Room NO.: ", "101"));
+  ASSERT_TRUE(reply("Room NO.: ", "102"));
+  ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n"));
+  ASSERT_TRUE(await(main_prompt));
   guest second = anna;
   second.room = 102;
   ASSERT_EQ(s().read_file("information.txt"), anna.line() + second.line());
 
-  ASSERT_TRUE(pay({102})) << s().describe();
+  ASSERT_TRUE(pay({102}));
   expect_records({second});
   expect_summary(11, {"450", "0", "67.5", "22.5", "540"});
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), anna.line());
 }
 
@@ -347,7 +345,7 @@ TEST_F(Bill, PromptsAreYellowBelowTheRedMainMenuAndStayInsideTheConsole) {
   s().write_file("information.txt", lines(numbered(101, 11)));
   start();
   s().send("b\n");
-  ASSERT_TRUE(await(count_prompt)) << s().describe();
+  ASSERT_TRUE(await(count_prompt));
   for (const auto& [column, row, text] : main_menu) expect_text(s(), column, row, text, red);
   expect_text(s(), 5, 15, count_prompt, yellow);
   EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(count_prompt.size()), 15}));
@@ -355,7 +353,7 @@ TEST_F(Bill, PromptsAreYellowBelowTheRedMainMenuAndStayInsideTheConsole) {
   const std::string shown_alone = "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1));
   for (int i = 0; i < 11; ++i) {
     const int row = 16 + i % 9;
-    ASSERT_TRUE(await(room_prompt)) << s().describe();
+    ASSERT_TRUE(await(room_prompt));
     expect_text(s(), 5, row, room_prompt, yellow);
     EXPECT_EQ(s().row_text(row), shown_alone) << "prompt " << i;
     EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(room_prompt.size()), row}));
@@ -367,8 +365,8 @@ TEST_F(Bill, PromptsAreYellowBelowTheRedMainMenuAndStayInsideTheConsole) {
     }
     s().send(std::to_string(101 + i) + "\n");
   }
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
+  ASSERT_TRUE(press_key());
   EXPECT_FALSE(s().file_exists("information.txt"));
 }
 
@@ -376,19 +374,19 @@ TEST_F(Bill, SomethingElseThanANumberIsAskedAgainInPlace) {
   s().write_file("information.txt", anna.line());
   start();
   s().send("b\n");
-  ASSERT_TRUE(reply(count_prompt, "two rooms")) << s().describe();
-  ASSERT_TRUE(await(count_prompt)) << s().describe();
+  ASSERT_TRUE(reply(count_prompt, "two rooms"));
+  ASSERT_TRUE(await(count_prompt));
   EXPECT_EQ(s().row_text(15), "    " + std::string(count_prompt.substr(0, count_prompt.size() - 1)));
   expect_text(s(), 5, 15, count_prompt, yellow);
   s().send("1\n");
-  ASSERT_TRUE(reply(room_prompt, "one-o-one")) << s().describe();
-  ASSERT_TRUE(await(room_prompt)) << s().describe();
+  ASSERT_TRUE(reply(room_prompt, "one-o-one"));
+  ASSERT_TRUE(await(room_prompt));
   EXPECT_EQ(s().row_text(16), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
   EXPECT_EQ(s().row_text(17), "");
   s().send("101\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   expect_records({anna});
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_FALSE(s().file_exists("information.txt"));
 }
 
@@ -396,12 +394,12 @@ TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   const auto stored = numbered(101, 2);
   s().write_file("information.txt", lines(stored));
   start();
-  ASSERT_TRUE(pay({101})) << s().describe();
+  ASSERT_TRUE(pay({101}));
   s().settle(100ms);
-  EXPECT_EQ(s().row_text(19), key_prompt) << s().describe();
+  EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), lines(stored));
   EXPECT_FALSE(s().file_exists("rooms.txt"));
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
 }
 
@@ -411,14 +409,14 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   // A directory where the scratch file belongs: no replacement can be made.
   std::filesystem::create_directory(s().dir() / "rooms.txt");
   start();
-  ASSERT_TRUE(pay({101})) << s().describe();
+  ASSERT_TRUE(pay({101}));
   s().send("x");
-  ASSERT_TRUE(await("Error writing the file")) << s().describe();
+  ASSERT_TRUE(await("Error writing the file"));
   s().settle(100ms);
-  EXPECT_EQ(s().row_text(20), "Error writing the file") << s().describe();
+  EXPECT_EQ(s().row_text(20), "Error writing the file");
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), stored);
-  ASSERT_TRUE(press_key()) << s().describe();
+  ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored);
 }
 

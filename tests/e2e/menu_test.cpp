@@ -8,15 +8,15 @@
 #include <system_error>
 #include <vector>
 
+#include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::red;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
-
-constexpr int red = 1;  // SGR 31 as the emulator reports it
 
 constexpr e2e::placed menu_lines[] = {
     {5, 2, "****************************************************************"},
@@ -108,12 +108,10 @@ TEST(MainMenu, EndOfInputEndsWithStatusZero) {
 
 TEST(MainMenu, ScriptedInputOnAPipeWorks) {
   // No terminal at all: the clerk's input comes from a pipe.
-  const auto dir = std::filesystem::temp_directory_path() / ("hotel-pipe-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const support::scoped_temp_dir dir("hotel-pipe-");
   const std::string command =
-      "cd '" + dir.string() + "' && printf 'x\\nq\\n' | '" + HOTEL_BINARY + "' > out.log 2>&1";
+      "cd '" + dir.path().string() + "' && printf 'x\\nq\\n' | '" + HOTEL_BINARY + "' > out.log 2>&1";
   const int status = std::system(command.c_str());
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }

@@ -17,11 +17,10 @@
 namespace {
 
 using e2e::placed;
+using e2e::red;
 using e2e::terminal_session;
+using e2e::yellow;
 using namespace std::chrono_literals;
-
-constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
-constexpr int red = 1;      // SGR 31, the console's colour 4
 
 constexpr std::string_view menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view another = "Another Reservation? (Y/N)";
@@ -61,7 +60,7 @@ class reservation_e2e : public e2e::screen_session {
   void enter() {
     start();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(choose("r", menu_prompt)) << s().describe();
+    ASSERT_TRUE(choose("r", menu_prompt));
   }
 
   /// Answers the six customer prompts.
@@ -108,7 +107,7 @@ class reservation_e2e : public e2e::screen_session {
   /// Expects `rows` on rows 1 to 7 in the normal colour, the question on row 8 in yellow, nothing below.
   void expect_summary_rows(const std::array<std::string, 7>& rows) const {
     for (int row = 1; row <= 7; ++row) {
-      EXPECT_EQ(s().row_text(row), rows[static_cast<std::size_t>(row - 1)]) << s().describe();
+      EXPECT_EQ(s().row_text(row), rows[static_cast<std::size_t>(row - 1)]);
       EXPECT_EQ(s().colour_at(1, row), -1);
     }
     expect_text(1, 8, another, yellow);
@@ -148,9 +147,9 @@ TEST_P(ReservationAvailability, IsCountedFromTheStoredRecords) {
   s().write_file("information.txt", c.stored);
   enter();
   s().send(std::string(c.letter) + "\n");
-  ASSERT_TRUE(await(c.text)) << s().describe();
+  ASSERT_TRUE(await(c.text));
   s().settle(50ms);
-  EXPECT_EQ(s().row_text(c.row), c.text) << s().describe();
+  EXPECT_EQ(s().row_text(c.row), c.text);
   EXPECT_EQ(s().colour_at(1, c.row), -1);
 }
 
@@ -184,20 +183,20 @@ using ReservationRange = reservation_table<range_case>;
 TEST_P(ReservationRange, RefusesNumbersOutsideAndTakesBothBounds) {
   const auto& c = GetParam();
   enter();
-  ASSERT_TRUE(start_booking(c.letter, "2")) << s().describe();
+  ASSERT_TRUE(start_booking(c.letter, "2"));
   for (const int refused : {c.below, c.above}) {
-    ASSERT_TRUE(reply("Room NO.: ", std::to_string(refused))) << s().describe();
-    ASSERT_TRUE(await(c.message)) << s().describe();
+    ASSERT_TRUE(reply("Room NO.: ", std::to_string(refused)));
+    ASSERT_TRUE(await(c.message));
     s().settle(50ms);
     const int row = row_starting(c.message);
-    ASSERT_NE(row, 0) << s().describe();
+    ASSERT_NE(row, 0);
     expect_text(1, row, c.message, yellow);
     expect_text(1, row + 1, "Room NO.: ", yellow);
     const int accepted = refused == c.below ? c.first : c.last;
     s().send(std::to_string(accepted) + "\n");
   }
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(await("The Reservation Is Finished"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(s().read_file("information.txt"), anna(c.first, c.type) + anna(c.last, c.type));
   EXPECT_EQ(count(c.message), 2u);
 }
@@ -226,11 +225,11 @@ TEST_P(ReservationOccupied, RefusesANumberAnyRecordHoldsAndAsksAgain) {
   const auto& c = GetParam();
   s().write_file("information.txt", c.stored);
   enter();
-  ASSERT_TRUE(start_booking(c.letter, "1")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken))) << s().describe();
-  ASSERT_TRUE(await(c.message)) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken + 1))) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(start_booking(c.letter, "1"));
+  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken)));
+  ASSERT_TRUE(await(c.message));
+  ASSERT_TRUE(reply("Room NO.: ", std::to_string(c.taken + 1)));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(s().read_file("information.txt"), c.stored + anna(c.taken + 1, c.type));
   expect_summary(std::to_string(c.taken + 1));
 }
@@ -246,12 +245,12 @@ INSTANTIATE_TEST_SUITE_P(EachType, ReservationOccupied,
 
 TEST_F(Reservation, TwoRoomsCannotShareANumber) {
   enter();
-  ASSERT_TRUE(start_booking("s", "2")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "150")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "150")) << s().describe();
-  ASSERT_TRUE(await("You Should Choose Other Room.This is occupied.")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "151")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(start_booking("s", "2"));
+  ASSERT_TRUE(reply("Room NO.: ", "150"));
+  ASSERT_TRUE(reply("Room NO.: ", "150"));
+  ASSERT_TRUE(await("You Should Choose Other Room.This is occupied."));
+  ASSERT_TRUE(reply("Room NO.: ", "151"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(count("Room NO.: "), 3u);
   EXPECT_EQ(s().read_file("information.txt"), anna(150, 'S') + anna(151, 'S'));
 }
@@ -259,10 +258,10 @@ TEST_F(Reservation, TwoRoomsCannotShareANumber) {
 TEST_F(Reservation, ThreeDoublesAppendThreeRecordsInOrder) {
   s().write_file("information.txt", guests('T', 400, 1));
   enter();
-  ASSERT_TRUE(start_booking("d", "3")) << s().describe();
-  for (const char* room : {"201", "202", "203"}) ASSERT_TRUE(reply("Room NO.: ", room)) << s().describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(start_booking("d", "3"));
+  for (const char* room : {"201", "202", "203"}) ASSERT_TRUE(reply("Room NO.: ", room));
+  ASSERT_TRUE(await("The Reservation Is Finished"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(s().read_file("information.txt"),
             guests('T', 400, 1) + anna(201, 'D') + anna(202, 'D') + anna(203, 'D'));
   expect_summary("203");
@@ -270,16 +269,16 @@ TEST_F(Reservation, ThreeDoublesAppendThreeRecordsInOrder) {
 
 TEST_F(Reservation, RoomNumberAskedAgainInYellowAfterANonNumber) {
   enter();
-  ASSERT_TRUE(start_booking("t", "1")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "four")) << s().describe();
-  ASSERT_TRUE(await("Room NO.: ")) << s().describe();
+  ASSERT_TRUE(start_booking("t", "1"));
+  ASSERT_TRUE(reply("Room NO.: ", "four"));
+  ASSERT_TRUE(await("Room NO.: "));
   s().settle(50ms);
   const int row = row_starting("Room NO.: four");
-  ASSERT_NE(row, 0) << s().describe();
+  ASSERT_NE(row, 0);
   expect_text(1, row + 1, "Room NO.: ", yellow);
   EXPECT_EQ(s().cursor(), (std::pair{11, row + 1}));
   s().send("401\n");
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(s().read_file("information.txt"), anna(401, 'T'));
 }
 
@@ -292,9 +291,9 @@ using ReservationNoneWanted = reservation_table<none_wanted_case>;
 
 TEST_P(ReservationNoneWanted, FinishesRightAfterTheDays) {
   enter();
-  ASSERT_TRUE(start_booking("s", GetParam().rooms)) << s().describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(start_booking("s", GetParam().rooms));
+  ASSERT_TRUE(await("The Reservation Is Finished"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(count("Room NO.: "), 0u);
   EXPECT_EQ(s().read_file("information.txt"), "");
   expect_summary("0");
@@ -309,14 +308,14 @@ TEST_F(Reservation, NoRoomLeftWaitsForEnterAndBooksNothing) {
   s().write_file("information.txt", full);
   enter();
   s().send("s\n");
-  ASSERT_TRUE(await("Sorry,No Room available,Try at YMCA")) << s().describe();
+  ASSERT_TRUE(await("Sorry,No Room available,Try at YMCA"));
   s().settle(100ms);
   EXPECT_EQ(count("First Name : "), 0u) << "the customer prompts wait for Enter";
   EXPECT_EQ(s().row_text(14), "");
   s().send("\n");
-  ASSERT_TRUE(give_customer()) << s().describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(give_customer());
+  ASSERT_TRUE(await("The Reservation Is Finished"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(count("Room NO.: "), 0u);
   EXPECT_EQ(s().read_file("information.txt"), full);
   expect_summary("0");
@@ -326,11 +325,11 @@ TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
   const std::string stored = guests('S', 100, 99);
   s().write_file("information.txt", stored);
   enter();
-  ASSERT_TRUE(start_booking("s", "3")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "199")) << s().describe();
-  ASSERT_TRUE(await("No free room of this type is left")) << s().describe();
-  ASSERT_TRUE(await("The Reservation Is Finished")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(start_booking("s", "3"));
+  ASSERT_TRUE(reply("Room NO.: ", "199"));
+  ASSERT_TRUE(await("No free room of this type is left"));
+  ASSERT_TRUE(await("The Reservation Is Finished"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(s().read_file("information.txt"), stored + anna(199, 'S'));
   expect_summary("199");
 }
@@ -338,7 +337,7 @@ TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
 TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
   enter();
   s().send("x\n");
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(await(another));
   s().settle(50ms);
   expect_empty_summary();
   EXPECT_EQ(s().cursor(), (std::pair{27, 8}));
@@ -357,7 +356,7 @@ TEST_P(ReservationQuit, ReturnsToTheMainMenuWithoutSummaryAndLeavesPartyFile) {
   EXPECT_FALSE(s().file_exists("party.txt"));
   EXPECT_TRUE(s().file_exists("information.txt"));
   s().send(std::string(GetParam().letter) + "\n");
-  ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: ")) << s().describe();
+  ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: "));
   EXPECT_EQ(count("First Name of Customer"), 0u);
   EXPECT_TRUE(s().file_exists("party.txt"));
   EXPECT_EQ(s().read_file("party.txt"), "");
@@ -378,13 +377,13 @@ TEST_P(ReservationAnother, AnswerDecidesTheNextCycle) {
   const auto& c = GetParam();
   enter();
   s().send("x\n");
-  ASSERT_TRUE(reply(another, c.answer)) << s().describe();
+  ASSERT_TRUE(reply(another, c.answer));
   if (c.again) {
-    ASSERT_TRUE(await(menu_prompt)) << s().describe();
+    ASSERT_TRUE(await(menu_prompt));
     s().settle(50ms);
     for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
   } else {
-    ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: ")) << s().describe();
+    ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: "));
   }
 }
 
@@ -398,26 +397,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReservationAnother,
 TEST_F(Reservation, AnswerYesStartsACycleWithTheLetterE) {
   s().write_file("information.txt", guests('S', 150, 1));
   enter();
-  ASSERT_TRUE(start_booking("s", "0")) << s().describe();
-  ASSERT_TRUE(reply(another, "yes")) << s().describe();
+  ASSERT_TRUE(start_booking("s", "0"));
+  ASSERT_TRUE(reply(another, "yes"));
   // The e of "yes" is the next cycle's letter: the menu is drawn, then the
   // summary follows at once, and the s is dropped with it.
-  ASSERT_TRUE(await(menu_prompt)) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(await(menu_prompt));
+  ASSERT_TRUE(await(another));
   s().settle(50ms);
   expect_summary("0");
   EXPECT_EQ(s().read_file("information.txt"), guests('S', 150, 1));
   s().send("n\n");
-  ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: ")) << s().describe();
+  ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: "));
 }
 
 TEST_F(Reservation, EndOfInputKeepsTheRoomsStoredAndExitsCleanly) {
   enter();
-  ASSERT_TRUE(start_booking("s", "2")) << s().describe();
-  ASSERT_TRUE(reply("Room NO.: ", "101")) << s().describe();
-  ASSERT_TRUE(await("Room NO.: ")) << s().describe();
+  ASSERT_TRUE(start_booking("s", "2"));
+  ASSERT_TRUE(reply("Room NO.: ", "101"));
+  ASSERT_TRUE(await("Room NO.: "));
   s().close_input();
-  EXPECT_EQ(s().wait_exit(), 0) << s().describe();
+  EXPECT_EQ(s().wait_exit(), 0);
   EXPECT_EQ(s().read_file("information.txt"), anna(101, 'S'));
   EXPECT_TRUE((s().tty_mode().c_lflag & ICANON) != 0);
 }
@@ -436,12 +435,12 @@ TEST_P(ReservationSalonTotal, ShowsTheTotalAndStoresTheBooking) {
   const auto& c = GetParam();
   enter();
   s().send("c\n");
-  ASSERT_TRUE(reply("Duration: ", c.duration)) << s().describe();
-  ASSERT_TRUE(reply("Price(per hour): ", c.price)) << s().describe();
-  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s().describe();
-  ASSERT_TRUE(await(std::string("Total: ") + c.total + "\r\n")) << s().describe();
+  ASSERT_TRUE(reply("Duration: ", c.duration));
+  ASSERT_TRUE(reply("Price(per hour): ", c.price));
+  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05"));
+  ASSERT_TRUE(await(std::string("Total: ") + c.total + "\r\n"));
   // The summary follows at once; the total is seen in the output before it.
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(await(another));
   const std::string rule = "**********************";
   EXPECT_NE(
       s().raw_output().find("12/05\r\n\r\n\r\n" + rule + "\r\nTotal: " + c.total + "\r\n" + rule + "\r\n"),
@@ -470,11 +469,11 @@ TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
   s().write_file("party.txt", c.stored);
   enter();
   s().send("c\n");
-  ASSERT_TRUE(reply("Duration: ", "4")) << s().describe();
-  ASSERT_TRUE(reply("Price(per hour): ", "20")) << s().describe();
-  ASSERT_TRUE(reply("Date(DD/MM): ", c.date)) << s().describe();
+  ASSERT_TRUE(reply("Duration: ", "4"));
+  ASSERT_TRUE(reply("Price(per hour): ", "20"));
+  ASSERT_TRUE(reply("Date(DD/MM): ", c.date));
   const std::string_view message = "The party time is conflicted.Please choose another time.";
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(await(another));
   if (c.conflict) {
     // The summary clears the message at once; it is read off a replay of
     // what the program wrote up to that clear.
@@ -511,10 +510,10 @@ TEST_F(Reservation, SalonNeverTouchesTheGuestFile) {
   s().write_file("information.txt", stored);
   enter();
   s().send("C\n");
-  ASSERT_TRUE(reply("Duration: ", "3")) << s().describe();
-  ASSERT_TRUE(reply("Price(per hour): ", "100")) << s().describe();
-  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05")) << s().describe();
-  ASSERT_TRUE(await(another)) << s().describe();
+  ASSERT_TRUE(reply("Duration: ", "3"));
+  ASSERT_TRUE(reply("Price(per hour): ", "100"));
+  ASSERT_TRUE(reply("Date(DD/MM): ", "12/05"));
+  ASSERT_TRUE(await(another));
   EXPECT_EQ(count("conflicted"), 0u);
   EXPECT_EQ(s().read_file("party.txt"), "3 100 12/05\n");
   EXPECT_EQ(s().read_file("information.txt"), stored);

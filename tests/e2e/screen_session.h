@@ -1,6 +1,7 @@
 // What the screen tests share: a fixture that runs the program under the
-// terminal harness from the main menu, and the cell-by-cell checks of texts
-// and their colours.
+// terminal harness from the main menu and prints its screen when a test has
+// failed, the cell-by-cell checks of texts and their colours, and the texts
+// and colours every screen shows.
 
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,11 @@ namespace e2e {
 
 inline constexpr std::string_view main_prompt = "Enter your choose: ";
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
+/// Colours as the emulator reports them.
+inline constexpr int yellow = 11;  // SGR 93, the console's colour 14
+inline constexpr int red = 1;      // SGR 31, the console's colour 4
+inline constexpr int normal = -1;  // the terminal's own colour
 
 /// A fixed text of a screen at its column and row.
 struct placed {
@@ -39,19 +46,25 @@ inline void expect_colour(const terminal_session& s, int column, int row, std::s
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == ' ') continue;
     const int cell = column + static_cast<int>(i);
-    EXPECT_EQ(s.colour_at(cell, row), colour) << "cell " << cell << "," << row << "\n" << s.describe();
+    EXPECT_EQ(s.colour_at(cell, row), colour) << "cell " << cell << "," << row;
   }
 }
 
 /// Expects `text` at (column, row) with every non-blank cell in `colour`.
 inline void expect_text(const terminal_session& s, int column, int row, std::string_view text, int colour) {
-  EXPECT_EQ(s.text_at(column, row, text.size()), text) << s.describe();
+  EXPECT_EQ(s.text_at(column, row, text.size()), text) << "at " << column << "," << row;
   expect_colour(s, column, row, text, colour);
 }
 
-/// A test that runs the program from the main menu.
+/// A test that runs the program from the main menu. When the test has
+/// failed, its end prints the screen as the program left it, so the checks
+/// need not each print it.
 class screen_session : public ::testing::Test {
  protected:
+  void TearDown() override {
+    if (HasFailure() && session_) std::cout << "The screen at the end of the test:\n" << session_->describe();
+  }
+
   /// Starts the program in a window of `columns` x `rows` on the files seeded
   /// so far and waits for the main menu. A session that s() already made, to
   /// put files in its directory, has the default window.
@@ -63,7 +76,7 @@ class screen_session : public ::testing::Test {
     }
     for (const auto& [name, content] : seeded_) s().write_file(name, content);
     s().start();
-    ASSERT_TRUE(await(main_prompt)) << s().describe();
+    ASSERT_TRUE(await(main_prompt));
   }
 
   /// The session; made in the default window when start has not made it yet.

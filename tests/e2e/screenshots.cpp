@@ -24,10 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::key_prompt;
+using e2e::main_prompt;
 using e2e::terminal_session;
 
 // The 16-colour palette by the index the emulator reports (xterm's values).
@@ -203,9 +206,6 @@ class scene_driver {
   int rows_;
   std::filesystem::path out_dir_;
 };
-
-constexpr std::string_view main_prompt = "Enter your choose: ";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
 // Seeded records, in the files' own text form.
 constexpr std::string_view some_guests =

@@ -20,12 +20,11 @@ namespace {
 
 using e2e::key_prompt;
 using e2e::main_prompt;
+using e2e::normal;
 using e2e::placed;
 using e2e::right;
+using e2e::yellow;
 using namespace std::chrono_literals;
-
-constexpr int yellow = 11;  // SGR 93, the console's colour 14, as the emulator reports it
-constexpr int normal = -1;
 
 constexpr std::string_view choice_prompt = "Enter Your Choice. ";
 constexpr std::string_view amount_prompt = "Enter The money to be Charged.";
@@ -95,16 +94,16 @@ class shipping_e2e : public e2e::screen_session {
 
   /// Expects the income table at its rows and columns, in the normal colour.
   void expect_table(const std::vector<charge>& charges, std::string_view taxi, std::string_view ship) {
-    EXPECT_EQ(s().row_text(1), "") << s().describe();
+    EXPECT_EQ(s().row_text(1), "");
     int row = 2;
     for (const auto& line : table_lines(charges, taxi, ship)) {
-      EXPECT_EQ(s().row_text(row), placed_line(line)) << "row " << row << "\n" << s().describe();
+      EXPECT_EQ(s().row_text(row), placed_line(line)) << "row " << row;
       const auto& [column, text] = line;
       e2e::expect_colour(s(), column, row, text, normal);
       ++row;
     }
     EXPECT_EQ(s().cursor(), (std::pair{1 + static_cast<int>(key_prompt.size()), row - 1}));
-    EXPECT_EQ(s().row_text(row), "") << s().describe();
+    EXPECT_EQ(s().row_text(row), "");
   }
 };
 
@@ -112,7 +111,7 @@ using Shipping = shipping_e2e;
 
 TEST_F(Shipping, BranchMenuTextsAreYellowAtTheirPositions) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().settle(50ms);
   for (const auto& [column, row, text] : branch_menu) e2e::expect_text(s(), column, row, text, yellow);
   EXPECT_EQ(s().row_text(1), "");
@@ -124,26 +123,26 @@ TEST_F(Shipping, BranchMenuTextsAreYellowAtTheirPositions) {
 
 TEST_F(Shipping, FirstTaxiChargeStoresItAndDrawsEveryRow) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("T\n");
-  ASSERT_TRUE(await(amount_prompt)) << s().describe();
+  ASSERT_TRUE(await(amount_prompt));
   s().settle(30ms);
   EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt);
   EXPECT_EQ(s().colour_at(33, 13), yellow);
   s().send("100\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   s().settle(30ms);
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 100 10\n");
   // As the record row reads: a bar, 23 blanks, "Taxi", a bar, 12 blanks, "100", a bar, 8 blanks, "10", a bar.
   EXPECT_EQ(s().text_at(table_column, 6, 56), "|                       Taxi|            100|        10|");
   expect_table({{"Taxi", "100", "10"}}, "10", "0");
   EXPECT_EQ(s().row_text(13), key_prompt);
-  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(leave());
 }
 
 TEST_F(Shipping, ShipperRowIsNarrowerAndItsFeeIsMoreThanTheAmount) {
   start();
-  ASSERT_TRUE(charge_of("S", "100")) << s().describe();
+  ASSERT_TRUE(charge_of("S", "100"));
   EXPECT_EQ(s().read_file("shipping.txt"), "Shipper 100 110\n");
   // A bar, 17 blanks, "Shipper", a bar, 12 blanks, "100", a bar, 7 blanks, "110", a bar.
   EXPECT_EQ(s().row_text(6), std::string(11, ' ') + "|                 Shipper|            100|       110|");
@@ -152,9 +151,9 @@ TEST_F(Shipping, ShipperRowIsNarrowerAndItsFeeIsMoreThanTheAmount) {
 
 TEST_F(Shipping, EveryVisitListsTheChargesOfEarlierVisits) {
   start();
-  ASSERT_TRUE(charge_of("t", "100")) << s().describe();
-  ASSERT_TRUE(leave()) << s().describe();
-  ASSERT_TRUE(charge_of("T", "100")) << s().describe();
+  ASSERT_TRUE(charge_of("t", "100"));
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(charge_of("T", "100"));
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 100 10\nTaxi 100 10\n");
   expect_table({{"Taxi", "100", "10"}, {"Taxi", "100", "10"}}, "20", "0");
 }
@@ -179,7 +178,7 @@ TEST_P(ShippingCharge, IsAppendedAndSummedAsStored) {
   for (const auto& s : c.stored) stored += s.stored();
   seeded_.emplace_back("shipping.txt", stored);
   start();
-  ASSERT_TRUE(charge_of(c.letter, c.amount)) << s().describe();
+  ASSERT_TRUE(charge_of(c.letter, c.amount));
   EXPECT_EQ(s().read_file("shipping.txt"), stored + c.added.stored());
   std::vector<charge> listed = c.stored;
   listed.push_back(c.added);
@@ -233,19 +232,19 @@ TEST_P(ShippingStoresNothing, AfterAskingTheAmount) {
   const auto& c = GetParam();
   seeded_.emplace_back("shipping.txt", "Taxi 100 10\n");
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send(std::string(c.letter) + "\n");
-  ASSERT_TRUE(await(amount_prompt)) << s().describe();
+  ASSERT_TRUE(await(amount_prompt));
   s().send("100\n");
   if (!c.message.empty()) {
-    ASSERT_TRUE(await(c.message)) << s().describe();
+    ASSERT_TRUE(await(c.message));
     s().settle(50ms);
     // At the cursor, where the Enter after the amount left it.
-    EXPECT_EQ(s().row_text(14), c.message) << s().describe();
+    EXPECT_EQ(s().row_text(14), c.message);
     EXPECT_EQ(s().colour_at(1, 14), normal);
     s().send("k");
   }
-  ASSERT_TRUE(await(main_prompt)) << s().describe();
+  ASSERT_TRUE(await(main_prompt));
   EXPECT_EQ(s().raw_output().find(key_prompt), std::string::npos);
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 100 10\n");
 }
@@ -258,30 +257,30 @@ INSTANTIATE_TEST_SUITE_P(Letters, ShippingStoresNothing,
 
 TEST_F(Shipping, QuitOnTheFirstVisitLeavesAnEmptyFile) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("q\n");
-  ASSERT_TRUE(await(amount_prompt)) << s().describe();
+  ASSERT_TRUE(await(amount_prompt));
   s().send("5\n");
-  ASSERT_TRUE(await(main_prompt)) << s().describe();
+  ASSERT_TRUE(await(main_prompt));
   EXPECT_TRUE(s().file_exists("shipping.txt"));
   EXPECT_EQ(s().read_file("shipping.txt"), "");
 }
 
 TEST_F(Shipping, AmountThatIsNoNumberIsAskedAgainInPlace) {
   start();
-  ASSERT_TRUE(enter()) << s().describe();
+  ASSERT_TRUE(enter());
   s().send("t\n");
-  ASSERT_TRUE(await(amount_prompt)) << s().describe();
+  ASSERT_TRUE(await(amount_prompt));
   s().send("much\n");
-  ASSERT_TRUE(await(amount_prompt)) << s().describe();
+  ASSERT_TRUE(await(amount_prompt));
   s().settle(30ms);
-  EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt) << s().describe();
+  EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt);
   EXPECT_EQ(s().colour_at(33, 13), yellow);
   EXPECT_EQ(s().cursor(), (std::pair{33 + static_cast<int>(amount_prompt.size()), 13}));
   // The refused answer is gone, so the next one is not read against its rest.
-  EXPECT_EQ(s().row_text(13), std::string(32, ' ') + std::string(amount_prompt)) << s().describe();
+  EXPECT_EQ(s().row_text(13), std::string(32, ' ') + std::string(amount_prompt));
   s().send("37\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   s().settle(30ms);
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 37 3.7\n");
   expect_table({{"Taxi", "37", "3.7"}}, "3.7", "0");
@@ -292,13 +291,13 @@ TEST_F(Shipping, VisitAfterAccountingListsAllRecords) {
   seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n");
   start();
   s().send("a\n");
-  ASSERT_TRUE(await("Enter the type of jobs. ")) << s().describe();
+  ASSERT_TRUE(await("Enter the type of jobs. "));
   s().send("c\n");
-  ASSERT_TRUE(await("Enter the work hours: ")) << s().describe();
+  ASSERT_TRUE(await("Enter the work hours: "));
   s().send("8\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
-  ASSERT_TRUE(leave()) << s().describe();
-  ASSERT_TRUE(charge_of("t", "50")) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(charge_of("t", "50"));
   EXPECT_EQ(s().read_file("shipping.txt"), "Shipper 100 110\nTaxi 100 10\nTaxi 50 5\n");
   expect_table({{"Shipper", "100", "110"}, {"Taxi", "100", "10"}, {"Taxi", "50", "5"}}, "15", "110");
 }
@@ -313,7 +312,7 @@ TEST_P(ShippingSmallWindow, ScrollsALongTableWhole) {
   for (const auto& c : stored) content += c.stored();
   seeded_.emplace_back("shipping.txt", content);
   start(80, height);
-  ASSERT_TRUE(charge_of("T", "5")) << s().describe();
+  ASSERT_TRUE(charge_of("T", "5"));
   EXPECT_EQ(s().read_file("shipping.txt"), content + "Taxi 5 0.5\n");
   std::vector<charge> listed = stored;
   listed.push_back({"Taxi", "5", "0.5"});
@@ -327,10 +326,10 @@ TEST_P(ShippingSmallWindow, ScrollsALongTableWhole) {
   const int scrolled = std::max(0, static_cast<int>(full.size()) - height);
   for (int row = 1; row <= height; ++row) {
     const auto at = static_cast<std::size_t>(row - 1 + scrolled);
-    EXPECT_EQ(s().row_text(row), at < full.size() ? full[at] : "") << "row " << row << "\n" << s().describe();
+    EXPECT_EQ(s().row_text(row), at < full.size() ? full[at] : "") << "row " << row;
   }
   EXPECT_EQ(s().cursor(), (std::pair{1 + static_cast<int>(key_prompt.size()), std::min(height, 21)}));
-  ASSERT_TRUE(leave()) << s().describe();
+  ASSERT_TRUE(leave());
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ShippingSmallWindow, ::testing::Values(8, 15, 20, 21),
@@ -341,14 +340,14 @@ TEST_F(Shipping, ChargeThatCannotBeWrittenSaysSoBelowTheTable) {
   // A directory in the file's place: the charge cannot be appended, nor anything read.
   std::filesystem::remove(s().dir() / "shipping.txt");
   std::filesystem::create_directory(s().dir() / "shipping.txt");
-  ASSERT_TRUE(charge_of("T", "100")) << s().describe();
+  ASSERT_TRUE(charge_of("T", "100"));
   const auto lines = table_lines({}, "0", "0");
   for (int row = 2; row <= 10; ++row) {
-    EXPECT_EQ(s().row_text(row), placed_line(lines[static_cast<std::size_t>(row - 2)])) << s().describe();
+    EXPECT_EQ(s().row_text(row), placed_line(lines[static_cast<std::size_t>(row - 2)]));
   }
-  EXPECT_EQ(s().row_text(11), "Error writing the file") << s().describe();
-  EXPECT_EQ(s().row_text(12), key_prompt) << s().describe();
-  ASSERT_TRUE(leave()) << s().describe();
+  EXPECT_EQ(s().row_text(11), "Error writing the file");
+  EXPECT_EQ(s().row_text(12), key_prompt);
+  ASSERT_TRUE(leave());
 }
 
 }  // namespace

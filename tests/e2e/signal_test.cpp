@@ -21,21 +21,22 @@
 #include <thread>
 #include <vector>
 
+#include "screen_session.h"
 #include "seeded_records.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::key_prompt;
+using e2e::main_prompt;
 using e2e::seeded_charges;
 using e2e::seeded_files;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
-constexpr std::string_view main_menu = "Enter your choose: ";
 constexpr std::string_view room_count = "How many rooms you want to pay ? ";
 constexpr std::string_view paid_room = "Please input the room number: ";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
 /// The row of the bill's i-th room-number prompt (fewer than nine rooms).
 int room_row(std::size_t i) { return 16 + static_cast<int>(i); }
@@ -126,7 +127,7 @@ std::string next_run_pays(const files& left, const std::vector<int>& rooms) {
   terminal_session s;
   put_files(s, left);
   s.start();
-  EXPECT_TRUE(s.wait_for(main_menu)) << s.describe();
+  EXPECT_TRUE(s.wait_for(main_prompt)) << s.describe();
   s.send("b\n");
   EXPECT_TRUE(s.wait_for(room_count)) << s.describe();
   s.send(std::to_string(rooms.size()) + "\n");
@@ -173,7 +174,7 @@ TEST_P(SignalOutsideARewrite, RestoresTheTerminalAndLeavesTheFilesAsStored) {
   terminal_session s;
   for (const auto& [name, content] : seeded_files) s.write_file(name, content);
   s.start();
-  ASSERT_TRUE(s.wait_for(main_menu)) << s.describe();
+  ASSERT_TRUE(s.wait_for(main_prompt)) << s.describe();
   const termios before = s.tty_mode();
   files expected = files_of(s);
   switch (at) {
@@ -285,7 +286,7 @@ TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
   s.write_file("information.txt", states[0]);
   s.write_file("shipping.txt", seeded_charges);
   s.start();
-  ASSERT_TRUE(s.wait_for(main_menu)) << s.describe();
+  ASSERT_TRUE(s.wait_for(main_prompt)) << s.describe();
   const termios before = s.tty_mode();
   s.send("b\n");
   ASSERT_TRUE(s.wait_for(room_count)) << s.describe();

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr std::string_view hours_prompt = "Enter the work hours: ";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 constexpr std::string_view rule = "|__________________________________________________|";
 
 // After the hours: the key of the key wait and the character dropped after it.

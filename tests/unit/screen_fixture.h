@@ -14,6 +14,9 @@
 #include "shell/hotel.h"
 #include "temp_dir.h"
 
+/// The key wait that ends every screen.
+inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
+
 /// How many times `part` stands in `text`, the copies not overlapping.
 inline std::size_t occurrences(std::string_view text, std::string_view part) {
   std::size_t n = 0;

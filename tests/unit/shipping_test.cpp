@@ -29,7 +29,6 @@ std::string ship_total_row(std::string_view total) {
 }
 
 constexpr std::string_view amount_prompt = "Enter The money to be Charged.";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 constexpr std::string_view rule = "|_________________________________________________________|";
 
 using ShippingScreen = screen_test;
