@@ -84,9 +84,8 @@ struct pass_result {
 /// pass ends at the end of the file, at the first record that cannot be read
 /// whole, or when `on_record` returns false. It holds one record at a time
 /// and closes the file before it returns.
-template <record R, typename F>
-requires std::invocable<F&, const R&> pass_result read_pass(std::ifstream& in, std::string_view name,
-                                                            F&& on_record) {
+template <record R, std::invocable<const R&> F>
+pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
   pass_result result;
   if (!detail::open_for_pass(in, name)) {
     result.missing = !detail::may_exist(name);
@@ -147,7 +146,8 @@ class replacement {
     write_line(line_);
   }
 
-  /// True while rooms.txt is open and every kept record reached it so far.
+  /// True while rooms.txt is open and every kept record reached it so far; a
+  /// pass can stop once it is false, as commit will refuse.
   [[nodiscard]] bool good() const noexcept { return writing_; }
 
   /// Puts the kept records in place of the data file. `pass` is the read pass

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iomanip>
@@ -10,7 +9,6 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
-#include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
@@ -55,13 +53,6 @@ constexpr std::array<job_type, 3> job_types{{
 constexpr double deduction_factor = 0.2;
 constexpr double pay_roll_factor = 0.8;
 
-constexpr placed_text table_title{33, 2, "Employee Accounting"};
-constexpr int table_column = 15;
-constexpr int table_first_row = 3;
-
-constexpr std::string_view top_rule = "___________________________________________________";
-constexpr std::string_view rule = "|__________________________________________________|";
-
 constexpr std::array<column, 4> header{{
     {"Employee Type", 15},
     {"Hours Worked", 12},
@@ -69,16 +60,18 @@ constexpr std::array<column, 4> header{{
     {"Pay Roll", 10},
 }};
 
-constexpr std::string_view try_again = "Please try again";
+constexpr std::string_view rule = "|__________________________________________________|";
 
-/// The job type of a stored or typed letter, compared as it stands (a stored
-/// lower-case letter is none), or nullptr.
-const job_type* job_of(char letter) {
-  const auto* found = std::find_if(job_types.begin(), job_types.end(), [letter](const job_type& j) {
-    return static_cast<char>(j.letter) == letter;
-  });
-  return found != job_types.end() ? found : nullptr;
-}
+constexpr table_head table{
+    .title = {33, 2, "Employee Accounting"},
+    .line_column = 15,
+    .first_row = 3,
+    .top_rule = "___________________________________________________",
+    .columns = header,
+    .rule = rule,
+};
+
+constexpr std::string_view try_again = "Please try again";
 
 /// The payroll figures of `hours` worked at `rate`.
 data::payroll_record entry(job letter, double hours, double rate) {
@@ -100,11 +93,13 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
         data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
           if (r.job != totals.job) {
             rewrite.keep(r);
-            return;
+          } else {
+            totals.hours += r.hours;
+            totals.deduction += r.deduction;
+            totals.pay_roll += r.pay_roll;
           }
-          totals.hours += r.hours;
-          totals.deduction += r.deduction;
-          totals.pay_roll += r.pay_roll;
+          // Once rooms.txt has failed the commit refuses; the rest need not be read.
+          return rewrite.good();
         });
     unreadable = !pass.opened;
     rewrite.keep(totals);
@@ -124,18 +119,11 @@ void write_record_row(std::ostream& out, std::string_view label, const data::pay
 /// Leaves the cursor right after its last rule.
 void show_table(console& con, std::ifstream& in) {
   std::ostream& out = con.out();
-  con.clrscr();
-  con.gotoxy(table_title.column, table_title.row);
-  out << table_title.text << '\n';
-  table_rows rows(con, table_column, table_first_row);
-  rows.next() << top_rule << '\n';
-  write_header(rows.next(), header);
-  out << '\n';
-  rows.next() << rule;
+  table_rows rows = draw_table_head(con, table);
   const auto lock = lock_step(con, data::lock_mode::shared);
   static_cast<void>(
       data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
-        const job_type* type = job_of(r.job);
+        const job_type* type = find_letter(job_types, r.job);
         if (type == nullptr) return;
         // The rules carry no line break, so each record row brings its own.
         out << '\n';
@@ -149,20 +137,20 @@ void show_table(console& con, std::ifstream& in) {
 
 void hotel::accounting() {
   con.clrscr();
-  // A file touch could not create shows up in the update pass and its commit.
+  // Whether the file could be created is not asked here: if it could not, the
+  // update below cannot write it either, and the screen says so under the table.
   static_cast<void>(touch_step(con, output2, data::accounting_file));
   con.textcolor(yellow);
   draw_texts(con, job_menu_texts);
   const char letter = console::toupper(read_letter(con.in()));
   if (letter == quit) return;
-  const job_type* type = job_of(letter);
+  const job_type* type = find_letter(job_types, letter);
   if (type == nullptr) {
     con.out() << try_again;
     con.getch();
     return;
   }
-  draw_text(con, hours_prompt);
-  const double hours = read_number<double>(con.in(), [this] { show_over_blank_row(con, hours_prompt); });
+  const auto hours = ask_number<double>(con, placed_prompt(con, hours_prompt));
   const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
   show_table(con, input2);
   // The table shows the file as it is; below it the clerk learns the entry is not in it.

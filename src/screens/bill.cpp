@@ -31,9 +31,6 @@ constexpr std::string_view room_prompt = "Please input the room number: ";
 constexpr int first_room_row = 16;
 constexpr int last_room_row = 24;
 
-constexpr placed_text table_title{33, 3, "Customer Information"};
-constexpr int table_first_row = 3;
-
 constexpr std::array<column, 8> header{{
     {"NO.", 4},
     {"First Name", 12},
@@ -45,10 +42,20 @@ constexpr std::array<column, 8> header{{
     {"Days", 6},
 }};
 
-constexpr std::string_view top_rule =
-    "______________________________________________________________________________";
 constexpr std::string_view rule =
     "|_____________________________________________________________________________|";
+
+// Deliberately column 0, outside the console: the console ignores the table's
+// moves, so each line starts where the line break before it left the cursor,
+// and the counter starts at the title's row.
+constexpr table_head table{
+    .title = {33, 3, "Customer Information"},
+    .line_column = 0,
+    .first_row = 3,
+    .top_rule = "______________________________________________________________________________",
+    .columns = header,
+    .rule = rule,
+};
 
 /// A discount tier: for a sub total S up to `up_to` (and above `above`), the
 /// discount is S * discount and the total S * total.
@@ -80,13 +87,10 @@ constexpr std::string_view summary_rule = "----------------------";
 /// record gone or changed.
 constexpr std::string_view changed_elsewhere = " changed at another terminal and was left as it is";
 
-/// Shows the prompt at column 5 of `row`, over whatever an earlier prompt and
-/// its answer left there, and reads an integer; anything else drops the rest
-/// of its line and shows the prompt again.
+/// Asks for an integer at column 5 of `row`, over whatever an earlier prompt
+/// and its answer left there.
 std::int32_t ask_at(console& con, int row, std::string_view text) {
-  const placed_text prompt{prompt_column, row, text};
-  show_over_blank_row(con, prompt);
-  return read_number<std::int32_t>(con.in(), [&con, prompt] { show_over_blank_row(con, prompt); });
+  return ask_number<std::int32_t>(con, placed_prompt(con, {prompt_column, row, text}));
 }
 
 constexpr int room_row(std::int32_t index) {
@@ -105,11 +109,6 @@ std::vector<std::int32_t> ask_rooms(console& con) {
   }
   return rooms;
 }
-
-/// Sends the cursor to column 0 of the table's next row. The console ignores
-/// the move, so each table line starts where the line break before it left
-/// the cursor.
-void next_table_row(console& con, std::int32_t& row) { con.gotoxy(0, row++); }
 
 /// The width that right-aligns `word` after (base - 2 * its length) blanks.
 int shrunk(int base, const std::string& word) {
@@ -162,17 +161,7 @@ bool charged_before(const customers& shown, std::int32_t room) {
 /// the removal.
 customers show_customers(console& con, std::ifstream& guests, const std::vector<std::int32_t>& rooms) {
   std::ostream& out = con.out();
-  std::int32_t row = table_first_row;
-  con.clrscr();
-  con.gotoxy(table_title.column, table_title.row);
-  out << table_title.text << '\n';
-  next_table_row(con, row);
-  out << top_rule << '\n';
-  next_table_row(con, row);
-  write_header(out, header);
-  out << '\n';
-  next_table_row(con, row);
-  out << rule;
+  table_rows rows = draw_table_head(con, table);
   customers shown;
   for (const std::int32_t room : rooms) {
     const lookup found = look_up(con, guests, room);
@@ -180,11 +169,9 @@ customers show_customers(console& con, std::ifstream& guests, const std::vector<
     if (found.guest) {
       if (!charged_before(shown, room)) shown.charged.push_back(*found.guest);
       out << '\n';
-      next_table_row(con, row);
-      write_record_row(out, *found.guest);
+      write_record_row(rows.next(), *found.guest);
       out << '\n';
-      next_table_row(con, row);
-      out << rule;
+      rows.next() << rule;
       shown.sub_total += found.guest->days * found.guest->charge_per_day;
     } else {
       out << "\nThe room " << room << " is empty.";

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <ostream>
 #include <span>
@@ -10,15 +14,13 @@
 #include "data/file_procedures.h"
 #include "data/folder_lock.h"
 #include "shell/console.h"
+#include "shell/input.h"
 #include "shell/layout.h"
 
-// What the screens share: their colours, the lines that report a data file
-// the screen could not use, the closing prompt, the header rows of the boxed
-// tables and the folder lock of a step.
-
-/// PC palette colours of the coloured prints.
-inline constexpr int red = 4;
-inline constexpr int yellow = 14;
+// What the screens share: the lines that report a data file the screen could
+// not use, the closing prompt, the folder lock of a step, the look-up of a
+// menu letter in a screen's table, the prompts that are asked again, and the
+// boxed tables.
 
 inline constexpr std::string_view open_error = "Error opening the file";
 inline constexpr std::string_view write_error = "Error writing the file";
@@ -45,17 +47,14 @@ inline constexpr std::string_view waiting_line = "Waiting for another terminal..
 /// Closes the Bill, Accounting and Shipping screens before their key wait.
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
-/// A column of a boxed table: its title and the width it is right-aligned in.
-struct column {
-  std::string_view title;
-  int width;
-};
-
-/// Writes a header row: a bar, then each title right-aligned in its width and
-/// followed by a bar.
-inline void write_header(std::ostream& out, std::span<const column> columns) {
-  out << '|';
-  for (const auto& [title, width] : columns) out << std::setw(width) << title << '|';
+/// The entry of a screen's letter table (room types, job types, branches)
+/// whose `letter` is `letter`, compared as it stands, so a lower-case letter
+/// finds none; or nullptr.
+template <typename Entry, std::size_t N>
+[[nodiscard]] const Entry* find_letter(const std::array<Entry, N>& table, char letter) {
+  const auto found =
+      std::ranges::find(table, letter, [](const Entry& e) { return static_cast<char>(e.letter); });
+  return found != table.end() ? &*found : nullptr;
 }
 
 /// Last column the prompts clear a row up to: the narrowest console the
@@ -69,4 +68,112 @@ inline void show_over_blank_row(console& con, const placed_text& prompt) {
   const std::string blanks(static_cast<std::size_t>(last_column - prompt.column + 1), ' ');
   draw_text(con, {prompt.column, prompt.row, blanks});
   draw_text(con, prompt);
+}
+
+/// Shows a prompt: first, and again after every refused answer, the same way,
+/// so that it stands again where the clerk just read it.
+using prompt = std::function<void()>;
+
+/// A prompt written through the stream at the cursor.
+[[nodiscard]] inline prompt stream_prompt(console& con, std::string_view text) {
+  return [&con, text] { con.out() << text; };
+}
+
+/// Writes `text` in yellow with the coloured print at the cursor.
+inline void print_yellow(console& con, std::string_view text) {
+  con.textcolor(yellow);
+  con.cprintf(text);
+}
+
+/// A prompt in yellow with the coloured print at the cursor.
+[[nodiscard]] inline prompt yellow_prompt(console& con, std::string_view text) {
+  return [&con, text] { print_yellow(con, text); };
+}
+
+/// A prompt with the coloured print at its place, over a blanked rest of its row.
+[[nodiscard]] inline prompt placed_prompt(console& con, const placed_text& text) {
+  return [&con, text] { show_over_blank_row(con, text); };
+}
+
+/// Shows `show` and reads a number; anything else drops the rest of its line
+/// and shows `show` again.
+template <typename Number>
+[[nodiscard]] Number ask_number(console& con, const prompt& show) {
+  show();
+  return read_number<Number>(con.in(), show);
+}
+
+/// Shows `show` and reads one word; a word holding control characters is
+/// asked again the same way.
+[[nodiscard]] inline std::string ask_word(console& con, const prompt& show) {
+  show();
+  return read_word(con.in(), show);
+}
+
+/// A column of a boxed table: its title and the width it is right-aligned in.
+struct column {
+  std::string_view title;
+  int width;
+};
+
+/// Writes a header row: a bar, then each title right-aligned in its width and
+/// followed by a bar.
+inline void write_header(std::ostream& out, std::span<const column> columns) {
+  out << '|';
+  for (const auto& [title, width] : columns) out << std::setw(width) << title << '|';
+}
+
+/// The row counter of a boxed table that goes through the standard output,
+/// one line per console row from `first_row` down, each at `column`.
+class table_rows {
+ public:
+  table_rows(console& con, int column, int first_row)
+      : con_(con),
+        indent_(static_cast<std::string::size_type>(std::max(column - 1, 0)), ' '),
+        column_(column),
+        row_(first_row) {}
+
+  /// Places the next line at the table's column of the counter's row and
+  /// counts the row; the line is then written to the stream returned. Call it
+  /// where a line break has just left the cursor at column 1: past the
+  /// console's last row the move is ignored and that line break has scrolled
+  /// the console instead, so the blanks keep the line at its column there.
+  /// Inside the console they only cover the empty start of the row.
+  std::ostream& next() {
+    con_.out() << indent_;
+    con_.gotoxy(column_, row_++);
+    return con_.out();
+  }
+
+ private:
+  console& con_;
+  std::string indent_;
+  int column_;
+  int row_;
+};
+
+/// The fixed head of a boxed table and where its lines go.
+struct table_head {
+  placed_text title;  ///< written through the stream at its place
+  int line_column;    ///< of every line below the title
+  int first_row;      ///< the row counter's start, the title's row or the one above the top rule
+  std::string_view top_rule;
+  std::span<const column> columns;
+  std::string_view rule;
+};
+
+/// Clears the console and draws the head of a table: the title, then the top
+/// rule, the header row and the rule, each on the next row of the counter
+/// returned. Leaves the cursor right after the rule.
+[[nodiscard]] inline table_rows draw_table_head(console& con, const table_head& head) {
+  std::ostream& out = con.out();
+  con.clrscr();
+  con.gotoxy(head.title.column, head.title.row);
+  out << head.title.text << '\n';
+  table_rows rows(con, head.line_column, head.first_row);
+  rows.next() << head.top_rule << '\n';
+  write_header(rows.next(), head.columns);
+  out << '\n';
+  rows.next() << head.rule;
+  return rows;
 }

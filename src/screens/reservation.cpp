@@ -1,11 +1,9 @@
 #include "screens/reservation.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -83,34 +81,6 @@ constexpr std::string_view range_full = "No free room of this type is left";
 constexpr std::string_view salon_rule = "**********************";
 constexpr double salon_factor = 1.05;
 
-/// The index of the room type with this menu letter in room_kinds.
-std::optional<std::size_t> kind_index(char letter) {
-  const auto* kind = std::find_if(room_kinds.begin(), room_kinds.end(),
-                                  [letter](const room_kind& k) { return k.letter == letter; });
-  if (kind == room_kinds.end()) return std::nullopt;
-  return static_cast<std::size_t>(kind - room_kinds.begin());
-}
-
-/// Writes `prompt` through the stream and reads one word; a word holding
-/// control characters (a typed arrow key) is asked again.
-std::string ask_word(console& con, std::string_view prompt) {
-  con.out() << prompt;
-  return read_word(con.in(), [&con, prompt] { con.out() << prompt; });
-}
-
-/// Writes `prompt` through the stream and reads a number; anything else drops
-/// the rest of its line and is asked again.
-template <typename Number>
-Number ask_number(console& con, std::string_view prompt) {
-  con.out() << prompt;
-  return read_number<Number>(con.in(), [&con, prompt] { con.out() << prompt; });
-}
-
-void print_yellow(console& con, std::string_view text) {
-  con.textcolor(yellow);
-  con.cprintf(text);
-}
-
 /// The stored guest records of room type `letter`. Counted wide, so that no
 /// file, however long, can overflow the count.
 std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
@@ -169,20 +139,19 @@ void refuse(console& con, std::string_view message) {
 /// Asks "Room NO.: " until the clerk gives a number of the kind's range.
 std::int32_t ask_room_in_range(console& con, const room_kind& kind) {
   for (;;) {
-    print_yellow(con, room_prompt);
-    const auto room = read_number<std::int32_t>(con.in(), [&con] { print_yellow(con, room_prompt); });
+    const auto room = ask_number<std::int32_t>(con, yellow_prompt(con, room_prompt));
     if (kind.holds(room)) return room;
     refuse(con, kind.outside);
   }
 }
 
 void ask_customer(console& con, information& customer) {
-  customer.first_name = ask_word(con, "First Name : ");
-  customer.family_name = ask_word(con, "Family Name : ");
-  customer.city = ask_word(con, "City : ");
-  customer.telephone = ask_word(con, "Tel : ");
-  customer.charge_per_day = ask_number<double>(con, "Charge :");
-  customer.days = ask_number<std::int32_t>(con, "Days : ");
+  customer.first_name = ask_word(con, stream_prompt(con, "First Name : "));
+  customer.family_name = ask_word(con, stream_prompt(con, "Family Name : "));
+  customer.city = ask_word(con, stream_prompt(con, "City : "));
+  customer.telephone = ask_word(con, stream_prompt(con, "Tel : "));
+  customer.charge_per_day = ask_number<double>(con, stream_prompt(con, "Charge :"));
+  customer.days = ask_number<std::int32_t>(con, stream_prompt(con, "Days : "));
 }
 
 data::guest_record guest_in(const information& customer, std::int32_t room) {
@@ -278,8 +247,8 @@ void book_rooms(console& con, guest_files guests, information& customer, const r
   const std::int64_t available = capacity - count_booked(con, guests.in, kind.letter);
   std::int32_t wanted = 0;
   if (available != 0) {
-    con.out() << kind.available << available << '\n' << kind.question;
-    wanted = read_number<std::int32_t>(con.in(), [&con, &kind] { con.out() << kind.question; });
+    con.out() << kind.available << available << '\n';
+    wanted = ask_number<std::int32_t>(con, stream_prompt(con, kind.question));
   } else {
     con.out() << kind.no_room;
   }
@@ -323,9 +292,9 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
 void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
   con.out() << '\n';
   data::party_record party;
-  party.duration = ask_number<double>(con, "Duration: ");
-  party.price_per_hour = ask_number<double>(con, "Price(per hour): ");
-  party.date = ask_word(con, "Date(DD/MM): ");
+  party.duration = ask_number<double>(con, stream_prompt(con, "Duration: "));
+  party.price_per_hour = ask_number<double>(con, stream_prompt(con, "Price(per hour): "));
+  party.date = ask_word(con, stream_prompt(con, "Date(DD/MM): "));
   con.out() << "\n\n";
   const double total = party.duration * party.price_per_hour * salon_factor;
   con.out() << salon_rule << '\n' << "Total: " << data::format_real(total) << '\n' << salon_rule << '\n';
@@ -367,8 +336,9 @@ void hotel::reservation() {
     draw_texts(con, room_menu_texts);
     customer.room_type = console::toupper(read_letter(con.in()));
     drop_char(con.in());
-    if (const auto kind = kind_index(customer.room_type)) {
-      book_rooms(con, {input1, output1}, customer, room_kinds[*kind], capacities[*kind], last_room);
+    if (const room_kind* kind = find_letter(room_kinds, customer.room_type)) {
+      const auto at = static_cast<std::size_t>(kind - room_kinds.data());
+      book_rooms(con, {input1, output1}, customer, *kind, capacities[at], last_room);
     }
     static_cast<void>(touch_step(con, output3, data::party_file));
     if (chosen(customer.room_type, choice::salon)) book_salon(con, input3, output3);

@@ -6,9 +6,10 @@
 #include "shell/console.h"
 #include "shell/hotel.h"
 
-/// The customer data that the Reservation screen collects. Being a hotel, it
-/// also carries room capacities and file streams of its own; the screen never
-/// uses them: its file work goes through the streams of the hotel it runs on.
+/// The customer data that the Reservation screen collects. It derives from
+/// hotel because the program has always defined it so, and so carries room
+/// capacities and file streams of its own, which nothing uses: the screen
+/// reads and writes through the streams of the hotel it runs on.
 class information : public hotel {
  public:
   /// Empty names and zero numbers, on `console_`, which must outlive it.

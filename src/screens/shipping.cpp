@@ -12,7 +12,6 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
-#include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
@@ -50,19 +49,23 @@ constexpr std::array<branch_kind, 2> branches{{
     {branch::shipper, "Shipper", 1.1},
 }};
 
-constexpr placed_text table_title{33, 2, "Taxi and Shipping"};
-constexpr int table_column = 12;
-constexpr int table_first_row = 3;
-
-constexpr std::string_view top_rule = "__________________________________________________________";
-constexpr std::string_view rule = "|_________________________________________________________|";
-constexpr std::string_view blank_row = "|                              |               |          |";
-
 constexpr std::array<column, 3> header{{
     {"Branches(Taxi,Shipping)", 30},
     {"Amount Claimed", 15},
     {"Hotel Fee", 10},
 }};
+
+constexpr std::string_view rule = "|_________________________________________________________|";
+constexpr std::string_view blank_row = "|                              |               |          |";
+
+constexpr table_head table{
+    .title = {33, 2, "Taxi and Shipping"},
+    .line_column = 12,
+    .first_row = 3,
+    .top_rule = "__________________________________________________________",
+    .columns = header,
+    .rule = rule,
+};
 
 // Deliberately not the header's 30: a record row's branch field is this minus
 // the branch's length wide, so the record rows' bars line up with nothing.
@@ -72,14 +75,6 @@ constexpr std::array<std::string_view, branches.size()> total_labels{"Total taxi
                                                                      "Total ship income"};
 
 constexpr std::string_view wrong_key = "Wrong key pressed, try again";
-
-/// The branch of a menu letter, or nullptr.
-const branch_kind* branch_of(char letter) {
-  const auto* found = std::find_if(branches.begin(), branches.end(), [letter](const branch_kind& b) {
-    return static_cast<char>(b.letter) == letter;
-  });
-  return found != branches.end() ? found : nullptr;
-}
 
 /// The index in `branches` of a stored branch word, compared exactly (case
 /// counts), or branches.size() for a word of neither branch.
@@ -105,14 +100,8 @@ void write_totals_row(std::ostream& out, std::string_view label, double total) {
 /// stored hotel fees. Leaves the cursor at column 1 of the row after it.
 void show_table(console& con, std::ifstream& in) {
   std::ostream& out = con.out();
-  con.clrscr();
-  con.gotoxy(table_title.column, table_title.row);
-  out << table_title.text << '\n';
-  table_rows rows(con, table_column, table_first_row);
-  rows.next() << top_rule << '\n';
-  write_header(rows.next(), header);
+  table_rows rows = draw_table_head(con, table);
   out << '\n';
-  rows.next() << rule << '\n';
   std::array<double, branches.size()> totals{};
   {
     const auto lock = lock_step(con, data::lock_mode::shared);
@@ -135,18 +124,18 @@ void show_table(console& con, std::ifstream& in) {
 }  // namespace
 
 void hotel::shipping() {
-  // A file touch could not create only shows as a table without records.
+  // Whether the file could be created is not asked here: if it could not, the
+  // append below fails too, and the screen says so under the table.
   static_cast<void>(touch_step(con, output2, data::shipping_file));
   con.clrscr();
   con.textcolor(yellow);
   draw_texts(con, branch_menu_texts);
   // Nothing is dropped after the letter: an amount on the same line is taken from there.
   const char letter = console::toupper(read_letter(con.in()));
-  draw_text(con, amount_prompt);
   // Asked whatever the letter: Q and a wrong letter drop it.
-  const double amount = read_number<double>(con.in(), [this] { show_over_blank_row(con, amount_prompt); });
+  const auto amount = ask_number<double>(con, placed_prompt(con, amount_prompt));
   if (letter == quit) return;
-  const branch_kind* kind = branch_of(letter);
+  const branch_kind* kind = find_letter(branches, letter);
   if (kind == nullptr) {
     con.out() << wrong_key;
     con.getch();

@@ -9,17 +9,17 @@
 /// screens share, and the screens themselves as its operations.
 class hotel {
  public:
-  /// A hotel drawing on `con`, which must outlive it.
+  /// A hotel drawing on `con`, which must outlive it. In shell/menu.cpp.
   explicit hotel(console& con);
 
   /// The main menu loop. Ends the process with status 1 on Q; end of input
-  /// leaves it through end_of_input.
+  /// leaves it through end_of_input. In shell/menu.cpp.
   [[noreturn]] void menu();
 
-  void reservation();
-  void bill();
-  void accounting();
-  void shipping();
+  void reservation();  ///< room and salon bookings, in screens/reservation.cpp
+  void bill();         ///< checkout of paid rooms, in screens/bill.cpp
+  void accounting();   ///< payroll hours and totals, in screens/accounting.cpp
+  void shipping();     ///< taxi and shipping charges, in screens/shipping.cpp
 
  protected:
   const std::int32_t single_beds = 100;

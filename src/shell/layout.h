@@ -5,6 +5,10 @@
 
 #include "shell/console.h"
 
+/// PC palette colours of the coloured prints.
+inline constexpr int red = 4;
+inline constexpr int yellow = 14;
+
 /// A fixed text of a screen and the (column, row) it is printed at.
 struct placed_text {
   int column;

@@ -12,7 +12,7 @@ constexpr std::string_view rule = "*********************************************
 
 constexpr std::array<placed_text, 10> menu_texts{{
     {5, 2, rule},
-    {28, 3, "Corvalen Hotal."},
+    {28, 3, "Corvalen Hotal."},  // the odd spelling kept as the program has always shown it
     {28, 4, "R-> Reservation."},
     {28, 5, "A-> Accounting."},
     {28, 6, "S-> Shipping."},
@@ -20,10 +20,8 @@ constexpr std::array<placed_text, 10> menu_texts{{
     {28, 8, "Q-> Quit."},
     {5, 9, "Front office software of the hotel"},
     {5, 11, rule},
-    {5, 12, "Enter your choose: "},
+    {5, 12, "Enter your choose: "},  // the odd wording kept as the program has always shown it
 }};
-
-constexpr int red = 4;
 
 }  // namespace
 
@@ -37,14 +35,23 @@ void hotel::menu() {
     const char letter = console::toupper(read_letter(con.in()));
     drop_char(con.in());
     switch (letter) {
-      case 'R': reservation(); break;
-      case 'A': accounting(); break;
-      case 'S': shipping(); break;
-      case 'B': bill(); break;
+      case 'R':
+        reservation();
+        break;
+      case 'A':
+        accounting();
+        break;
+      case 'S':
+        shipping();
+        break;
+      case 'B':
+        bill();
+        break;
       case 'Q':
         con.out().flush();
         std::exit(1);
-      default: break;
+      default:
+        break;
     }
   }
 }
