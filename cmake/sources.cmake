@@ -11,6 +11,7 @@ set(hotel_portable_sources
   screens/bill.cpp
   screens/reservation.cpp
   screens/shipping.cpp
+  shell/command_line.cpp
   shell/console.cpp
   shell/input.cpp
   shell/menu.cpp)

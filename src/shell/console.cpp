@@ -14,6 +14,11 @@ constexpr std::array<int, 16> palette_sgr{
 
 constexpr std::string_view escape = "\x1b[";
 
+// "Window is 50x15, needs 80x25. Press any key."
+constexpr std::string_view small_window_found = "Window is ";
+constexpr std::string_view small_window_needed = ", needs ";
+constexpr std::string_view small_window_key = ". Press any key.";
+
 }  // namespace
 
 int sgr_foreground(int colour) {
@@ -59,6 +64,16 @@ void console::getch() {
     return;
   }
   if (in_.get() == std::istream::traits_type::eof()) throw end_of_input{};
+}
+
+void console::warn_small_window() {
+  if (term_ == nullptr || !term_->has_keyboard()) return;
+  size_ = term_->size();
+  const window_size needed;
+  if (size_.columns >= needed.columns && size_.rows >= needed.rows) return;
+  out_ << small_window_found << size_.columns << 'x' << size_.rows << small_window_needed << needed.columns
+       << 'x' << needed.rows << small_window_key;
+  getch();
 }
 
 char console::toupper(char letter) {

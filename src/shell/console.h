@@ -8,7 +8,8 @@
 /// then closes down cleanly instead of waiting for a clerk who is gone.
 struct end_of_input {};
 
-/// Columns and rows of a console window.
+/// Columns and rows of a console window; by default the size the screens
+/// are drawn for, which is also taken when a terminal cannot tell its own.
 struct window_size {
   int columns = 80;
   int rows = 25;
@@ -49,6 +50,10 @@ class console {
   void cprintf(std::string_view text);
   /// Shows all output and waits for one key press. Throws end_of_input.
   void getch();
+  /// At start: when key presses come from a terminal whose window is smaller
+  /// than the screens are drawn for, says so in one line, the size needed and
+  /// the size found, and waits for a key. Throws end_of_input.
+  void warn_small_window();
   /// Upper-cases a menu letter; other characters pass unchanged.
   [[nodiscard]] static char toupper(char letter);
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "shell/console.h"
 
@@ -27,10 +29,33 @@ class fd_streambuf : public std::streambuf {
   std::array<char, std::size_t{64} * 1024> buffer_{};
 };
 
+/// Line input from a terminal with the keys that are no answers taken out:
+/// the escape sequence of an arrow, a function key or an Alt key never reaches
+/// a prompt, which goes on waiting for a real answer. Every other byte passes
+/// as it came, type-ahead included, and so do the bytes of a sequence that is
+/// cut short (a lone Escape, say).
+class key_filter_streambuf : public std::streambuf {
+ public:
+  /// Reads from `source`, which must outlive it.
+  explicit key_filter_streambuf(std::streambuf& source);
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  int_type next();
+
+  std::streambuf& source_;
+  std::string pending_;  // what the reads get next
+  int_type lookahead_;   // a byte read ahead that starts the next sequence
+};
+
 /// The POSIX terminal of the program: the window size from the terminal,
 /// key presses read raw, and the terminal mode kept safe. While it lives,
 /// SIGINT, SIGTERM and SIGHUP restore the terminal before the program ends,
-/// and so does an exit; Ctrl-Z during a key wait suspends cleanly.
+/// and so does an exit; Ctrl-Z during a key wait suspends cleanly. When the
+/// standard input is a terminal, std::cin reads it through a
+/// key_filter_streambuf while this lives.
 class posix_terminal : public terminal {
  public:
   posix_terminal();
@@ -41,4 +66,8 @@ class posix_terminal : public terminal {
   [[nodiscard]] window_size size() const override;
   [[nodiscard]] bool has_keyboard() const override;
   [[nodiscard]] bool read_key() override;
+
+ private:
+  std::streambuf* plain_input_ = nullptr;
+  std::optional<key_filter_streambuf> filtered_input_;
 };

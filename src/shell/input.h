@@ -26,7 +26,7 @@ void drop_char(std::istream& in);
 
 /// An integer or a real in the usual decimal forms.
 template <typename Number>
-  requires std::same_as<Number, std::int32_t> || std::same_as<Number, double>
+requires std::same_as<Number, std::int32_t> || std::same_as<Number, double>
 [[nodiscard]] Number read_number(std::istream& in, const std::function<void()>& ask_again) {
   for (;;) {
     Number value{};
