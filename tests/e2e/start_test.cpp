@@ -1,0 +1,164 @@
+// How the program starts: the command line, and a window too small for the
+// screens.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "screen_session.h"
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::main_prompt;
+using e2e::terminal_session;
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------------------
+// A window too small.
+
+struct window_case {
+  int columns;
+  int rows;
+  bool warned;
+};
+
+void PrintTo(const window_case& c, std::ostream* out) { *out << c.columns << "x" << c.rows; }
+
+std::string warning_for(int columns, int rows) {
+  return "Window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+         ", needs 80x25. Press any key.";
+}
+
+class WindowAtStart : public ::testing::TestWithParam<window_case> {};
+
+TEST_P(WindowAtStart, BelowEightyByTwentyFiveSaysSoAndWaitsForAKey) {
+  const auto [columns, rows, warned] = GetParam();
+  terminal_session s({.columns = columns, .rows = rows});
+  s.start();
+  if (!warned) {
+    ASSERT_TRUE(s.await_output(main_prompt)) << s.describe();
+    EXPECT_EQ(s.raw_output().find("needs 80x25"), std::string::npos) << s.describe();
+    return;
+  }
+  ASSERT_TRUE(s.wait_for(warning_for(columns, rows))) << s.describe();
+  ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
+  s.settle(150ms);
+  EXPECT_EQ(s.raw_output().find(main_prompt), std::string::npos) << "the menu came without a key\n"
+                                                                 << s.describe();
+  s.send("k");
+  EXPECT_TRUE(s.await_output(main_prompt)) << s.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowAtStart,
+                         ::testing::Values(window_case{50, 15, true}, window_case{79, 25, true},
+                                           window_case{80, 24, true}, window_case{79, 24, true},
+                                           window_case{80, 25, false}, window_case{81, 26, false},
+                                           window_case{132, 50, false}),
+                         [](const auto& test) {
+                           return std::to_string(test.param.columns) + "x" + std::to_string(test.param.rows);
+                         });
+
+TEST(WindowAtStart, AnArrowAtTheWaitIsOneKey) {
+  terminal_session s({.columns = 50, .rows = 15});
+  s.start();
+  ASSERT_TRUE(s.wait_for(warning_for(50, 15))) << s.describe();
+  ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
+  s.send("\x1b[A");
+  ASSERT_TRUE(s.await_output(main_prompt)) << s.describe();
+  s.send("q\n");
+  EXPECT_EQ(s.wait_exit(), 1) << "the arrow's letters reached the menu\n" << s.describe();
+}
+
+TEST(WindowAtStart, InputThatIsNoTerminalIsNotWarned) {
+  // The window is small, but the answers come from a pipe.
+  terminal_session s({.columns = 50,
+                      .rows = 15,
+                      .program = "/bin/sh",
+                      .args = {"-c", std::string("printf 'q\\n' | '") + HOTEL_BINARY + "'"}});
+  s.start();
+  EXPECT_EQ(s.wait_exit(), 1) << s.describe();
+  EXPECT_EQ(s.raw_output().find("needs 80x25"), std::string::npos) << s.describe();
+  EXPECT_NE(s.raw_output().find(main_prompt), std::string::npos) << s.describe();
+}
+
+// ---------------------------------------------------------------------------
+// The command line.
+
+struct run_result {
+  int status = -1;
+  std::string out;
+  std::string err;
+  bool left_files = false;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Runs the program with `args` in a folder of its own, its input empty, its
+/// two output streams caught apart.
+run_result run_with(const std::string& args) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "hotel-args-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path out = dir.parent_path() / (dir.filename().string() + ".out");
+  const std::filesystem::path err = dir.parent_path() / (dir.filename().string() + ".err");
+  const std::string command = "cd '" + dir.string() + "' && '" + HOTEL_BINARY + "' " + args +
+                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  run_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err),
+                    !std::filesystem::is_empty(dir)};
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return result;
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndEnds) {
+  const run_result run = run_with("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("Usage: hotel [--help | --version]\n")) << run.out;
+  for (const std::string_view part : {"small hotel", "current folder", "NO_COLOR", "man hotel"}) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part << " missing from\n" << run.out;
+  }
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(run.left_files);
+}
+
+TEST(CommandLine, VersionPrintsTheProjectVersion) {
+  const run_result run = run_with("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("hotel ") + HOTEL_VERSION + "\n");
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("hotel [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(run.left_files);
+}
+
+TEST(CommandLine, AnUnknownOptionPrintsTheUsageToTheErrorStream) {
+  const run_result run = run_with("--colour");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("hotel: unknown option '--colour'\nUsage: hotel [--help | --version]\n"))
+      << run.err;
+  EXPECT_FALSE(run.left_files);
+}
+
+TEST(CommandLine, OptionsLeaveTheTerminalAlone) {
+  terminal_session s({.args = {"--version"}});
+  s.start();
+  EXPECT_EQ(s.wait_exit(), 0) << s.describe();
+  EXPECT_EQ(s.raw_output(), std::string("hotel ") + HOTEL_VERSION + "\r\n") << "no screen is drawn";
+}
+
+}  // namespace
