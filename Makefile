@@ -11,8 +11,10 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
+# Q on the main menu ends the program with status 1, its normal end, which
+# make would report as a failed step; any other status is passed on.
 run: build
-	./build/hotel
+	@./build/hotel || { status=$$?; [ $$status -eq 1 ] || exit $$status; }
 
 test-deps:
 	./scripts/install-test-deps
