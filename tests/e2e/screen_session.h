@@ -66,8 +66,8 @@ class screen_session : public ::testing::Test {
   }
 
   /// Starts the program in a window of `columns` x `rows` on the files seeded
-  /// so far and waits for the main menu. A session that s() already made, to
-  /// put files in its directory, has the default window.
+  /// so far and waits for the main menu, past the notice of a small window. A session that s() already made,
+  /// to put files in its directory, has the default window.
   void start(int columns = 80, int rows = 25) {
     if (session_) {
       ASSERT_EQ((std::pair{columns, rows}), (std::pair{80, 25})) << "the session was made before start";
@@ -76,6 +76,12 @@ class screen_session : public ::testing::Test {
     }
     for (const auto& [name, content] : seeded_) s().write_file(name, content);
     s().start();
+    if (columns < 80 || rows < 25) {
+      // A window too small for the screens is told first, and a key goes on.
+      ASSERT_TRUE(await("needs 80x25. Press any key."));
+      ASSERT_TRUE(s().wait_until([&] { return (s().tty_mode().c_lflag & ICANON) == 0; }));
+      s().send("k");
+    }
     ASSERT_TRUE(await(main_prompt));
   }
 
