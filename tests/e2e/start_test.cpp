@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
@@ -107,22 +107,17 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 /// Runs the program with `args` in a folder of its own, its input empty, its
-/// two output streams caught apart.
+/// two output streams caught apart in the folder above it.
 run_result run_with(const std::string& args) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "hotel-args-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  const std::filesystem::path dir = pattern;
-  const std::filesystem::path out = dir.parent_path() / (dir.filename().string() + ".out");
-  const std::filesystem::path err = dir.parent_path() / (dir.filename().string() + ".err");
+  const support::scoped_temp_dir streams("hotel-args-");
+  const std::filesystem::path dir = streams / "run";
+  std::filesystem::create_directory(dir);
   const std::string command = "cd '" + dir.string() + "' && '" + HOTEL_BINARY + "' " + args +
-                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+                              " </dev/null >'" + (streams / "out").string() + "' 2>'" +
+                              (streams / "err").string() + "'";
   const int status = std::system(command.c_str());
-  run_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err),
-                    !std::filesystem::is_empty(dir)};
-  std::filesystem::remove_all(dir);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return result;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(streams / "out"), slurp(streams / "err"),
+          !std::filesystem::is_empty(dir)};
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEnds) {
