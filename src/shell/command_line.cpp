@@ -21,7 +21,7 @@ constexpr std::string_view usage =
     "Environment:\n"
     "  NO_COLOR   set and not empty: no colours\n"
     "\n"
-    "The manual: man hotel\n";
+    "The manual: man hotel (in the sources: man ./docs/hotel.1)\n";
 
 constexpr std::string_view help_option = "--help";
 constexpr std::string_view version_option = "--version";
