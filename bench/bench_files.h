@@ -15,8 +15,19 @@
 
 namespace bench {
 
-/// The file sizes measured, in records.
+// Every record count the benchmarks use.
+
+/// The file sizes the read passes and the replacements are measured at.
 inline constexpr std::array<std::int64_t, 4> record_counts{1'000, 10'000, 100'000, 1'000'000};
+/// The other guest records information.txt holds while the whole program
+/// books and checks out.
+inline constexpr std::array<std::int64_t, 4> stored_guest_counts{0, 1'000, 10'000, 100'000};
+/// The peak memory of a visit over a large file is set against the same visit
+/// over a file of this many records.
+inline constexpr std::int64_t few_records = 10;
+/// The large files of the peak memory visits: shipping.txt and information.txt.
+inline constexpr std::int64_t many_charges = 1'000'000;
+inline constexpr std::int64_t many_guests = 100'000;
 
 /// Record number `i` of a file of kind R: a few word lengths and real forms
 /// in turn, as a clerk's files hold them.

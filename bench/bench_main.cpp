@@ -13,12 +13,14 @@
 #include <optional>
 #include <string>
 
+#include "bench_files.h"
 #include "scoped_temp_dir.h"
 
 namespace bench {
 void register_read_benchmarks();
 void register_replacement_benchmarks();
 void register_program_benchmarks();
+void register_memory_benchmarks();
 }  // namespace bench
 
 int main(int argc, char** argv) {
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
   bench::register_read_benchmarks();
   bench::register_replacement_benchmarks();
   bench::register_program_benchmarks();
+  bench::register_memory_benchmarks();
   benchmark::AddCustomContext("work_dir", dir->path().string());
+  benchmark::AddCustomContext("few_records", std::to_string(bench::few_records));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

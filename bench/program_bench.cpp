@@ -204,12 +204,10 @@ void bookings_and_checkouts(benchmark::State& state) {
 namespace bench {
 
 void register_program_benchmarks() {
-  benchmark::RegisterBenchmark("program/bookings_and_checkouts", bookings_and_checkouts)
+  auto* family = benchmark::RegisterBenchmark("program/bookings_and_checkouts", bookings_and_checkouts);
+  for (const std::int64_t stored : bench::stored_guest_counts) family->Arg(stored);
+  family
       ->ArgName("stored")
-      ->Arg(0)
-      ->Arg(1'000)
-      ->Arg(10'000)
-      ->Arg(100'000)
       // One run at each size is long enough; the others repeat as the command line says.
       ->Iterations(1)
       ->Repetitions(1)
