@@ -1,7 +1,10 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <streambuf>
+#include <string>
 #include <string_view>
 
 /// Thrown by every read of the console when its input has ended: the program
@@ -15,8 +18,8 @@ struct window_size {
   int rows = 25;
 };
 
-/// What the console needs from the terminal it runs on. The POSIX form lives
-/// in console_posix; another platform's can sit beside it.
+/// What the console needs from the terminal it runs on. Each platform has its
+/// own form in its console file (console_posix.cpp, console_windows.cpp).
 class terminal {
  public:
   virtual ~terminal() = default;
@@ -75,3 +78,21 @@ class console {
 
 /// True unless the environment asks for no colour (NO_COLOR set, not empty).
 [[nodiscard]] bool colour_wanted();
+
+/// The terminal of the running program and its screen output, as the platform
+/// the program was built for gives them. Each platform's console file defines
+/// open_system_console, so the program entry names no platform.
+struct system_console {
+  /// Key waits and the window size. While it lives the terminal mode is kept
+  /// safe: Ctrl-C and the like give the terminal back its mode and colours.
+  std::unique_ptr<terminal> keys;
+  /// The screen: reaches the terminal only when flushed or full, so a whole
+  /// screen goes out in one write, with its line feeds as they are.
+  std::unique_ptr<std::streambuf> screen;
+  /// Empty, or why this terminal cannot show the screens, in one line; `keys`
+  /// and `screen` are then null and the program must end.
+  std::string refusal;
+};
+
+/// The console of this process.
+[[nodiscard]] system_console open_system_console();

@@ -283,3 +283,10 @@ bool posix_terminal::read_key() {
   restore_mode();
   return n == 1;
 }
+
+system_console open_system_console() {
+  system_console system;
+  system.keys = std::make_unique<posix_terminal>();
+  system.screen = std::make_unique<fd_streambuf>(STDOUT_FILENO);
+  return system;
+}

@@ -5,20 +5,31 @@
 #include <vector>
 
 #include "shell/command_line.h"
-#include "shell/console_posix.h"
+#include "shell/console.h"
 #include "shell/hotel.h"
+
+namespace {
+
+// A terminal that cannot show the screens ends the program before the first
+// one, with a status of its own: 1 is the clerk's Q.
+constexpr int unusable_terminal = 2;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::span<char*> words(argv, static_cast<std::size_t>(argc));
   const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
   if (const auto status = handle_command_line(args, HOTEL_VERSION, std::cout, std::cerr)) return *status;
 
-  posix_terminal term;
-  fd_streambuf screen_buffer(1);
-  std::ostream screen(&screen_buffer);
+  system_console system = open_system_console();
+  if (!system.refusal.empty()) {
+    std::cerr << "hotel: " << system.refusal << '\n';
+    return unusable_terminal;
+  }
+  std::ostream screen(system.screen.get());
   // Every read of the clerk's input first shows what was written before it.
   std::cin.tie(&screen);
-  console con(std::cin, screen, colour_wanted(), &term);
+  console con(std::cin, screen, colour_wanted(), system.keys.get());
   hotel front_office(con);
   try {
     con.warn_small_window();
