@@ -3,7 +3,7 @@
 # sanitizers and runs every test and check.
 JOBS ?= $(shell nproc)
 
-.PHONY: all run build test test-deps test-build lint package screenshots bench clean
+.PHONY: all run build test test-deps test-build lint package screenshots bench clean windows windows-package windows-test
 
 all: build
 
@@ -28,13 +28,31 @@ test: test-build
 	./scripts/fuzz
 	$(MAKE) lint
 	$(MAKE) package
+	$(MAKE) windows-test
 
+# The Windows files need the cross build's headers; clang-tidy reads the POSIX build.
 lint: test-build
-	find src -name '*.cpp' | sort | xargs -P $(JOBS) -n 1 clang-tidy -p build-test --quiet
+	find src -name '*.cpp' ! -name '*_windows.cpp' | sort | xargs -P $(JOBS) -n 1 clang-tidy -p build-test --quiet
 
 # Builds the Debian package build/hotel_<version>_<arch>.deb and checks it.
 package: build
 	./scripts/check-package build
+
+# The Windows program, cross-compiled with mingw-w64: build-windows/hotel.exe,
+# statically linked, and the package build-windows/hotel-<version>-win64.zip.
+WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+
+windows:
+	$(WINDOWS_CONFIGURE)
+	cmake --build build-windows -j $(JOBS) --target hotel
+
+windows-package: windows
+	cmake --build build-windows --target windows_package
+
+# The Windows build's unit tests under wine, and whole runs of it compared
+# with the Linux program's.
+windows-test: test-deps build
+	JOBS=$(JOBS) ./scripts/test-windows build/hotel
 
 # Draws docs/screens/*.svg, the README's pictures, from the real program.
 screenshots: test-deps
@@ -47,4 +65,4 @@ bench: test-deps
 	./scripts/bench
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-windows build-windows-test

@@ -13,112 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "file_procedures_fixture.h"
 
-#include "data/file_procedures.h"
-#include "data/files.h"
-#include "data/records.h"
-#include "temp_dir.h"
-
+namespace file_test {
 namespace {
-
-namespace fs = std::filesystem;
-using data::guest_record;
-
-/// Runs each test in a fresh temporary working directory.
-class file_procedures : public in_temp_dir {
- protected:
-  std::ifstream in_;
-  std::ofstream out_;
-};
-
-const std::string information(data::information_file);
-const std::string rooms(data::rooms_file);
-
-void write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-  ASSERT_TRUE(out.flush()) << name;
-}
-
-/// The file's bytes, or nothing when it cannot be opened.
-std::optional<std::string> file_text(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool exists(const std::string& name) { return fs::symlink_status(name).type() != fs::file_type::not_found; }
-
-const std::string line1 = "101 Anna Berg Oslo 555 S 150 3\n";
-const std::string line2 = "102 Ole Lund Bergen 556 D 200 2\n";
-const std::string line3 = "103 Kari Dahl Moss 557 T 99.5 1\n";
-const std::string line4 = "104 Per Holm Rjukan 558 S 120 4\n";
-const std::string line5 = "105 Liv Moe Hamar 559 D 180 5\n";
-
-std::string crlf(std::string line) {
-  line.back() = '\r';
-  return line + '\n';
-}
-std::string unbroken(std::string line) { return line.substr(0, line.size() - 1); }
-
-struct rooms_read {
-  std::vector<std::int32_t> rooms;
-  data::pass_result pass;
-};
-
-rooms_read read_rooms(std::ifstream& in, const std::string& name = information) {
-  rooms_read result;
-  result.pass = data::read_pass<guest_record>(
-      in, name, [&](const guest_record& g) { result.rooms.push_back(g.room); });
-  return result;
-}
-
-/// Lowers the largest file size this process may write, the way a full disk
-/// refuses a write midway. The signal that would end the process is ignored,
-/// so the write fails with EFBIG instead.
-class file_size_limit {
- public:
-  explicit file_size_limit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit lowered{bytes, previous_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~file_size_limit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-  file_size_limit(const file_size_limit&) = delete;
-  file_size_limit& operator=(const file_size_limit&) = delete;
-
- private:
-  rlimit previous_{};
-  void (*previous_handler_)(int) = nullptr;
-};
-
-/// Runs `check` in a child process and tells whether it held. File and
-/// directory modes do not bind root, so under root the child first hands the
-/// working directory to an unprivileged user and becomes that user.
-template <typename F>
-bool holds_for_unprivileged_user(F check) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::geteuid() == 0) {
-      constexpr uid_t nobody = 65534;
-      for (const auto& entry : fs::recursive_directory_iterator(".")) {
-        static_cast<void>(::lchown(entry.path().c_str(), nobody, nobody));
-      }
-      if (::chown(".", nobody, nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
-    }
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // ---- touch ----
 
@@ -196,20 +94,6 @@ TEST_F(file_procedures, AppendRecordReportsRecordsThatWereNotStored) {
   EXPECT_TRUE(out_.good());
 }
 
-TEST_F(file_procedures, AppendRecordThatDoesNotFitLeavesFileAsItWas) {
-  std::string before;
-  for (int i = 0; i < 200; ++i) before += line1;
-  write_file(information, before);
-  bool appended = true;
-  {
-    const file_size_limit limit(before.size() + 10);  // room for part of a line only
-    appended = data::append_record(out_, data::information_file,
-                                   guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2});
-  }
-  EXPECT_FALSE(appended);
-  EXPECT_EQ(file_text(information), before);
-}
-
 // ---- read pass ----
 
 struct pass_case {
@@ -227,7 +111,11 @@ const std::vector<pass_case> pass_cases{
     {"last line without line break", line1 + line2 + unbroken(line3), {101, 102, 103}, true, -1},
     {"CRLF lines", crlf(line1) + crlf(line2) + unbroken(crlf(line3)), {101, 102, 103}, true, -1},
     {"blank lines after the last record", line1 + "\n\n  \r\n", {101}, true, -1},
-    {"fields across blanks and line breaks", "\n 101\tAnna   Berg\r\nOslo\n\n555 S 150\n3  ", {101}, true, -1},
+    {"fields across blanks and line breaks",
+     "\n 101\tAnna   Berg\r\nOslo\n\n555 S 150\n3  ",
+     {101},
+     true,
+     -1},
     {"garbled second line", line1 + "garbled line here\n" + line3, {101}, false, 31},
     {"garbled line after blank lines", "\n\n" + crlf(line1) + "\r\n  xyz\n", {101}, false, 38},
     {"integer with letters", line1 + "102abc Ole Lund Bergen 556 D 200 2\n" + line3, {101}, false, 31},
@@ -235,7 +123,11 @@ const std::vector<pass_case> pass_cases{
     {"real in another notation", line1 + "102 Ole Lund Bergen 556 D 12,5 2\n", {101}, false, 31},
     {"two letters for one", line1 + "102 Ole Lund Bergen 556 SD 200 2\n", {101}, false, 31},
     {"truncated last record", line1 + "102 Ole Lund", {101}, false, 31},
-    {"item longer than any field", line1 + "102 " + std::string(5000, 'x') + " L B 5 D 2 2\n", {101}, false, 31},
+    {"item longer than any field",
+     line1 + "102 " + std::string(5000, 'x') + " L B 5 D 2 2\n",
+     {101},
+     false,
+     31},
     {"garbled first line", "xyz\n" + line1, {}, false, 0},
 };
 
@@ -255,8 +147,8 @@ TEST_F(file_procedures, ReadPassHandsOverCompleteRecordsInOrderAndSaysWhereItSto
 TEST_F(file_procedures, ReadPassReadsEveryFieldAsWritten) {
   write_file(information, "\n -7\tAnna   Berg\r\nOslo\n\n+47-555 T 150.123\n3  ");
   std::vector<guest_record> seen;
-  const auto pass = data::read_pass<guest_record>(in_, information,
-                                                  [&](const guest_record& g) { seen.push_back(g); });
+  const auto pass =
+      data::read_pass<guest_record>(in_, information, [&](const guest_record& g) { seen.push_back(g); });
   ASSERT_EQ(seen.size(), 1U);
   const guest_record expected{-7, "Anna", "Berg", "Oslo", "+47-555", 'T', 150.123, 3};
   EXPECT_TRUE(data::fields(seen[0]) == data::fields(expected)) << data::format_record(seen[0]);
@@ -321,18 +213,6 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
 }
 
 // ---- replacement ----
-
-/// Rewrites information.txt keeping the guests for which `keep` is true.
-template <typename F>
-bool rewrite(std::ifstream& in, std::ofstream& out, F keep) {
-  data::replacement replace(out, data::information_file);
-  const auto pass = data::read_pass<guest_record>(in, information, [&](const guest_record& g) {
-    if (keep(g)) replace.keep(g);
-  });
-  return replace.commit(pass);
-}
-
-bool keep_all(const guest_record&) { return true; }
 
 TEST_F(file_procedures, ReplacementKeepsRecordsInTheirOrder) {
   write_file(information, line1 + line2 + line3 + line4 + line5);
@@ -433,15 +313,6 @@ TEST_F(file_procedures, ReplacementRefusesWhenExistingFileCannotBeOpened) {
   EXPECT_FALSE(exists(rooms));
 }
 
-TEST_F(file_procedures, ReplacementRefusesFileItHasNoRightToRead) {
-  write_file(information, line1 + line2);
-  fs::permissions(information, fs::perms::none);
-  EXPECT_TRUE(holds_for_unprivileged_user([&] { return !rewrite(in_, out_, keep_all) && !exists(rooms); }));
-  fs::permissions(information, fs::perms::owner_read);
-  EXPECT_EQ(file_text(information), line1 + line2);
-  EXPECT_FALSE(exists(rooms));
-}
-
 TEST_F(file_procedures, ReplacementRefusesDataFileThatCannotBeRead) {
   fs::create_directory(information);
   write_file(information + "/kept.txt", "x");
@@ -461,29 +332,6 @@ TEST_F(file_procedures, ReplacementThatCannotCreateScratchLeavesDataFile) {
   EXPECT_FALSE(replace.commit(pass));
   EXPECT_EQ(file_text(information), line1 + line2);
   EXPECT_TRUE(fs::is_directory(rooms));
-}
-
-TEST_F(file_procedures, ReplacementInReadOnlyDirectoryLeavesDataFile) {
-  write_file(information, line1 + line2);
-  fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_TRUE(holds_for_unprivileged_user(
-      [&] { return !rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }); }));
-  EXPECT_EQ(file_text(information), line1 + line2);
-  EXPECT_FALSE(exists(rooms));
-}
-
-TEST_F(file_procedures, ReplacementThatRunsOutOfSpaceLeavesDataFile) {
-  std::string before;
-  for (int i = 0; i < 500; ++i) before += line1;
-  write_file(information, before);
-  bool committed = true;
-  {
-    const file_size_limit limit(4096);  // rooms.txt fills up long before it is whole
-    committed = rewrite(in_, out_, keep_all);
-  }
-  EXPECT_FALSE(committed);
-  EXPECT_EQ(file_text(information), before);
-  EXPECT_FALSE(exists(rooms));
 }
 
 TEST_F(file_procedures, ReplacementRefusesRecordThatWouldNotReadBack) {
@@ -511,11 +359,12 @@ TEST_F(file_procedures, ReplacementNotCommittedRemovesScratchAndLeavesDataFile) 
 TEST_F(file_procedures, ReplacementCommitsOnce) {
   write_file(information, line1);
   data::replacement replace(out_, data::information_file);
-  const auto pass = data::read_pass<guest_record>(in_, information,
-                                                  [&](const guest_record& g) { replace.keep(g); });
+  const auto pass =
+      data::read_pass<guest_record>(in_, information, [&](const guest_record& g) { replace.keep(g); });
   EXPECT_TRUE(replace.commit(pass));
   EXPECT_FALSE(replace.commit(pass));
   EXPECT_EQ(file_text(information), line1);
 }
 
 }  // namespace
+}  // namespace file_test

@@ -1,0 +1,197 @@
+// The Windows console of the program: the same ANSI screens as on POSIX,
+// drawn by the console's virtual-terminal processing (Windows 10 and later,
+// Windows Terminal), key waits read as console input events, and the console
+// modes given back however the program ends.
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "shell/console.h"
+
+namespace {
+
+// What the Ctrl-C handler, which Windows runs on a thread of its own, and the
+// exit path restore: the console modes found at start. Set once before the
+// handler is installed; only `restored` changes afterwards.
+struct saved_console {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  DWORD input_mode = 0;
+  DWORD output_mode = 0;
+  bool input_is_console = false;
+  bool output_is_console = false;
+  std::atomic<bool> restored{false};
+};
+saved_console saved;
+
+void write_all(HANDLE handle, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1U << 30U));
+    if (WriteFile(handle, text.data(), chunk, &written, nullptr) == 0 || written == 0) return;
+    text.remove_prefix(written);
+  }
+}
+
+// Normal colour, while the console still reads escapes, then the modes found
+// at start. Once only: the exit path comes after the destructor or Ctrl-C.
+void restore_console(std::string_view farewell) {
+  if (saved.restored.exchange(true)) return;
+  if (saved.output_is_console) {
+    write_all(saved.output, farewell);
+    SetConsoleMode(saved.output, saved.output_mode);
+  }
+  if (saved.input_is_console) SetConsoleMode(saved.input, saved.input_mode);
+}
+
+void restore_at_exit() { restore_console("\x1b[0m"); }
+
+// Ctrl-C and Ctrl-Break: the console back as it was, then FALSE, so that the
+// system's own handler ends the process as it ends any console program on
+// Ctrl-C (status STATUS_CONTROL_C_EXIT, 0xC000013A).
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) restore_console("\x1b[0m\r\n");
+  return FALSE;
+}
+
+// Keys that only change what another key means: pressed alone they are no key.
+bool is_modifier(WORD key) {
+  constexpr std::array<WORD, 12> modifiers{VK_SHIFT,  VK_CONTROL,  VK_MENU,     VK_LSHIFT,
+                                           VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
+                                           VK_RMENU,  VK_LWIN,     VK_RWIN,     VK_CAPITAL};
+  for (const WORD modifier : modifiers) {
+    if (key == modifier) return true;
+  }
+  return key == VK_NUMLOCK || key == VK_SCROLL;
+}
+
+/// An output buffer on a handle that reaches it only when flushed or full, so
+/// a whole screen goes out in one write. WriteFile, not the C library: no
+/// text mode stands between, and a line feed stays a line feed.
+class handle_streambuf : public std::streambuf {
+ public:
+  explicit handle_streambuf(HANDLE handle) : handle_(handle) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  ~handle_streambuf() override { drain(); }
+  handle_streambuf(const handle_streambuf&) = delete;
+  handle_streambuf& operator=(const handle_streambuf&) = delete;
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    bool ok = true;
+    while (!pending.empty()) {
+      DWORD written = 0;
+      const auto size = static_cast<DWORD>(pending.size());  // at most the buffer's size
+      if (WriteFile(handle_, pending.data(), size, &written, nullptr) == 0 || written == 0) {
+        ok = false;  // the console is gone; what is left cannot be shown
+        break;
+      }
+      pending.remove_prefix(written);
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return ok;
+  }
+
+  HANDLE handle_;
+  std::array<char, std::size_t{64} * 1024> buffer_{};
+};
+
+/// The Windows terminal of the program. The console's own line input serves
+/// the prompts (Ctrl-Z then Enter ends the input there); key waits read input
+/// events. While it lives, Ctrl-C restores the console before the program
+/// ends, and so does an exit.
+class windows_terminal : public terminal {
+ public:
+  windows_terminal() = default;
+  ~windows_terminal() override { restore_console("\x1b[0m"); }
+  windows_terminal(const windows_terminal&) = delete;
+  windows_terminal& operator=(const windows_terminal&) = delete;
+
+  [[nodiscard]] window_size size() const override {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (saved.output_is_console && GetConsoleScreenBufferInfo(saved.output, &info) != 0) {
+      const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+      const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+      if (columns > 0 && rows > 0) return {columns, rows};
+    }
+    return {};
+  }
+
+  [[nodiscard]] bool has_keyboard() const override { return saved.input_is_console; }
+
+  // A key that a terminal would send as an escape sequence is one event here,
+  // unless the console was asked for such sequences: that is off for the wait.
+  [[nodiscard]] bool read_key() override {
+    const DWORD wait_mode = saved.input_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+    if (wait_mode != saved.input_mode) SetConsoleMode(saved.input, wait_mode);
+    bool pressed = false;
+    for (;;) {
+      INPUT_RECORD event{};
+      DWORD count = 0;
+      if (ReadConsoleInputW(saved.input, &event, 1, &count) == 0) break;
+      if (count != 1 || event.EventType != KEY_EVENT) continue;  // mouse, focus, resize
+      const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+      if (key.bKeyDown != 0 && !is_modifier(key.wVirtualKeyCode)) {
+        pressed = true;
+        break;
+      }
+    }
+    if (wait_mode != saved.input_mode) SetConsoleMode(saved.input, saved.input_mode);
+    return pressed;
+  }
+};
+
+}  // namespace
+
+system_console open_system_console() {
+  system_console system;
+  saved.input = GetStdHandle(STD_INPUT_HANDLE);
+  saved.output = GetStdHandle(STD_OUTPUT_HANDLE);
+  saved.input_is_console = GetConsoleMode(saved.input, &saved.input_mode) != 0;
+  saved.output_is_console = GetConsoleMode(saved.output, &saved.output_mode) != 0;
+  if (saved.output_is_console) {
+    // Without virtual-terminal processing the screens would be escape codes.
+    // LF still moves to column 1: DISABLE_NEWLINE_AUTO_RETURN stays off.
+    const DWORD screen_mode =
+        saved.output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    DWORD taken = 0;
+    if (SetConsoleMode(saved.output, screen_mode) == 0 || GetConsoleMode(saved.output, &taken) == 0 ||
+        (taken & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+      SetConsoleMode(saved.output, saved.output_mode);
+      system.refusal =
+          "this console cannot draw the screens (it takes no ANSI escape sequences; Windows 10 or later, or "
+          "Windows Terminal, is needed)";
+      return system;
+    }
+  }
+  // Whatever reaches the standard output through the C library stays
+  // byte for byte as written, as the screen does.
+  static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+  static const bool registered = std::atexit(restore_at_exit) == 0;
+  static_cast<void>(registered);
+  system.keys = std::make_unique<windows_terminal>();
+  system.screen = std::make_unique<handle_streambuf>(saved.output);
+  return system;
+}

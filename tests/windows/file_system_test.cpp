@@ -1,0 +1,210 @@
+// The Windows file calls where Windows differs from POSIX: a file that another
+// program holds open cannot be renamed over or deleted until it lets go, and
+// the folder lock is a LockFileEx lock on hotel.lock.
+
+#include "data/file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "data/folder_lock.h"
+#include "file_procedures_fixture.h"
+
+namespace file_test {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+/// Holds `name` open as a virus scanner does, letting others read it but not
+/// rename or delete it, until `hold` has passed or the holder is destroyed.
+class file_holder {
+ public:
+  file_holder(const std::string& name, milliseconds hold)
+      : handle_(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)),
+        release_([this, hold] {
+          std::this_thread::sleep_for(hold);
+          close();
+        }) {}
+  ~file_holder() { release_.join(); }
+  file_holder(const file_holder&) = delete;
+  file_holder& operator=(const file_holder&) = delete;
+
+  [[nodiscard]] bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  void close() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  HANDLE handle_;
+  std::thread release_;
+};
+
+struct held_case {
+  const char* what;
+  milliseconds hold;
+  bool replaced;
+};
+
+// The replacement waits about a second for a held file: a hold just short of
+// it is outwaited, one past it is a failed write.
+const held_case held_cases[] = {
+    {"held for a moment", milliseconds(300), true},
+    {"held for just under a second", milliseconds(700), true},
+    {"held well past a second", milliseconds(1800), false},
+};
+
+TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
+  for (const auto& c : held_cases) {
+    write_file(information, line1 + line2 + line3);
+    bool replaced = false;
+    milliseconds took{};
+    {
+      const file_holder holder(information, c.hold);
+      ASSERT_TRUE(holder.holds()) << c.what;
+      const auto start = steady_clock::now();
+      replaced = rewrite(in_, out_, [](const guest_record& g) { return g.room != 102; });
+      took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+    }
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+    EXPECT_EQ(file_text(information), c.replaced ? line1 + line3 : line1 + line2 + line3) << c.what;
+    EXPECT_FALSE(exists(rooms)) << c.what;
+    if (c.replaced) {
+      EXPECT_GE(took, c.hold - milliseconds(50)) << c.what << ": the file was not held";
+    } else {
+      EXPECT_GE(took, milliseconds(950)) << c.what;
+      EXPECT_LT(took, milliseconds(1700)) << c.what << ": waited on after the holder";
+    }
+  }
+}
+
+TEST_F(file_procedures, ReplacementOverAnExistingFileLeavesOnlyTheNewLines) {
+  write_file(information, crlf(line1) + crlf(line2) + crlf(line3));
+  ASSERT_TRUE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }));
+  // Written back with line feeds alone, as on every system.
+  EXPECT_EQ(file_text(information), line2 + line3);
+  EXPECT_FALSE(exists(rooms));
+}
+
+TEST_F(file_procedures, RemovalOfAHeldFileWaitsForIt) {
+  write_file(information, line1);
+  {
+    const file_holder holder(information, milliseconds(300));
+    ASSERT_TRUE(holder.holds());
+    EXPECT_TRUE(rewrite(in_, out_, [](const guest_record&) { return false; }));
+  }
+  EXPECT_FALSE(exists(information));
+}
+
+TEST_F(file_procedures, FileCallsTellFilesFromFolders) {
+  write_file(information, line1);
+  fs::create_directory("folder");
+  EXPECT_EQ(data::fs::regular_file_size(information), static_cast<std::int64_t>(line1.size()));
+  EXPECT_EQ(data::fs::regular_file_size("folder"), -1);
+  EXPECT_EQ(data::fs::regular_file_size("missing.txt"), -1);
+  EXPECT_TRUE(data::fs::may_exist(information));
+  EXPECT_FALSE(data::fs::may_exist("missing.txt"));
+  EXPECT_FALSE(data::fs::may_exist("missing/information.txt"));
+  EXPECT_TRUE(data::fs::remove_file("missing.txt"));
+  EXPECT_FALSE(data::fs::remove_file("folder"));
+  EXPECT_TRUE(fs::is_directory("folder"));
+  EXPECT_FALSE(data::fs::rename_over(information, "folder"));
+  EXPECT_TRUE(data::fs::truncate_file(information, 4));
+  EXPECT_EQ(file_text(information), "101 ");
+}
+
+TEST_F(file_procedures, SizesPastFourGigabytesAreWhole) {
+  // A sparse file: no disk space is used for the hole.
+  write_file("large.txt", "");
+  constexpr std::int64_t large = (std::int64_t{1} << 32) + 10;
+  ASSERT_TRUE(data::fs::truncate_file("large.txt", large));
+  EXPECT_EQ(data::fs::regular_file_size("large.txt"), large);
+  ASSERT_TRUE(data::fs::truncate_file("large.txt", 3));
+  EXPECT_EQ(data::fs::regular_file_size("large.txt"), 3);
+}
+
+/// Another copy's hold on the lock file: Windows locks belong to a handle, so
+/// a second handle in this process stands for another process.
+class other_copy_lock {
+ public:
+  explicit other_copy_lock(bool exclusive)
+      : handle_(CreateFileA("hotel.lock", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    OVERLAPPED from_start{};
+    held_ = handle_ != INVALID_HANDLE_VALUE && LockFileEx(handle_, exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0,
+                                                          MAXDWORD, MAXDWORD, &from_start) != 0;
+  }
+  ~other_copy_lock() { release(); }
+  other_copy_lock(const other_copy_lock&) = delete;
+  other_copy_lock& operator=(const other_copy_lock&) = delete;
+
+  [[nodiscard]] bool held() const { return held_; }
+  void release() {
+    if (handle_ == INVALID_HANDLE_VALUE) return;
+    CloseHandle(handle_);  // drops the lock, as the end of a process does
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+  bool held_ = false;
+};
+
+using data::lock_mode;
+using data::fs::lock_result;
+
+TEST_F(file_procedures, FolderLockTakesTurnsWithAnotherCopy) {
+  struct turn_case {
+    const char* what;
+    bool other_exclusive;
+    lock_mode mode;
+    lock_result result;
+  };
+  const turn_case cases[] = {
+      {"two readers", false, lock_mode::shared, lock_result::taken},
+      {"a writer while another reads", false, lock_mode::exclusive, lock_result::busy},
+      {"a reader while another writes", true, lock_mode::shared, lock_result::busy},
+      {"two writers", true, lock_mode::exclusive, lock_result::busy},
+  };
+  for (const auto& c : cases) {
+    other_copy_lock other(c.other_exclusive);
+    ASSERT_TRUE(other.held()) << c.what;
+    const lock_result result = data::fs::lock_folder(c.mode, false);
+    EXPECT_EQ(result, c.result) << c.what;
+    if (result == lock_result::taken) data::fs::unlock_folder();
+    other.release();
+    EXPECT_EQ(data::fs::lock_folder(c.mode, false), lock_result::taken)
+        << c.what << ", once the other let go";
+    data::fs::unlock_folder();
+  }
+  EXPECT_TRUE(exists("hotel.lock"));
+}
+
+TEST_F(file_procedures, FolderLockWaitsForAnotherCopyAndSaysSoPastASecond) {
+  other_copy_lock other(true);
+  ASSERT_TRUE(other.held());
+  std::thread release([&other] {
+    std::this_thread::sleep_for(milliseconds(1500));
+    other.release();
+  });
+  int notices = 0;
+  const auto start = steady_clock::now();
+  {
+    const data::folder_lock lock(lock_mode::exclusive, [&notices] { ++notices; });
+    EXPECT_TRUE(lock.held());
+  }
+  const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+  release.join();
+  EXPECT_EQ(notices, 1);
+  EXPECT_GE(took, milliseconds(1400));
+}
+
+}  // namespace
+}  // namespace file_test
