@@ -118,9 +118,9 @@ class handle_streambuf : public std::streambuf {
 };
 
 /// The Windows terminal of the program. The console's own line input serves
-/// the prompts (Ctrl-Z then Enter ends the input there); key waits read input
-/// events. While it lives, Ctrl-C restores the console before the program
-/// ends, and so does an exit.
+/// the prompts (Ctrl-Z then Enter ends the input there; arrow and function
+/// keys edit the line and never reach a prompt); key waits read input events. While it lives, Ctrl-C restores
+/// the console before the program ends, and so does an exit.
 class windows_terminal : public terminal {
  public:
   windows_terminal() = default;
@@ -140,25 +140,18 @@ class windows_terminal : public terminal {
 
   [[nodiscard]] bool has_keyboard() const override { return saved.input_is_console; }
 
-  // A key that a terminal would send as an escape sequence is one event here,
-  // unless the console was asked for such sequences: that is off for the wait.
+  // A key that a terminal would send as an escape sequence is one event here:
+  // the console's escape input is off while the program runs.
+  // Key releases, mouse, focus and resize events are no key press.
   [[nodiscard]] bool read_key() override {
-    const DWORD wait_mode = saved.input_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
-    if (wait_mode != saved.input_mode) SetConsoleMode(saved.input, wait_mode);
-    bool pressed = false;
     for (;;) {
       INPUT_RECORD event{};
       DWORD count = 0;
-      if (ReadConsoleInputW(saved.input, &event, 1, &count) == 0) break;
-      if (count != 1 || event.EventType != KEY_EVENT) continue;  // mouse, focus, resize
+      if (ReadConsoleInputW(saved.input, &event, 1, &count) == 0) return false;
+      if (count != 1 || event.EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
-      if (key.bKeyDown != 0 && !is_modifier(key.wVirtualKeyCode)) {
-        pressed = true;
-        break;
-      }
+      if (key.bKeyDown != 0 && !is_modifier(key.wVirtualKeyCode)) return true;
     }
-    if (wait_mode != saved.input_mode) SetConsoleMode(saved.input, saved.input_mode);
-    return pressed;
   }
 };
 
@@ -184,6 +177,11 @@ system_console open_system_console() {
           "Windows Terminal, is needed)";
       return system;
     }
+  }
+  // Keys come as key events, never as escape sequences, neither at a prompt
+  // nor in a key wait.
+  if (saved.input_is_console) {
+    SetConsoleMode(saved.input, saved.input_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT));
   }
   // Whatever reaches the standard output through the C library stays
   // byte for byte as written, as the screen does.
