@@ -150,6 +150,12 @@ void vterm_deleter::operator()(VTerm* vt) const noexcept { vterm_free(vt); }
 
 terminal_session::terminal_session(options opts) : opts_{std::move(opts)} {
   if (opts_.columns < 1 || opts_.rows < 1) throw std::invalid_argument("terminal size must be positive");
+  if (opts_.directory.empty()) {
+    own_dir_.emplace("hotel-e2e-");
+    dir_ = own_dir_->path();
+  } else {
+    dir_ = opts_.directory;
+  }
   vt_.reset(vterm_new(opts_.rows, opts_.columns));
   if (!vt_) throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vt_.get(), 1);
@@ -186,7 +192,7 @@ void terminal_session::start() {
   std::vector<std::string> env_strings = child_environment(opts_);
   std::vector<char*> argv = pointers_to(argv_strings);
   std::vector<char*> envp = pointers_to(env_strings);
-  const std::string dir = dir_.path().string();
+  const std::string dir = dir_.string();
   const std::string exec_failed = "terminal_session: cannot execute " + opts_.program + "\r\n";
 
   winsize size{};

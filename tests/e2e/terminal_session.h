@@ -44,6 +44,10 @@ struct options {
   std::string program = HOTEL_BINARY;
   /// Arguments after argv[0] (argv[0] is the program path).
   std::vector<std::string> args{};
+  /// The working directory, for sessions that share one, as several terminals
+  /// on one data folder do; it must exist and is left in place. Empty: a
+  /// private temporary directory, made here and removed with its content.
+  std::filesystem::path directory{};
 };
 
 /// Owns a file descriptor and closes it once.
@@ -82,11 +86,13 @@ struct vterm_deleter {
 /// leaves echo on.
 class terminal_session {
  public:
-  /// Creates the temporary directory <temp>/hotel-e2e-XXXXXX and the emulated
-  /// screen; the program is not started, so data files can be seeded first.
+  /// Creates the temporary directory <temp>/hotel-e2e-XXXXXX (unless a shared
+  /// one is given) and the emulated screen; the program is not started, so
+  /// data files can be seeded first.
   explicit terminal_session(options opts = {});
   /// Kills the program's process group if it still runs (SIGKILL), reaps it,
-  /// closes the terminal and removes the temporary directory with its content.
+  /// closes the terminal and removes the temporary directory with its content
+  /// (a shared directory stays).
   ~terminal_session();
 
   terminal_session(const terminal_session&) = delete;
@@ -161,7 +167,7 @@ class terminal_session {
   [[nodiscard]] termios tty_mode() const;
 
   /// The program's working directory.
-  [[nodiscard]] const std::filesystem::path& dir() const noexcept { return dir_.path(); }
+  [[nodiscard]] const std::filesystem::path& dir() const noexcept { return dir_; }
   /// Whole content of the file `name` in dir(), "" if it is missing.
   [[nodiscard]] std::string read_file(std::string_view name) const;
   /// True if `name` exists in dir().
@@ -185,7 +191,8 @@ class terminal_session {
   void kill_child() noexcept;
 
   options opts_;
-  support::scoped_temp_dir dir_{"hotel-e2e-"};
+  std::optional<support::scoped_temp_dir> own_dir_;  ///< unless a shared directory is given
+  std::filesystem::path dir_;
   std::unique_ptr<VTerm, vterm_deleter> vt_;
   VTermScreen* screen_ = nullptr;  // owned by vt_
   unique_fd master_;
