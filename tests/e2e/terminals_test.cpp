@@ -519,6 +519,7 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   const auto until = clock_type::now() + busy_time;
   {
     std::vector<std::thread> threads;
+    threads.reserve(desks.size());
     for (auto& c : desks) threads.emplace_back([&c, until] { c->work(until); });
     for (auto& t : threads) t.join();
   }
