@@ -79,6 +79,9 @@ constexpr std::string_view room_prompt = "Room NO.: ";
 constexpr std::string_view range_full = "No free room of this type is left";
 
 constexpr std::string_view salon_rule = "**********************";
+
+/// Before the summary, which clears the console, when the lines above it must be read first.
+constexpr std::string_view continue_prompt = "Press any key to continue.";
 constexpr double salon_factor = 1.05;
 
 /// The stored guest records of room type `letter`. Counted wide, so that no
@@ -240,10 +243,14 @@ bool book_next_room(console& con, guest_files guests, const information& custome
   }
 }
 
-/// Books rooms of one type for the customer, one guest record per room. The
-/// rooms stored before a room loop ends early stay booked.
-void book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
+/// Books rooms of one type for the customer, one guest record per room, and
+/// sets `last_room` to the last one stored, 0 when none is: the summary never
+/// shows an earlier customer's room under this one's name. The rooms stored
+/// before a room loop ends early stay booked. False when the loop ended early,
+/// after the line saying why.
+bool book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
                 std::int32_t capacity, std::int32_t& last_room) {
+  last_room = 0;
   const std::int64_t available = capacity - count_booked(con, guests.in, kind.letter);
   std::int32_t wanted = 0;
   if (available != 0) {
@@ -255,11 +262,13 @@ void book_rooms(console& con, guest_files guests, information& customer, const r
   // After a no-room message this waits for the clerk's Enter.
   drop_char(con.in());
   ask_customer(con, customer);
-  for (std::int32_t booked = 0; booked < wanted; ++booked) {
-    if (!book_next_room(con, guests, customer, kind, last_room)) break;
+  bool all_booked = true;
+  for (std::int32_t booked = 0; all_booked && booked < wanted; ++booked) {
+    all_booked = book_next_room(con, guests, customer, kind, last_room);
   }
   print_yellow(con, "The Reservation Is Finished");
   con.out() << '\n';
+  return all_booked;
 }
 
 /// What the salon's step did with one date.
@@ -323,7 +332,7 @@ void show_summary(std::ostream& out, const information& customer, std::int32_t l
 
 void hotel::reservation() {
   information customer(con);
-  std::int32_t last_room = 0;  // the room of the last guest record stored in this visit
+  std::int32_t last_room = 0;  // the room of the last guest record stored by the last booking
   // In the order of room_kinds.
   const std::array<std::int32_t, room_kinds.size()> capacities{single_beds, double_beds, triple_beds};
   // The touches' results are not needed: a file they could not create reads
@@ -336,13 +345,23 @@ void hotel::reservation() {
     draw_texts(con, room_menu_texts);
     customer.room_type = console::toupper(read_letter(con.in()));
     drop_char(con.in());
+    // Whether lines stand above that the clerk must read before the summary
+    // clears them: the salon's, or why a room loop ended early.
+    bool wait = false;
     if (const room_kind* kind = find_letter(room_kinds, customer.room_type)) {
       const auto at = static_cast<std::size_t>(kind - room_kinds.data());
-      book_rooms(con, {input1, output1}, customer, *kind, capacities[at], last_room);
+      wait = !book_rooms(con, {input1, output1}, customer, *kind, capacities[at], last_room);
     }
     static_cast<void>(touch_step(con, output3, data::party_file));
-    if (chosen(customer.room_type, choice::salon)) book_salon(con, input3, output3);
+    if (chosen(customer.room_type, choice::salon)) {
+      book_salon(con, input3, output3);
+      wait = true;
+    }
     if (chosen(customer.room_type, choice::quit)) return;
+    if (wait) {
+      con.out() << continue_prompt;
+      con.getch();
+    }
     con.clrscr();
     show_summary(con.out(), customer, last_room);
     print_yellow(con, "Another Reservation? (Y/N)");

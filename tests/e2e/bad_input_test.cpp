@@ -145,6 +145,11 @@ const std::vector<prompt>& prompts() {
        reads::word,
        {{main_prompt, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}, {price, "100\n"}},
        date},
+      // The salon's lines stay on the screen until a key, before the summary.
+      {"SalonKeyWait",
+       reads::key,
+       {{main_prompt, "r\n"}, {room_menu, "c\n"}, {duration, "3\n"}, {price, "100\n"}, {date, "12/05\n"}},
+       "Press any key to continue."},
       {"BillRoomCount", reads::integer, {{main_prompt, "b\n"}}, room_count},
       {"BillRoomNumber", reads::integer, {{main_prompt, "b\n"}, {room_count, "2\n"}}, paid_room},
       // Room 150 holds no record: the removal that follows the key rewrites

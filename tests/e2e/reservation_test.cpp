@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -24,6 +25,8 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view another = "Another Reservation? (Y/N)";
+constexpr std::string_view continue_prompt = "Press any key to continue.";
+constexpr std::string_view conflict = "The party time is conflicted.Please choose another time.";
 
 constexpr placed room_menu[] = {
     {30, 3, "*******************"}, {30, 4, "Reservation"}, {30, 5, " --------------- "},
@@ -83,6 +86,27 @@ class reservation_e2e : public e2e::screen_session {
   }
 
   [[nodiscard]] int row_starting(std::string_view text) const { return ::row_starting(s(), text); }
+
+  /// Waits for the key wait before the summary, drawn whole; the summary must
+  /// not have come yet. The row of the wait prompt, 0 when it did not come.
+  int await_continue() {
+    if (!await(continue_prompt)) return 0;
+    s().settle(50ms);
+    const std::string& raw = s().raw_output();
+    EXPECT_EQ(raw.find(another, raw.rfind(continue_prompt)), std::string::npos)
+        << "the summary waits for the key";
+    const int row = row_starting(continue_prompt);
+    EXPECT_NE(row, 0);
+    EXPECT_EQ(s().colour_at(1, row), e2e::normal);
+    EXPECT_EQ(s().cursor(), (std::pair{static_cast<int>(continue_prompt.size()) + 1, row}));
+    return row;
+  }
+
+  /// Presses a key at that wait and waits for the summary.
+  bool press_key_for_summary() {
+    s().send("k");
+    return await(another);
+  }
 
   void expect_text(int column, int row, std::string_view text, int colour) const {
     e2e::expect_text(s(), column, row, text, colour);
@@ -262,6 +286,7 @@ TEST_F(Reservation, ThreeDoublesAppendThreeRecordsInOrder) {
   for (const char* room : {"201", "202", "203"}) ASSERT_TRUE(reply("Room NO.: ", room));
   ASSERT_TRUE(await("The Reservation Is Finished"));
   ASSERT_TRUE(await(another));
+  EXPECT_EQ(count(continue_prompt), 0u) << "a booking that went as it should goes straight on";
   EXPECT_EQ(s().read_file("information.txt"),
             guests('T', 400, 1) + anna(201, 'D') + anna(202, 'D') + anna(203, 'D'));
   expect_summary("203");
@@ -327,12 +352,77 @@ TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
   enter();
   ASSERT_TRUE(start_booking("s", "3"));
   ASSERT_TRUE(reply("Room NO.: ", "199"));
-  ASSERT_TRUE(await("No free room of this type is left"));
-  ASSERT_TRUE(await("The Reservation Is Finished"));
-  ASSERT_TRUE(await(another));
+  // The line saying why the loop ended stays on the screen until a key.
+  const int row = await_continue();
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(s().row_text(row - 2), "No free room of this type is left");
+  expect_text(1, row - 1, "The Reservation Is Finished", yellow);
+  ASSERT_TRUE(press_key_for_summary());
   EXPECT_EQ(s().read_file("information.txt"), stored + anna(199, 'S'));
+  s().settle(50ms);
   expect_summary("199");
 }
+
+struct second_booking_case {
+  const char* name;
+  std::vector<std::pair<std::string_view, std::string_view>> steps;  ///< prompt, answer
+  bool key_wait;     ///< a line stands above the summary that must be read first
+  const char* room;  ///< shown by the summary
+};
+
+using ReservationSecondBooking = reservation_table<second_booking_case>;
+
+// Rooms 400 to 499 are all held by single-room records: no single room is
+// available, and no triple number is free although 100 triples are.
+TEST_P(ReservationSecondBooking, SummaryShowsOnlyARoomItStored) {
+  const auto& c = GetParam();
+  s().write_file("information.txt", guests('S', 400, 100));
+  enter();
+  ASSERT_TRUE(start_booking("d", "1"));
+  ASSERT_TRUE(reply("Room NO.: ", "250"));
+  ASSERT_TRUE(reply(another, "y"));
+  for (const auto& [prompt, answer] : c.steps) ASSERT_TRUE(reply(prompt, answer));
+  if (c.key_wait) {
+    ASSERT_NE(await_continue(), 0);
+    ASSERT_TRUE(press_key_for_summary());
+  } else {
+    ASSERT_TRUE(await(another));
+  }
+  s().settle(50ms);
+  EXPECT_EQ(s().row_text(7), "The Room Number Which is Reserved is:" + std::string(c.room));
+  EXPECT_EQ(s().read_file("information.txt"), guests('S', 400, 100) + anna(250, 'D'));
+}
+
+const std::vector<std::pair<std::string_view, std::string_view>> customer_answers{
+    {"First Name : ", "Anna"}, {"Family Name : ", "Berg"}, {"City : ", "Oslo"},
+    {"Tel : ", "555"},         {"Charge :", "150"},        {"Days : ", "3"}};
+
+std::vector<std::pair<std::string_view, std::string_view>> steps(
+    std::vector<std::pair<std::string_view, std::string_view>> first, bool customer) {
+  if (customer) first.insert(first.end(), customer_answers.begin(), customer_answers.end());
+  return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayToStoreNothing, ReservationSecondBooking,
+    ::testing::Values(second_booking_case{"NoRoomWanted",
+                                          steps({{menu_prompt, "d"}, {"you need?", "0"}}, true), false, "0"},
+                      // The no-room message waits for Enter before the customer prompts.
+                      second_booking_case{
+                          "NoRoomAvailable",
+                          steps({{menu_prompt, "s"}, {"Sorry,No Room available,Try at YMCA", ""}}, true),
+                          false, "0"},
+                      second_booking_case{"LoopEndsBeforeStoring",
+                                          steps({{menu_prompt, "t"}, {"you need?", "1"}}, true), true, "0"},
+                      // As defined: the salon shows the values the last room booking left.
+                      second_booking_case{"SalonKeepsTheLastRoom",
+                                          steps({{menu_prompt, "c"},
+                                                 {"Duration: ", "3"},
+                                                 {"Price(per hour): ", "100"},
+                                                 {"Date(DD/MM): ", "12/05"}},
+                                                false),
+                                          true, "250"}),
+    case_name);
 
 TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
   enter();
@@ -438,15 +528,20 @@ TEST_P(ReservationSalonTotal, ShowsTheTotalAndStoresTheBooking) {
   ASSERT_TRUE(reply("Duration: ", c.duration));
   ASSERT_TRUE(reply("Price(per hour): ", c.price));
   ASSERT_TRUE(reply("Date(DD/MM): ", "12/05"));
-  ASSERT_TRUE(await(std::string("Total: ") + c.total + "\r\n"));
-  // The summary follows at once; the total is seen in the output before it.
-  ASSERT_TRUE(await(another));
+  // The total stays on the screen until a key: two empty rows after the
+  // date, the rules around the total, and the wait prompt below them.
+  const int row = await_continue();
+  ASSERT_NE(row, 0);
   const std::string rule = "**********************";
-  EXPECT_NE(
-      s().raw_output().find("12/05\r\n\r\n\r\n" + rule + "\r\nTotal: " + c.total + "\r\n" + rule + "\r\n"),
-      std::string::npos)
-      << s().raw_output();
+  EXPECT_EQ(s().row_text(row - 6), "Date(DD/MM): 12/05");
+  EXPECT_EQ(s().row_text(row - 5), "");
+  EXPECT_EQ(s().row_text(row - 4), "");
+  EXPECT_EQ(s().row_text(row - 3), rule);
+  EXPECT_EQ(s().row_text(row - 2), std::string("Total: ") + c.total);
+  EXPECT_EQ(s().row_text(row - 1), rule);
   EXPECT_EQ(s().read_file("party.txt"), c.record);
+  ASSERT_TRUE(press_key_for_summary());
+  s().settle(50ms);
   expect_empty_summary();
 }
 
@@ -472,26 +567,21 @@ TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
   ASSERT_TRUE(reply("Duration: ", "4"));
   ASSERT_TRUE(reply("Price(per hour): ", "20"));
   ASSERT_TRUE(reply("Date(DD/MM): ", c.date));
-  const std::string_view message = "The party time is conflicted.Please choose another time.";
-  ASSERT_TRUE(await(another));
+  // A refused date is told from a booked one before the summary clears the
+  // screen: the red line stands right above the wait prompt, or nothing
+  // but the total's rule does.
+  const int row = await_continue();
+  ASSERT_NE(row, 0);
   if (c.conflict) {
-    // The summary clears the message at once; it is read off a replay of
-    // what the program wrote up to that clear.
-    const std::string& raw = s().raw_output();
-    const auto shown = raw.find(message);
-    ASSERT_NE(shown, std::string::npos) << raw;
-    terminal_session replay({.program = "/bin/cat", .args = {"frame"}});
-    replay.write_file("frame", raw.substr(0, raw.find("\x1b[H\x1b[2J", shown)));
-    replay.start();
-    ASSERT_EQ(replay.wait_exit(), 0) << replay.describe();
-    const int row = ::row_starting(replay, message);
-    ASSERT_NE(row, 0) << replay.describe();
-    e2e::expect_text(replay, 1, row, message, red);
-    EXPECT_EQ(replay.row_text(row + 1), "");
+    expect_text(1, row - 1, conflict, red);
+    EXPECT_EQ(s().row_text(row - 2), "**********************");
+  } else {
+    EXPECT_EQ(s().row_text(row - 1), "**********************");
   }
-  EXPECT_EQ(count(message), c.conflict ? 1u : 0u);
+  EXPECT_EQ(count(conflict), c.conflict ? 1u : 0u);
   EXPECT_EQ(s().read_file("party.txt"),
             c.conflict ? c.stored : std::string(c.stored) + "4 20 " + c.date + "\n");
+  ASSERT_TRUE(press_key_for_summary());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReservationSalonDate,
@@ -513,7 +603,8 @@ TEST_F(Reservation, SalonNeverTouchesTheGuestFile) {
   ASSERT_TRUE(reply("Duration: ", "3"));
   ASSERT_TRUE(reply("Price(per hour): ", "100"));
   ASSERT_TRUE(reply("Date(DD/MM): ", "12/05"));
-  ASSERT_TRUE(await(another));
+  ASSERT_NE(await_continue(), 0);
+  ASSERT_TRUE(press_key_for_summary());
   EXPECT_EQ(count("conflicted"), 0u);
   EXPECT_EQ(s().read_file("party.txt"), "3 100 12/05\n");
   EXPECT_EQ(s().read_file("information.txt"), stored);

@@ -146,7 +146,8 @@ TEST(ScreenWrites, EveryScreenReachesTheTerminalInOneWritePerWait) {
   program.answer("c\n", "duration", "Duration: ");
   program.answer("3\n", "price", "Price(per hour): ");
   program.answer("100\n", "date", "Date(DD/MM): ");
-  program.answer("12/05\n", "salon summary", "Another Reservation? (Y/N)");
+  program.answer("12/05\n", "salon total", "Press any key to continue.");
+  program.press_key("salon summary", "Another Reservation? (Y/N)");
   program.answer("n\n", "main menu after reservation", main_prompt);
   // A bill, with a count that is not a number asked again.
   program.answer("b\n", "room count", "How many rooms you want to pay ? ");
