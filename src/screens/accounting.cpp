@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <ostream>
@@ -150,7 +151,10 @@ void hotel::accounting() {
     con.getch();
     return;
   }
-  const auto hours = ask_number<double>(con, placed_prompt(con, hours_prompt));
+  const auto hours = ask_number<double>(con, placed_prompt(con, hours_prompt), [type](double h) {
+    const data::payroll_record e = entry(type->letter, h, type->hourly_rate);
+    return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
+  });
   const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
   show_table(con, input2);
   // The table shows the file as it is; below it the clerk learns the entry is not in it.

@@ -1,11 +1,15 @@
+#include "screens/bill.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iomanip>
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,31 +87,17 @@ constexpr double service_tax_rate = 0.05;
 
 constexpr std::string_view summary_rule = "----------------------";
 
+/// Around the room number in the note below a room-number prompt when the
+/// number is already on this bill.
+constexpr std::string_view already_before = "Room ";
+constexpr std::string_view already_after = " is already on this bill";
+
 /// Follows "Room " and the room number when the removal finds the charged
 /// record gone or changed.
 constexpr std::string_view changed_elsewhere = " changed at another terminal and was left as it is";
 
-/// Asks for an integer at column 5 of `row`, over whatever an earlier prompt
-/// and its answer left there.
-std::int32_t ask_at(console& con, int row, std::string_view text) {
-  return ask_number<std::int32_t>(con, placed_prompt(con, {prompt_column, row, text}));
-}
-
 constexpr int room_row(std::int32_t index) {
   return first_room_row + index % (last_room_row - first_room_row + 1);
-}
-
-/// The paid rooms, in the order typed.
-std::vector<std::int32_t> ask_rooms(console& con) {
-  const std::int32_t count = ask_at(con, count_prompt.row, count_prompt.text);
-  std::vector<std::int32_t> rooms;
-  // No reserve: the count is typed by the clerk, and a slip of the finger must
-  // not allocate gigabytes before the first room number is asked.
-  for (std::int32_t i = 0; i < count; ++i) {
-    // NOLINTNEXTLINE(performance-inefficient-vector-operation)
-    rooms.push_back(ask_at(con, room_row(i), room_prompt));
-  }
-  return rooms;
 }
 
 /// The width that right-aligns `word` after (base - 2 * its length) blanks.
@@ -188,18 +178,69 @@ const tier& tier_of(double sub_total) {
   return found != tiers.end() ? *found : tiers.back();
 }
 
-void show_summary(std::ostream& out, double sub_total) {
+/// The five amounts of a bill, each the sub total times its factor.
+struct amounts {
+  double sub_total, discount, tax, service_tax, total;
+};
+
+amounts amounts_of(double sub_total) {
   const tier& t = tier_of(sub_total);
+  return {sub_total, sub_total * t.discount, sub_total * tax_rate, sub_total * service_tax_rate,
+          sub_total * t.total};
+}
+
+void show_summary(std::ostream& out, double sub_total) {
+  const amounts a = amounts_of(sub_total);
   out << "\n\n\n"
       << summary_rule << '\n'
-      << "Sub Total : " << data::format_real(sub_total) << '\n'
-      << "Discount : " << data::format_real(sub_total * t.discount) << '\n'
-      << "Tax : " << data::format_real(sub_total * tax_rate) << '\n'
-      << "Service Tax : " << data::format_real(sub_total * service_tax_rate) << '\n'
-      << "Total : " << data::format_real(sub_total * t.total) << '\n'
+      << "Sub Total : " << data::format_real(a.sub_total) << '\n'
+      << "Discount : " << data::format_real(a.discount) << '\n'
+      << "Tax : " << data::format_real(a.tax) << '\n'
+      << "Service Tax : " << data::format_real(a.service_tax) << '\n'
+      << "Total : " << data::format_real(a.total) << '\n'
       << summary_rule << '\n'
       << '\n'
       << key_prompt;
+}
+
+/// What the room's stored record adds to the sub total: days x charge per
+/// day, 0 for a room without a record.
+double charge_of(console& con, std::ifstream& guests, std::int32_t room) {
+  const lookup found = look_up(con, guests, room);
+  return found.guest ? found.guest->days * found.guest->charge_per_day : 0;
+}
+
+/// The paid rooms, in the order typed. A number already on this bill is asked
+/// again, with a note on the row below, so no room is charged twice; one
+/// whose charge would leave an amount of the bill that is not a finite number
+/// is asked again as a number that is not one would be.
+std::vector<std::int32_t> ask_rooms(console& con, std::ifstream& guests) {
+  const auto count = ask_number<std::int32_t>(con, placed_prompt(con, count_prompt));
+  std::vector<std::int32_t> rooms;
+  std::set<std::int32_t> on_bill;
+  double sub_total = 0;
+  // No reserve: the count is typed by the clerk, and a slip of the finger must
+  // not allocate gigabytes before the first room number is asked.
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto takes = [&](std::int32_t room) {
+      if (on_bill.contains(room)) {
+        const std::string note =
+            std::string(already_before) + std::to_string(room) + std::string(already_after);
+        show_over_blank_row(con, {prompt_column, room_row(i + 1), note});
+        return false;
+      }
+      const double charged = sub_total + charge_of(con, guests, room);
+      if (!bill_amounts_finite(charged)) return false;
+      sub_total = charged;
+      return true;
+    };
+    const placed_text prompt{prompt_column, room_row(i), room_prompt};
+    const auto room = ask_number<std::int32_t>(con, placed_prompt(con, prompt), takes);
+    on_bill.insert(room);
+    // NOLINTNEXTLINE(performance-inefficient-vector-operation)
+    rooms.push_back(room);
+  }
+  return rooms;
 }
 
 /// Equal field for field, as read from the file.
@@ -238,11 +279,17 @@ removal remove_charged(console& con, std::ifstream& guests, std::ofstream& scrat
 
 }  // namespace
 
+bool bill_amounts_finite(double sub_total) {
+  const amounts a = amounts_of(sub_total);
+  return std::isfinite(a.sub_total) && std::isfinite(a.discount) && std::isfinite(a.tax) &&
+         std::isfinite(a.service_tax) && std::isfinite(a.total);
+}
+
 void hotel::bill() {
   con.textcolor(yellow);
   // The console is not cleared: the prompts stand below the main menu.
   con.out() << '\n';
-  const std::vector<std::int32_t> rooms = ask_rooms(con);
+  const std::vector<std::int32_t> rooms = ask_rooms(con, input1);
   const customers shown = show_customers(con, input1, rooms);
   show_summary(con.out(), shown.sub_total);
   con.getch();

@@ -95,12 +95,14 @@ inline void print_yellow(console& con, std::string_view text) {
   return [&con, text] { show_over_blank_row(con, text); };
 }
 
-/// Shows `show` and reads a number; anything else drops the rest of its line
-/// and shows `show` again.
+/// Shows `show` and reads a number; anything else, and a number that
+/// `accept` (when given) refuses, drops the rest of its line and shows `show`
+/// again.
 template <typename Number>
-[[nodiscard]] Number ask_number(console& con, const prompt& show) {
+[[nodiscard]] Number ask_number(console& con, const prompt& show,
+                                const std::function<bool(Number)>& accept = nullptr) {
   show();
-  return read_number<Number>(con.in(), show);
+  return read_number<Number>(con.in(), show, accept);
 }
 
 /// Shows `show` and reads one word; a word holding control characters is

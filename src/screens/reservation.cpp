@@ -1,6 +1,7 @@
 #include "screens/reservation.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "screens/bill.h"
 #include "screens/common.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
@@ -154,7 +156,10 @@ void ask_customer(console& con, information& customer) {
   customer.city = ask_word(con, stream_prompt(con, "City : "));
   customer.telephone = ask_word(con, stream_prompt(con, "Tel : "));
   customer.charge_per_day = ask_number<double>(con, stream_prompt(con, "Charge :"));
-  customer.days = ask_number<std::int32_t>(con, stream_prompt(con, "Days : "));
+  // A stay whose bill would not be a finite number could never be paid.
+  customer.days = ask_number<std::int32_t>(
+      con, stream_prompt(con, "Days : "),
+      [&customer](std::int32_t days) { return bill_amounts_finite(days * customer.charge_per_day); });
 }
 
 data::guest_record guest_in(const information& customer, std::int32_t room) {
@@ -296,16 +301,22 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
   return step;
 }
 
+double salon_total(double duration, double price_per_hour) {
+  return duration * price_per_hour * salon_factor;
+}
+
 /// Books the salon for one date: shows the total and appends a party record
 /// unless the date is taken. Reads and writes party.txt alone.
 void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
   con.out() << '\n';
   data::party_record party;
   party.duration = ask_number<double>(con, stream_prompt(con, "Duration: "));
-  party.price_per_hour = ask_number<double>(con, stream_prompt(con, "Price(per hour): "));
+  party.price_per_hour = ask_number<double>(
+      con, stream_prompt(con, "Price(per hour): "),
+      [&party](double price) { return std::isfinite(salon_total(party.duration, price)); });
   party.date = ask_word(con, stream_prompt(con, "Date(DD/MM): "));
   con.out() << "\n\n";
-  const double total = party.duration * party.price_per_hour * salon_factor;
+  const double total = salon_total(party.duration, party.price_per_hour);
   con.out() << salon_rule << '\n' << "Total: " << data::format_real(total) << '\n' << salon_rule << '\n';
   const salon_step step = book_date(con, parties_in, parties_out, party);
   if (step.unreadable) con.out() << open_error << '\n';

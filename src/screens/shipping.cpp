@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <fstream>
 #include <iomanip>
@@ -76,6 +77,9 @@ constexpr std::array<std::string_view, branches.size()> total_labels{"Total taxi
 
 constexpr std::string_view wrong_key = "Wrong key pressed, try again";
 
+/// The hotel's fee on an amount charged by the branch.
+double fee_of(const branch_kind& kind, double amount) { return amount * kind.fee_factor; }
+
 /// The index in `branches` of a stored branch word, compared exactly (case
 /// counts), or branches.size() for a word of neither branch.
 std::size_t branch_index(const std::string& word) {
@@ -132,10 +136,13 @@ void hotel::shipping() {
   draw_texts(con, branch_menu_texts);
   // Nothing is dropped after the letter: an amount on the same line is taken from there.
   const char letter = console::toupper(read_letter(con.in()));
-  // Asked whatever the letter: Q and a wrong letter drop it.
-  const auto amount = ask_number<double>(con, placed_prompt(con, amount_prompt));
-  if (letter == quit) return;
   const branch_kind* kind = find_letter(branches, letter);
+  // Asked whatever the letter: Q and a wrong letter drop it. For a branch, an
+  // amount whose fee would not be a finite number is asked again.
+  const auto amount = ask_number<double>(con, placed_prompt(con, amount_prompt), [kind](double a) {
+    return kind == nullptr || std::isfinite(fee_of(*kind, a));
+  });
+  if (letter == quit) return;
   if (kind == nullptr) {
     con.out() << wrong_key;
     con.getch();
@@ -143,9 +150,9 @@ void hotel::shipping() {
   }
   const bool stored = [&] {
     const auto lock = lock_step(con, data::lock_mode::exclusive);
-    return lock.held() && data::append_record(output2, data::shipping_file,
-                                              data::charge_record{std::string(kind->word), amount,
-                                                                  amount * kind->fee_factor});
+    return lock.held() &&
+           data::append_record(output2, data::shipping_file,
+                               data::charge_record{std::string(kind->word), amount, fee_of(*kind, amount)});
   }();
   show_table(con, input2);
   // The table shows the file as it is; below it the clerk learns the charge is not in it.

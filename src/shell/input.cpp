@@ -8,6 +8,13 @@ char read_letter(std::istream& in) {
   return letter;
 }
 
+bool integer_ends_here(std::istream& in) {
+  // The read of the integer stopped at this character, so it is at hand.
+  if (in.eof()) return true;
+  const auto next = in.peek();
+  return next != '.' && next != 'e' && next != 'E';
+}
+
 void drop_char(std::istream& in) {
   if (in.get() == std::istream::traits_type::eof()) throw end_of_input{};
 }

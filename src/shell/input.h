@@ -24,13 +24,24 @@ void drop_char(std::istream& in);
 /// escapes, Ctrl keys) are asked again: they would end up in the files.
 [[nodiscard]] std::string read_word(std::istream& in, const std::function<void()>& ask_again);
 
-/// An integer or a real in the usual decimal forms.
+/// False when the integer just read goes on as a real number does, with a
+/// fraction or an exponent ("2.5", "2e3"): its rest would feed the next read.
+[[nodiscard]] bool integer_ends_here(std::istream& in);
+
+/// An integer or a real in the usual decimal forms. An integer with a
+/// fraction or an exponent, and a number that `accept` (when given) refuses,
+/// are asked again as a non-number is; `accept` may say why on the screen.
 template <typename Number>
 requires std::same_as<Number, std::int32_t> || std::same_as<Number, double>
-[[nodiscard]] Number read_number(std::istream& in, const std::function<void()>& ask_again) {
+[[nodiscard]] Number read_number(std::istream& in, const std::function<void()>& ask_again,
+                                 const std::function<bool(Number)>& accept = nullptr) {
   for (;;) {
     Number value{};
-    if (in >> value) return value;
+    if (in >> value) {
+      bool whole = true;
+      if constexpr (std::same_as<Number, std::int32_t>) whole = integer_ends_here(in);
+      if (whole && (!accept || accept(value))) return value;
+    }
     if (in.eof()) throw end_of_input{};
     in.clear();
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');

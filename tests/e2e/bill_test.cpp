@@ -390,6 +390,31 @@ TEST_F(Bill, SomethingElseThanANumberIsAskedAgainInPlace) {
   EXPECT_FALSE(s().file_exists("information.txt"));
 }
 
+TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
+  const auto stored = numbered(101, 3);
+  s().write_file("information.txt", lines(stored));
+  start();
+  s().send("b\n");
+  ASSERT_TRUE(reply(count_prompt, "2"));
+  ASSERT_TRUE(reply(room_prompt, "102"));
+  ASSERT_TRUE(reply(room_prompt, "102"));
+  ASSERT_TRUE(await(room_prompt));
+  s().settle(50ms);
+  // The prompt stands again on its row, the refused answer gone, and the note below it.
+  EXPECT_EQ(s().row_text(16), "    " + std::string(room_prompt) + "102");
+  EXPECT_EQ(s().row_text(17), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
+  expect_text(s(), 5, 17, room_prompt, yellow);
+  expect_text(s(), 5, 18, "Room 102 is already on this bill", yellow);
+  EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(room_prompt.size()), 17}));
+  s().send("103\n");
+  ASSERT_TRUE(await(key_prompt));
+  s().settle(30ms);
+  expect_records({stored[1], stored[2]});
+  expect_summary(13, {"200", "0", "30", "10", "240"});
+  ASSERT_TRUE(press_key());
+  EXPECT_EQ(s().read_file("information.txt"), stored[0].line());
+}
+
 TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   const auto stored = numbered(101, 2);
   s().write_file("information.txt", lines(stored));

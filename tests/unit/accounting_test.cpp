@@ -173,12 +173,39 @@ TEST_F(AccountingScreen, RewriteThatFailsSaysSoAndKeepsTheFile) {
       << screen;
 }
 
-TEST_F(AccountingScreen, HoursTooLargeToStoreAreNotStored) {
-  write_file("accounting.txt", "S 10 16 64\n");
-  // 1e308 hours read fine; their pay roll is no finite number and cannot be stored.
-  type("s\n1e308" + std::string(key_and_drop));
+struct huge_hours {
+  const char* name;
+  const char* typed;  ///< letter and hours, a refused answer followed by another
+  std::size_t prompts;
+  const char* after;
+};
+
+class AccountingHugeHours : public screen_test, public ::testing::WithParamInterface<huge_hours> {};
+
+// Hours whose deduction or pay roll would not be a finite number are asked
+// again; 8 an hour, 2.2e307 hours still are, 2.3e307 not.
+TEST_P(AccountingHugeHours, AreAskedAgainWhenTheirPayIsNoFiniteNumber) {
+  const auto& c = GetParam();
+  type(std::string(c.typed) + std::string(key_and_drop));
   hotel_.accounting();
-  EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_EQ(occurrences(output(), hours_prompt), c.prompts) << output();
+  EXPECT_EQ(read_file("accounting.txt"), c.after);
+  EXPECT_EQ(output().find("inf"), std::string::npos) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, AccountingHugeHours,
+    ::testing::Values(huge_hours{"AtTheTop", "s\n2.2e307", 1, "S 2.2e+307 3.52e+307 1.408e+308\n"},
+                      huge_hours{"PastTheTop", "s\n2.3e307\n10", 2, "S 10 16 64\n"},
+                      huge_hours{"PastTheBottom", "s\n-1e308\n-2", 2, "S -2 -3.2 -12.8\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(AccountingScreen, TotalsTooLargeToStoreAreNotStored) {
+  write_file("accounting.txt", "S 1e+307 1.6e+307 1.7e+308\n");
+  // 1e307 hours have a finite pay roll, but the stored one plus it has none.
+  type("s\n1e307" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 1e+307 1.6e+307 1.7e+308\n");
   EXPECT_NE(output().find("Error writing the file"), std::string::npos) << output();
 }
 

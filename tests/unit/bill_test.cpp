@@ -89,16 +89,20 @@ TEST_P(BillAsksAgainForANumber, AtTheSamePlaceAfterSomethingElseIsTyped) {
   EXPECT_EQ(read_file("information.txt"), bob);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachNumberPrompt, BillAsksAgainForANumber,
-                         ::testing::Values(retyped_number{"RoomCount", "x 7\n1\n101\nk", count_prompt, 15},
-                                           retyped_number{"RoomNumber", "1\nroom 7\n101\nk", room_prompt, 16},
-                                           retyped_number{"RoomNumberTooLongFor32Bits",
-                                                          "1\n99999999999\n101\nk", room_prompt, 16}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EachNumberPrompt, BillAsksAgainForANumber,
+    ::testing::Values(retyped_number{"RoomCount", "x 7\n1\n101\nk", count_prompt, 15},
+                      retyped_number{"RoomNumber", "1\nroom 7\n101\nk", room_prompt, 16},
+                      retyped_number{"RoomNumberTooLongFor32Bits", "1\n99999999999\n101\nk", room_prompt, 16},
+                      // Read as an integer, the rest would answer the next prompt.
+                      retyped_number{"RoomCountWithAFraction", "1.5\n1\n101\nk", count_prompt, 15},
+                      retyped_number{"RoomNumberWithAFraction", "1\n101.5\n101\nk", room_prompt, 16},
+                      retyped_number{"RoomNumberWithAnExponent", "1\n1e2\n101\nk", room_prompt, 16}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(BillScreen, RoomPromptsGoDownFromRow16AndStartAgainAfterRow24) {
   std::string numbers;
-  for (int i = 0; i < 20; ++i) numbers += "1 ";
+  for (int i = 0; i < 20; ++i) numbers += std::to_string(201 + i) + " ";
   type("20\n" + numbers + "\nk");
   hotel_.bill();
   std::vector<int> rows;
@@ -111,6 +115,69 @@ TEST_F(BillScreen, RoomPromptsGoDownFromRow16AndStartAgainAfterRow24) {
                                   17, 18, 19, 20, 21, 22, 23, 24, 16, 17};
   EXPECT_EQ(rows, expected);
 }
+
+TEST_F(BillScreen, RoomAlreadyOnThisBillIsAskedAgainAndChargedOnce) {
+  write_file("information.txt", anna + bob + cleo);
+  type("3\n102\n102\n101 102\n103\nk");
+  hotel_.bill();
+  const std::string out = output();
+  const std::string note =
+      move(5, 18) + std::string(76, ' ') + move(5, 18) + "Room 102 is already on this bill";
+  // The second 102, and the one typed after 101 for the third room, are each
+  // refused with the note on the row below, and their prompt shown again.
+  EXPECT_EQ(occurrences(out, prompt_at(17, room_prompt)), 2u) << out;
+  EXPECT_EQ(occurrences(out, prompt_at(18, room_prompt)), 2u) << out;
+  EXPECT_EQ(occurrences(out, note), 1u) << out;
+  EXPECT_EQ(
+      occurrences(out, move(5, 19) + std::string(76, ' ') + move(5, 19) + "Room 102 is already on this bill"),
+      1u)
+      << out;
+  const std::string table = last_screen(out);
+  EXPECT_EQ(occurrences(table, "| 102|"), 1u) << table;
+  EXPECT_EQ(occurrences(table, "| 101|"), 1u) << table;
+  EXPECT_EQ(occurrences(table, "| 103|"), 1u) << table;
+  // 160 + 450 + 60, each once.
+  EXPECT_NE(table.find(summary("670", "67", "100.5", "33.5", "737")), std::string::npos) << table;
+  EXPECT_EQ(read_file("information.txt"), "");
+}
+
+struct huge_charge {
+  const char* name;
+  const char* stored;  ///< information.txt, as a file edited by hand may hold it
+  const char* typed;
+  bool asked_again;  ///< the second room number is refused
+  const char* sub_total;
+};
+
+class BillWithHugeCharges : public screen_test, public ::testing::WithParamInterface<huge_charge> {};
+
+// A room whose charge would leave an amount of the bill that is not a finite
+// number is asked again; up to the largest finite amounts, rooms are taken.
+TEST_P(BillWithHugeCharges, TakesOnlyRoomsThatKeepEveryAmountFinite) {
+  const auto& c = GetParam();
+  write_file("information.txt", c.stored);
+  type(c.typed);
+  hotel_.bill();
+  EXPECT_EQ(occurrences(output(), prompt_at(17, room_prompt)), c.asked_again ? 2u : 1u) << output();
+  const std::string table = last_screen(output());
+  EXPECT_NE(table.find("Sub Total : " + std::string(c.sub_total) + "\n"), std::string::npos) << table;
+  EXPECT_EQ(table.find("inf"), std::string::npos) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, BillWithHugeCharges,
+    ::testing::Values(
+        // 0.8e308 + 0.9e308 stays below the largest double; 0.9e308 more does not.
+        huge_charge{"SumAtTheTop", "101 A B C 1 S 8e+307 1\n102 D E F 2 S 9e+307 1\n", "2\n101\n102\nk",
+                    false, "1.7e+308"},
+        huge_charge{"SumPastTheTop", "101 A B C 1 S 9e+307 1\n102 D E F 2 S 9e+307 1\n",
+                    "2\n101\n102\n150\nk", true, "9e+307"},
+        // A negative sub total takes the second tier, whose total is S x 1.0999999999999999.
+        huge_charge{"NegativeTotalAtTheBottom", "150 A B C 1 S -1.6e+308 1\n", "2\n150\n151\nk", false,
+                    "-1.6e+308"},
+        huge_charge{"NegativeTotalPastTheBottom", "150 A B C 1 S -1.7e+308 1\n151 D E F 2 S 1 1\n",
+                    "2\n151\n150\n152\nk", true, "1"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct no_rooms {
   const char* name;

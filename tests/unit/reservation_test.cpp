@@ -72,8 +72,32 @@ INSTANTIATE_TEST_SUITE_P(
                        "Date(DD/MM): ", "party.txt", "3 100 12/05\n"},
         retyped_answer{"Duration", "c\nlong\n3 100 12/05\nn\n", "Duration: ", "party.txt", "3 100 12/05\n"},
         retyped_answer{"PricePerHour", "c\n3 cheap\n100 12/05\nn\n", "Price(per hour): ", "party.txt",
-                       "3 100 12/05\n"}),
+                       "3 100 12/05\n"},
+        // Integers with a fraction or an exponent: their rest would answer the next prompt.
+        retyped_answer{"RoomsWantedWithAFraction", "s\n1.5\n1\nAnna Berg Oslo 555 150 3\n101\nn\n",
+                       "How many single bed you need?", "information.txt",
+                       "101 Anna Berg Oslo 555 S 150 3\n"},
+        retyped_answer{"DaysWithAFraction", "d\n1\nAnna Berg Oslo 555 150 2.5\n3\n201\nn\n",
+                       "Days : ", "information.txt", "201 Anna Berg Oslo 555 D 150 3\n"},
+        retyped_answer{"RoomNumberWithAnExponent", "t\n1\nAnna Berg Oslo 555 150 3\n4e2\n401\nn\n",
+                       "Room NO.: ", "information.txt", "401 Anna Berg Oslo 555 T 150 3\n"},
+        // A stay whose bill would not be a finite number could never be paid:
+        // 1e308 for -5 days, and -1.7e308 for 1 day, whose total is 1.0999999999999999 times it.
+        retyped_answer{"DaysWhoseBillIsNotFinite", "s\n1\nAnna Berg Oslo 555 1e308 -5\n1\n101\nn\n",
+                       "Days : ", "information.txt", "101 Anna Berg Oslo 555 S 1e+308 1\n"},
+        retyped_answer{"DaysWhoseBillTotalIsNotFinite", "s\n1\nAnna Berg Oslo 555 -1.7e308 1\n0\n101\nn\n",
+                       "Days : ", "information.txt", "101 Anna Berg Oslo 555 S -1.7e+308 0\n"},
+        retyped_answer{"PricePerHourWhoseTotalIsNotFinite", "c\n1e308 2\n1 12/05\nn\n",
+                       "Price(per hour): ", "party.txt", "1e+308 1 12/05\n"}),
     case_name);
+
+TEST_F(ReservationScreen, StayAtTheLowestFiniteBillTotalIsTaken) {
+  // -1.6e308 x 1.0999999999999999 is still a finite total.
+  type("s\n1\nAnna Berg Oslo 555 -1.6e308 1\n101\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(occurrences(output(), "Days : "), 1u) << output();
+  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S -1.6e+308 1\n");
+}
 
 TEST_F(ReservationScreen, RetypedRoomNumberIsNotTakenForARefusedOne) {
   type("s\n1\nAnna Berg Oslo 555 150 3\nabc\n101\nn\n");

@@ -186,12 +186,32 @@ TEST_F(ShippingScreen, ChargeThatCannotBeWrittenSaysSo) {
   EXPECT_NE(screen.find(taxi_total_row("0")), std::string::npos) << screen;
 }
 
-TEST_F(ShippingScreen, FeeTooLargeToStoreIsNotStored) {
-  // 1.7e308 reads fine; its Shipper fee is no finite number and cannot be stored.
-  type("s\n1.7e308\n");
+struct huge_amount {
+  const char* name;
+  const char* typed;  ///< letter and amount, a refused answer followed by another
+  std::size_t prompts;
+  const char* after;
+};
+
+class ShippingHugeAmount : public screen_test, public ::testing::WithParamInterface<huge_amount> {};
+
+// An amount whose fee would not be a finite number is asked again: a Shipper
+// fee is 1.1 times the amount, so 1.6e308 still has one and 1.7e308 not.
+TEST_P(ShippingHugeAmount, IsAskedAgainWhenItsFeeIsNoFiniteNumber) {
+  const auto& c = GetParam();
+  type(std::string(c.typed) + "\n");
   hotel_.shipping();
-  EXPECT_EQ(read_file("shipping.txt"), "");
-  EXPECT_NE(output().find("Error writing the file"), std::string::npos) << output();
+  EXPECT_EQ(occurrences(output(), amount_prompt), c.prompts) << output();
+  EXPECT_EQ(read_file("shipping.txt"), c.after);
+  EXPECT_EQ(output().find("Error"), std::string::npos) << output();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ShippingHugeAmount,
+    ::testing::Values(huge_amount{"ShipperAtTheTop", "s\n1.6e308", 1, "Shipper 1.6e+308 1.76e+308\n"},
+                      huge_amount{"ShipperPastTheTop", "s\n1.7e308\n100", 2, "Shipper 100 110\n"},
+                      huge_amount{"ShipperPastTheBottom", "s\n-1.7e308\n-50", 2, "Shipper -50 -55\n"},
+                      huge_amount{"TaxiFeeIsAlwaysFinite", "t\n1.7e308", 1, "Taxi 1.7e+308 1.7e+307\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
