@@ -1,9 +1,10 @@
 # Wraps the CMake build. `make run` builds and starts the program in this
 # folder; `make test` installs what the tests need, builds them under the
-# sanitizers and runs every test and check.
+# sanitizers and runs every test and check; `make format` reformats every
+# C++ file with the repository's .clang-format.
 JOBS ?= $(shell nproc)
 
-.PHONY: all run build test test-deps test-build lint package screenshots bench clean windows windows-package windows-test
+.PHONY: all run build test test-deps test-build format format-check lint package screenshots bench clean windows windows-package windows-test
 
 all: build
 
@@ -20,19 +21,27 @@ test-deps:
 	./scripts/install-test-deps
 
 test-build: test-deps
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON -DHOTEL_BENCH=ON
 	cmake --build build-test -j $(JOBS)
 
 test: test-build
+	$(MAKE) format-check
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	./scripts/fuzz
 	$(MAKE) lint
 	$(MAKE) package
 	$(MAKE) windows-test
 
-# The Windows files need the cross build's headers; clang-tidy reads the POSIX build.
+format-check: test-deps
+	./scripts/check-format
+
+format: test-deps
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format-14 -i
+
+# clang-tidy over every file the test build and the fuzz build compile; the
+# Windows files, which only the Windows build compiles, are in neither.
 lint: test-build
-	find src -name '*.cpp' ! -name '*_windows.cpp' | sort | xargs -P $(JOBS) -n 1 clang-tidy -p build-test --quiet
+	JOBS=$(JOBS) ./scripts/lint
 
 # Builds the Debian package build/hotel_<version>_<arch>.deb and checks it.
 package: build

@@ -54,6 +54,7 @@ class program_on_pipe {
       if (std::string_view(*e).substr(0, 9) != "NO_COLOR=") env_text.emplace_back(*e);
     }
     std::vector<char*> env;
+    env.reserve(env_text.size() + 1);
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
     std::string program = HOTEL_BINARY;

@@ -339,7 +339,7 @@ TEST_P(AccountingSmallWindow, ScrollsALongTableWhole) {
   // later line stands whole, one per row, at its column, in its order.
   const int scrolled = std::max(0, static_cast<int>(full.size()) - height);
   for (int row = 1; row <= height; ++row) {
-    const auto at = static_cast<std::size_t>(row - 1 + scrolled);
+    const auto at = static_cast<std::size_t>(row - 1) + static_cast<std::size_t>(scrolled);
     EXPECT_EQ(s().row_text(row), at < full.size() ? full[at] : "") << "row " << row;
   }
   ASSERT_TRUE(leave());

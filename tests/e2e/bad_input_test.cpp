@@ -469,7 +469,7 @@ bool sanitizer_report(std::string_view output) {
 // ---------------------------------------------------------------------------
 // Under the pseudo-terminal.
 
-constexpr std::size_t chunk = 16 * 1024;
+constexpr std::size_t chunk = std::size_t{16} * 1024;
 
 // A case normally ends well within a second; the slowest, a 1 MiB word at a
 // menu on a pipe, is 512 Ki menu choices and takes about 3 s under the
@@ -533,8 +533,9 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
 
   const auto started = clock_type::now();
   const std::string text = bad_text(input, at->what, channel::terminal);
-  for (std::size_t from = 0; from < text.size(); from += chunk)
+  for (std::size_t from = 0; from < text.size(); from += chunk) {
     s.send(std::string_view(text).substr(from, chunk));
+}
   if (input == bad::end_of_input) s.close_input();
   const std::optional<int> status = close_until_exit(s, hang_limit);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
@@ -566,8 +567,9 @@ TEST(BadInputAtTheTerminal, ALineLongerThanTheTerminalBufferArrivesCut) {
   prompt first{"FirstName", reads::word, booking({}), first_name};
   ASSERT_TRUE(reach(s, first)) << s.describe();
   const std::string word(one_mib, 'w');
-  for (std::size_t from = 0; from < word.size(); from += chunk)
+  for (std::size_t from = 0; from < word.size(); from += chunk) {
     s.send(std::string_view(word).substr(from, chunk));
+}
   s.send("\nBerg\nOslo\n555\n150\n3\n150\n");
   ASSERT_TRUE(s.wait_for(another)) << s.describe();
   s.send("n\n");

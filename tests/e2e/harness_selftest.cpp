@@ -39,10 +39,11 @@ class scoped_env {
     ::setenv(name, value, 1);
   }
   ~scoped_env() {
-    if (old_)
+    if (old_) {
       ::setenv(name_, old_->c_str(), 1);
-    else
+    } else {
       ::unsetenv(name_);
+}
   }
   scoped_env(const scoped_env&) = delete;
   scoped_env& operator=(const scoped_env&) = delete;

@@ -23,8 +23,9 @@ constexpr std::string_view amount_prompt = "Enter The money to be Charged.";
 
 std::size_t occurrences(std::string_view text, std::string_view part) {
   std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) {
     ++count;
+}
   return count;
 }
 

@@ -34,7 +34,7 @@ constexpr auto poll_slice = 25ms;
 constexpr auto final_output_limit = 1s;
 constexpr auto send_stall_limit = 5s;
 // A program writing without pause must not keep one drain going forever.
-constexpr std::size_t drain_chunk_limit = 64 * 1024;
+constexpr std::size_t drain_chunk_limit = std::size_t{64} * 1024;
 
 [[noreturn]] void throw_errno(std::string_view what) {
   throw std::system_error(errno, std::generic_category(), std::string{what});
@@ -78,8 +78,9 @@ void append_cell(std::string& out, const VTermScreenCell& cell) {
     out.push_back(' ');
     return;
   }
-  for (std::size_t i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+  for (std::size_t i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     append_utf8(out, cell.chars[i]);
+}
 }
 
 std::string trim_right(std::string text) {
@@ -96,8 +97,9 @@ bool name_is(std::string_view entry, std::string_view name) {
 }
 
 bool overridden(std::string_view entry, const options& opts) {
-  for (std::string_view name : {"TERM", "NO_COLOR", "COLUMNS", "LINES"})
+  for (std::string_view name : {"TERM", "NO_COLOR", "COLUMNS", "LINES"}) {
     if (name_is(entry, name)) return true;
+}
   return std::any_of(opts.env.begin(), opts.env.end(),
                      [entry](const auto& kv) { return name_is(entry, kv.first); });
 }
@@ -106,8 +108,9 @@ bool overridden(std::string_view entry, const options& opts) {
 // allowed, so the child must not touch setenv or allocate.
 std::vector<std::string> child_environment(const options& opts) {
   std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     if (!overridden(*e, opts)) env.emplace_back(*e);
+}
   env.emplace_back("TERM=xterm-256color");
   for (const auto& [name, value] : opts.env) {
     if (name == "TERM") env.pop_back();
@@ -272,8 +275,9 @@ std::size_t terminal_session::pump(std::chrono::milliseconds timeout) {
 // reports its end, or goes quiet while something else still holds it open.
 void terminal_session::finish_output() {
   const auto deadline = clock_type::now() + final_output_limit;
-  while (!eof_ && clock_type::now() < deadline)
+  while (!eof_ && clock_type::now() < deadline) {
     if (pump(std::min(poll_slice * 2, until(deadline))) == 0 && !eof_) break;
+}
 }
 
 bool terminal_session::reap(bool block) {
@@ -314,8 +318,9 @@ bool terminal_session::wait_until(const std::function<bool()>& predicate, std::c
 bool terminal_session::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
   return wait_until(
       [this, text] {
-        for (int row = 1; row <= opts_.rows; ++row)
+        for (int row = 1; row <= opts_.rows; ++row) {
           if (cells_text(1, row, opts_.columns).find(text) != std::string::npos) return true;
+}
         return false;
       },
       timeout);
@@ -341,9 +346,10 @@ void terminal_session::settle(std::chrono::milliseconds quiet, std::chrono::mill
 }
 
 void terminal_session::check_cell(int column, int row) const {
-  if (column < 1 || column > opts_.columns || row < 1 || row > opts_.rows)
+  if (column < 1 || column > opts_.columns || row < 1 || row > opts_.rows) {
     throw std::out_of_range("cell (" + std::to_string(column) + "," + std::to_string(row) + ") is off the " +
                             std::to_string(opts_.columns) + "x" + std::to_string(opts_.rows) + " screen");
+}
 }
 
 std::string terminal_session::cells_text(int column, int row, int count) const {
@@ -396,12 +402,13 @@ std::string terminal_session::describe() const {
   std::ostringstream out;
   const auto [column, row] = cursor();
   out << "program " << opts_.program << ", ";
-  if (pid_ <= 0)
+  if (pid_ <= 0) {
     out << "not started";
-  else if (reaped_)
+  } else if (reaped_) {
     out << "ended with status " << exit_status_;
-  else
+  } else {
     out << "pid " << pid_ << (eof_ ? ", terminal closed" : "");
+}
   out << "; " << raw_.size() << " bytes received; cursor at column " << column << ", row " << row << "\n";
   const std::string border(static_cast<std::size_t>(opts_.columns), '-');
   out << "   +" << border << "+\n";
@@ -423,10 +430,11 @@ std::optional<int> terminal_session::wait_exit(std::chrono::milliseconds timeout
     const auto slice = std::min(until(deadline), std::chrono::milliseconds{poll_slice});
     if (slice == 0ms) return std::nullopt;
     // Once the terminal is closed poll reports it at once; wait on time alone.
-    if (eof_)
+    if (eof_) {
       ::poll(nullptr, 0, poll_millis(slice));
-    else
+    } else {
       pump(slice);
+}
   }
 }
 

@@ -127,6 +127,7 @@ run_result run_program(const work_dir& dir, std::string_view input, fault how, l
   std::filesystem::remove(report);
   auto env = child_environment(how, at, report);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& item : env) envp.push_back(item.data());
   envp.push_back(nullptr);
   std::string program = HOTEL_PLAIN_BINARY;
@@ -136,8 +137,9 @@ run_result run_program(const work_dir& dir, std::string_view input, fault how, l
   const std::string output_path = (dir.path() / output_name).string();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0)
+  if (pid == 0) {
     become_program(dir_path.c_str(), input_path.c_str(), output_path.c_str(), argv.data(), envp.data());
+}
   run_result result;
   result.status = wait_limited(pid);
   result.output = slurp(dir.path() / output_name);

@@ -60,7 +60,7 @@ inline std::string crlf(std::string line) {
   line.back() = '\r';
   return line + '\n';
 }
-inline std::string unbroken(std::string line) { return line.substr(0, line.size() - 1); }
+inline std::string unbroken(const std::string& line) { return line.substr(0, line.size() - 1); }
 
 struct rooms_read {
   std::vector<std::int32_t> rooms;
