@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
@@ -23,9 +24,9 @@ constexpr std::string_view trace_file = "writes.trace";
 /// The console's output buffer: a larger screen goes out in writes of this size.
 constexpr std::size_t output_buffer = std::size_t{64} * 1024;
 
-constexpr std::string_view main_prompt = "Enter your choose: ";
-// Its start: the payroll table's prompt wraps at the window's edge.
-constexpr std::string_view key_prompt = "Press any key";
+using e2e::main_prompt;
+/// The key wait's start: the payroll table's prompt wraps at the window's edge.
+constexpr std::string_view key_wait_start = e2e::key_prompt.substr(0, 13);
 
 /// What the program showed while the clerk was to answer: the label of the
 /// wait and the byte counts of the terminal writes made before it.
@@ -153,12 +154,12 @@ TEST(ScreenWrites, EveryScreenReachesTheTerminalInOneWritePerWait) {
   program.answer("b\n", "room count", "How many rooms you want to pay ? ");
   program.answer("two\n", "room count asked again", "How many rooms you want to pay ? ");
   program.answer("1\n", "paid room", "Please input the room number: ");
-  program.answer("150\n", "bill", key_prompt);
+  program.answer("150\n", "bill", key_wait_start);
   program.press_key("main menu after bill", main_prompt);
   // A payroll entry, and a wrong job letter.
   program.answer("a\n", "job menu", "Enter the type of jobs. ");
   program.answer("s\n", "hours", "Enter the work hours: ");
-  program.answer("10\n", "payroll table", key_prompt);
+  program.answer("10\n", "payroll table", key_wait_start);
   program.press_key("main menu after accounting", main_prompt);
   program.answer("a\n", "job menu again", "Enter the type of jobs. ");
   program.answer("x\n", "wrong job letter", "Please try again");
@@ -166,7 +167,7 @@ TEST(ScreenWrites, EveryScreenReachesTheTerminalInOneWritePerWait) {
   // A charge, and a wrong branch letter.
   program.answer("s\n", "branch menu", "Enter Your Choice. ");
   program.answer("t\n", "amount", "Enter The money to be Charged.");
-  program.answer("100\n", "income table", key_prompt);
+  program.answer("100\n", "income table", key_wait_start);
   program.press_key("main menu after shipping", main_prompt);
   program.answer("s\n", "branch menu again", "Enter Your Choice. ");
   program.answer("x\n", "amount after wrong letter", "Enter The money to be Charged.");
@@ -185,7 +186,7 @@ TEST(ScreenWrites, ScreenLargerThanTheBufferGoesOutInBufferSizedWrites) {
   program.start();
   program.answer("s\n", "branch menu", "Enter Your Choice. ");
   program.answer("t\n", "amount", "Enter The money to be Charged.");
-  program.answer("100\n", "income table", key_prompt);
+  program.answer("100\n", "income table", key_wait_start);
   program.press_key("main menu", main_prompt);
   const auto waits = program.finish();
   ASSERT_EQ(waits.size(), 5U);
