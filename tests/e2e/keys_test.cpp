@@ -25,7 +25,7 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) {
     ++count;
-}
+  }
   return count;
 }
 
@@ -46,25 +46,24 @@ TEST_P(KeyThatIsNoAnswer, AtTheMainMenuDoesNothing) {
   start();
   s().send(std::string(GetParam().bytes) + "\n");
   s().settle(150ms);
-  EXPECT_EQ(occurrences(s().raw_output(), main_prompt), 1u) << "the menu was drawn again\n" << s().describe();
-  EXPECT_EQ(s().raw_output().find(job_prompt), std::string::npos) << s().describe();
-  EXPECT_EQ(s().raw_output().find(room_count_prompt), std::string::npos) << s().describe();
+  EXPECT_EQ(occurrences(s().raw_output(), main_prompt), 1u) << "the menu was drawn again";
+  EXPECT_EQ(s().raw_output().find(job_prompt), std::string::npos);
+  EXPECT_EQ(s().raw_output().find(room_count_prompt), std::string::npos);
   // The same prompt still waits, and takes a real answer.
   s().send("s\n");
-  EXPECT_TRUE(await(branch_prompt)) << s().describe();
+  EXPECT_TRUE(await(branch_prompt));
 }
 
 TEST_P(KeyThatIsNoAnswer, AtANumberPromptDoesNothing) {
   start();
-  ASSERT_TRUE(choose("s", branch_prompt)) << s().describe();
+  ASSERT_TRUE(choose("s", branch_prompt));
   s().send("t\n");
-  ASSERT_TRUE(await(amount_prompt)) << s().describe();
+  ASSERT_TRUE(await(amount_prompt));
   s().send(std::string(GetParam().bytes) + "\n");
   s().settle(150ms);
-  EXPECT_EQ(occurrences(s().raw_output(), amount_prompt), 1u) << "the amount was asked again\n"
-                                                              << s().describe();
+  EXPECT_EQ(occurrences(s().raw_output(), amount_prompt), 1u) << "the amount was asked again\n";
   s().send("37\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 37 3.7\n");
 }
 
@@ -76,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyThatIsNoAnswer, ::testing::ValuesIn(keys),
 TEST_F(KeyThatIsNoAnswer, TypeAheadAroundKeysStaysAsTyped) {
   start();
   s().send("s\x1b[A t\x1bOP 37\x1b[B\n");
-  ASSERT_TRUE(await(key_prompt)) << s().describe();
+  ASSERT_TRUE(await(key_prompt));
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 37 3.7\n");
-  EXPECT_EQ(occurrences(s().raw_output(), amount_prompt), 1u) << s().describe();
+  EXPECT_EQ(occurrences(s().raw_output(), amount_prompt), 1u);
 }
 
 }  // namespace

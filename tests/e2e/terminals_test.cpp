@@ -35,23 +35,24 @@
 #include <vector>
 
 #include "scoped_temp_dir.h"
+#include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::key_prompt;
+using e2e::main_prompt;
 using e2e::options;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
-constexpr std::string_view main_prompt = "Enter your choose: ";
 constexpr std::string_view room_menu = "Enter the Type of Room you want: ";
 constexpr std::string_view room_prompt = "Room NO.: ";
 constexpr std::string_view occupied = "You Should Choose Other Room.This is occupied.";
 constexpr std::string_view finished = "The Reservation Is Finished";
 constexpr std::string_view another = "Another Reservation? (Y/N)";
 constexpr std::string_view conflict = "The party time is conflicted.Please choose another time.";
-constexpr std::string_view key_prompt = "Press any key to return main menu.";
 // A key wait before the customer summary, where the screen has one.
 constexpr std::string_view any_key = "Press any key";
 constexpr std::string_view waiting = "Waiting for another terminal...";
