@@ -96,8 +96,10 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
   require(pass.opened, "the pass could not open the file");
   const auto stopped_at = static_cast<std::size_t>(pass.stopped_at);
   require(stopped_at <= file.size(), "the pass stopped past the end");
-  require(pass.complete == (stopped_at == file.size()), "complete does not say whether the pass read to the end");
-  require(stopped_at == file.size() || !data::is_blank(file[stopped_at]), "the unread rest begins with a blank");
+  require(pass.complete == (stopped_at == file.size()),
+          "complete does not say whether the pass read to the end");
+  require(stopped_at == file.size() || !data::is_blank(file[stopped_at]),
+          "the unread rest begins with a blank");
 
   for (const R& r : records) {
     require(data::is_storable(r), "a record handed over is not storable");
@@ -119,8 +121,8 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
     data::pass_result tail;
     const std::vector<R> others = read_all<R>(name, tail);
     require(others.size() == records.size() - stop, "the rest after an early stop holds another count");
-    require(lines_of(others) == lines_of(std::vector<R>(records.begin() + static_cast<std::ptrdiff_t>(stop),
-                                                          records.end())),
+    require(lines_of(others) ==
+                lines_of(std::vector<R>(records.begin() + static_cast<std::ptrdiff_t>(stop), records.end())),
             "the rest after an early stop holds other records");
     write_file(name, file);
   }
@@ -144,7 +146,8 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
   data::pass_result after;
   const std::vector<R> reread = read_all<R>(name, after);
   require(lines_of(reread) == lines_of(records), "the replaced file hands over other records");
-  require(static_cast<std::size_t>(after.stopped_at) == lines_of(records).size() && after.complete == pass.complete,
+  require(static_cast<std::size_t>(after.stopped_at) == lines_of(records).size() &&
+              after.complete == pass.complete,
           "the replaced file stops elsewhere");
 }
 

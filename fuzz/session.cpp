@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::write_file(data::shipping_file, seeded_charges);
 
   std::string typed(reinterpret_cast<const char*>(bytes), size);
-  std::replace_if(typed.begin(), typed.end(), [](char c) { return c == 'q' || c == 'Q'; }, 'x');
+  std::replace_if(
+      typed.begin(), typed.end(), [](char c) { return c == 'q' || c == 'Q'; }, 'x');
   std::istringstream in(typed);
   discard_buffer screen;
   std::ostream out(&screen);

@@ -18,9 +18,7 @@ bool whole_number(std::string_view item, T& out, auto... format) {
   return error == std::errc{} && stop == end;
 }
 
-bool holds_blank(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), is_blank);
-}
+bool holds_blank(std::string_view text) { return std::any_of(text.begin(), text.end(), is_blank); }
 
 /// Room for any real's text form.
 using real_text = std::array<char, 32>;
@@ -73,8 +71,7 @@ char* write_short_decimal(char* out, double v) {
 char* write_real(real_text& text, double v) {
   if (char* const end = write_short_decimal(text.data(), v)) return end;
   // General format with precision 6 is defined as printf's %g.
-  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6)
-      .ptr;
+  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6).ptr;
 }
 
 }  // namespace
@@ -92,8 +89,7 @@ bool other_integer(std::string_view item, std::int32_t& out) {
 
 bool other_real(std::string_view item, double& out) {
   // from_chars also takes "inf" and "nan"; a stored real is always finite.
-  return !item.empty() && whole_number(item, out, std::chars_format::general) &&
-         std::isfinite(out);
+  return !item.empty() && whole_number(item, out, std::chars_format::general) && std::isfinite(out);
 }
 
 }  // namespace detail
@@ -131,8 +127,7 @@ bool item_reader::fill() {
   // opened as a file); the file code has no exceptions, so it becomes the
   // end of the items, marked as a failure.
   try {
-    const std::streamsize got =
-        source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    const std::streamsize got = source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     end_ = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
   } catch (const std::exception&) {
     failed_ = true;

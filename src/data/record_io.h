@@ -55,8 +55,8 @@ namespace detail {
   return true;
 }
 
-inline constexpr std::array<double, 16> decimal_powers{
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline constexpr std::array<double, 16> decimal_powers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 /// Reads the plain decimal forms the file code writes: an optional '-',
 /// digits, and an optional point followed by digits, 15 digits at most, no
@@ -223,8 +223,7 @@ std::string format_record(const R& r) {
 /// writes can end a later read pass.
 template <record R>
 [[nodiscard]] bool is_storable(const R& r) {
-  return std::apply([](const auto&... field) { return (storable_field(field) && ...); },
-                    fields(r));
+  return std::apply([](const auto&... field) { return (storable_field(field) && ...); }, fields(r));
 }
 
 /// Reads one item and converts it into `field`.
@@ -240,8 +239,7 @@ template <typename T>
 /// overwritten. Reuses the capacity of out's strings.
 template <record R>
 [[nodiscard]] bool parse_record(item_reader& in, R& out) {
-  return std::apply([&in](auto&... field) { return (read_field(in, field) && ...); },
-                    fields(out));
+  return std::apply([&in](auto&... field) { return (read_field(in, field) && ...); }, fields(out));
 }
 
 }  // namespace data

@@ -44,29 +44,23 @@ struct charge_record {
 // Each accepts a const or a non-const record.
 
 template <typename R>
-  requires std::same_as<std::remove_const_t<R>, guest_record>
+requires std::same_as<std::remove_const_t<R>, guest_record>
 constexpr auto fields(R& r) {
-  return std::tie(r.room, r.first_name, r.family_name, r.city, r.telephone, r.room_type,
-                  r.charge_per_day, r.days);
+  return std::tie(r.room, r.first_name, r.family_name, r.city, r.telephone, r.room_type, r.charge_per_day,
+                  r.days);
 }
 
 template <typename R>
-  requires std::same_as<std::remove_const_t<R>, party_record>
-constexpr auto fields(R& r) {
-  return std::tie(r.duration, r.price_per_hour, r.date);
-}
+requires std::same_as<std::remove_const_t<R>, party_record>
+constexpr auto fields(R& r) { return std::tie(r.duration, r.price_per_hour, r.date); }
 
 template <typename R>
-  requires std::same_as<std::remove_const_t<R>, payroll_record>
-constexpr auto fields(R& r) {
-  return std::tie(r.job, r.hours, r.deduction, r.pay_roll);
-}
+requires std::same_as<std::remove_const_t<R>, payroll_record>
+constexpr auto fields(R& r) { return std::tie(r.job, r.hours, r.deduction, r.pay_roll); }
 
 template <typename R>
-  requires std::same_as<std::remove_const_t<R>, charge_record>
-constexpr auto fields(R& r) {
-  return std::tie(r.branch, r.amount, r.fee);
-}
+requires std::same_as<std::remove_const_t<R>, charge_record>
+constexpr auto fields(R& r) { return std::tie(r.branch, r.amount, r.fee); }
 
 /// A type whose fields() gives its field order: the four records above.
 template <typename R>

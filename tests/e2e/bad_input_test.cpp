@@ -535,7 +535,7 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
   const std::string text = bad_text(input, at->what, channel::terminal);
   for (std::size_t from = 0; from < text.size(); from += chunk) {
     s.send(std::string_view(text).substr(from, chunk));
-}
+  }
   if (input == bad::end_of_input) s.close_input();
   const std::optional<int> status = close_until_exit(s, hang_limit);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
@@ -569,7 +569,7 @@ TEST(BadInputAtTheTerminal, ALineLongerThanTheTerminalBufferArrivesCut) {
   const std::string word(one_mib, 'w');
   for (std::size_t from = 0; from < word.size(); from += chunk) {
     s.send(std::string_view(word).substr(from, chunk));
-}
+  }
   s.send("\nBerg\nOslo\n555\n150\n3\n150\n");
   ASSERT_TRUE(s.wait_for(another)) << s.describe();
   s.send("n\n");

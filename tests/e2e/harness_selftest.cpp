@@ -1,11 +1,10 @@
 // Proves the terminal harness itself against the system shell, so the
 // end-to-end tests of the hotel program can trust what it reports.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -43,7 +42,7 @@ class scoped_env {
       ::setenv(name_, old_->c_str(), 1);
     } else {
       ::unsetenv(name_);
-}
+    }
   }
   scoped_env(const scoped_env&) = delete;
   scoped_env& operator=(const scoped_env&) = delete;
@@ -144,7 +143,8 @@ TEST(terminal_session, wait_until_sees_output_that_arrives_later) {
 }
 
 TEST(terminal_session, output_written_just_before_the_end_is_on_the_screen_after_wait_exit) {
-  e2e::terminal_session s{shell("i=0; while [ $i -lt 40 ]; do printf '\\nline %s' $i; i=$((i+1)); done; exit 5")};
+  e2e::terminal_session s{
+      shell("i=0; while [ $i -lt 40 ]; do printf '\\nline %s' $i; i=$((i+1)); done; exit 5")};
   s.start();
   // Block until the program has ended without reaping it or reading anything,
   // so wait_exit finds all the output still waiting in the terminal.

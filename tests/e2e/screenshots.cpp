@@ -186,7 +186,7 @@ class scene_driver {
     const std::string cells = all_cells();
     if (cells.size() != static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {
       return false;  // a cell of more than one byte
-}
+    }
     int seen = 0;
     std::size_t end = 0;
     for (auto at = cells.find(prompt); at != std::string::npos; at = cells.find(prompt, at + 1)) {

@@ -146,7 +146,7 @@ std::string next_run_pays(const files& left, const std::vector<int>& rooms) {
   EXPECT_FALSE(s.file_exists("rooms.txt")) << "the next run left its scratch file";
   for (std::size_t i = 1; i < data_files.size(); ++i) {
     EXPECT_EQ(files_of(s).data[i], left.data[i]) << data_files[i];
-}
+  }
   return s.read_file("information.txt");
 }
 

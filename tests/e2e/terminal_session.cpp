@@ -80,7 +80,7 @@ void append_cell(std::string& out, const VTermScreenCell& cell) {
   }
   for (std::size_t i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     append_utf8(out, cell.chars[i]);
-}
+  }
 }
 
 std::string trim_right(std::string text) {
@@ -99,7 +99,7 @@ bool name_is(std::string_view entry, std::string_view name) {
 bool overridden(std::string_view entry, const options& opts) {
   for (std::string_view name : {"TERM", "NO_COLOR", "COLUMNS", "LINES"}) {
     if (name_is(entry, name)) return true;
-}
+  }
   return std::any_of(opts.env.begin(), opts.env.end(),
                      [entry](const auto& kv) { return name_is(entry, kv.first); });
 }
@@ -110,7 +110,7 @@ std::vector<std::string> child_environment(const options& opts) {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     if (!overridden(*e, opts)) env.emplace_back(*e);
-}
+  }
   env.emplace_back("TERM=xterm-256color");
   for (const auto& [name, value] : opts.env) {
     if (name == "TERM") env.pop_back();
@@ -277,7 +277,7 @@ void terminal_session::finish_output() {
   const auto deadline = clock_type::now() + final_output_limit;
   while (!eof_ && clock_type::now() < deadline) {
     if (pump(std::min(poll_slice * 2, until(deadline))) == 0 && !eof_) break;
-}
+  }
 }
 
 bool terminal_session::reap(bool block) {
@@ -320,7 +320,7 @@ bool terminal_session::wait_for(std::string_view text, std::chrono::milliseconds
       [this, text] {
         for (int row = 1; row <= opts_.rows; ++row) {
           if (cells_text(1, row, opts_.columns).find(text) != std::string::npos) return true;
-}
+        }
         return false;
       },
       timeout);
@@ -349,7 +349,7 @@ void terminal_session::check_cell(int column, int row) const {
   if (column < 1 || column > opts_.columns || row < 1 || row > opts_.rows) {
     throw std::out_of_range("cell (" + std::to_string(column) + "," + std::to_string(row) + ") is off the " +
                             std::to_string(opts_.columns) + "x" + std::to_string(opts_.rows) + " screen");
-}
+  }
 }
 
 std::string terminal_session::cells_text(int column, int row, int count) const {
@@ -408,7 +408,7 @@ std::string terminal_session::describe() const {
     out << "ended with status " << exit_status_;
   } else {
     out << "pid " << pid_ << (eof_ ? ", terminal closed" : "");
-}
+  }
   out << "; " << raw_.size() << " bytes received; cursor at column " << column << ", row " << row << "\n";
   const std::string border(static_cast<std::size_t>(opts_.columns), '-');
   out << "   +" << border << "+\n";
@@ -434,7 +434,7 @@ std::optional<int> terminal_session::wait_exit(std::chrono::milliseconds timeout
       ::poll(nullptr, 0, poll_millis(slice));
     } else {
       pump(slice);
-}
+    }
   }
 }
 

@@ -109,7 +109,7 @@ std::string charges(std::int64_t count) {
   std::string text;
   for (std::int64_t i = 0; i < count; ++i) {
     text += i % 2 == 0 ? "Taxi 123.457 12.3457\n" : "Shipper 100 110\n";
-}
+  }
   return text;
 }
 

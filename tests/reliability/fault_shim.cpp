@@ -54,11 +54,16 @@ enum class kind { open, write, fsync, rename, unlink };
 
 const char* kind_name(kind k) {
   switch (k) {
-    case kind::open: return "open";
-    case kind::write: return "write";
-    case kind::fsync: return "fsync";
-    case kind::rename: return "rename";
-    case kind::unlink: return "unlink";
+    case kind::open:
+      return "open";
+    case kind::write:
+      return "write";
+    case kind::fsync:
+      return "fsync";
+    case kind::rename:
+      return "rename";
+    case kind::unlink:
+      return "unlink";
   }
   return "?";
 }
@@ -132,8 +137,8 @@ const settings& config() {
 
 // ---- which names and descriptors are the program's --------------------------
 
-constexpr const char* data_names[] = {"information.txt", "rooms.txt", "accounting.txt",
-                                      "shipping.txt", "party.txt"};
+constexpr const char* data_names[] = {"information.txt", "rooms.txt", "accounting.txt", "shipping.txt",
+                                      "party.txt"};
 
 const char* last_part(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -223,11 +228,14 @@ count_at_exit reporter;
 
 int default_errno(kind what) {
   switch (what) {
-    case kind::open: return EACCES;
+    case kind::open:
+      return EACCES;
     case kind::write:
-    case kind::fsync: return ENOSPC;
+    case kind::fsync:
+      return ENOSPC;
     case kind::rename:
-    case kind::unlink: return EIO;
+    case kind::unlink:
+      return EIO;
   }
   return EIO;
 }
@@ -280,8 +288,7 @@ int opened(int fd, const char* path, bool data) {
   return fd;
 }
 
-int open_at(int dirfd, const char* path, int flags, mode_t perms, const char* real_name,
-            bool with_dir) {
+int open_at(int dirfd, const char* path, int flags, mode_t perms, const char* real_name, bool with_dir) {
   const bool data = is_data_name(path);
   if (data && judge(kind::open, last_part(path)) == verdict::refuse) {
     errno = refused_errno(kind::open);
@@ -316,8 +323,11 @@ bool admit_write(int fd, size_t size, size_t& allowed) {
   allowed = size;
   if (!is_data_fd(fd)) return true;
   switch (judge(kind::write, fd_name(fd))) {
-    case verdict::go: return true;
-    case verdict::refuse: errno = refused_errno(kind::write); return false;
+    case verdict::go:
+      return true;
+    case verdict::refuse:
+      errno = refused_errno(kind::write);
+      return false;
     case verdict::half:
       allowed = size / 2;
       if (allowed == 0) {
@@ -389,9 +399,7 @@ int openat64(int dirfd, const char* path, int flags, ...) {
 
 int __open_2(const char* path, int flags) { return open_at(AT_FDCWD, path, flags, 0, "open", false); }
 
-int __open64_2(const char* path, int flags) {
-  return open_at(AT_FDCWD, path, flags, 0, "open64", false);
-}
+int __open64_2(const char* path, int flags) { return open_at(AT_FDCWD, path, flags, 0, "open64", false); }
 
 FILE* fopen(const char* path, const char* how) { return fopen_as("fopen", path, how); }
 

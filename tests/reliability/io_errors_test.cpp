@@ -29,7 +29,8 @@ bool shows_error(const std::string& output) {
 
 /// What one operation's screen showed, beyond the files: "" when the run
 /// under a fault agrees with the clean run, else what differs.
-using output_check = std::function<std::string(const snapshot& after, const run_result& run, const run_result& clean)>;
+using output_check =
+    std::function<std::string(const snapshot& after, const run_result& run, const run_result& clean)>;
 
 /// One operation of the clerk's, and the states its files may be left in.
 struct operation {
@@ -64,7 +65,8 @@ std::string check_bill(const snapshot& after, const run_result& run, const run_r
   std::string wrong;
   for (const auto room : paid_rooms) {
     const bool removed = !holds_room(guests, room);
-    const bool billed = run.output.find("The room " + std::to_string(room) + " is empty.") == std::string::npos;
+    const bool billed =
+        run.output.find("The room " + std::to_string(room) + " is empty.") == std::string::npos;
     if (removed && !billed) wrong += "room " + std::to_string(room) + " removed but shown as empty; ";
   }
   const auto total = line_with(run.output, "Total : ");

@@ -139,7 +139,7 @@ run_result run_program(const work_dir& dir, std::string_view input, fault how, l
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     become_program(dir_path.c_str(), input_path.c_str(), output_path.c_str(), argv.data(), envp.data());
-}
+  }
   run_result result;
   result.status = wait_limited(pid);
   result.output = slurp(dir.path() / output_name);

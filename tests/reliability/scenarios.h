@@ -56,8 +56,9 @@ inline std::vector<std::string> fifty_guests() {
   for (std::int32_t room = 101; room <= 150; ++room) {
     const std::string charge = std::to_string(80 + room % 7 * 10) + ".5";
     guests.push_back(std::to_string(room) + " Guest" + std::to_string(room) + " Family" +
-                     std::to_string(room % 13) + " " + std::string(cities[static_cast<std::size_t>(room % 5)]) +
-                     " 555" + std::to_string(room) + " S " + charge + " " + std::to_string(1 + room % 4));
+                     std::to_string(room % 13) + " " +
+                     std::string(cities[static_cast<std::size_t>(room % 5)]) + " 555" + std::to_string(room) +
+                     " S " + charge + " " + std::to_string(1 + room % 4));
   }
   return guests;
 }
@@ -123,11 +124,11 @@ inline constexpr std::string_view accounting_input = "a\nS\n10\n\n\nq\n";
 // ---- the booking ----------------------------------------------------------
 
 inline const std::string guests_before =
-    lines({"101 Olga Lund Oslo 5551 S 120 2", "205 Per Holm Bergen 5552 D 200 1", "130 Ida Moe Hamar 5553 S 99.5 4"});
+    lines({"101 Olga Lund Oslo 5551 S 120 2", "205 Per Holm Bergen 5552 D 200 1",
+           "130 Ida Moe Hamar 5553 S 99.5 4"});
 inline const std::string party_before = lines({"3 50 12/06"});
 /// Room 101 is taken: the clerk is refused and books 102 instead.
-inline constexpr std::string_view booking_input =
-    "r\nS\n1\nAnna\nBerg\nOslo\n555\n150\n3\n101\n102\nn\nq\n";
+inline constexpr std::string_view booking_input = "r\nS\n1\nAnna\nBerg\nOslo\n555\n150\n3\n101\n102\nn\nq\n";
 inline const std::string booked_guest = "102 Anna Berg Oslo 555 S 150 3\n";
 
 // ---- the shipping charge --------------------------------------------------

@@ -1,6 +1,8 @@
 // Text forms of the fields and the record lines, and each record type's round
 // trip through the files.
 
+#include "data/records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +30,6 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/record_io.h"
-#include "data/records.h"
 #include "temp_dir.h"
 
 namespace {
@@ -74,12 +75,18 @@ struct real_case {
 };
 
 constexpr std::array real_cases{
-    real_case{150, "150"},           real_case{12.5, "12.5"},
-    real_case{0.35, "0.35"},         real_case{1234567, "1.23457e+06"},
-    real_case{150.1234, "150.123"},  real_case{-3.2, "-3.2"},
-    real_case{0, "0"},               real_case{100000, "100000"},
-    real_case{1000000, "1e+06"},     real_case{0.0001, "0.0001"},
-    real_case{0.00001234, "1.234e-05"}, real_case{999999.5, "1e+06"},
+    real_case{150, "150"},
+    real_case{12.5, "12.5"},
+    real_case{0.35, "0.35"},
+    real_case{1234567, "1.23457e+06"},
+    real_case{150.1234, "150.123"},
+    real_case{-3.2, "-3.2"},
+    real_case{0, "0"},
+    real_case{100000, "100000"},
+    real_case{1000000, "1e+06"},
+    real_case{0.0001, "0.0001"},
+    real_case{0.00001234, "1.234e-05"},
+    real_case{999999.5, "1e+06"},
     real_case{2.5e-300, "2.5e-300"},
 };
 
@@ -102,8 +109,7 @@ TEST(FormatReal, MatchesPrintfPercentGOverManyValues) {
 /// The six-digit general form of std::to_chars, which is printf's %g.
 std::string general_six(double v) {
   std::array<char, 64> text{};
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6);
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6);
   return {text.data(), result.ptr};
 }
 
@@ -123,7 +129,8 @@ TEST(FormatReal, ShortDecimalsMatchToCharsAtEveryEdge) {
   EXPECT_EQ(data::format_real(0.00001), "1e-05");
   EXPECT_EQ(data::format_real(0.00012), "0.00012");
   EXPECT_EQ(data::format_real(100000.5), "100000");
-  for (std::int64_t n = -1'000'010; n <= 1'000'010; n += (std::abs(n) < 2000 || std::abs(n) > 998'000) ? 1 : 17) {
+  for (std::int64_t n = -1'000'010; n <= 1'000'010;
+       n += (std::abs(n) < 2000 || std::abs(n) > 998'000) ? 1 : 17) {
     expect_general_six_around(static_cast<double>(n));
   }
   static constexpr std::array<double, 6> powers{1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
@@ -196,14 +203,21 @@ TEST(ParseField, IntegerMustBeWhollyDigits) {
 
 TEST(ParseField, RealMustBeWhollyAFiniteNumber) {
   constexpr std::array cases{
-      parse_case<double>{"150", true, 150},     parse_case<double>{"150.0", true, 150},
-      parse_case<double>{"1.5e2", true, 150},   parse_case<double>{"0.35", true, 0.35},
-      parse_case<double>{"-3.2", true, -3.2},   parse_case<double>{".5", true, 0.5},
+      parse_case<double>{"150", true, 150},
+      parse_case<double>{"150.0", true, 150},
+      parse_case<double>{"1.5e2", true, 150},
+      parse_case<double>{"0.35", true, 0.35},
+      parse_case<double>{"-3.2", true, -3.2},
+      parse_case<double>{".5", true, 0.5},
       parse_case<double>{"1.23457e+06", true, 1234570},
-      parse_case<double>{"1e999", false, 0},    parse_case<double>{"inf", false, 0},
-      parse_case<double>{"nan", false, 0},      parse_case<double>{"12,5", false, 0},
-      parse_case<double>{"1.5x", false, 0},     parse_case<double>{"abc", false, 0},
-      parse_case<double>{"0x10", false, 0},     parse_case<double>{"", false, 0},
+      parse_case<double>{"1e999", false, 0},
+      parse_case<double>{"inf", false, 0},
+      parse_case<double>{"nan", false, 0},
+      parse_case<double>{"12,5", false, 0},
+      parse_case<double>{"1.5x", false, 0},
+      parse_case<double>{"abc", false, 0},
+      parse_case<double>{"0x10", false, 0},
+      parse_case<double>{"", false, 0},
   };
   for (const auto& c : cases) {
     double out = 0;
@@ -253,8 +267,7 @@ TEST(ParseField, NumbersAreReadAsFromCharsReadsThem) {
         << item;
     // Bit for bit, so that -0 stays -0.
     if (real_read) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(real), std::bit_cast<std::uint64_t>(expected_real))
-          << item;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(real), std::bit_cast<std::uint64_t>(expected_real)) << item;
     }
   }
 }
@@ -367,9 +380,7 @@ struct sample<data::party_record> {
   static std::vector<data::party_record> written() {
     return {{2.5, 100, "12/05"}, {1234567.8, 0.35, "31/12"}};
   }
-  static std::vector<data::party_record> read() {
-    return {{2.5, 100, "12/05"}, {1234570, 0.35, "31/12"}};
-  }
+  static std::vector<data::party_record> read() { return {{2.5, 100, "12/05"}, {1234570, 0.35, "31/12"}}; }
 };
 
 template <>
@@ -386,17 +397,15 @@ struct sample<data::payroll_record> {
 template <>
 struct sample<data::charge_record> {
   static constexpr std::string_view file = data::shipping_file;
-  static std::vector<data::charge_record> written() {
-    return {{"Taxi", 200, 20}, {"Shipper", 99.99, 9.999}};
-  }
+  static std::vector<data::charge_record> written() { return {{"Taxi", 200, 20}, {"Shipper", 99.99, 9.999}}; }
   static std::vector<data::charge_record> read() { return written(); }
 };
 
 template <typename R>
 class record_round_trip : public records_in_files {};
 
-using record_types = ::testing::Types<data::guest_record, data::party_record,
-                                      data::payroll_record, data::charge_record>;
+using record_types =
+    ::testing::Types<data::guest_record, data::party_record, data::payroll_record, data::charge_record>;
 TYPED_TEST_SUITE(record_round_trip, record_types);
 
 template <typename R>
