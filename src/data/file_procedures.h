@@ -70,6 +70,9 @@ struct pass_result {
   /// record (or the rest after an early stop) begins, the file's size when the
   /// pass reached the end. A replacement carries the bytes from here on over.
   std::streamoff stopped_at = 0;
+  /// Reading the opened file failed (a directory of that name, an I/O error):
+  /// the records from stopped_at on are unknown.
+  bool read_failed = false;
 
   /// True when the pass could not open a file that may be there: its records
   /// are then unknown, not absent, and no decision may rest on their absence.
@@ -99,7 +102,8 @@ pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
     const bool more = items.skip_blanks();
     result.stopped_at = items.offset();
     if (!more) {
-      result.complete = !items.failed();
+      result.read_failed = items.failed();
+      result.complete = !result.read_failed;
       break;
     }
     if (!wanted) {

@@ -117,12 +117,13 @@ void write_record_row(std::ostream& out, std::string_view label, const data::pay
 }
 
 /// The payroll table of every stored record with a job letter of the menu.
-/// Leaves the cursor right after its last rule.
-void show_table(console& con, std::ifstream& in) {
+/// Leaves the cursor right after its last rule. False when accounting.txt is
+/// there but could not be opened or read: the table's rows are then unknown, not none.
+bool show_table(console& con, std::ifstream& in) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   const auto lock = lock_step(con, data::lock_mode::shared);
-  static_cast<void>(
+  const auto pass =
       data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
         const job_type* type = find_letter(job_types, r.job);
         if (type == nullptr) return;
@@ -131,7 +132,8 @@ void show_table(console& con, std::ifstream& in) {
         write_record_row(rows.next(), type->label, r);
         out << '\n';
         rows.next() << rule;
-      }));
+      });
+  return !pass.records_unknown() && !pass.read_failed;
 }
 
 }  // namespace
@@ -156,9 +158,12 @@ void hotel::accounting() {
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
   const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
-  show_table(con, input2);
-  // The table shows the file as it is; below it the clerk learns the entry is not in it.
-  if (!stored) con.out() << '\n' << write_error << '\n';
+  const bool shown = show_table(con, input2);
+  // Below the table the clerk learns that it could not show the file, and
+  // that the entry is not in it.
+  if (!shown) con.out() << '\n' << open_error;
+  if (!stored) con.out() << '\n' << write_error;
+  if (!shown || !stored) con.out() << '\n';
   con.out() << key_prompt;
   con.getch();
   // Normally the line break that ended the hours.

@@ -102,27 +102,29 @@ void write_totals_row(std::ostream& out, std::string_view label, double total) {
 
 /// The income table of every stored charge, with the sums of each branch's
 /// stored hotel fees. Leaves the cursor at column 1 of the row after it.
-void show_table(console& con, std::ifstream& in) {
+/// False when shipping.txt is there but could not be opened or read: the rows and
+/// totals are then unknown, not none and 0.
+bool show_table(console& con, std::ifstream& in) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   out << '\n';
   std::array<double, branches.size()> totals{};
-  {
+  const auto pass = [&] {
     const auto lock = lock_step(con, data::lock_mode::shared);
-    static_cast<void>(
-        data::read_pass<data::charge_record>(in, data::shipping_file, [&](const data::charge_record& c) {
-          if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
-          write_record_row(rows.next(), c);
-          out << '\n';
-          rows.next() << rule << '\n';
-        }));
-  }
+    return data::read_pass<data::charge_record>(in, data::shipping_file, [&](const data::charge_record& c) {
+      if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
+      write_record_row(rows.next(), c);
+      out << '\n';
+      rows.next() << rule << '\n';
+    });
+  }();
   rows.next() << blank_row << '\n';
   for (std::size_t at = 0; at < totals.size(); ++at) {
     write_totals_row(rows.next(), total_labels[at], totals[at]);
     out << '\n';
     rows.next() << rule << '\n';
   }
+  return !pass.records_unknown() && !pass.read_failed;
 }
 
 }  // namespace
@@ -154,8 +156,10 @@ void hotel::shipping() {
            data::append_record(output2, data::shipping_file,
                                data::charge_record{std::string(kind->word), amount, fee_of(*kind, amount)});
   }();
-  show_table(con, input2);
-  // The table shows the file as it is; below it the clerk learns the charge is not in it.
+  const bool shown = show_table(con, input2);
+  // Below the table the clerk learns that it could not show the file, and
+  // that the charge is not in it.
+  if (!shown) con.out() << open_error << '\n';
   if (!stored) con.out() << write_error << '\n';
   con.out() << key_prompt;
   con.getch();

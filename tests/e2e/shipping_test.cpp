@@ -337,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(Heights, ShippingSmallWindow, ::testing::Values(8, 15, 
 
 TEST_F(Shipping, ChargeThatCannotBeWrittenSaysSoBelowTheTable) {
   start();
-  // A directory in the file's place: the charge cannot be appended, nor anything read.
+  // A directory in the file's place: the charge cannot be appended, nor
+  // anything read, and the table of zeros says that it is not the file's.
   std::filesystem::remove(s().dir() / "shipping.txt");
   std::filesystem::create_directory(s().dir() / "shipping.txt");
   ASSERT_TRUE(charge_of("T", "100"));
@@ -345,8 +346,9 @@ TEST_F(Shipping, ChargeThatCannotBeWrittenSaysSoBelowTheTable) {
   for (int row = 2; row <= 10; ++row) {
     EXPECT_EQ(s().row_text(row), placed_line(lines[static_cast<std::size_t>(row - 2)]));
   }
-  EXPECT_EQ(s().row_text(11), "Error writing the file");
-  EXPECT_EQ(s().row_text(12), key_prompt);
+  EXPECT_EQ(s().row_text(11), "Error opening the file");
+  EXPECT_EQ(s().row_text(12), "Error writing the file");
+  EXPECT_EQ(s().row_text(13), key_prompt);
   ASSERT_TRUE(leave());
 }
 

@@ -160,6 +160,20 @@ TEST_F(AccountingScreen, UnreadableRestIsCarriedOverAfterTheUpdate) {
   EXPECT_EQ(screen.find("Maintenance"), std::string::npos) << screen;
 }
 
+TEST_F(AccountingScreen, FileThatCannotBeReadSaysSoBelowTheTable) {
+  // A directory named accounting.txt opens but cannot be read: the update
+  // cannot replace it, and the table, without rows, is not the file's.
+  std::filesystem::create_directory("accounting.txt");
+  type("c\n8" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_TRUE(std::filesystem::is_directory("accounting.txt"));
+  const std::string screen = last_screen(output());
+  EXPECT_TRUE(screen.ends_with(std::string(rule) + "\nError opening the file\nError writing the file\n" +
+                               std::string(key_prompt)))
+      << screen;
+  EXPECT_EQ(occurrences(screen, rule), 1u) << screen;
+}
+
 TEST_F(AccountingScreen, RewriteThatFailsSaysSoAndKeepsTheFile) {
   write_file("accounting.txt", "S 10 16 64\n");
   // A directory in the scratch file's place: the new file cannot be written.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -175,16 +176,35 @@ TEST_F(ShippingScreen, UnreadableLineEndsTheTable) {
   EXPECT_NE(screen.find(ship_total_row("0")), std::string::npos) << screen;
 }
 
-TEST_F(ShippingScreen, ChargeThatCannotBeWrittenSaysSo) {
-  // A directory named shipping.txt: nothing can be appended to it or read from it.
-  std::filesystem::create_directory("shipping.txt");
+struct unusable_file {
+  const char* name;
+  std::function<void()> make;  ///< puts something unusable in shipping.txt's place
+};
+
+class ShippingWithUnusableFile : public screen_test, public ::testing::WithParamInterface<unusable_file> {};
+
+// Nothing can be appended, nor read: below the table, whose zeros are not the
+// file's, the clerk is told both.
+TEST_P(ShippingWithUnusableFile, SaysSoBelowTheTable) {
+  GetParam().make();
   type("t\n100\n");
   hotel_.shipping();
   const std::string screen = last_screen(output());
-  EXPECT_TRUE(screen.ends_with(std::string(rule) + "\nError writing the file\n" + std::string(key_prompt)))
+  EXPECT_TRUE(screen.ends_with(std::string(rule) + "\nError opening the file\nError writing the file\n" +
+                               std::string(key_prompt)))
       << screen;
   EXPECT_NE(screen.find(taxi_total_row("0")), std::string::npos) << screen;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShippingWithUnusableFile,
+    ::testing::Values(
+        // Opens, as a directory does, but cannot be read.
+        unusable_file{"Directory", [] { std::filesystem::create_directory("shipping.txt"); }},
+        // Cannot be opened at all, root or not.
+        unusable_file{"LinkToItself",
+                      [] { std::filesystem::create_symlink("shipping.txt", "shipping.txt"); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct huge_amount {
   const char* name;
