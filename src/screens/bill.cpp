@@ -106,13 +106,24 @@ int shrunk(int base, const std::string& word) {
   return base - static_cast<int>(word.size());
 }
 
+/// Writes `word` right-aligned in `base` minus its length, both counted on what is shown.
+void write_shrunk(std::ostream& out, int base, const std::string& word) {
+  const std::string shown = shown_word(word);
+  out << std::setw(shrunk(base, shown)) << shown;
+}
+
 void write_record_row(std::ostream& out, const data::guest_record& g) {
   // Deliberately misaligned with the header: the word widths shrink by the word's length.
-  out << '|' << std::setw(4) << g.room << '|' << std::setw(shrunk(13, g.first_name)) << g.first_name << '|'
-      << std::setw(shrunk(13, g.family_name)) << g.family_name << '|' << std::setw(shrunk(11, g.city))
-      << g.city << '|' << std::setw(shrunk(16, g.telephone)) << g.telephone << '|' << std::setw(5)
-      << g.room_type << '|' << std::setw(6) << data::format_real(g.charge_per_day) << '|' << std::setw(6)
-      << g.days << '|';
+  out << '|' << std::setw(4) << g.room << '|';
+  write_shrunk(out, 13, g.first_name);
+  out << '|';
+  write_shrunk(out, 13, g.family_name);
+  out << '|';
+  write_shrunk(out, 11, g.city);
+  out << '|';
+  write_shrunk(out, 16, g.telephone);
+  out << '|' << std::setw(5) << shown_word(std::string_view(&g.room_type, 1)) << '|' << std::setw(6)
+      << data::format_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
 }
 
 /// What a lookup pass over information.txt found.

@@ -330,10 +330,10 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
 }
 
 void show_summary(std::ostream& out, const information& customer, std::int32_t last_room) {
-  out << "First Name of Customer is:" << customer.first_name << '\n'
-      << "Family Name of Customer : " << customer.family_name << '\n'
-      << "City Name : " << customer.city << '\n'
-      << "Telephone number : " << customer.telephone << '\n'
+  out << "First Name of Customer is:" << shown_word(customer.first_name) << '\n'
+      << "Family Name of Customer : " << shown_word(customer.family_name) << '\n'
+      << "City Name : " << shown_word(customer.city) << '\n'
+      << "Telephone number : " << shown_word(customer.telephone) << '\n'
       << "Charge Per Day :" << data::format_real(customer.charge_per_day) << '\n'
       << "Number of Days of Reservation : " << customer.days << '\n'
       << "The Room Number Which is Reserved is:" << last_room << '\n';

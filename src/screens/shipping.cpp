@@ -89,9 +89,10 @@ std::size_t branch_index(const std::string& word) {
 }
 
 void write_record_row(std::ostream& out, const data::charge_record& c) {
+  const std::string branch = shown_word(c.branch);
   // A stored word is at most data::max_item_length long; one of 16 letters or more gets no blanks.
-  const int branch_width = std::max(0, branch_field_base - static_cast<int>(c.branch.size()));
-  out << '|' << std::setw(branch_width) << c.branch << '|' << std::setw(header[1].width)
+  const int branch_width = std::max(0, branch_field_base - static_cast<int>(branch.size()));
+  out << '|' << std::setw(branch_width) << branch << '|' << std::setw(header[1].width)
       << data::format_real(c.amount) << '|' << std::setw(header[2].width) << data::format_real(c.fee) << '|';
 }
 

@@ -415,6 +415,42 @@ TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
   EXPECT_EQ(s().read_file("information.txt"), stored[0].line());
 }
 
+TEST_F(Bill, StoredEscapeSequencesNeverReachTheTerminal) {
+  // A file edited by hand: a window title, a cursor hidden, a screen cleared
+  // by a raw C1 CSI, and a device report asked for by one in UTF-8.
+  const std::vector<guest> stored{{104, "\x1b]2;Owned\x07", "\x1b[?25l",
+                                   "Oslo\x9b"
+                                   "2J",
+                                   "\xc2\x9b"
+                                   "6n",
+                                   'S', "150", 3},
+                                  anna};
+  s().write_file("information.txt", lines(stored));
+  start();
+  ASSERT_TRUE(pay({104, 101}));
+  s().settle(30ms);
+  expect_table_head();
+  // Each control character is one '?', and the widths count what is shown.
+  EXPECT_EQ(s().row_text(7), "| 104|?]2;Owned?| ?[?25l|Oslo?2J|          ?6n|    S|   150|     3|");
+  EXPECT_EQ(s().row_text(9), record_row(anna));
+  expect_summary(13, {"900", "90", "135", "45", "990"});
+  const std::string& raw = s().raw_output();
+  for (const std::string_view sent : {"\x1b]", "\x07", "\x1b[?25l", "\x9b", "\x1b[6n"}) {
+    EXPECT_EQ(raw.find(sent), std::string::npos) << "the program sent a stored control character";
+  }
+  ASSERT_TRUE(press_key());
+  EXPECT_FALSE(s().file_exists("information.txt"));
+}
+
+TEST_F(Bill, StoredControlCharactersOfUnpaidRoomsKeepTheirBytes) {
+  const guest hostile{104, "\x1b]2;Owned\x07", "Berg", "Oslo\x9b", "555", 'S', "150", 3};
+  s().write_file("information.txt", lines({hostile, anna}));
+  start();
+  ASSERT_TRUE(pay({101}));
+  ASSERT_TRUE(press_key());
+  EXPECT_EQ(s().read_file("information.txt"), hostile.line());
+}
+
 TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   const auto stored = numbered(101, 2);
   s().write_file("information.txt", lines(stored));

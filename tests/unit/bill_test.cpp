@@ -141,6 +141,35 @@ TEST_F(BillScreen, RoomAlreadyOnThisBillIsAskedAgainAndChargedOnce) {
   EXPECT_EQ(read_file("information.txt"), "");
 }
 
+TEST_F(BillScreen, StoredWordsShowControlCharactersAsQuestionMarksAndKeepTheirBytes) {
+  // As a file edited by hand may hold them: a window title, a cursor move, a
+  // raw C1 CSI, and one in UTF-8; the type is a bare escape.
+  const std::string hostile =
+      "104 \x1b]2;Owned\x07 \x1b[H Oslo\x9b"
+      "2J \xc2\x9b"
+      "5n \x1b 150 3\n";
+  write_file("information.txt", hostile + anna);
+  type("2\n104\n101\nk");
+  hotel_.bill();
+  const std::string table = last_screen(output());
+  // Widths count what is shown: "?]2;Owned?" is 10 wide, "?[H" 3, "Oslo?2J" 7, "?5n" 3.
+  EXPECT_NE(table.find("| 104|?]2;Owned?|       ?[H|Oslo?2J|          ?5n|    ?|   150|     3|"),
+            std::string::npos)
+      << table;
+  for (const std::string_view raw : {"\x1b]", "\x07", "\x1b[H\x1b", "\x9b", "\x1b|"}) {
+    EXPECT_EQ(table.find(raw), std::string::npos) << "raw bytes reached the screen";
+  }
+  EXPECT_EQ(read_file("information.txt"), "");
+}
+
+TEST_F(BillScreen, UnpaidRecordWithControlCharactersKeepsItsBytes) {
+  const std::string hostile = "104 \x1b]2;Owned\x07 Berg Oslo\x9b 555 S 150 3\n";
+  write_file("information.txt", hostile + anna);
+  type("1\n101\nk");
+  hotel_.bill();
+  EXPECT_EQ(read_file("information.txt"), hostile);
+}
+
 struct huge_charge {
   const char* name;
   const char* stored;  ///< information.txt, as a file edited by hand may hold it

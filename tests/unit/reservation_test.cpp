@@ -91,6 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "Price(per hour): ", "party.txt", "1e+308 1 12/05\n"}),
     case_name);
 
+TEST_F(ReservationScreen, SummaryShowsC1BytesOfTypedWordsAsQuestionMarks) {
+  // The prompts refuse C0 and DEL; a raw C1 CSI (0x9B) typed on an 8-bit
+  // terminal is stored as typed but shown as '?'.
+  type(
+      "s\n1\nAnna\x9b"
+      "2J Berg Oslo 555 150 3\n101\nn\n");
+  hotel_.reservation();
+  const std::string screen = last_screen(output());
+  EXPECT_NE(screen.find("First Name of Customer is:Anna?2J\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\x9b'), std::string::npos) << screen;
+  EXPECT_EQ(read_file("information.txt"),
+            "101 Anna\x9b"
+            "2J Berg Oslo 555 S 150 3\n");
+}
+
 TEST_F(ReservationScreen, StayAtTheLowestFiniteBillTotalIsTaken) {
   // -1.6e308 x 1.0999999999999999 is still a finite total.
   type("s\n1\nAnna Berg Oslo 555 -1.6e308 1\n101\nn\n");

@@ -206,6 +206,22 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { std::filesystem::create_symlink("shipping.txt", "shipping.txt"); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(ShippingScreen, StoredBranchShowsControlCharactersAsQuestionMarks) {
+  const std::string stored = "\x1b]2;Owned\x07 5 5\n";
+  write_file("shipping.txt", stored);
+  type("t\n100\n");
+  hotel_.shipping();
+  const std::string screen = last_screen(output());
+  // Ten characters shown: a field of 31 - 10, so 11 blanks before them, as for any word of ten letters.
+  EXPECT_NE(
+      screen.find("|" + std::string(11, ' ') + "?]2;Owned?|" + right("5", 15) + "|" + right("5", 10) + "|"),
+      std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("\x1b]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\x07'), std::string::npos) << screen;
+  EXPECT_EQ(read_file("shipping.txt"), stored + "Taxi 100 10\n");
+}
+
 struct huge_amount {
   const char* name;
   const char* typed;  ///< letter and amount, a refused answer followed by another
