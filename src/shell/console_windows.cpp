@@ -19,8 +19,8 @@
 namespace {
 
 // What the Ctrl-C handler, which Windows runs on a thread of its own, and the
-// exit path restore: the console modes found at start. Set once before the
-// handler is installed; only `restored` changes afterwards.
+// exit path restore: the console modes found at start. Set when the console
+// is opened, before the handler is installed; only `restored` changes after.
 struct saved_console {
   HANDLE input = INVALID_HANDLE_VALUE;
   HANDLE output = INVALID_HANDLE_VALUE;
@@ -28,6 +28,9 @@ struct saved_console {
   DWORD output_mode = 0;
   bool input_is_console = false;
   bool output_is_console = false;
+  /// Set by the Ctrl-C handler; made once, never closed (the handler may run
+  /// until the process ends).
+  HANDLE interrupted = nullptr;
   std::atomic<bool> restored{false};
 };
 saved_console saved;
@@ -52,14 +55,30 @@ void restore_console(std::string_view farewell) {
   if (saved.input_is_console) SetConsoleMode(saved.input, saved.input_mode);
 }
 
-void restore_at_exit() { restore_console("\x1b[0m"); }
+// Ctrl-C at a prompt also ends the console's line read, which the C library
+// takes for the end of input, while the Ctrl-C handler runs on a thread of its
+// own. So that the program then ends as Ctrl-C ends it, and not as at the end
+// of input, the way out of an interactive run gives a Ctrl-C a moment to come
+// in first; when it does, the handler ends the process.
+void await_interrupt() {
+  constexpr DWORD moment_ms = 100;
+  if (!saved.input_is_console || saved.interrupted == nullptr) return;
+  if (WaitForSingleObject(saved.interrupted, moment_ms) == WAIT_OBJECT_0) Sleep(INFINITE);
+}
 
-// Ctrl-C and Ctrl-Break: the console back as it was, then FALSE, so that the
-// system's own handler ends the process as it ends any console program on
-// Ctrl-C (status STATUS_CONTROL_C_EXIT, 0xC000013A).
+void restore_at_exit() {
+  await_interrupt();
+  restore_console("\x1b[0m");
+}
+
+// Ctrl-C and Ctrl-Break: the console back as it was, then the end of the
+// process with the status Windows gives any console program ended by Ctrl-C
+// (STATUS_CONTROL_C_EXIT, 0xC000013A).
 BOOL WINAPI on_console_event(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) restore_console("\x1b[0m\r\n");
-  return FALSE;
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (saved.interrupted != nullptr) SetEvent(saved.interrupted);
+  restore_console("\x1b[0m\r\n");
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 // Keys that only change what another key means: pressed alone they are no key.
@@ -124,7 +143,10 @@ class handle_streambuf : public std::streambuf {
 class windows_terminal : public terminal {
  public:
   windows_terminal() = default;
-  ~windows_terminal() override { restore_console("\x1b[0m"); }
+  ~windows_terminal() override {
+    await_interrupt();
+    restore_console("\x1b[0m");
+  }
   windows_terminal(const windows_terminal&) = delete;
   windows_terminal& operator=(const windows_terminal&) = delete;
 
@@ -159,6 +181,7 @@ class windows_terminal : public terminal {
 
 system_console open_system_console() {
   system_console system;
+  saved.restored = false;
   saved.input = GetStdHandle(STD_INPUT_HANDLE);
   saved.output = GetStdHandle(STD_OUTPUT_HANDLE);
   saved.input_is_console = GetConsoleMode(saved.input, &saved.input_mode) != 0;
@@ -186,6 +209,7 @@ system_console open_system_console() {
   // Whatever reaches the standard output through the C library stays
   // byte for byte as written, as the screen does.
   static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+  if (saved.interrupted == nullptr) saved.interrupted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(on_console_event, TRUE);
   static const bool registered = std::atexit(restore_at_exit) == 0;
   static_cast<void>(registered);

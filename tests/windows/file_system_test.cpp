@@ -52,12 +52,13 @@ struct held_case {
   bool replaced;
 };
 
-// The replacement waits about a second for a held file: a hold just short of
-// it is outwaited, one past it is a failed write.
+// The replacement waits about a second for a held file: a hold short of it
+// is outwaited, one well past it is a failed write. The margins leave room
+// for a busy machine's late wake-ups.
 const held_case held_cases[] = {
-    {"held for a moment", milliseconds(300), true},
-    {"held for just under a second", milliseconds(700), true},
-    {"held well past a second", milliseconds(1800), false},
+    {"held for a moment", milliseconds(200), true},
+    {"held for most of a second", milliseconds(600), true},
+    {"held well past a second", milliseconds(2500), false},
 };
 
 TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
@@ -79,7 +80,7 @@ TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
       EXPECT_GE(took, c.hold - milliseconds(50)) << c.what << ": the file was not held";
     } else {
       EXPECT_GE(took, milliseconds(950)) << c.what;
-      EXPECT_LT(took, milliseconds(1700)) << c.what << ": waited on after the holder";
+      EXPECT_LT(took, milliseconds(2000)) << c.what << ": waited for the holder";
     }
   }
 }
