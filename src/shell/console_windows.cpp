@@ -83,13 +83,10 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 // Keys that only change what another key means: pressed alone they are no key.
 bool is_modifier(WORD key) {
-  constexpr std::array<WORD, 12> modifiers{VK_SHIFT,  VK_CONTROL,  VK_MENU,     VK_LSHIFT,
-                                           VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
-                                           VK_RMENU,  VK_LWIN,     VK_RWIN,     VK_CAPITAL};
-  for (const WORD modifier : modifiers) {
-    if (key == modifier) return true;
-  }
-  return key == VK_NUMLOCK || key == VK_SCROLL;
+  constexpr std::array<WORD, 14> modifiers{VK_SHIFT,    VK_CONTROL,  VK_MENU,    VK_LSHIFT, VK_RSHIFT,
+                                           VK_LCONTROL, VK_RCONTROL, VK_LMENU,   VK_RMENU,  VK_LWIN,
+                                           VK_RWIN,     VK_CAPITAL,  VK_NUMLOCK, VK_SCROLL};
+  return std::find(modifiers.begin(), modifiers.end(), key) != modifiers.end();
 }
 
 /// An output buffer on a handle that reaches it only when flushed or full, so
@@ -201,10 +198,13 @@ system_console open_system_console() {
       return system;
     }
   }
-  // Keys come as key events, never as escape sequences, neither at a prompt
-  // nor in a key wait.
+  // The prompts read whole lines, echoed; Ctrl-C reaches the handler; keys
+  // come as key events, never as escape sequences, neither at a prompt nor in
+  // a key wait. Whatever mode the console had, the program needs this one.
   if (saved.input_is_console) {
-    SetConsoleMode(saved.input, saved.input_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT));
+    constexpr DWORD line_input = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+    SetConsoleMode(saved.input,
+                   (saved.input_mode | line_input) & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT));
   }
   // Whatever reaches the standard output through the C library stays
   // byte for byte as written, as the screen does.

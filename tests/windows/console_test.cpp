@@ -82,8 +82,10 @@ class WindowsConsole : public ::testing::Test {
 };
 
 TEST_F(WindowsConsole, RunsWithEscapesDrawnAndGivesTheModesBack) {
-  // A console whose escape input was on, as some shells leave it.
-  SetConsoleMode(input(), input_mode_ | ENABLE_VIRTUAL_TERMINAL_INPUT);
+  // A console whose escape input was on and whose echo was off, as a program
+  // before may have left it.
+  SetConsoleMode(input(),
+                 (input_mode_ | ENABLE_VIRTUAL_TERMINAL_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
   SetConsoleMode(output(), output_mode_ & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
   const DWORD input_before = mode_of(input());
   const DWORD output_before = mode_of(output());
@@ -98,6 +100,8 @@ TEST_F(WindowsConsole, RunsWithEscapesDrawnAndGivesTheModesBack) {
     // A line feed still moves to column 1.
     EXPECT_EQ(mode_of(output()) & DISABLE_NEWLINE_AUTO_RETURN, 0U);
     EXPECT_EQ(mode_of(input()) & ENABLE_VIRTUAL_TERMINAL_INPUT, 0U);
+    constexpr DWORD line_input = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+    EXPECT_EQ(mode_of(input()) & line_input, line_input);
   }
   EXPECT_EQ(mode_of(input()), input_before);
   EXPECT_EQ(mode_of(output()), output_before);
