@@ -51,6 +51,8 @@ bool ends_without_line_break(const std::string& name) {
 
 bool touch(std::ofstream& out, std::string_view name) { return open_append(out, name) && close_checked(out); }
 
+bool is_file(std::string_view name) { return fs::regular_file_size(std::string(name)) >= 0; }
+
 namespace detail {
 
 bool append_line(std::ofstream& out, std::string_view name, std::string_view line) {

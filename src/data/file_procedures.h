@@ -24,6 +24,9 @@ namespace data {
 /// could not be opened.
 [[nodiscard]] bool touch(std::ofstream& out, std::string_view name);
 
+/// True when `name` is a regular file: one that touch would leave as it is.
+[[nodiscard]] bool is_file(std::string_view name);
+
 namespace detail {
 [[nodiscard]] bool append_line(std::ofstream& out, std::string_view name, std::string_view line);
 [[nodiscard]] bool open_for_pass(std::ifstream& in, std::string_view name);

@@ -38,8 +38,10 @@ inline constexpr std::string_view waiting_line = "Waiting for another terminal..
 }
 
 /// touch under an exclusive lock: false when the lock or the file could not
-/// be had.
+/// be had. A file that is there already is what touch would leave, so it needs
+/// no lock, which spares a step on every visit of a screen.
 [[nodiscard]] inline bool touch_step(console& con, std::ofstream& out, std::string_view name) {
+  if (data::is_file(name)) return true;
   const auto lock = lock_step(con, data::lock_mode::exclusive);
   return lock.held() && data::touch(out, name);
 }

@@ -86,54 +86,57 @@ constexpr std::string_view salon_rule = "**********************";
 constexpr std::string_view continue_prompt = "Press any key to continue.";
 constexpr double salon_factor = 1.05;
 
-/// The stored guest records of room type `letter`. Counted wide, so that no
-/// file, however long, can overflow the count.
-std::int64_t count_booked(console& con, std::ifstream& guests, char letter) {
+/// Which numbers of a room type's range the stored guest records hold,
+/// whatever the stored record's type: exactly the numbers that the occupancy
+/// check refuses, since both see the same records.
+class range_use {
+ public:
+  explicit range_use(const room_kind& kind) : kind_(kind), taken_(kind.numbers()) {}
+
+  void see(const data::guest_record& g) {
+    if (!kind_.holds(g.room)) return;
+    const auto at = static_cast<std::size_t>(g.room - kind_.first_room);
+    if (!taken_[at]) {
+      taken_[at] = true;
+      ++held_;
+    }
+  }
+
+  /// How many numbers of the range no record holds.
+  [[nodiscard]] std::size_t free() const { return taken_.size() - held_; }
+
+ private:
+  const room_kind& kind_;
+  std::vector<bool> taken_;
+  std::size_t held_ = 0;
+};
+
+/// What the counting pass found.
+struct room_count {
+  /// The stored guest records of the type. Counted wide, so that no file,
+  /// however long, can overflow the count.
   std::int64_t booked = 0;
+  /// How many numbers of the type's range are free; nothing when the records
+  /// are unknown.
+  std::optional<std::size_t> free;
+};
+
+/// The counting pass, under a shared lock: the records of the kind's type,
+/// and the free numbers of its range, which the first room number needs.
+room_count count_rooms(console& con, std::ifstream& guests, const room_kind& kind) {
+  room_count counted;
+  range_use range(kind);
   const auto pass = [&] {
     const auto lock = lock_step(con, data::lock_mode::shared);
     return data::read_pass<data::guest_record>(guests, data::information_file,
                                                [&](const data::guest_record& g) {
-                                                 if (g.room_type == letter) ++booked;
+                                                 if (g.room_type == kind.letter) ++counted.booked;
+                                                 range.see(g);
                                                });
   }();
   if (!pass.opened) con.out() << open_error << '\n';
-  return booked;
-}
-
-/// How many numbers of the kind's range no stored guest record holds,
-/// whatever the stored record's type: exactly the numbers that the occupancy
-/// check lets through, since both see the same records. Nothing when the
-/// records are unknown.
-std::optional<std::size_t> free_numbers(std::ifstream& guests, const room_kind& kind) {
-  std::vector<bool> taken(kind.numbers());
-  std::size_t held = 0;
-  const auto pass =
-      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        if (!kind.holds(g.room)) return true;
-        const auto at = static_cast<std::size_t>(g.room - kind.first_room);
-        if (!taken[at]) {
-          taken[at] = true;
-          ++held;
-        }
-        return held < taken.size();
-      });
-  if (pass.records_unknown()) return std::nullopt;
-  return taken.size() - held;
-}
-
-enum class occupancy { free, occupied, unknown };
-
-/// Whether a stored guest record, of any type, holds `room`.
-occupancy occupancy_of(std::ifstream& guests, std::int32_t room) {
-  bool found = false;
-  const auto pass =
-      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        found = g.room == room;
-        return !found;
-      });
-  if (found) return occupancy::occupied;
-  return pass.records_unknown() ? occupancy::unknown : occupancy::free;
+  if (!pass.records_unknown()) counted.free = range.free();
+  return counted;
 }
 
 void refuse(console& con, std::string_view message) {
@@ -188,50 +191,53 @@ bool stop(console& con, std::string_view why) {
 /// How one try at a typed room number went.
 enum class attempt { booked, occupied, full, unknown, unwritten };
 
-/// Books `room` if no stored guest record holds it: the occupancy check and
-/// the append under one exclusive lock, so that no other terminal can take the
-/// number in between. An occupied number is told from a full range in the
-/// same step. What went wrong is for the caller to say, once the lock is free.
-attempt try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
-                 std::int32_t room) {
-  const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held()) return attempt::unwritten;
-  switch (occupancy_of(guests.in, room)) {
-    case occupancy::unknown:
-      return attempt::unknown;
-    case occupancy::occupied: {
-      const auto free = free_numbers(guests.in, kind);
-      if (!free) return attempt::unknown;
-      return *free == 0 ? attempt::full : attempt::occupied;
-    }
-    case occupancy::free:
-      break;
-  }
-  return data::append_record(guests.out, data::information_file, guest_in(customer, room))
-             ? attempt::booked
-             : attempt::unwritten;
-}
+struct tried {
+  attempt outcome;
+  /// The free numbers of the range as the try left them; nothing when unknown.
+  std::optional<std::size_t> free;
+};
 
-/// How many numbers of the kind's range are free now, read under a shared lock.
-std::optional<std::size_t> free_numbers_now(console& con, std::ifstream& guests, const room_kind& kind) {
-  const auto lock = lock_step(con, data::lock_mode::shared);
-  return free_numbers(guests, kind);
+/// Books `room` if no stored guest record holds it: the occupancy check, the
+/// count of the range's free numbers and the append under one exclusive lock,
+/// in one pass, so that no other terminal can take the number in between. An
+/// occupied number is told from a full range in the same step. What went
+/// wrong is for the caller to say, once the lock is free.
+tried try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
+               std::int32_t room) {
+  const auto lock = lock_step(con, data::lock_mode::exclusive);
+  if (!lock.held()) return {attempt::unwritten, std::nullopt};
+  range_use range(kind);
+  bool occupied = false;
+  const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
+                                                        [&](const data::guest_record& g) {
+                                                          occupied = occupied || g.room == room;
+                                                          range.see(g);
+                                                        });
+  if (pass.records_unknown()) return {attempt::unknown, std::nullopt};
+  const std::size_t free = range.free();
+  if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
+  if (!data::append_record(guests.out, data::information_file, guest_in(customer, room))) {
+    return {attempt::unwritten, free};
+  }
+  return {attempt::booked, free - 1};
 }
 
 /// Books one room of the loop and sets `last_room` to it. False, after one
 /// line saying why, when no more rooms can be booked: no number of the range
 /// is free, information.txt cannot be read to tell which are, or the record
-/// cannot be written (the next ones could not be either). The room number is
-/// typed with no lock held; another terminal may take it meanwhile, and the
-/// check that counts is the one made with the append.
+/// cannot be written (the next ones could not be either). `free` is what the
+/// last pass found free, and what this try leaves. The room number is typed
+/// with no lock held; another terminal may take it meanwhile, and the check
+/// that counts is the one made with the append.
 bool book_next_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
-                    std::int32_t& last_room) {
-  const auto free = free_numbers_now(con, guests.in, kind);
+                    std::optional<std::size_t>& free, std::int32_t& last_room) {
   if (!free) return stop(con, open_error);
   if (*free == 0) return stop(con, range_full);
   for (;;) {
     const std::int32_t room = ask_room_in_range(con, kind);
-    switch (try_room(con, guests, customer, kind, room)) {
+    const tried t = try_room(con, guests, customer, kind, room);
+    free = t.free;
+    switch (t.outcome) {
       case attempt::booked:
         last_room = room;
         return true;
@@ -256,7 +262,8 @@ bool book_next_room(console& con, guest_files guests, const information& custome
 bool book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
                 std::int32_t capacity, std::int32_t& last_room) {
   last_room = 0;
-  const std::int64_t available = capacity - count_booked(con, guests.in, kind.letter);
+  const room_count counted = count_rooms(con, guests.in, kind);
+  const std::int64_t available = capacity - counted.booked;
   std::int32_t wanted = 0;
   if (available != 0) {
     con.out() << kind.available << available << '\n';
@@ -268,8 +275,9 @@ bool book_rooms(console& con, guest_files guests, information& customer, const r
   drop_char(con.in());
   ask_customer(con, customer);
   bool all_booked = true;
+  std::optional<std::size_t> free = counted.free;
   for (std::int32_t booked = 0; all_booked && booked < wanted; ++booked) {
-    all_booked = book_next_room(con, guests, customer, kind, last_room);
+    all_booked = book_next_room(con, guests, customer, kind, free, last_room);
   }
   print_yellow(con, "The Reservation Is Finished");
   con.out() << '\n';
