@@ -1,6 +1,7 @@
 // The whole program on a pipe: single-room bookings and checkouts, typed one
 // operation at a time, each timed from its first key to the main menu's
-// prompt, over information.txt files holding more and more other records.
+// prompt, over information.txt files holding more and more other records;
+// beside it, in turns, its build without the folder lock, to weigh the lock.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -9,22 +10,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench_files.h"
 #include "data/records.h"
 
-#ifndef HOTEL_BINARY
-#error "HOTEL_BINARY must name the built program"
+#if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY)
+#error "HOTEL_BINARY and HOTEL_UNLOCKED_BINARY must name the built program and its build without the lock"
 #endif
 
 extern char** environ;
@@ -40,10 +46,10 @@ constexpr std::int32_t first_single = 100;
 constexpr std::int32_t singles = 100;
 constexpr int rounds = 5;
 
-/// The program running in `dir` on two pipes, without colours.
+/// The program `program` running in `dir` on two pipes, without colours.
 class program_on_pipe {
  public:
-  explicit program_on_pipe(const std::filesystem::path& dir) {
+  program_on_pipe(const std::filesystem::path& dir, std::string program) {
     int to_child[2];
     int from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
@@ -57,7 +63,6 @@ class program_on_pipe {
     env.reserve(env_text.size() + 1);
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
-    std::string program = HOTEL_BINARY;
     std::vector<char*> argv{program.data(), nullptr};
     const std::string where = dir.string();
     pid_ = ::fork();
@@ -162,39 +167,94 @@ std::uintmax_t line_count(const std::filesystem::path& file) {
   return lines;
 }
 
+/// One build of the program at work in a folder of its own, with the time
+/// its operations took so far.
+struct timed_program {
+  timed_program(const std::filesystem::path& dir, std::string program, std::int64_t others)
+      : information(dir / "information.txt"), stored(others) {
+    std::filesystem::create_directories(dir);
+    seed_guests(information, stored);
+    running.emplace(dir, std::move(program));
+  }
+
+  /// Types one operation's keys and keeps the time it took; false when the
+  /// main menu did not come back.
+  bool operation(const std::string& keys, std::vector<double>& seconds) {
+    const auto took = running->operation(keys);
+    if (took) seconds.push_back(std::chrono::duration<double>(*took).count());
+    return took.has_value();
+  }
+
+  /// Whether information.txt holds the stored records and `booked` more.
+  void check(std::int64_t booked) {
+    stored_all = stored_all && line_count(information) == static_cast<std::uintmax_t>(stored + booked);
+  }
+
+  std::filesystem::path information;
+  std::int64_t stored;
+  std::optional<program_on_pipe> running;
+  std::vector<double> booking_seconds;
+  std::vector<double> checkout_seconds;
+  bool stored_all = true;
+};
+
+double sum(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
+
+/// The median, which a few operations slowed by the rest of the machine do
+/// not move.
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+/// The program and its build without the folder lock, each in a folder of its
+/// own, take turns operation by operation (which goes first alternates), so
+/// that a change in the machine's load meets both alike. Each round books all
+/// the single rooms, then checks them out. The times are the locked
+/// program's; the unlocked build's stand beside them as counters.
 void bookings_and_checkouts(benchmark::State& state) {
   const std::int64_t stored = state.range(0);
   const auto dir = std::filesystem::current_path() / ("program-" + std::to_string(stored));
-  std::filesystem::create_directories(dir);
-  const auto information = dir / "information.txt";
   for (auto _ : state) {
-    seed_guests(information, stored);
-    double booking_seconds = 0;
-    double checkout_seconds = 0;
-    bool stored_all = true;
-    {
-      program_on_pipe program(dir);
-      for (int round = 0; round < rounds; ++round) {
-        for (std::int32_t room = first_single; room < first_single + singles; ++room) {
-          const auto took = program.operation(booking(room));
-          if (!took) return state.SkipWithError("a booking did not come back to the main menu");
-          booking_seconds += std::chrono::duration<double>(*took).count();
+    timed_program locked(dir / "locked", HOTEL_BINARY, stored);
+    timed_program unlocked(dir / "unlocked", HOTEL_UNLOCKED_BINARY, stored);
+    const std::array<timed_program*, 2> in_turn{&locked, &unlocked};
+    for (int round = 0; round < rounds; ++round) {
+      for (std::int32_t room = first_single; room < first_single + singles; ++room) {
+        for (std::size_t i = 0; i < in_turn.size(); ++i) {
+          timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
+          if (!p.operation(booking(room), p.booking_seconds)) {
+            return state.SkipWithError("a booking did not come back to the main menu");
+          }
         }
-        stored_all = stored_all && line_count(information) == static_cast<std::uintmax_t>(stored + singles);
-        for (std::int32_t room = first_single; room < first_single + singles; ++room) {
-          const auto took = program.operation(checkout(room));
-          if (!took) return state.SkipWithError("a checkout did not come back to the main menu");
-          checkout_seconds += std::chrono::duration<double>(*took).count();
-        }
-        stored_all = stored_all && line_count(information) == static_cast<std::uintmax_t>(stored);
       }
-      if (program.finish() != 0) return state.SkipWithError("the program did not end with status 0");
+      for (timed_program* p : in_turn) p->check(singles);
+      for (std::int32_t room = first_single; room < first_single + singles; ++room) {
+        for (std::size_t i = 0; i < in_turn.size(); ++i) {
+          timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
+          if (!p.operation(checkout(room), p.checkout_seconds)) {
+            return state.SkipWithError("a checkout did not come back to the main menu");
+          }
+        }
+      }
+      for (timed_program* p : in_turn) p->check(0);
     }
-    if (!stored_all) return state.SkipWithError("the bookings or checkouts did not reach information.txt");
+    for (timed_program* p : in_turn) {
+      if (p->running->finish() != 0) return state.SkipWithError("the program did not end with status 0");
+      if (!p->stored_all)
+        return state.SkipWithError("the bookings or checkouts did not reach information.txt");
+    }
     const double operations = rounds * singles;
-    state.SetIterationTime(booking_seconds + checkout_seconds);
-    state.counters["booking_ms"] = booking_seconds / operations * 1e3;
-    state.counters["checkout_ms"] = checkout_seconds / operations * 1e3;
+    state.SetIterationTime(sum(locked.booking_seconds) + sum(locked.checkout_seconds));
+    state.counters["booking_ms"] = sum(locked.booking_seconds) / operations * 1e3;
+    state.counters["checkout_ms"] = sum(locked.checkout_seconds) / operations * 1e3;
+    // The lock against the build without it, operation by operation.
+    state.counters["booking_median_ms"] = median(locked.booking_seconds) * 1e3;
+    state.counters["checkout_median_ms"] = median(locked.checkout_seconds) * 1e3;
+    state.counters["booking_unlocked_median_ms"] = median(unlocked.booking_seconds) * 1e3;
+    state.counters["checkout_unlocked_median_ms"] = median(unlocked.checkout_seconds) * 1e3;
     state.counters["stored"] = static_cast<double>(stored);
   }
   std::filesystem::remove_all(dir);
