@@ -243,8 +243,9 @@ void bookings_and_checkouts(benchmark::State& state) {
     }
     for (timed_program* p : in_turn) {
       if (p->running->finish() != 0) return state.SkipWithError("the program did not end with status 0");
-      if (!p->stored_all)
+      if (!p->stored_all) {
         return state.SkipWithError("the bookings or checkouts did not reach information.txt");
+      }
     }
     const double operations = rounds * singles;
     state.SetIterationTime(sum(locked.booking_seconds) + sum(locked.checkout_seconds));
