@@ -39,11 +39,13 @@ namespace fs {
 enum class lock_result { taken, busy, failed };
 
 /// The platform's part of folder_lock, one file per platform
-/// (folder_lock_posix.cpp, folder_lock_windows.cpp). Takes
-/// the lock on the lock file of the working folder in `mode`: with `wait`
-/// false at once or `busy`, with `wait` true however long it takes. The lock
-/// file is opened when first needed and kept open until the process ends.
-/// While the lock is held, job-control stops are held back.
+/// (folder_lock_posix.cpp, folder_lock_windows.cpp). Takes the lock on the
+/// lock file of the working folder in `mode`: with `wait` false at once or
+/// `busy`, with `wait` true however long it takes. The lock file is created
+/// when first needed; whether it stays open between steps is the platform's
+/// choice (POSIX keeps it open until the process ends, Windows closes it at
+/// each release). Where the platform has job control, its stops are held
+/// back while the lock is held.
 [[nodiscard]] lock_result lock_folder(lock_mode mode, bool wait);
 
 /// Releases the lock that lock_folder took, then lets held-back stops act.

@@ -151,11 +151,6 @@ struct customers {
   std::vector<data::guest_record> charged;
 };
 
-bool charged_before(const customers& shown, std::int32_t room) {
-  return std::any_of(shown.charged.begin(), shown.charged.end(),
-                     [room](const data::guest_record& g) { return g.room == room; });
-}
-
 /// Shows the paid rooms' records in the customer table. A room whose lookup
 /// could not open the file gets "Error opening the file" before its empty-room
 /// line; like a room without a record, it was not charged and is left out of
@@ -168,7 +163,8 @@ customers show_customers(console& con, std::ifstream& guests, const std::vector<
     const lookup found = look_up(con, guests, room);
     if (found.unreadable) out << '\n' << open_error;
     if (found.guest) {
-      if (!charged_before(shown, room)) shown.charged.push_back(*found.guest);
+      // ask_rooms lets no room onto the bill twice.
+      shown.charged.push_back(*found.guest);
       out << '\n';
       write_record_row(rows.next(), *found.guest);
       out << '\n';
