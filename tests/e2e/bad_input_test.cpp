@@ -527,9 +527,9 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
   terminal_session s;
   for (const auto& [name, content] : seeded_files) s.write_file(name, content);
   s.start();
-  ASSERT_TRUE(s.wait_for(main_prompt)) << s.describe();
+  ASSERT_TRUE(s.wait_for(main_prompt));
   const termios before = s.tty_mode();
-  ASSERT_TRUE(reach(s, *at)) << s.describe();
+  ASSERT_TRUE(reach(s, *at));
 
   const auto started = clock_type::now();
   const std::string text = bad_text(input, at->what, channel::terminal);
@@ -540,11 +540,10 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
   const std::optional<int> status = close_until_exit(s, hang_limit);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
 
-  ASSERT_TRUE(status.has_value()) << "no end within " << hang_limit.count() << " ms: a hang\n"
-                                  << s.describe();
-  EXPECT_EQ(*status, 0) << s.describe();
+  ASSERT_TRUE(status.has_value()) << "no end within " << hang_limit.count() << " ms: a hang";
+  EXPECT_EQ(*status, 0);
   EXPECT_LT(took, few_seconds);
-  EXPECT_FALSE(sanitizer_report(s.raw_output())) << s.describe();
+  EXPECT_FALSE(sanitizer_report(s.raw_output()));
   const termios after = s.tty_mode();
   EXPECT_NE(after.c_lflag & ICANON, 0U);
   EXPECT_NE(after.c_lflag & ECHO, 0U);
@@ -565,13 +564,13 @@ TEST(BadInputAtTheTerminal, ALineLongerThanTheTerminalBufferArrivesCut) {
   terminal_session s;
   s.start();
   prompt first{"FirstName", reads::word, booking({}), first_name};
-  ASSERT_TRUE(reach(s, first)) << s.describe();
+  ASSERT_TRUE(reach(s, first));
   const std::string word(one_mib, 'w');
   for (std::size_t from = 0; from < word.size(); from += chunk) {
     s.send(std::string_view(word).substr(from, chunk));
   }
   s.send("\nBerg\nOslo\n555\n150\n3\n150\n");
-  ASSERT_TRUE(s.wait_for(another)) << s.describe();
+  ASSERT_TRUE(s.wait_for(another));
   s.send("n\n");
   ASSERT_TRUE(s.wait_for(main_prompt));
   s.close_input();

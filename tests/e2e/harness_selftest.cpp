@@ -55,8 +55,8 @@ class scoped_env {
 TEST(terminal_session, text_lands_in_the_cells_the_program_addressed) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
-  EXPECT_EQ(s.text_at(5, 3, 3), "RED") << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
+  EXPECT_EQ(s.text_at(5, 3, 3), "RED");
   EXPECT_EQ(s.text_at(4, 3, 5), " RED ");
   EXPECT_EQ(s.text_at(1, 5, 5), "plain");
   EXPECT_EQ(s.text_at(6, 5, 3), "YEL");
@@ -68,7 +68,7 @@ TEST(terminal_session, text_lands_in_the_cells_the_program_addressed) {
 TEST(terminal_session, colours_are_reported_as_palette_indexes) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
   for (int column = 5; column <= 7; ++column) EXPECT_EQ(s.colour_at(column, 3), 1) << "column " << column;
   EXPECT_EQ(s.colour_at(8, 3), -1);
   for (int column = 1; column <= 5; ++column) EXPECT_EQ(s.colour_at(column, 5), -1) << "column " << column;
@@ -78,17 +78,17 @@ TEST(terminal_session, colours_are_reported_as_palette_indexes) {
 TEST(terminal_session, cursor_is_reported_one_based_after_the_last_text) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
-  EXPECT_EQ(s.cursor(), (std::pair{9, 5})) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
+  EXPECT_EQ(s.cursor(), (std::pair{9, 5}));
 }
 
 TEST(terminal_session, typed_line_reaches_the_program_and_its_exit_status_comes_back) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
   EXPECT_TRUE(s.running());
   s.send("\n");
-  EXPECT_EQ(s.wait_exit(), std::optional{3}) << s.describe();
+  EXPECT_EQ(s.wait_exit(), std::optional{3});
   EXPECT_FALSE(s.running());
 }
 
@@ -99,13 +99,13 @@ TEST(terminal_session, wait_exit_times_out_while_the_program_waits_for_input) {
   EXPECT_EQ(s.wait_exit(200ms), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
   EXPECT_TRUE(s.running());
-  EXPECT_TRUE(s.wait_for("YEL")) << "output taken in while waiting must be on the screen\n" << s.describe();
+  EXPECT_TRUE(s.wait_for("YEL")) << "output taken in while waiting must be on the screen";
 }
 
 TEST(terminal_session, wait_for_gives_up_after_its_timeout) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_FALSE(s.wait_for("GREEN", 200ms));
   const auto elapsed = std::chrono::steady_clock::now() - begin;
@@ -125,7 +125,7 @@ TEST(terminal_session, wait_for_returns_false_soon_when_the_program_ends_without
 TEST(terminal_session, wait_for_at_needs_the_text_at_that_exact_cell) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  EXPECT_TRUE(s.wait_for_at(5, 3, "RED")) << s.describe();
+  EXPECT_TRUE(s.wait_for_at(5, 3, "RED"));
   EXPECT_FALSE(s.wait_for_at(6, 3, "RED", 100ms));
   EXPECT_FALSE(s.wait_for_at(5, 4, "RED", 100ms));
   EXPECT_TRUE(s.wait_for_at(1, 5, "plainYEL", 100ms));
@@ -134,11 +134,11 @@ TEST(terminal_session, wait_for_at_needs_the_text_at_that_exact_cell) {
 TEST(terminal_session, wait_until_sees_output_that_arrives_later) {
   e2e::terminal_session s{shell("printf first; read x; printf ' second'; read y")};
   s.start();
-  ASSERT_TRUE(s.wait_for("first")) << s.describe();
+  ASSERT_TRUE(s.wait_for("first"));
   EXPECT_FALSE(s.wait_for("second", 100ms));
   s.send("go\n");
   // The typed line is echoed, so the later output starts on row 2.
-  EXPECT_TRUE(s.wait_until([&s] { return s.row_text(2) == " second"; })) << s.describe();
+  EXPECT_TRUE(s.wait_until([&s] { return s.row_text(2) == " second"; }));
   EXPECT_EQ(s.row_text(1), "firstgo");
 }
 
@@ -151,16 +151,16 @@ TEST(terminal_session, output_written_just_before_the_end_is_on_the_screen_after
   siginfo_t info{};
   ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(s.pid()), &info, WEXITED | WNOWAIT), 0);
   EXPECT_EQ(s.bytes_received(), 0u);
-  ASSERT_EQ(s.wait_exit(), std::optional{5}) << s.describe();
-  EXPECT_EQ(s.row_text(25), "line 39") << s.describe();
-  EXPECT_EQ(s.row_text(1), "line 15") << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{5});
+  EXPECT_EQ(s.row_text(25), "line 39");
+  EXPECT_EQ(s.row_text(1), "line 15");
 }
 
 TEST(terminal_session, program_sees_the_configured_window_size) {
   e2e::terminal_session s{shell("stty size")};
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
-  EXPECT_EQ(s.row_text(1), "25 80") << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
+  EXPECT_EQ(s.row_text(1), "25 80");
 }
 
 TEST(terminal_session, program_sees_a_custom_window_size) {
@@ -169,8 +169,8 @@ TEST(terminal_session, program_sees_a_custom_window_size) {
   opts.rows = 30;
   e2e::terminal_session s{opts};
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
-  EXPECT_EQ(s.row_text(1), "30 100") << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
+  EXPECT_EQ(s.row_text(1), "30 100");
   EXPECT_EQ(s.text_at(95, 30, 10), "      ") << "only cells up to the right edge are returned";
 }
 
@@ -179,7 +179,7 @@ TEST(terminal_session, environment_has_a_colour_terminal_and_no_inherited_no_col
   scoped_env term{"TERM", "dumb"};
   e2e::terminal_session s{shell(R"(printf '%s|%s' "$TERM" "${NO_COLOR-unset}")")};
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
   EXPECT_EQ(s.row_text(1), "xterm-256color|unset");
 }
 
@@ -188,7 +188,7 @@ TEST(terminal_session, extra_environment_reaches_the_program) {
   opts.env = {{"NO_COLOR", "1"}, {"HOTEL_E2E_PROBE", "a b"}};
   e2e::terminal_session s{opts};
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
   EXPECT_EQ(s.row_text(1), "1|a b");
 }
 
@@ -198,7 +198,7 @@ TEST(terminal_session, program_runs_in_the_session_directory_with_seeded_files) 
   s.write_file("seed.txt", "hello\n");
   EXPECT_TRUE(s.file_exists("seed.txt"));
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
   EXPECT_EQ(s.row_text(1), "hello");
   EXPECT_EQ(std::filesystem::weakly_canonical(s.row_text(2)), std::filesystem::weakly_canonical(s.dir()));
   EXPECT_TRUE(s.file_exists("made.txt"));
@@ -229,7 +229,7 @@ TEST(terminal_session, destructor_kills_a_running_program) {
   {
     e2e::terminal_session s{shell("printf up; exec sleep 30")};
     s.start();
-    ASSERT_TRUE(s.wait_for("up")) << s.describe();
+    ASSERT_TRUE(s.wait_for("up"));
     child = s.pid();
     dir = s.dir();
     ASSERT_GT(child, 0);
@@ -245,15 +245,15 @@ TEST(terminal_session, wait_exit_does_not_wait_for_a_background_process_that_out
   e2e::terminal_session s{shell("(trap '' HUP; exec sleep 2) & printf bye; exit 2")};
   s.start();
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(s.wait_exit(), std::optional{2}) << s.describe();
+  EXPECT_EQ(s.wait_exit(), std::optional{2});
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 1500ms);
-  EXPECT_EQ(s.row_text(1), "bye") << s.describe();
+  EXPECT_EQ(s.row_text(1), "bye");
 }
 
 TEST(terminal_session, end_by_signal_is_reported_as_128_plus_the_signal) {
   e2e::terminal_session s{shell("kill -TERM $$")};
   s.start();
-  EXPECT_EQ(s.wait_exit(), std::optional{128 + SIGTERM}) << s.describe();
+  EXPECT_EQ(s.wait_exit(), std::optional{128 + SIGTERM});
 }
 
 TEST(terminal_session, a_program_that_cannot_be_executed_ends_with_127) {
@@ -262,30 +262,30 @@ TEST(terminal_session, a_program_that_cannot_be_executed_ends_with_127) {
   e2e::terminal_session s{opts};
   s.start();
   EXPECT_EQ(s.wait_exit(), std::optional{127});
-  EXPECT_NE(s.screen_text().find("cannot execute /nonexistent/hotel"), std::string::npos) << s.describe();
+  EXPECT_NE(s.screen_text().find("cannot execute /nonexistent/hotel"), std::string::npos);
 }
 
 TEST(terminal_session, close_input_ends_the_programs_input_after_a_full_line) {
   e2e::terminal_session s{shell(R"(printf ready; cat > got.txt; printf '[%s]' "$?"; exit 4)")};
   s.start();
-  ASSERT_TRUE(s.wait_for("ready")) << s.describe();
+  ASSERT_TRUE(s.wait_for("ready"));
   s.send("abc\n");
   s.close_input();
-  ASSERT_EQ(s.wait_exit(), std::optional{4}) << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{4});
   EXPECT_EQ(s.read_file("got.txt"), "abc\n");
-  EXPECT_NE(s.screen_text().find("[0]"), std::string::npos) << s.describe();
+  EXPECT_NE(s.screen_text().find("[0]"), std::string::npos);
 }
 
 TEST(terminal_session, tty_mode_follows_what_the_program_sets) {
   e2e::terminal_session s{shell("printf a; read x; stty -icanon -echo; printf b; read y")};
   s.start();
-  ASSERT_TRUE(s.wait_for("a")) << s.describe();
+  ASSERT_TRUE(s.wait_for("a"));
   const termios before = s.tty_mode();
   EXPECT_NE(before.c_lflag & ICANON, 0u);
   EXPECT_NE(before.c_lflag & ECHO, 0u);
   EXPECT_EQ(before.c_cc[VEOF], 4) << "Ctrl-D ends input";
   s.send("\n");
-  ASSERT_TRUE(s.wait_for("b")) << s.describe();
+  ASSERT_TRUE(s.wait_for("b"));
   const termios after = s.tty_mode();
   EXPECT_EQ(after.c_lflag & ICANON, 0u);
   EXPECT_EQ(after.c_lflag & ECHO, 0u);
@@ -294,9 +294,9 @@ TEST(terminal_session, tty_mode_follows_what_the_program_sets) {
 TEST(terminal_session, typed_keys_are_echoed_while_echo_is_on) {
   e2e::terminal_session s{shell("printf 'name: '; read x; printf 'got %s' \"$x\"; read y")};
   s.start();
-  ASSERT_TRUE(s.wait_for("name:")) << s.describe();
+  ASSERT_TRUE(s.wait_for("name:"));
   s.send("Anna\n");
-  ASSERT_TRUE(s.wait_for("got Anna")) << s.describe();
+  ASSERT_TRUE(s.wait_for("got Anna"));
   EXPECT_EQ(s.row_text(1), "name: Anna");
   EXPECT_EQ(s.row_text(2), "got Anna");
 }
@@ -304,7 +304,7 @@ TEST(terminal_session, typed_keys_are_echoed_while_echo_is_on) {
 TEST(terminal_session, raw_output_keeps_the_escape_sequences) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
   s.settle();
   EXPECT_NE(s.raw_output().find("\033[31mRED\033[0m"), std::string::npos);
   EXPECT_EQ(s.bytes_received(), s.raw_output().size());
@@ -314,7 +314,7 @@ TEST(terminal_session, raw_output_keeps_the_escape_sequences) {
 TEST(terminal_session, utf8_text_is_read_back_as_utf8) {
   e2e::terminal_session s{shell(R"(printf 'Caf\303\251 \342\202\254 5')")};
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
   EXPECT_EQ(s.row_text(1), "Caf\u00e9 \u20ac 5");
   EXPECT_EQ(s.text_at(4, 1, 1), "\u00e9");
 }
@@ -322,7 +322,7 @@ TEST(terminal_session, utf8_text_is_read_back_as_utf8) {
 TEST(terminal_session, a_wide_character_takes_two_cells_but_is_read_once) {
   e2e::terminal_session s{shell(R"(printf '\345\256\242X')")};
   s.start();
-  ASSERT_EQ(s.wait_exit(), std::optional{0}) << s.describe();
+  ASSERT_EQ(s.wait_exit(), std::optional{0});
   EXPECT_EQ(s.row_text(1), "\u5ba2X");
   EXPECT_EQ(s.text_at(1, 1, 3), "\u5ba2X");
   EXPECT_EQ(s.text_at(3, 1, 1), "X");
@@ -332,15 +332,15 @@ TEST(terminal_session, a_wide_character_takes_two_cells_but_is_read_once) {
 TEST(terminal_session, settle_waits_for_output_that_follows_a_short_pause) {
   e2e::terminal_session s{shell("printf one; sleep 0.05; printf ' two'; read x")};
   s.start();
-  ASSERT_TRUE(s.wait_for("one")) << s.describe();
+  ASSERT_TRUE(s.wait_for("one"));
   s.settle(300ms);
-  EXPECT_EQ(s.row_text(1), "one two") << s.describe();
+  EXPECT_EQ(s.row_text(1), "one two");
 }
 
 TEST(terminal_session, describe_shows_the_screen_and_cursor) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
   const std::string text = s.describe();
   EXPECT_NE(text.find("cursor at column 9, row 5"), std::string::npos) << text;
   EXPECT_NE(text.find("  5|plainYEL   "), std::string::npos) << text;
@@ -349,7 +349,7 @@ TEST(terminal_session, describe_shows_the_screen_and_cursor) {
 TEST(terminal_session, screen_text_joins_all_rows) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();
-  ASSERT_TRUE(s.wait_for("YEL")) << s.describe();
+  ASSERT_TRUE(s.wait_for("YEL"));
   EXPECT_EQ(s.screen_text(), "\n\n    RED\n\nplainYEL" + std::string(20, '\n'));
 }
 

@@ -40,7 +40,7 @@ bool at_menu(terminal_session& s) { return s.wait_for_at(5, 12, "Enter your choo
 TEST(MainMenu, DrawsItsTextsInRedAtTheirPositions) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.settle();
   expect_menu(s);
   EXPECT_EQ(s.cursor(), (std::pair{24, 12}));
@@ -53,7 +53,7 @@ TEST(MainMenu, DrawsItsTextsInRedAtTheirPositions) {
 TEST(MainMenu, NoColorTurnsColoursOff) {
   terminal_session s({.env = {{"NO_COLOR", "1"}}});
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.settle();
   EXPECT_EQ(s.text_at(28, 3, 15), "Corvalen Hotal.");
   EXPECT_EQ(s.colour_at(28, 3), -1);
@@ -65,9 +65,9 @@ class QuitLetter : public ::testing::TestWithParam<const char*> {};
 TEST_P(QuitLetter, EndsAtOnceWithStatusOne) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.send(GetParam());
-  EXPECT_EQ(s.wait_exit(), 1) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_TRUE((s.tty_mode().c_lflag & ICANON) != 0);
 }
 
@@ -76,12 +76,10 @@ INSTANTIATE_TEST_SUITE_P(BothCases, QuitLetter, ::testing::Values("q\n", "Q\n", 
 TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.send("x\n");
   // The echoed "x" on row 12 and the line break below it vanish with the redraw.
-  ASSERT_TRUE(s.wait_until([&] {
-    return s.text_at(24, 12, 1) == " " && s.cursor() == std::pair{24, 12};
-  })) << s.describe();
+  ASSERT_TRUE(s.wait_until([&] { return s.text_at(24, 12, 1) == " " && s.cursor() == std::pair{24, 12}; }));
   s.settle();
   expect_menu(s);
   EXPECT_EQ(s.row_text(13), "");
@@ -90,7 +88,7 @@ TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
 TEST(MainMenu, ALetterWaitsForEnter) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.send("q");
   s.settle(200ms);
   EXPECT_TRUE(s.running());
@@ -101,9 +99,9 @@ TEST(MainMenu, ALetterWaitsForEnter) {
 TEST(MainMenu, EndOfInputEndsWithStatusZero) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.close_input();
-  EXPECT_EQ(s.wait_exit(), 0) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 0);
 }
 
 TEST(MainMenu, ScriptedInputOnAPipeWorks) {
@@ -119,7 +117,7 @@ TEST(MainMenu, ScriptedInputOnAPipeWorks) {
 TEST(MainMenu, SuspendAndContinueAtThePromptKeepsReading) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   s.settle(100ms);  // so that the program is inside its read
   // Ctrl-Z and fg: the stop itself is dropped for a program without a job
   // control shell, but the interrupted read must go on, not end the input.
@@ -127,15 +125,15 @@ TEST(MainMenu, SuspendAndContinueAtThePromptKeepsReading) {
   s.settle(200ms);  // a SIGCONT sent at once would cancel the pending SIGTSTP
   ::kill(s.pid(), SIGCONT);
   s.settle(100ms);
-  ASSERT_TRUE(s.running()) << s.describe();
+  ASSERT_TRUE(s.running());
   s.send("s\n");
-  EXPECT_TRUE(s.wait_for("Enter Your Choice. ")) << s.describe();
+  EXPECT_TRUE(s.wait_for("Enter Your Choice. "));
 }
 
 TEST(MainMenu, SigtermAtTheMenuRestoresTheTerminal) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   const termios before = s.tty_mode();
   ::kill(s.pid(), SIGTERM);
   EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
@@ -160,20 +158,19 @@ std::vector<std::string> open_files(pid_t pid) {
 TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   // The lock file, opened by the first screen's first step, stays open.
   std::vector<std::string> files_after = open_files(s.pid());
   files_after.push_back((s.dir() / "hotel.lock").string());
   std::sort(files_after.begin(), files_after.end());
   for (int trip = 0; trip < 100; ++trip) {
     s.send("r\n");
-    ASSERT_TRUE(s.wait_for_at(25, 13, "Enter the Type of Room you want: "))
-        << "trip " << trip << s.describe();
+    ASSERT_TRUE(s.wait_for_at(25, 13, "Enter the Type of Room you want: ")) << "trip " << trip;
     s.send("q\n");
     ASSERT_TRUE(s.wait_until([&] {
       return s.text_at(5, 12, 19) == "Enter your choose: " && s.cursor() == std::pair{24, 12};
     })) << "trip "
-        << trip << s.describe();
+        << trip;
   }
   s.settle();
   expect_menu(s);
@@ -185,15 +182,15 @@ TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
 TEST(MainMenu, SigtermDuringAKeyWaitRestoresTheTerminalMode) {
   terminal_session s;
   s.start();
-  ASSERT_TRUE(at_menu(s)) << s.describe();
+  ASSERT_TRUE(at_menu(s));
   const termios before = s.tty_mode();
   // A wrong branch letter on the Shipping screen ends in a key wait.
   s.send("s\n");
-  ASSERT_TRUE(s.wait_for("Enter Your Choice. ")) << s.describe();
+  ASSERT_TRUE(s.wait_for("Enter Your Choice. "));
   s.send("x\n");
-  ASSERT_TRUE(s.wait_for("Enter The money to be Charged.")) << s.describe();
+  ASSERT_TRUE(s.wait_for("Enter The money to be Charged."));
   s.send("5\n");
-  ASSERT_TRUE(s.wait_for("Wrong key pressed,")) << s.describe();
+  ASSERT_TRUE(s.wait_for("Wrong key pressed,"));
   ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no raw key wait";
   ::kill(s.pid(), SIGTERM);
   EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);

@@ -1,6 +1,6 @@
 // What the screen tests share: a fixture that runs the program under the
-// terminal harness from the main menu and prints its screen when a test has
-// failed, the cell-by-cell checks of texts and their colours, and the texts
+// terminal harness from the main menu (whose session prints its screen when
+// a test has failed), the cell-by-cell checks of texts and their colours, and the texts
 // and colours every screen shows.
 
 #pragma once
@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstddef>
 #include <initializer_list>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,14 +56,10 @@ inline void expect_text(const terminal_session& s, int column, int row, std::str
 }
 
 /// A test that runs the program from the main menu. When the test has
-/// failed, its end prints the screen as the program left it, so the checks
-/// need not each print it.
+/// failed, the session prints the screen as the program left it as the
+/// fixture ends, so the checks need not each print it.
 class screen_session : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (HasFailure() && session_) std::cout << "The screen at the end of the test:\n" << session_->describe();
-  }
-
   /// Starts the program in a window of `columns` x `rows` on the files seeded
   /// so far and waits for the main menu, past the notice of a small window. A session that s() already made,
   /// to put files in its directory, has the default window.

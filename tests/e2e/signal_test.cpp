@@ -108,7 +108,7 @@ bool raw_key_wait(terminal_session& s) {
 /// signal, and the status of a process that the signal ended.
 void expect_terminal_restored(terminal_session& s, int sig, const termios& before,
                               std::size_t output_before) {
-  EXPECT_EQ(s.wait_exit(), 128 + sig) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 128 + sig);
   const termios after = s.tty_mode();
   for (const tcflag_t flag : {tcflag_t{ICANON}, tcflag_t{ECHO}, tcflag_t{ISIG}}) {
     EXPECT_EQ(after.c_lflag & flag, before.c_lflag & flag) << "local mode flag " << flag;
@@ -127,22 +127,22 @@ std::string next_run_pays(const files& left, const std::vector<int>& rooms) {
   terminal_session s;
   put_files(s, left);
   s.start();
-  EXPECT_TRUE(s.wait_for(main_prompt)) << s.describe();
+  EXPECT_TRUE(s.wait_for(main_prompt));
   s.send("b\n");
-  EXPECT_TRUE(s.wait_for(room_count)) << s.describe();
+  EXPECT_TRUE(s.wait_for(room_count));
   s.send(std::to_string(rooms.size()) + "\n");
   for (std::size_t i = 0; i < rooms.size(); ++i) {
-    EXPECT_TRUE(s.wait_for_at(5, room_row(i), paid_room)) << s.describe();
+    EXPECT_TRUE(s.wait_for_at(5, room_row(i), paid_room));
     s.send(std::to_string(rooms[i]) + "\n");
   }
-  EXPECT_TRUE(s.wait_for(key_prompt)) << s.describe();
-  EXPECT_TRUE(raw_key_wait(s)) << s.describe();
+  EXPECT_TRUE(s.wait_for(key_prompt));
+  EXPECT_TRUE(raw_key_wait(s));
   s.send("k");
   EXPECT_TRUE(s.wait_until([&] {
     return (s.tty_mode().c_lflag & ICANON) != 0 && s.cursor() == std::pair{24, 12};
-  })) << s.describe();
+  }));
   s.close_input();
-  EXPECT_EQ(s.wait_exit(), 0) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_FALSE(s.file_exists("rooms.txt")) << "the next run left its scratch file";
   for (std::size_t i = 1; i < data_files.size(); ++i) {
     EXPECT_EQ(files_of(s).data[i], left.data[i]) << data_files[i];
@@ -175,34 +175,34 @@ TEST_P(SignalOutsideARewrite, RestoresTheTerminalAndLeavesTheFilesAsStored) {
   terminal_session s;
   for (const auto& [name, content] : seeded_files) s.write_file(name, content);
   s.start();
-  ASSERT_TRUE(s.wait_for(main_prompt)) << s.describe();
+  ASSERT_TRUE(s.wait_for(main_prompt));
   const termios before = s.tty_mode();
   files expected = files_of(s);
   switch (at) {
     case moment::line_prompt:
       // Mid booking: the availability was counted, nothing is written yet.
       s.send("r\n");
-      ASSERT_TRUE(s.wait_for("Enter the Type of Room you want: ")) << s.describe();
+      ASSERT_TRUE(s.wait_for("Enter the Type of Room you want: "));
       s.send("s\n");
-      ASSERT_TRUE(s.wait_for("How many single bed you need?")) << s.describe();
+      ASSERT_TRUE(s.wait_for("How many single bed you need?"));
       s.send("1\nAnna\nBerg\nOslo\n555\n150\n");
-      ASSERT_TRUE(s.wait_for("Days : ")) << s.describe();
+      ASSERT_TRUE(s.wait_for("Days : "));
       break;
     case moment::shipping_key_wait:
       // The charge is stored before the table and its key wait.
       s.send("s\n");
-      ASSERT_TRUE(s.wait_for("Enter Your Choice. ")) << s.describe();
+      ASSERT_TRUE(s.wait_for("Enter Your Choice. "));
       s.send("t\n5\n");
-      ASSERT_TRUE(s.wait_for(key_prompt)) << s.describe();
-      ASSERT_TRUE(raw_key_wait(s)) << s.describe();
+      ASSERT_TRUE(s.wait_for(key_prompt));
+      ASSERT_TRUE(raw_key_wait(s));
       expected.data[3] = std::string(seeded_charges) + "Taxi 5 0.5\n";
       break;
     case moment::try_again_key_wait:
       s.send("a\n");
-      ASSERT_TRUE(s.wait_for("Enter the type of jobs. ")) << s.describe();
+      ASSERT_TRUE(s.wait_for("Enter the type of jobs. "));
       s.send("x\n");
-      ASSERT_TRUE(s.wait_for("Please try again")) << s.describe();
-      ASSERT_TRUE(raw_key_wait(s)) << s.describe();
+      ASSERT_TRUE(s.wait_for("Please try again"));
+      ASSERT_TRUE(raw_key_wait(s));
       break;
   }
   const std::size_t output_before = s.bytes_received();
@@ -287,17 +287,17 @@ TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
   s.write_file("information.txt", states[0]);
   s.write_file("shipping.txt", seeded_charges);
   s.start();
-  ASSERT_TRUE(s.wait_for(main_prompt)) << s.describe();
+  ASSERT_TRUE(s.wait_for(main_prompt));
   const termios before = s.tty_mode();
   s.send("b\n");
-  ASSERT_TRUE(s.wait_for(room_count)) << s.describe();
+  ASSERT_TRUE(s.wait_for(room_count));
   s.send(std::to_string(paid.size()) + "\n");
   for (std::size_t i = 0; i < paid.size(); ++i) {
-    ASSERT_TRUE(s.wait_for_at(5, room_row(i), paid_room, 20s)) << s.describe();
+    ASSERT_TRUE(s.wait_for_at(5, room_row(i), paid_room, 20s));
     s.send(std::to_string(paid[i]) + "\n");
   }
-  ASSERT_TRUE(s.wait_for(key_prompt, 20s)) << s.describe();
-  ASSERT_TRUE(raw_key_wait(s)) << s.describe();
+  ASSERT_TRUE(s.wait_for(key_prompt, 20s));
+  ASSERT_TRUE(raw_key_wait(s));
   const std::size_t output_before = s.bytes_received();
   s.send("k");
   ASSERT_TRUE(wait_for_pass(s, static_cast<long long>(states[pass - 1].size())))

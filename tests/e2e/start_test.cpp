@@ -46,17 +46,16 @@ TEST_P(WindowAtStart, BelowEightyByTwentyFiveSaysSoAndWaitsForAKey) {
   terminal_session s({.columns = columns, .rows = rows});
   s.start();
   if (!warned) {
-    ASSERT_TRUE(s.await_output(main_prompt)) << s.describe();
-    EXPECT_EQ(s.raw_output().find("needs 80x25"), std::string::npos) << s.describe();
+    ASSERT_TRUE(s.await_output(main_prompt));
+    EXPECT_EQ(s.raw_output().find("needs 80x25"), std::string::npos);
     return;
   }
-  ASSERT_TRUE(s.wait_for(warning_for(columns, rows))) << s.describe();
+  ASSERT_TRUE(s.wait_for(warning_for(columns, rows)));
   ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
   s.settle(150ms);
-  EXPECT_EQ(s.raw_output().find(main_prompt), std::string::npos) << "the menu came without a key\n"
-                                                                 << s.describe();
+  EXPECT_EQ(s.raw_output().find(main_prompt), std::string::npos) << "the menu came without a key";
   s.send("k");
-  EXPECT_TRUE(s.await_output(main_prompt)) << s.describe();
+  EXPECT_TRUE(s.await_output(main_prompt));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowAtStart,
@@ -71,12 +70,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowAtStart,
 TEST(WindowAtStart, AnArrowAtTheWaitIsOneKey) {
   terminal_session s({.columns = 50, .rows = 15});
   s.start();
-  ASSERT_TRUE(s.wait_for(warning_for(50, 15))) << s.describe();
+  ASSERT_TRUE(s.wait_for(warning_for(50, 15)));
   ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
   s.send("\x1b[A");
-  ASSERT_TRUE(s.await_output(main_prompt)) << s.describe();
+  ASSERT_TRUE(s.await_output(main_prompt));
   s.send("q\n");
-  EXPECT_EQ(s.wait_exit(), 1) << "the arrow's letters reached the menu\n" << s.describe();
+  EXPECT_EQ(s.wait_exit(), 1) << "the arrow's letters reached the menu";
 }
 
 TEST(WindowAtStart, InputThatIsNoTerminalIsNotWarned) {
@@ -86,9 +85,9 @@ TEST(WindowAtStart, InputThatIsNoTerminalIsNotWarned) {
                       .program = "/bin/sh",
                       .args = {"-c", std::string("printf 'q\\n' | '") + HOTEL_BINARY + "'"}});
   s.start();
-  EXPECT_EQ(s.wait_exit(), 1) << s.describe();
-  EXPECT_EQ(s.raw_output().find("needs 80x25"), std::string::npos) << s.describe();
-  EXPECT_NE(s.raw_output().find(main_prompt), std::string::npos) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_EQ(s.raw_output().find("needs 80x25"), std::string::npos);
+  EXPECT_NE(s.raw_output().find(main_prompt), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -152,7 +151,7 @@ TEST(CommandLine, AnUnknownOptionPrintsTheUsageToTheErrorStream) {
 TEST(CommandLine, OptionsLeaveTheTerminalAlone) {
   terminal_session s({.args = {"--version"}});
   s.start();
-  EXPECT_EQ(s.wait_exit(), 0) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(s.raw_output(), std::string("hotel ") + HOTEL_VERSION + "\r\n") << "no screen is drawn";
 }
 

@@ -1,6 +1,7 @@
 #include "terminal_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -171,8 +173,22 @@ terminal_session::terminal_session(options opts) : opts_{std::move(opts)} {
 }
 
 terminal_session::~terminal_session() {
+  print_screen_of_failed_test();
   kill_child();
   master_.reset();
+}
+
+// Only inside a test: the screenshot tool runs sessions outside any.
+void terminal_session::print_screen_of_failed_test() const noexcept {
+  const bool in_failed_test =
+      ::testing::UnitTest::GetInstance()->current_test_info() != nullptr && ::testing::Test::HasFailure();
+  if (!in_failed_test) return;
+  try {
+    const std::string which = opts_.name.empty() ? "the session in " + dir_.string() : opts_.name;
+    std::cout << "The screen of " << which << " at the end of the failed test:\n" << describe() << std::flush;
+  } catch (...) {
+    // Nothing more can be told; the test has failed all the same.
+  }
 }
 
 // The child leads its own session (forkpty calls setsid), so its process

@@ -48,6 +48,9 @@ struct options {
   /// on one data folder do; it must exist and is left in place. Empty: a
   /// private temporary directory, made here and removed with its content.
   std::filesystem::path directory{};
+  /// What the session is called when a failed test prints its screen, for
+  /// tests that run several; empty: the session in its working directory.
+  std::string name{};
 };
 
 /// Owns a file descriptor and closes it once.
@@ -90,9 +93,11 @@ class terminal_session {
   /// one is given) and the emulated screen; the program is not started, so
   /// data files can be seeded first.
   explicit terminal_session(options opts = {});
-  /// Kills the program's process group if it still runs (SIGKILL), reaps it,
-  /// closes the terminal and removes the temporary directory with its content
-  /// (a shared directory stays).
+  /// When the running test has failed, prints the screen as the program left
+  /// it (describe()), so that the checks need not each print it. Then kills
+  /// the program's process group if it still runs (SIGKILL), reaps it, closes
+  /// the terminal and removes the temporary directory with its content (a
+  /// shared directory stays).
   ~terminal_session();
 
   terminal_session(const terminal_session&) = delete;
@@ -189,6 +194,7 @@ class terminal_session {
   void finish_output();
   bool reap(bool block);
   void kill_child() noexcept;
+  void print_screen_of_failed_test() const noexcept;
 
   options opts_;
   std::optional<support::scoped_temp_dir> own_dir_;  ///< unless a shared directory is given

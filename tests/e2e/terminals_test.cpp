@@ -63,8 +63,10 @@ constexpr std::string_view changed = " changed at another terminal and was left 
 /// A folder that several sessions share, removed with its content at the end.
 using shared_folder = support::scoped_temp_dir;
 
-/// A session in `folder`.
-options in(const shared_folder& folder) { return options{.directory = folder.path()}; }
+/// A session in `folder`, called `name` when a failed test prints its screen.
+options in(const shared_folder& folder, std::string name = {}) {
+  return options{.directory = folder.path(), .name = std::move(name)};
+}
 
 /// The test's own hold on the folder's lock file: another terminal, as the
 /// program sees it (an open file description lock, as the program takes).
@@ -513,7 +515,8 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   std::vector<std::unique_ptr<clerk>> desks;
   constexpr unsigned seed = 12;
   for (int i = 0; i < clerks; ++i) {
-    sessions.push_back(std::make_unique<terminal_session>(in(folder)));
+    sessions.push_back(
+        std::make_unique<terminal_session>(in(folder, "the terminal of clerk " + std::to_string(i))));
     sessions.back()->start();
     desks.push_back(std::make_unique<clerk>(*sessions.back(), i, seed + static_cast<unsigned>(i)));
   }
@@ -526,7 +529,7 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   }
   std::size_t waits = 0;
   for (auto& s : sessions) {
-    EXPECT_EQ(s->wait_exit(10s), 1) << s->describe();
+    EXPECT_EQ(s->wait_exit(10s), 1);
     waits += occurrences(s->raw_output(), waiting);
   }
 
@@ -664,17 +667,17 @@ TEST(SeveralTerminals, ABookingWaitsForTheLockAndSaysSoOnceAfterASecond) {
   terminal_session s(in(folder));
   s.start();
   desk clerk(s);
-  ASSERT_TRUE(clerk.await(main_prompt)) << s.describe();
-  ASSERT_TRUE(clerk.start_booking("Anna", "Berg")) << s.describe();
-  ASSERT_TRUE(clerk.await(room_prompt)) << s.describe();
+  ASSERT_TRUE(clerk.await(main_prompt));
+  ASSERT_TRUE(clerk.start_booking("Anna", "Berg"));
+  ASSERT_TRUE(clerk.await(room_prompt));
 
   lock_probe other(folder.path());
   ASSERT_TRUE(other.take());
   const auto sent = clock_type::now();
   s.send("150\n");
   // Not before a second has passed, and then once however long the wait.
-  EXPECT_FALSE(clerk.await(waiting, 800ms)) << s.describe();
-  ASSERT_TRUE(clerk.await(waiting, 3s)) << s.describe();
+  EXPECT_FALSE(clerk.await(waiting, 800ms));
+  ASSERT_TRUE(clerk.await(waiting, 3s));
   const auto shown_after = clock_type::now() - sent;
   EXPECT_GE(shown_after, 900ms);
   EXPECT_LE(shown_after, 2500ms);
@@ -682,15 +685,15 @@ TEST(SeveralTerminals, ABookingWaitsForTheLockAndSaysSoOnceAfterASecond) {
   EXPECT_EQ(occurrences(s.raw_output(), waiting), 1u);
   // One line below the answer, and nothing else drawn: the booking waits.
   const auto [column, row] = s.cursor();
-  EXPECT_EQ(column, 1) << s.describe();
-  EXPECT_EQ(s.row_text(row - 1), waiting) << s.describe();
-  EXPECT_EQ(s.row_text(row - 2), "Room NO.: 150") << s.describe();
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(s.row_text(row - 1), waiting);
+  EXPECT_EQ(s.row_text(row - 2), "Room NO.: 150");
   EXPECT_EQ(s.read_file("information.txt"), "");
 
   other.release();
-  ASSERT_TRUE(clerk.await(finished)) << s.describe();
+  ASSERT_TRUE(clerk.await(finished));
   EXPECT_EQ(s.read_file("information.txt"), guest_line(150, "Anna", "Berg") + "\n");
-  ASSERT_TRUE(clerk.leave_reservation()) << s.describe();
+  ASSERT_TRUE(clerk.leave_reservation());
 }
 
 TEST(SeveralTerminals, CtrlCEndsACopyThatWaitsForTheLock) {
@@ -700,12 +703,12 @@ TEST(SeveralTerminals, CtrlCEndsACopyThatWaitsForTheLock) {
   terminal_session s(in(folder));
   s.start();
   desk clerk(s);
-  ASSERT_TRUE(clerk.await(main_prompt)) << s.describe();
+  ASSERT_TRUE(clerk.await(main_prompt));
   s.send("r\n");  // the screen's first step creates information.txt
-  ASSERT_TRUE(clerk.await(waiting, 3s)) << s.describe();
+  ASSERT_TRUE(clerk.await(waiting, 3s));
   const char interrupt = static_cast<char>(s.tty_mode().c_cc[VINTR]);
   s.send(std::string_view(&interrupt, 1));
-  EXPECT_EQ(s.wait_exit(), 128 + SIGINT) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 128 + SIGINT);
   EXPECT_NE(s.tty_mode().c_lflag & ICANON, 0u) << "line mode restored";
   EXPECT_FALSE(s.file_exists("information.txt"));
 }
@@ -717,14 +720,14 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   const std::string rest = many_guests(300000);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << first << second << rest; }
   lock_probe probe(folder.path());
-  auto holder = std::make_unique<terminal_session>(in(folder));
+  auto holder = std::make_unique<terminal_session>(in(folder, "the killed holder"));
   holder->start();
   desk paying(*holder);
-  ASSERT_TRUE(paying.await(main_prompt)) << holder->describe();
+  ASSERT_TRUE(paying.await(main_prompt));
   holder->send("b\n");
   ASSERT_TRUE(paying.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(paying.reply("Please input the room number: ", "100"));
-  ASSERT_TRUE(paying.await(key_prompt, 30s)) << holder->describe();
+  ASSERT_TRUE(paying.await(key_prompt, 30s));
   holder->send("k");  // the removal of room 100 from the long file
   // Caught holding the lock, inside its step, and killed there.
   bool caught = false;
@@ -748,16 +751,16 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   holder.reset();
 
   // The next copy works: it pays room 101 and books room 100 again if it is free.
-  terminal_session next(in(folder));
+  terminal_session next(in(folder, "the next copy"));
   next.start();
   desk clerk(next);
-  ASSERT_TRUE(clerk.await(main_prompt)) << next.describe();
+  ASSERT_TRUE(clerk.await(main_prompt));
   next.send("b\n");
   ASSERT_TRUE(clerk.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(clerk.reply("Please input the room number: ", "101"));
-  ASSERT_TRUE(clerk.await(key_prompt, 30s)) << next.describe();
+  ASSERT_TRUE(clerk.await(key_prompt, 30s));
   next.send("k");
-  ASSERT_TRUE(clerk.await(main_prompt, 30s)) << next.describe();
+  ASSERT_TRUE(clerk.await(main_prompt, 30s));
   std::string expected = after_kill;
   expected.erase(expected.find(second), second.size());
   EXPECT_TRUE(next.read_file("information.txt") == expected);
@@ -778,11 +781,11 @@ TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   terminal_session s(started_by_shell);
   s.start();
   desk clerk(s);
-  ASSERT_TRUE(clerk.await(main_prompt)) << s.describe();
+  ASSERT_TRUE(clerk.await(main_prompt));
   const pid_t copy = child_of(s.pid());
   ASSERT_GT(copy, 0);
-  ASSERT_TRUE(clerk.start_booking("Anna", "Berg")) << s.describe();
-  ASSERT_TRUE(clerk.await(room_prompt, 30s)) << s.describe();
+  ASSERT_TRUE(clerk.start_booking("Anna", "Berg"));
+  ASSERT_TRUE(clerk.await(room_prompt, 30s));
 
   lock_probe probe(folder.path());
   const std::size_t from = clerk.mark();
@@ -790,7 +793,7 @@ TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   ASSERT_TRUE(probe.await_held());
   ::kill(copy, SIGTSTP);
   ASSERT_TRUE(probe.held_elsewhere()) << "the stop came after the step";
-  ASSERT_TRUE(await_state(copy, 'T')) << s.describe();
+  ASSERT_TRUE(await_state(copy, 'T'));
   // Stopped, and the others can go on: the lock is free, the step was done.
   EXPECT_FALSE(probe.held_elsewhere());
   EXPECT_TRUE(probe.try_take());
@@ -800,10 +803,10 @@ TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   EXPECT_EQ(s.raw_output().find(finished, from), std::string::npos) << "the copy is stopped";
 
   ::kill(copy, SIGCONT);
-  ASSERT_TRUE(clerk.await(finished, 30s)) << s.describe();
-  ASSERT_TRUE(clerk.leave_reservation()) << s.describe();
+  ASSERT_TRUE(clerk.await(finished, 30s));
+  ASSERT_TRUE(clerk.leave_reservation());
   s.send("q\n");
-  EXPECT_EQ(s.wait_exit(), 1) << s.describe();
+  EXPECT_EQ(s.wait_exit(), 1);
 }
 
 // Between the bill's lookup and its removal lies the key wait: meanwhile
@@ -813,8 +816,8 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   const std::string anna = "101 Anna Berg Oslo 555 S 150 3\n";
   const std::string bob = "102 Bob Smith Rome 777 D 80 2\n";
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << anna << bob; }
-  terminal_session first(in(folder));
-  terminal_session second(in(folder));
+  terminal_session first(in(folder, "the terminal whose bill waits"));
+  terminal_session second(in(folder, "the terminal that books anew"));
   first.start();
   second.start();
   desk late(first);
@@ -824,28 +827,28 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   first.send("b\n");
   ASSERT_TRUE(late.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(late.reply("Please input the room number: ", "101"));
-  ASSERT_TRUE(late.await(key_prompt)) << first.describe();
+  ASSERT_TRUE(late.await(key_prompt));
 
   second.send("b\n");
   ASSERT_TRUE(quick.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(quick.reply("Please input the room number: ", "101"));
-  ASSERT_TRUE(quick.await(key_prompt)) << second.describe();
+  ASSERT_TRUE(quick.await(key_prompt));
   second.send("k");
-  ASSERT_TRUE(quick.await(main_prompt)) << second.describe();
-  ASSERT_TRUE(quick.start_booking("Dora", "Lind")) << second.describe();
-  ASSERT_TRUE(quick.reply(room_prompt, "101")) << second.describe();
-  ASSERT_TRUE(quick.await(finished)) << second.describe();
-  ASSERT_TRUE(quick.leave_reservation()) << second.describe();
+  ASSERT_TRUE(quick.await(main_prompt));
+  ASSERT_TRUE(quick.start_booking("Dora", "Lind"));
+  ASSERT_TRUE(quick.reply(room_prompt, "101"));
+  ASSERT_TRUE(quick.await(finished));
+  ASSERT_TRUE(quick.leave_reservation());
   const std::string dora = guest_line(101, "Dora", "Lind") + "\n";
   ASSERT_EQ(first.read_file("information.txt"), bob + dora);
 
   first.send("k");
-  ASSERT_TRUE(late.await("Room 101" + std::string(changed))) << first.describe();
+  ASSERT_TRUE(late.await("Room 101" + std::string(changed)));
   first.settle(200ms);
   EXPECT_EQ(first.raw_output().find(main_prompt, late.mark()), std::string::npos) << "it waits for a key";
   EXPECT_EQ(first.read_file("information.txt"), bob + dora);
   first.send("k");
-  ASSERT_TRUE(late.await(main_prompt)) << first.describe();
+  ASSERT_TRUE(late.await(main_prompt));
   EXPECT_EQ(first.read_file("information.txt"), bob + dora);
   EXPECT_FALSE(first.file_exists("rooms.txt"));
 }
@@ -865,18 +868,18 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
   terminal_session s(in(folder));
   s.start();
   desk clerk(s);
-  ASSERT_TRUE(clerk.await(main_prompt)) << s.describe();
+  ASSERT_TRUE(clerk.await(main_prompt));
 
-  ASSERT_TRUE(clerk.start_booking("Dora", "Lind")) << s.describe();
-  ASSERT_TRUE(clerk.reply(room_prompt, "150")) << s.describe();
+  ASSERT_TRUE(clerk.start_booking("Dora", "Lind"));
+  ASSERT_TRUE(clerk.reply(room_prompt, "150"));
   std::size_t from = clerk.mark();
-  ASSERT_TRUE(clerk.await(finished)) << s.describe();
-  EXPECT_NE(clerk.since(from).find(write_error), std::string::npos) << s.describe();
-  ASSERT_TRUE(clerk.leave_reservation()) << s.describe();
+  ASSERT_TRUE(clerk.await(finished));
+  EXPECT_NE(clerk.since(from).find(write_error), std::string::npos);
+  ASSERT_TRUE(clerk.leave_reservation());
 
   const auto salon = clerk.book_salon("13/05");
-  ASSERT_TRUE(salon) << s.describe();
-  EXPECT_NE(salon->find(write_error), std::string::npos) << s.describe();
+  ASSERT_TRUE(salon);
+  EXPECT_NE(salon->find(write_error), std::string::npos);
 
   for (const auto& [screen, letter, prompt, answer] :
        {std::tuple{"a", "s", "Enter the work hours: ", "5"},
@@ -886,20 +889,20 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
     ASSERT_TRUE(clerk.reply(screen[0] == 'a' ? "Enter the type of jobs. " : "Enter Your Choice. ", letter));
     ASSERT_TRUE(clerk.reply(prompt, answer));
     from = clerk.mark();
-    ASSERT_TRUE(clerk.await(key_prompt)) << s.describe();
-    EXPECT_NE(clerk.since(from).find(write_error), std::string::npos) << s.describe();
+    ASSERT_TRUE(clerk.await(key_prompt));
+    EXPECT_NE(clerk.since(from).find(write_error), std::string::npos);
     s.send("k");
-    ASSERT_TRUE(clerk.await(main_prompt)) << s.describe();
+    ASSERT_TRUE(clerk.await(main_prompt));
   }
 
   s.send("b\n");
   ASSERT_TRUE(clerk.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(clerk.reply("Please input the room number: ", "101"));
-  ASSERT_TRUE(clerk.await(key_prompt)) << s.describe();
+  ASSERT_TRUE(clerk.await(key_prompt));
   s.send("k");
-  ASSERT_TRUE(clerk.await(write_error)) << s.describe();
+  ASSERT_TRUE(clerk.await(write_error));
   s.send("k");
-  ASSERT_TRUE(clerk.await(main_prompt)) << s.describe();
+  ASSERT_TRUE(clerk.await(main_prompt));
 
   for (const auto& [name, content] : stored) EXPECT_EQ(s.read_file(name), content) << name;
   EXPECT_FALSE(s.file_exists("rooms.txt"));

@@ -69,8 +69,7 @@ class traced_program {
   void press_key(std::string_view label, std::string_view prompt) {
     // The key must come while the program waits for a key, not for a line.
     ASSERT_TRUE(session_.wait_until([this] { return (session_.tty_mode().c_lflag & ICANON) == 0; }))
-        << "no key wait\n"
-        << session_.describe();
+        << "no key wait";
     session_.send("k");
     expect(label, prompt);
   }
@@ -79,7 +78,7 @@ class traced_program {
   std::vector<wait_writes> finish() {
     session_.send("q\n");
     const auto status = session_.wait_exit();
-    EXPECT_EQ(status, 1) << session_.describe();
+    EXPECT_EQ(status, 1);
     std::vector<wait_writes> waits;
     std::vector<std::size_t> writes;
     const std::regex call(R"(^(?:\d+ +)?(read|write)\((\d+),.*\) += (-?\d+)$)");
@@ -114,8 +113,7 @@ class traced_program {
 
   void expect(std::string_view label, std::string_view prompt) {
     labels_.emplace_back(label);
-    ASSERT_TRUE(session_.wait_for(prompt, std::chrono::seconds(10))) << label << ": no \"" << prompt << "\"\n"
-                                                                     << session_.describe();
+    ASSERT_TRUE(session_.wait_for(prompt, std::chrono::seconds(10))) << label << ": no \"" << prompt << "\"";
   }
 
   e2e::terminal_session session_;
