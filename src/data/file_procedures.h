@@ -80,6 +80,11 @@ struct pass_result {
   /// True when the pass could not open a file that may be there: its records
   /// are then unknown, not absent, and no decision may rest on their absence.
   [[nodiscard]] bool records_unknown() const noexcept { return !opened && !missing; }
+
+  /// True when the file is there but the pass could not read it through: it
+  /// could not be opened, or reading it failed. What a table shows is then not
+  /// what the file holds.
+  [[nodiscard]] bool unread() const noexcept { return records_unknown() || read_failed; }
 };
 
 /// Reads the file `name` on `in` from its start and hands each complete

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/file_procedures.h"
@@ -144,6 +145,20 @@ lookup look_up(console& con, std::ifstream& guests, std::int32_t room) {
   return result;
 }
 
+/// What the room's record adds to the sub total: days x charge per day, 0 for
+/// a room without one.
+double charge_of(const lookup& found) {
+  return found.guest ? found.guest->days * found.guest->charge_per_day : 0;
+}
+
+/// A room typed at a room-number prompt and what its lookup found then. The
+/// table shows, and the bill charges, the very record that the prompt's check
+/// of the amounts saw.
+struct paid_room {
+  std::int32_t room;
+  lookup found;
+};
+
 /// The customer table's outcome: the sub total of the records shown, and the
 /// records charged, one per room, which the removal takes away.
 struct customers {
@@ -155,12 +170,11 @@ struct customers {
 /// could not open the file gets "Error opening the file" before its empty-room
 /// line; like a room without a record, it was not charged and is left out of
 /// the removal.
-customers show_customers(console& con, std::ifstream& guests, const std::vector<std::int32_t>& rooms) {
+customers show_customers(console& con, const std::vector<paid_room>& rooms) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   customers shown;
-  for (const std::int32_t room : rooms) {
-    const lookup found = look_up(con, guests, room);
+  for (const auto& [room, found] : rooms) {
     if (found.unreadable) out << '\n' << open_error;
     if (found.guest) {
       // ask_rooms lets no room onto the bill twice.
@@ -169,7 +183,7 @@ customers show_customers(console& con, std::ifstream& guests, const std::vector<
       write_record_row(rows.next(), *found.guest);
       out << '\n';
       rows.next() << rule;
-      shown.sub_total += found.guest->days * found.guest->charge_per_day;
+      shown.sub_total += charge_of(found);
     } else {
       out << "\nThe room " << room << " is empty.";
     }
@@ -210,25 +224,20 @@ void show_summary(std::ostream& out, double sub_total) {
       << key_prompt;
 }
 
-/// What the room's stored record adds to the sub total: days x charge per
-/// day, 0 for a room without a record.
-double charge_of(console& con, std::ifstream& guests, std::int32_t room) {
-  const lookup found = look_up(con, guests, room);
-  return found.guest ? found.guest->days * found.guest->charge_per_day : 0;
-}
-
 /// The paid rooms, in the order typed. A number already on this bill is asked
 /// again, with a note on the row below, so no room is charged twice; one
 /// whose charge would leave an amount of the bill that is not a finite number
-/// is asked again as a number that is not one would be.
-std::vector<std::int32_t> ask_rooms(console& con, std::ifstream& guests) {
+/// is asked again as a number that is not one would be. Each room is looked up
+/// once, when it is typed.
+std::vector<paid_room> ask_rooms(console& con, std::ifstream& guests) {
   const auto count = ask_number<std::int32_t>(con, placed_prompt(con, count_prompt));
-  std::vector<std::int32_t> rooms;
+  std::vector<paid_room> rooms;
   std::set<std::int32_t> on_bill;
   double sub_total = 0;
   // No reserve: the count is typed by the clerk, and a slip of the finger must
   // not allocate gigabytes before the first room number is asked.
   for (std::int32_t i = 0; i < count; ++i) {
+    lookup found;  // of the number last typed at this prompt
     const auto takes = [&](std::int32_t room) {
       if (on_bill.contains(room)) {
         const std::string note =
@@ -236,7 +245,8 @@ std::vector<std::int32_t> ask_rooms(console& con, std::ifstream& guests) {
         show_over_blank_row(con, {prompt_column, room_row(i + 1), note});
         return false;
       }
-      const double charged = sub_total + charge_of(con, guests, room);
+      found = look_up(con, guests, room);
+      const double charged = sub_total + charge_of(found);
       if (!bill_amounts_finite(charged)) return false;
       sub_total = charged;
       return true;
@@ -245,7 +255,7 @@ std::vector<std::int32_t> ask_rooms(console& con, std::ifstream& guests) {
     const auto room = ask_number<std::int32_t>(con, placed_prompt(con, prompt), takes);
     on_bill.insert(room);
     // NOLINTNEXTLINE(performance-inefficient-vector-operation)
-    rooms.push_back(room);
+    rooms.push_back({room, std::move(found)});
   }
   return rooms;
 }
@@ -296,8 +306,8 @@ void hotel::bill() {
   con.textcolor(yellow);
   // The console is not cleared: the prompts stand below the main menu.
   con.out() << '\n';
-  const std::vector<std::int32_t> rooms = ask_rooms(con, input1);
-  const customers shown = show_customers(con, input1, rooms);
+  const std::vector<paid_room> rooms = ask_rooms(con, input1);
+  const customers shown = show_customers(con, rooms);
   show_summary(con.out(), shown.sub_total);
   con.getch();
   bool all_removed = true;

@@ -125,7 +125,7 @@ bool show_table(console& con, std::ifstream& in) {
     out << '\n';
     rows.next() << rule << '\n';
   }
-  return !pass.records_unknown() && !pass.read_failed;
+  return !pass.unread();
 }
 
 }  // namespace
