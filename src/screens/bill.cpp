@@ -93,9 +93,11 @@ constexpr std::string_view summary_rule = "----------------------";
 constexpr std::string_view already_before = "Room ";
 constexpr std::string_view already_after = " is already on this bill";
 
-/// Follows "Room " and the room number when the removal finds the charged
-/// record gone or changed.
-constexpr std::string_view changed_elsewhere = " changed at another terminal and was left as it is";
+/// Around the room number when the removal finds the charged record gone or
+/// changed: the money was taken for a stay that another terminal settled or
+/// altered during the key wait, and the clerk has to put that right by hand.
+constexpr std::string_view changed_before = "The total above included room ";
+constexpr std::string_view changed_after = ", which another terminal has paid or changed.";
 
 constexpr int room_row(std::int32_t index) {
   return first_room_row + index % (last_room_row - first_room_row + 1);
@@ -316,7 +318,7 @@ void hotel::bill() {
       case removal::done:
         continue;
       case removal::changed:
-        con.out() << '\n' << "Room " << charged.room << changed_elsewhere;
+        con.out() << '\n' << changed_before << charged.room << changed_after;
         break;
       case removal::failed:
         con.out() << '\n' << write_error;
@@ -324,6 +326,9 @@ void hotel::bill() {
     }
     all_removed = false;
   }
-  // The main menu clears the console at once; the clerk must see the error first.
-  if (!all_removed) con.getch();
+  // The main menu clears the console at once; the clerk must read these lines first.
+  if (!all_removed) {
+    con.out() << '\n' << continue_prompt;
+    con.getch();
+  }
 }

@@ -49,6 +49,10 @@ inline constexpr std::string_view waiting_line = "Waiting for another terminal..
 /// Closes the Bill, Accounting and Shipping screens before their key wait.
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
 
+/// Before a key wait that keeps lines on the screen which the next clear of
+/// the console would wipe before the clerk has read them.
+inline constexpr std::string_view continue_prompt = "Press any key to continue.";
+
 /// The entry of a screen's letter table (room types, job types, branches)
 /// whose `letter` is `letter`, compared as it stands, so a lower-case letter
 /// finds none; or nullptr.

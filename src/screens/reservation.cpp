@@ -82,8 +82,6 @@ constexpr std::string_view range_full = "No free room of this type is left";
 
 constexpr std::string_view salon_rule = "**********************";
 
-/// Before the summary, which clears the console, when the lines above it must be read first.
-constexpr std::string_view continue_prompt = "Press any key to continue.";
 constexpr double salon_factor = 1.05;
 
 /// Which numbers of a room type's range the stored guest records hold,

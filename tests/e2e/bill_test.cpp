@@ -475,6 +475,7 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   ASSERT_TRUE(await("Error writing the file"));
   s().settle(100ms);
   EXPECT_EQ(s().row_text(20), "Error writing the file");
+  EXPECT_EQ(s().row_text(21), "Press any key to continue.");
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), stored);
   ASSERT_TRUE(press_key());

@@ -58,7 +58,9 @@ constexpr std::string_view any_key = "Press any key";
 constexpr std::string_view waiting = "Waiting for another terminal...";
 constexpr std::string_view write_error = "Error writing the file";
 constexpr std::string_view open_error = "Error opening the file";
-constexpr std::string_view changed = " changed at another terminal and was left as it is";
+// Ends the line that tells the clerk a room on the bill was settled or altered elsewhere.
+constexpr std::string_view changed = ", which another terminal has paid or changed.";
+constexpr std::string_view continue_prompt = "Press any key to continue.";
 
 /// A folder that several sessions share, removed with its content at the end.
 using shared_folder = support::scoped_temp_dir;
@@ -843,8 +845,16 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   ASSERT_EQ(first.read_file("information.txt"), bob + dora);
 
   first.send("k");
-  ASSERT_TRUE(late.await("Room 101" + std::string(changed)));
+  ASSERT_TRUE(late.await(continue_prompt));
   first.settle(200ms);
+  // The total still stands above: the clerk reads that it included a room
+  // settled elsewhere, and that a key is awaited.
+  const auto [column, row] = first.cursor();
+  EXPECT_EQ(first.row_text(row), continue_prompt);
+  EXPECT_EQ(column, static_cast<int>(continue_prompt.size()) + 1);
+  EXPECT_EQ(first.row_text(row - 1), "The total above included room 101" + std::string(changed));
+  EXPECT_EQ(first.row_text(row - 2), key_prompt);
+  EXPECT_EQ(first.row_text(row - 5), "Total : 540");
   EXPECT_EQ(first.raw_output().find(main_prompt, late.mark()), std::string::npos) << "it waits for a key";
   EXPECT_EQ(first.read_file("information.txt"), bob + dora);
   first.send("k");

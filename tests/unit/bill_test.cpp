@@ -325,7 +325,7 @@ TEST_F(BillScreen, FileThatCannotBeRewrittenSaysSoAndWaitsForAnotherKey) {
   type("2\n101 102\nk");
   hotel_.bill();
   EXPECT_TRUE(output().ends_with("Press any key to return main menu.\n" + std::string(write_error) + "\n" +
-                                 std::string(write_error)))
+                                 std::string(write_error) + "\nPress any key to continue."))
       << output();
   EXPECT_EQ(read_file("information.txt"), anna + bob);
 
@@ -376,10 +376,13 @@ TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
   front_desk.bill();
   EXPECT_EQ(read_file("information.txt"), c.after);
   EXPECT_FALSE(exists("rooms.txt"));
-  const std::string told = "\nRoom 101 changed at another terminal and was left as it is";
+  // The clerk took money for room 101 and must learn that it was settled or altered meanwhile.
+  const std::string told = "\nThe total above included room 101, which another terminal has paid or changed.";
   EXPECT_EQ(occurrences(output(), told), c.told ? 1u : 0u) << output();
+  EXPECT_EQ(occurrences(output(), "Press any key to continue."), c.told ? 1u : 0u) << output();
   if (c.told) {
-    EXPECT_TRUE(output().ends_with("Press any key to return main menu." + told)) << output();
+    EXPECT_TRUE(output().ends_with("Press any key to return main menu." + told + "\nPress any key to continue."))
+        << output();
   }
   // A told clerk reads the line and presses a key for the main menu.
   EXPECT_EQ(keyboard.keys(), c.told ? 2 : 1);
