@@ -1,5 +1,6 @@
 #include "screens/reservation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -282,6 +283,38 @@ bool book_rooms(console& con, guest_files guests, information& customer, const r
   return all_booked;
 }
 
+/// The numbers of a date that reads as day/month or day/month/year, each
+/// without its leading zeros.
+struct date_numbers {
+  std::array<std::string_view, 3> numbers;
+  std::size_t count = 0;
+
+  friend bool operator==(const date_numbers&, const date_numbers&) = default;
+};
+
+constexpr std::string_view date_separators = "/.-";
+
+bool all_digits(std::string_view field) {
+  return std::ranges::all_of(field, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Nothing for a text that is not two or three fields of digits.
+std::optional<date_numbers> numbers_of(std::string_view date) {
+  date_numbers read;
+  for (;;) {
+    const auto end = date.find_first_of(date_separators);
+    const std::string_view field = date.substr(0, end);
+    if (field.empty() || !all_digits(field) || read.count == read.numbers.size()) return std::nullopt;
+    const auto first = field.find_first_not_of('0');
+    // Compared as digits, not as integers, so no field is too long to compare.
+    read.numbers.at(read.count++) = first == std::string_view::npos ? "0" : field.substr(first);
+    if (end == std::string_view::npos) break;
+    date.remove_prefix(end + 1);
+  }
+  if (read.count < 2) return std::nullopt;
+  return read;
+}
+
 /// What the salon's step did with one date.
 struct salon_step {
   bool unreadable = false;  ///< party.txt could not be opened for the conflict pass
@@ -298,8 +331,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
   if (!lock.held()) return step;
   const auto pass =
       data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
-        // The same date is the same text: case and every character count.
-        step.taken = p.date == party.date;
+        step.taken = same_evening(p.date, party.date);
         return !step.taken;
       });
   step.unreadable = !pass.opened;
@@ -346,6 +378,13 @@ void show_summary(std::ostream& out, const information& customer, std::int32_t l
 }
 
 }  // namespace
+
+bool same_evening(std::string_view a, std::string_view b) {
+  const auto numbers_a = numbers_of(a);
+  const auto numbers_b = numbers_of(b);
+  if (numbers_a && numbers_b) return *numbers_a == *numbers_b;
+  return a == b;
+}
 
 void hotel::reservation() {
   information customer(con);

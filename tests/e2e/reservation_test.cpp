@@ -559,7 +559,7 @@ struct date_case {
 
 using ReservationSalonDate = reservation_table<date_case>;
 
-TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
+TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameEvening) {
   const auto& c = GetParam();
   s().write_file("party.txt", c.stored);
   enter();
@@ -584,15 +584,18 @@ TEST_P(ReservationSalonDate, ConflictsOnlyWithTheSameText) {
   ASSERT_TRUE(press_key_for_summary());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReservationSalonDate,
-                         ::testing::Values(date_case{"SameDateOtherDuration", "1 50 12/05\n", "12/05", true},
-                                           date_case{"SameDateAmongOthers",
-                                                     "1 50 11/05\n2 60 12/05\n3 70 13/05\n", "12/05", true},
-                                           date_case{"LeadingZeroDiffers", "1 50 12/05\n", "12/5", false},
-                                           date_case{"EmptyFile", "", "12/05", false},
-                                           date_case{"WordDate", "1 50 Christmas\n", "Christmas", true},
-                                           date_case{"CaseCounts", "1 50 Christmas\n", "christmas", false}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReservationSalonDate,
+    ::testing::Values(date_case{"SameDateOtherDuration", "1 50 12/05\n", "12/05", true},
+                      date_case{"SameDateAmongOthers", "1 50 11/05\n2 60 12/05\n3 70 13/05\n", "12/05", true},
+                      date_case{"LeadingZeroIgnored", "1 50 12/05\n", "12/5", true},
+                      date_case{"OtherSeparator", "1 50 12.5\n", "12/05", true},
+                      date_case{"OtherEvening", "1 50 12/05\n", "12/6", false},
+                      date_case{"YearlessAgainstDated", "1 50 12/5/2027\n", "12/5", false},
+                      date_case{"EmptyFile", "", "12/05", false},
+                      date_case{"WordDate", "1 50 Christmas\n", "Christmas", true},
+                      date_case{"CaseCounts", "1 50 Christmas\n", "christmas", false}),
+    case_name);
 
 TEST_F(Reservation, SalonNeverTouchesTheGuestFile) {
   // Reads like a party record for 12/05: a salon that looked here would find a conflict.

@@ -381,7 +381,8 @@ TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
   EXPECT_EQ(occurrences(output(), told), c.told ? 1u : 0u) << output();
   EXPECT_EQ(occurrences(output(), "Press any key to continue."), c.told ? 1u : 0u) << output();
   if (c.told) {
-    EXPECT_TRUE(output().ends_with("Press any key to return main menu." + told + "\nPress any key to continue."))
+    EXPECT_TRUE(
+        output().ends_with("Press any key to return main menu." + told + "\nPress any key to continue."))
         << output();
   }
   // A told clerk reads the line and presses a key for the main menu.

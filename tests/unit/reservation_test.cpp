@@ -340,6 +340,73 @@ TEST_F(ReservationScreen, SalonConflictWritesNothing) {
   EXPECT_EQ(read_file("party.txt"), "1 50 12/05\n");
 }
 
+struct evening_case {
+  const char* name;
+  std::string_view stored;
+  std::string_view typed;
+  bool same;
+};
+
+class SalonDates : public ::testing::TestWithParam<evening_case> {};
+
+TEST_P(SalonDates, AreOneEveningByTheirNumbersOrTheirText) {
+  const auto& c = GetParam();
+  EXPECT_EQ(same_evening(c.stored, c.typed), c.same);
+  EXPECT_EQ(same_evening(c.typed, c.stored), c.same) << "the comparison is symmetric";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalonDates,
+    ::testing::Values(evening_case{"SameText", "12/05", "12/05", true},
+                      evening_case{"LeadingZeroOfTheMonth", "12/05", "12/5", true},
+                      evening_case{"LeadingZerosOfBoth", "02/05", "2/5", true},
+                      evening_case{"ManyLeadingZeros", "0012/0005", "12/5", true},
+                      evening_case{"ZeroAndZeros", "0/00", "00/0", true},
+                      evening_case{"DigitsBeyondAnyInteger", "1/99999999999999999999",
+                                   "01/099999999999999999999", true},
+                      evening_case{"DotSeparator", "12.5", "12/05", true},
+                      evening_case{"DashSeparator", "12-5", "12/05", true},
+                      evening_case{"MixedSeparators", "12/5-2027", "12.05/2027", true},
+                      evening_case{"WithYear", "12/5/2027", "12/05/2027", true},
+                      evening_case{"OtherDay", "12/5", "13/5", false},
+                      evening_case{"OtherMonth", "12/5", "12/6", false},
+                      evening_case{"DayAndMonthSwapped", "12/5", "5/12", false},
+                      evening_case{"TrailingZeroCounts", "12/5", "12/50", false},
+                      evening_case{"OtherYear", "12/5/2027", "12/5/2028", false},
+                      evening_case{"ShortYearIsAnotherNumber", "12/5/27", "12/5/2027", false},
+                      // A date without a year does not say which year it is.
+                      evening_case{"YearAgainstNoYear", "12/5", "12/5/2027", false},
+                      evening_case{"FourFieldsAreText", "1/12/5/2027", "01/12/5/2027", false},
+                      evening_case{"FourFieldsSameText", "1/12/5/2027", "1/12/5/2027", true},
+                      evening_case{"OneNumberIsText", "12", "012", false},
+                      evening_case{"EmptyFieldIsText", "12//5", "12/5", false},
+                      evening_case{"TrailingSeparatorIsText", "12/5/", "12/05/", false},
+                      evening_case{"LeadingSeparatorIsText", "/12/5", "/12/05", false},
+                      evening_case{"SignIsText", "+12/5", "12/5", false},
+                      evening_case{"WordSameText", "Christmas", "Christmas", true},
+                      evening_case{"WordCaseCounts", "Christmas", "christmas", false},
+                      evening_case{"LettersInAFieldAreText", "12/May", "12/may", false},
+                      evening_case{"TextAgainstNumbers", "12/5x", "12/5", false},
+                      evening_case{"NonAsciiDigitIsText", "12/\xd9\xa5", "12/5", false}),
+    case_name);
+
+TEST_F(ReservationScreen, SalonConflictFindsTheEveningTypedWithoutItsLeadingZero) {
+  write_file("party.txt", "1 50 11/05\n2 60 12/05\n");
+  type("c\n4 20 12/5\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find("The party time is conflicted.Please choose another time.\n"), std::string::npos)
+      << output();
+  EXPECT_EQ(read_file("party.txt"), "1 50 11/05\n2 60 12/05\n");
+}
+
+TEST_F(ReservationScreen, SalonKeepsTheDateAsTyped) {
+  write_file("party.txt", "1 50 12/05\n");
+  type("c\n4 20 013.5\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(output().find("conflicted"), std::string::npos) << output();
+  EXPECT_EQ(read_file("party.txt"), "1 50 12/05\n4 20 013.5\n");
+}
+
 TEST_F(ReservationScreen, InformationStartsEmpty) {
   console con(in_, out_, false);
   const information customer(con);
