@@ -33,7 +33,9 @@ void hotel::menu() {
     con.textcolor(red);
     draw_texts(con, menu_texts);
     const char letter = console::toupper(read_letter(con.in()));
-    drop_char(con.in());
+    // Q needs nothing after it: "q" at the very end of the input still quits
+    // with Q's status rather than ending as the input does.
+    if (letter != 'Q') drop_char(con.in());
     switch (letter) {
       case 'R':
         reservation();

@@ -104,6 +104,41 @@ TEST(MainMenu, EndOfInputEndsWithStatusZero) {
   EXPECT_EQ(s.wait_exit(), 0);
 }
 
+TEST(MainMenu, QuitAtTheEndOfInputEndsWithStatusOne) {
+  terminal_session s;
+  s.start();
+  ASSERT_TRUE(at_menu(s));
+  s.send("q");
+  s.close_input();  // hands over the "q" with no line break after it
+  s.close_input();  // the end of input
+  EXPECT_EQ(s.wait_exit(), 1);
+}
+
+struct piped_case {
+  const char* name;
+  const char* typed;  ///< the whole input, as printf's format
+  int status;
+};
+
+class MainMenuOnAPipe : public ::testing::TestWithParam<piped_case> {};
+
+TEST_P(MainMenuOnAPipe, EndsWithTheStatusOfWhatWasTyped) {
+  const support::scoped_temp_dir dir("hotel-pipe-");
+  const std::string command = "cd '" + dir.path().string() + "' && printf '" + GetParam().typed + "' | '" +
+                              HOTEL_BINARY + "' > out.log 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainMenuOnAPipe,
+                         ::testing::Values(piped_case{"QuitWithItsLineBreak", "q\\n", 1},
+                                           piped_case{"QuitAtTheVeryEnd", "q", 1},
+                                           piped_case{"QuitInUpperCaseAfterBlanks", "  Q", 1},
+                                           piped_case{"OtherLetterAtTheVeryEnd", "x", 0},
+                                           piped_case{"NothingTyped", "", 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(MainMenu, ScriptedInputOnAPipeWorks) {
   // No terminal at all: the clerk's input comes from a pipe.
   const support::scoped_temp_dir dir("hotel-pipe-");
