@@ -13,6 +13,7 @@
 
 #include "data/file_procedures.h"
 #include "data/folder_lock.h"
+#include "data/record_io.h"
 #include "shell/console.h"
 #include "shell/input.h"
 #include "shell/layout.h"
@@ -165,11 +166,17 @@ template <typename Number>
   return read_number<Number>(con.in(), show, accept);
 }
 
+/// On the line before a word is asked again that is too long for any record.
+inline constexpr std::string_view too_long_line =
+    "The answer is too long to be stored. Please type a shorter one.";
+
 /// Shows `show` and reads one word; a word holding control characters is
-/// asked again the same way.
+/// asked again the same way, and one longer than a record may store after
+/// too_long_line.
 [[nodiscard]] inline std::string ask_word(console& con, const prompt& show) {
   show();
-  return read_word(con.in(), show);
+  return read_word(
+      con.in(), data::max_item_length, [&con] { con.out() << too_long_line << '\n'; }, show);
 }
 
 /// A column of a boxed table: its title and the width it is right-aligned in.

@@ -19,17 +19,22 @@ void drop_char(std::istream& in) {
   if (in.get() == std::istream::traits_type::eof()) throw end_of_input{};
 }
 
-std::string read_word(std::istream& in, const std::function<void()>& ask_again) {
+std::string read_word(std::istream& in, std::size_t longest, const std::function<void()>& too_long,
+                      const std::function<void()>& ask_again) {
   const auto is_control = [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f;
   };
   for (;;) {
     std::string word;
+    // One byte more than may be kept tells a word that is too long from one that fits.
+    in.width(static_cast<std::streamsize>(longest + 1));
     if (!(in >> word)) throw end_of_input{};
-    if (std::none_of(word.begin(), word.end(), is_control)) return word;
+    const bool fits = word.size() <= longest;
+    if (fits && std::none_of(word.begin(), word.end(), is_control)) return word;
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     if (in.eof()) throw end_of_input{};
+    if (!fits) too_long();
     ask_again();
   }
 }

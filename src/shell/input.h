@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -20,9 +21,13 @@
 /// Reads and drops the next character, whatever it is.
 void drop_char(std::istream& in);
 
-/// One whitespace-delimited word. Words holding control characters (typed
-/// escapes, Ctrl keys) are asked again: they would end up in the files.
-[[nodiscard]] std::string read_word(std::istream& in, const std::function<void()>& ask_again);
+/// One whitespace-delimited word of at most `longest` bytes. Words holding
+/// control characters (typed escapes, Ctrl keys) are asked again: they would
+/// end up in the files. A longer word is asked again too, after `too_long`
+/// has said why; no more than `longest` + 1 bytes of it are ever held.
+[[nodiscard]] std::string read_word(std::istream& in, std::size_t longest,
+                                    const std::function<void()>& too_long,
+                                    const std::function<void()>& ask_again);
 
 /// False when the integer just read goes on as a real number does, with a
 /// fraction or an exponent ("2.5", "2e3"): its rest would feed the next read.

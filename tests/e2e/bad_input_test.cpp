@@ -697,17 +697,36 @@ TEST_P(BadInputOnAPipe, EndsCleanlyWithWholeRecords) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPrompt, BadInputOnAPipe, ::testing::ValuesIn(all_cases()), case_name);
 
-// On a pipe a 1 MiB word arrives whole: too long to be stored, so the booking
-// says it could not write the record and stores nothing.
-TEST(BadInputOnAPipe, AOneMiBNameIsNotStored) {
+// On a pipe a word arrives whole, however long: one too long to be stored is
+// asked again with a line saying so, and the next answer is booked.
+struct long_word_case {
+  const char* name;
+  std::size_t length;
+  bool stored;
+};
+
+class LongWordOnAPipe : public ::testing::TestWithParam<long_word_case> {};
+
+TEST_P(LongWordOnAPipe, IsStoredUpToTheLongestAndAskedAgainPastIt) {
+  const auto& c = GetParam();
   scratch_dir dir;
+  const std::string word(c.length, 'w');
+  const std::string retyped = c.stored ? "" : "Anna\n";
   const pipe_run run = run_on_pipe(
-      dir, "r\ns\n1\n" + std::string(one_mib, 'w') + "\nBerg\nOslo\n555\n150\n3\n150\nn\n", hang_limit, true);
+      dir, "r\ns\n1\n" + word + "\n" + retyped + "Berg\nOslo\n555\n150\n3\n150\nn\n", hang_limit, true);
   ASSERT_TRUE(run.status.has_value());
   EXPECT_EQ(*run.status, 0) << run.errors;
-  EXPECT_EQ(dir.read("information.txt"), "");
-  EXPECT_NE(run.screen.find("Room NO.: \x1b[39mError writing the file\n"), std::string::npos)
-      << run.screen.substr(0, 2000);
+  EXPECT_EQ(dir.read("information.txt"), "150 " + (c.stored ? word : "Anna") + " Berg Oslo 555 S 150 3\n");
+  const std::string too_long =
+      "The answer is too long to be stored. Please type a shorter one.\nFirst Name : ";
+  EXPECT_EQ(run.screen.find(too_long) != std::string::npos, !c.stored) << run.screen.substr(0, 2000);
+  EXPECT_EQ(run.screen.find("Error writing the file"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, LongWordOnAPipe,
+                         ::testing::Values(long_word_case{"AtTheLongestStored", 4096, true},
+                                           long_word_case{"OnePastIt", 4097, false},
+                                           long_word_case{"OneMiB", one_mib, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

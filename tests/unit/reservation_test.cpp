@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/record_io.h"
 #include "screen_fixture.h"
 #include "shell/console.h"
 
@@ -338,6 +339,48 @@ TEST_F(ReservationScreen, SalonConflictWritesNothing) {
   hotel_.reservation();
   EXPECT_NE(output().find("The party time is conflicted.Please choose another time.\n"), std::string::npos);
   EXPECT_EQ(read_file("party.txt"), "1 50 12/05\n");
+}
+
+constexpr std::string_view too_long = "The answer is too long to be stored. Please type a shorter one.\n";
+
+struct word_length_case {
+  const char* name;
+  std::size_t length;  ///< of the first name typed first
+  bool stored;         ///< as the first name, or asked again
+};
+
+class ReservationWordLength : public screen_test, public ::testing::WithParamInterface<word_length_case> {};
+
+TEST_P(ReservationWordLength, LongerThanARecordMayStoreIsAskedAgain) {
+  const auto& c = GetParam();
+  const std::string typed(c.length, 'w');
+  // A refused answer's line goes with it, and its rest ("Lee") with it.
+  const std::string answers = c.stored ? " Berg\nOslo 555 150 3\n" : " Lee\nAnna Berg Oslo 555 150 3\n";
+  type("s\n1\n" + typed + answers + "101\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(occurrences(output(), too_long), c.stored ? 0u : 1u);
+  EXPECT_EQ(occurrences(output(), "First Name : "), c.stored ? 1u : 2u);
+  EXPECT_EQ(output().find("Error writing the file"), std::string::npos);
+  if (!c.stored) {
+    EXPECT_NE(output().find(std::string(too_long) + "First Name : "), std::string::npos);
+  }
+  EXPECT_EQ(read_file("information.txt"), "101 " + (c.stored ? typed : "Anna") + " Berg Oslo 555 S 150 3\n");
+  EXPECT_NE(last_screen(output()).find("Reserved is:101\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ReservationWordLength,
+                         ::testing::Values(word_length_case{"AtTheLongestStored", data::max_item_length,
+                                                            true},
+                                           word_length_case{"OnePastIt", data::max_item_length + 1, false},
+                                           word_length_case{"FarPastIt", std::size_t{1} << 20, false}),
+                         case_name);
+
+TEST_F(ReservationScreen, SalonDateTooLongIsAskedAgain) {
+  type("c\n3 100 " + std::string(data::max_item_length + 1, '1') + "\n12/05\nn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find(std::string(too_long) + "Date(DD/MM): "), std::string::npos)
+      << output().substr(0, 300);
+  EXPECT_EQ(read_file("party.txt"), "3 100 12/05\n");
 }
 
 struct evening_case {
