@@ -3,13 +3,17 @@
 # sanitizers and runs every test and check; `make format` reformats every
 # C++ file with the repository's .clang-format.
 JOBS ?= $(shell nproc)
+# Whether a compiler warning fails the build: off for `make run`, `make
+# package` and `make windows`, on in the test build and in everything that
+# `make test` builds.
+WERROR ?= OFF
 
 .PHONY: all run build test test-deps test-build format format-check lint package screenshots bench clean windows windows-package windows-test
 
 all: build
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHOTEL_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # Q on the main menu ends the program with status 1, its normal end, which
@@ -21,7 +25,7 @@ test-deps:
 	./scripts/install-test-deps
 
 test-build: test-deps
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON -DHOTEL_BENCH=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON -DHOTEL_BENCH=ON -DHOTEL_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 
 test: test-build
@@ -29,8 +33,8 @@ test: test-build
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	./scripts/fuzz
 	$(MAKE) lint
-	$(MAKE) package
-	$(MAKE) windows-test
+	$(MAKE) package WERROR=ON
+	$(MAKE) windows-test WERROR=ON
 
 format-check: test-deps
 	./scripts/check-format
@@ -49,7 +53,7 @@ package: build
 
 # The Windows program, cross-compiled with mingw-w64: build-windows/hotel.exe,
 # statically linked, and the package build-windows/hotel-<version>-win64.zip.
-WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DHOTEL_WERROR=$(WERROR)
 
 windows:
 	$(WINDOWS_CONFIGURE)
@@ -65,7 +69,7 @@ windows-test: test-deps build
 
 # Draws docs/screens/*.svg, the README's pictures, from the real program.
 screenshots: test-deps
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON -DHOTEL_WERROR=ON
 	cmake --build build-test -j $(JOBS) --target screenshots
 	./build-test/tests/screenshots docs/screens
 
