@@ -3,6 +3,8 @@
 // for byte before and after the key that ends the bill.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -460,6 +462,41 @@ TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), lines(stored));
   EXPECT_FALSE(s().file_exists("rooms.txt"));
+  ASSERT_TRUE(press_key());
+  EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
+}
+
+/// Waits until the program has put the terminal in its key-wait mode.
+bool at_key_wait(e2e::terminal_session& s) {
+  return s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; });
+}
+
+TEST_F(Bill, CtrlCAtTheKeyWaitLeavesWithoutPaying) {
+  const std::string stored = lines(numbered(101, 2));
+  s().write_file("information.txt", stored);
+  start();
+  ASSERT_TRUE(pay({101}));
+  ASSERT_TRUE(at_key_wait(s()));
+  s().send("\x03");  // Ctrl-C, which the terminal turns into SIGINT
+  EXPECT_EQ(s().wait_exit(), 128 + SIGINT);
+  EXPECT_EQ(s().read_file("information.txt"), stored);
+  EXPECT_FALSE(s().file_exists("rooms.txt"));
+}
+
+// The terminal's flow control keys stop and start its output; neither is the
+// key that pays.
+TEST_F(Bill, CtrlSAndCtrlQAtTheKeyWaitDoNotPay) {
+  const auto stored = numbered(101, 2);
+  s().write_file("information.txt", lines(stored));
+  start();
+  ASSERT_TRUE(pay({101}));
+  ASSERT_TRUE(at_key_wait(s()));
+  s().send("\x13");  // Ctrl-S
+  s().send("\x11");  // Ctrl-Q
+  s().settle(200ms);
+  EXPECT_TRUE(s().running());
+  EXPECT_EQ(s().raw_output().find(main_prompt, s().raw_output().rfind(key_prompt)), std::string::npos);
+  EXPECT_EQ(s().read_file("information.txt"), lines(stored));
   ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
 }
