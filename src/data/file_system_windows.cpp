@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -115,6 +117,44 @@ std::int64_t regular_file_size(const std::string& path) {
 bool may_exist(const std::string& path) {
   return GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES ||
          !is_missing(GetLastError());
+}
+
+namespace {
+HANDLE handle_of(std::intptr_t value) noexcept { return reinterpret_cast<HANDLE>(value); }
+const std::intptr_t closed_handle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+}  // namespace
+
+// The C library's streams open a file without FILE_SHARE_DELETE, and while
+// one holds it no other copy can rename a new file over it. This handle
+// shares it for deletion too.
+reading_file::reading_file(const std::string& path)
+    : handle_(reinterpret_cast<std::intptr_t>(
+          CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
+
+reading_file::~reading_file() { close(); }
+
+bool reading_file::is_open() const noexcept { return handle_ != closed_handle; }
+
+std::int64_t reading_file::size() const {
+  LARGE_INTEGER size{};
+  if (GetFileType(handle_of(handle_)) != FILE_TYPE_DISK || GetFileSizeEx(handle_of(handle_), &size) == 0) {
+    return -1;
+  }
+  return size.QuadPart;
+}
+
+std::int64_t reading_file::read(char* to, std::size_t count) {
+  const auto asked = static_cast<DWORD>(std::min<std::size_t>(count, 1U << 30U));
+  DWORD got = 0;
+  if (ReadFile(handle_of(handle_), to, asked, &got, nullptr) == 0) return -1;
+  return got;
+}
+
+void reading_file::close() noexcept {
+  if (handle_ == closed_handle) return;
+  CloseHandle(handle_of(handle_));
+  handle_ = closed_handle;
 }
 
 }  // namespace data::fs
