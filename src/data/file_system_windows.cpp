@@ -128,9 +128,9 @@ const std::intptr_t closed_handle = reinterpret_cast<std::intptr_t>(INVALID_HAND
 // one holds it no other copy can rename a new file over it. This handle
 // shares it for deletion too.
 reading_file::reading_file(const std::string& path)
-    : handle_(reinterpret_cast<std::intptr_t>(
-          CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
+    : handle_(reinterpret_cast<std::intptr_t>(CreateFileW(
+          wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
 
 reading_file::~reading_file() { close(); }
 

@@ -124,14 +124,14 @@ bool show_table(console& con) {
   table_rows rows = draw_table_head(con, table);
   auto records = snapshot_step(con, data::accounting_file);
   const auto pass = data::read_pass<data::payroll_record>(records, [&](const data::payroll_record& r) {
-        const job_type* type = find_letter(job_types, r.job);
-        if (type == nullptr) return;
-        // The rules carry no line break, so each record row brings its own.
-        out << '\n';
-        write_record_row(rows.next(), type->label, r);
-        out << '\n';
-        rows.next() << rule;
-      });
+    const job_type* type = find_letter(job_types, r.job);
+    if (type == nullptr) return;
+    // The rules carry no line break, so each record row brings its own.
+    out << '\n';
+    write_record_row(rows.next(), type->label, r);
+    out << '\n';
+    rows.next() << rule;
+  });
   return !pass.unread();
 }
 

@@ -991,10 +991,11 @@ TEST(SeveralTerminals, ATableWhoseTerminalIsNotReadHoldsUpNoBookingElsewhere) {
 
   // Read again, the table goes on to its end, with every charge stored.
   ASSERT_TRUE(table_clerk.await(key_prompt, 60s));
-  EXPECT_EQ(occurrences(frozen.raw_output(), "|                       Taxi|"), std::size_t{stored_charges + 1});
+  EXPECT_EQ(occurrences(frozen.raw_output(), "|                       Taxi|"),
+            std::size_t{stored_charges + 1});
   // 10000 fees of 10 and the new one of 5.
-  EXPECT_NE(frozen.raw_output().find("|" + std::string(13, ' ') + "Total taxi income|" + std::string(15, ' ') +
-                                     "|    100005|"),
+  EXPECT_NE(frozen.raw_output().find("|" + std::string(13, ' ') + "Total taxi income|" +
+                                     std::string(15, ' ') + "|    100005|"),
             std::string::npos);
   frozen.send("k");
   ASSERT_TRUE(table_clerk.await(main_prompt));
