@@ -37,10 +37,11 @@ namespace data::fs {
 /// looked at may well be there.
 [[nodiscard]] bool may_exist(const std::string& path);
 
-/// A file opened for reading alone, closed when destroyed. It is shared with
-/// every other use of the file, also with a rename over its name or a
-/// removal of it: the open file then keeps the contents it had, and the
-/// rename at another terminal goes through.
+/// A file opened for reading alone, closed when destroyed. While it is open,
+/// another copy of the program may rename a new file over its name or remove
+/// it, and what it reads stays as the file was when it was opened: on POSIX
+/// the open file keeps its contents; Windows, which refuses to rename over an
+/// open file, reads a private copy made at the open.
 class reading_file {
  public:
   /// Opens `path`; is_open() says whether that worked.
