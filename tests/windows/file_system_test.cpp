@@ -8,10 +8,15 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/folder_lock.h"
+#include "data/snapshot.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {
@@ -118,6 +123,36 @@ TEST_F(file_procedures, FileCallsTellFilesFromFolders) {
   EXPECT_FALSE(data::fs::rename_over(information, "folder"));
   EXPECT_TRUE(data::fs::truncate_file(information, 4));
   EXPECT_EQ(file_text(information), "101 ");
+}
+
+/// How many of the snapshots' private copies stand in the temporary folder.
+std::size_t snapshot_copies() {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+    if (entry.path().filename().string().starts_with("htl")) ++count;
+  }
+  return count;
+}
+
+// Windows refuses to rename over an open file, so a snapshot reads a copy of
+// its own: there while the snapshot is open, gone once it is closed.
+TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
+  write_file(information, line1 + line2);
+  const std::size_t before = snapshot_copies();
+  {
+    data::snapshot reading(data::information_file);
+    EXPECT_EQ(snapshot_copies(), before + 1);
+    write_file(rooms, line3);
+    ASSERT_TRUE(data::fs::rename_over(rooms, information));
+    std::vector<std::int32_t> seen;
+    const auto pass =
+        data::read_pass<guest_record>(reading, [&](const guest_record& g) { seen.push_back(g.room); });
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
+    EXPECT_TRUE(pass.complete);
+    EXPECT_EQ(snapshot_copies(), before) << "the pass closes the snapshot";
+  }
+  EXPECT_EQ(snapshot_copies(), before);
+  EXPECT_EQ(file_text(information), line3);
 }
 
 TEST_F(file_procedures, SizesPastFourGigabytesAreWhole) {
