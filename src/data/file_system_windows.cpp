@@ -132,9 +132,6 @@ namespace {
 HANDLE handle_of(std::intptr_t value) noexcept { return std::bit_cast<HANDLE>(value); }
 std::intptr_t value_of(HANDLE handle) noexcept { return std::bit_cast<std::intptr_t>(handle); }
 const std::intptr_t closed_handle = value_of(INVALID_HANDLE_VALUE);
-}  // namespace
-
-namespace {
 
 /// A new, empty file of this process's own in the temporary folder, removed
 /// by the system once its handle is closed, however the process ends; an

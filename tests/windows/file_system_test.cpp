@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,23 +128,38 @@ TEST_F(file_procedures, FileCallsTellFilesFromFolders) {
   EXPECT_EQ(file_text(information), "101 ");
 }
 
-/// How many of the snapshots' private copies stand in the temporary folder.
-std::size_t snapshot_copies() {
-  std::size_t count = 0;
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-    if (entry.path().filename().string().starts_with("htl")) ++count;
+/// Points the temporary folder (TMP) at `folder` while it lives, so that the
+/// test sees the private copies of its own snapshots alone.
+class temporary_folder {
+ public:
+  explicit temporary_folder(const fs::path& folder) {
+    std::array<wchar_t, 32768> old{};
+    const DWORD length = GetEnvironmentVariableW(L"TMP", old.data(), static_cast<DWORD>(old.size()));
+    if (length > 0 && length < old.size()) saved_ = std::wstring(old.data(), length);
+    fs::create_directory(folder);
+    SetEnvironmentVariableW(L"TMP", folder.wstring().c_str());
   }
-  return count;
+  ~temporary_folder() { SetEnvironmentVariableW(L"TMP", saved_ ? saved_->c_str() : nullptr); }
+  temporary_folder(const temporary_folder&) = delete;
+  temporary_folder& operator=(const temporary_folder&) = delete;
+
+ private:
+  std::optional<std::wstring> saved_;
+};
+
+std::size_t files_in(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 // Windows refuses to rename over an open file, so a snapshot reads a copy of
 // its own: there while the snapshot is open, gone once it is closed.
 TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
+  const fs::path scratch = fs::absolute("scratch");
+  const temporary_folder redirected(scratch);
   write_file(information, line1 + line2);
-  const std::size_t before = snapshot_copies();
   {
     data::snapshot reading(data::information_file);
-    EXPECT_EQ(snapshot_copies(), before + 1);
+    EXPECT_EQ(files_in(scratch), 1U);
     write_file(rooms, line3);
     ASSERT_TRUE(data::fs::rename_over(rooms, information));
     std::vector<std::int32_t> seen;
@@ -149,9 +167,8 @@ TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
         data::read_pass<guest_record>(reading, [&](const guest_record& g) { seen.push_back(g.room); });
     EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
     EXPECT_TRUE(pass.complete);
-    EXPECT_EQ(snapshot_copies(), before) << "the pass closes the snapshot";
+    EXPECT_EQ(files_in(scratch), 0U) << "the pass closes the snapshot";
   }
-  EXPECT_EQ(snapshot_copies(), before);
   EXPECT_EQ(file_text(information), line3);
 }
 
