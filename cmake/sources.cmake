@@ -7,6 +7,7 @@ set(hotel_portable_sources
   data/file_procedures.cpp
   data/folder_lock.cpp
   data/record_io.cpp
+  data/snapshot.cpp
   screens/accounting.cpp
   screens/bill.cpp
   screens/reservation.cpp

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <ios>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,6 +12,7 @@
 
 #include "data/record_io.h"
 #include "data/records.h"
+#include "data/snapshot.h"
 
 // The four file procedures that the screens share. One convention for all
 // of them: a [[nodiscard]] bool, true when the job was done. Each opens its
@@ -87,23 +89,12 @@ struct pass_result {
   [[nodiscard]] bool unread() const noexcept { return records_unknown() || read_failed; }
 };
 
-/// Reads the file `name` on `in` from its start and hands each complete
-/// record to `on_record(const R&)` once, in file order. Each field is one
-/// whitespace-delimited item that must be wholly of its form, so line breaks
-/// and runs of blanks between fields do not matter, LF and CRLF lines are
-/// read alike, and a last line without its line break is a whole record. The
-/// pass ends at the end of the file, at the first record that cannot be read
-/// whole, or when `on_record` returns false. It holds one record at a time
-/// and closes the file before it returns.
-template <record R, std::invocable<const R&> F>
-pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
-  pass_result result;
-  if (!detail::open_for_pass(in, name)) {
-    result.missing = !detail::may_exist(name);
-    return result;
-  }
-  result.opened = true;
-  item_reader items(*in.rdbuf());
+namespace detail {
+/// The loop of a read pass over `source`, from where it stands: fills in how
+/// the pass ended.
+template <record R, typename F>
+void read_records(std::streambuf& source, F& on_record, pass_result& result) {
+  item_reader items(source);
   R current{};
   bool wanted = true;
   for (;;) {
@@ -121,7 +112,44 @@ pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
     if (!parse_record(items, current)) break;
     wanted = detail::hand_over(on_record, std::as_const(current));
   }
+}
+}  // namespace detail
+
+/// Reads the file `name` on `in` from its start and hands each complete
+/// record to `on_record(const R&)` once, in file order. Each field is one
+/// whitespace-delimited item that must be wholly of its form, so line breaks
+/// and runs of blanks between fields do not matter, LF and CRLF lines are
+/// read alike, and a last line without its line break is a whole record. The
+/// pass ends at the end of the file, at the first record that cannot be read
+/// whole, or when `on_record` returns false. It holds one record at a time
+/// and closes the file before it returns. A step that reads and then writes
+/// makes this pass under its exclusive lock.
+template <record R, std::invocable<const R&> F>
+pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
+  pass_result result;
+  if (!detail::open_for_pass(in, name)) {
+    result.missing = !detail::may_exist(name);
+    return result;
+  }
+  result.opened = true;
+  detail::read_records<R>(*in.rdbuf(), on_record, result);
   detail::end_pass(in);
+  return result;
+}
+
+/// The same pass over a snapshot of the file (snapshot.h): it reads the
+/// records the file held when the snapshot was taken, and needs no lock
+/// while it runs. Closes the snapshot before it returns.
+template <record R, std::invocable<const R&> F>
+pass_result read_pass(snapshot& source, F&& on_record) {
+  pass_result result;
+  if (!source.opened()) {
+    result.missing = source.missing();
+    return result;
+  }
+  result.opened = true;
+  detail::read_records<R>(source, on_record, result);
+  source.close();
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,5 +36,31 @@ namespace data::fs {
 /// False only when `path` is known to be missing: a file that cannot be
 /// looked at may well be there.
 [[nodiscard]] bool may_exist(const std::string& path);
+
+/// A file opened for reading alone, closed when destroyed. While it is open,
+/// another copy of the program may rename a new file over its name or remove
+/// it, and what it reads stays as the file was when it was opened: on POSIX
+/// the open file keeps its contents; Windows, which refuses to rename over an
+/// open file, reads a private copy made at the open.
+class reading_file {
+ public:
+  /// Opens `path`; is_open() says whether that worked.
+  explicit reading_file(const std::string& path);
+  ~reading_file();
+  reading_file(const reading_file&) = delete;
+  reading_file& operator=(const reading_file&) = delete;
+
+  [[nodiscard]] bool is_open() const noexcept;
+  /// The size of the open file, or -1 when it is not a regular file.
+  [[nodiscard]] std::int64_t size() const;
+  /// Reads up to `count` bytes into `to`: how many were read, 0 at the end
+  /// of the file, -1 on a read error.
+  [[nodiscard]] std::int64_t read(char* to, std::size_t count);
+  /// Closes the file; a second close does nothing.
+  void close() noexcept;
+
+ private:
+  std::intptr_t handle_;  // the platform's descriptor or handle
+};
 
 }  // namespace data::fs

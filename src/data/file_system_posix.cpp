@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "data/file_system.h"
 
@@ -63,6 +65,35 @@ std::int64_t regular_file_size(const std::string& path) {
 bool may_exist(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+namespace {
+constexpr std::intptr_t closed_fd = -1;
+}  // namespace
+
+reading_file::reading_file(const std::string& path) : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+reading_file::~reading_file() { close(); }
+
+bool reading_file::is_open() const noexcept { return handle_ != closed_fd; }
+
+std::int64_t reading_file::size() const {
+  struct stat info {};
+  return ::fstat(static_cast<int>(handle_), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+}
+
+std::int64_t reading_file::read(char* to, std::size_t count) {
+  const std::size_t asked = std::min<std::size_t>(count, std::numeric_limits<ssize_t>::max());
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle_), to, asked);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+void reading_file::close() noexcept {
+  if (handle_ == closed_fd) return;
+  ::close(static_cast<int>(handle_));
+  handle_ = closed_fd;
 }
 
 }  // namespace data::fs

@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "data/file_system.h"
 
@@ -20,18 +25,23 @@ class unique_handle {
     if (valid()) CloseHandle(handle_);
   }
   unique_handle(const unique_handle&) = delete;
+  unique_handle(unique_handle&& other) noexcept : handle_(other.release()) {}
   unique_handle& operator=(const unique_handle&) = delete;
+  unique_handle& operator=(unique_handle&&) = delete;
   [[nodiscard]] HANDLE get() const noexcept { return handle_; }
   [[nodiscard]] bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+  /// Hands the handle over to the caller, who closes it.
+  [[nodiscard]] HANDLE release() noexcept { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
  private:
   HANDLE handle_;
 };
 
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 /// Opens an existing file for writing, sharing it with everyone, as the C
 /// library's streams do.
 unique_handle open_for_writing(const std::string& path) {
-  constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   return unique_handle(CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -115,6 +125,95 @@ std::int64_t regular_file_size(const std::string& path) {
 bool may_exist(const std::string& path) {
   return GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES ||
          !is_missing(GetLastError());
+}
+
+namespace {
+// The header keeps the handle as an integer of a pointer's size.
+HANDLE handle_of(std::intptr_t value) noexcept { return std::bit_cast<HANDLE>(value); }
+std::intptr_t value_of(HANDLE handle) noexcept { return std::bit_cast<std::intptr_t>(handle); }
+const std::intptr_t closed_handle = value_of(INVALID_HANDLE_VALUE);
+
+/// A new, empty file of this process's own in the temporary folder, removed
+/// by the system once its handle is closed, however the process ends; an
+/// invalid handle when none could be made.
+unique_handle private_scratch() {
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  std::wstring name(MAX_PATH + 1, L'\0');
+  // GetTempFileNameW makes the file, empty, under a name no other file has.
+  if (length == 0 || length > folder.size() ||
+      GetTempFileNameW(folder.c_str(), L"htl", 0, name.data()) == 0) {
+    return unique_handle(INVALID_HANDLE_VALUE);
+  }
+  unique_handle scratch(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                    nullptr));
+  if (!scratch.valid()) static_cast<void>(DeleteFileW(name.c_str()));
+  return scratch;
+}
+
+/// Copies `from` to its end into `to` and winds `to` back to its start.
+bool copy_whole(HANDLE from, HANDLE to) {
+  std::array<char, 16384> chunk{};
+  for (;;) {
+    DWORD got = 0;
+    if (ReadFile(from, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) == 0) return false;
+    if (got == 0) break;
+    DWORD put = 0;
+    if (WriteFile(to, chunk.data(), got, &put, nullptr) == 0 || put != got) return false;
+  }
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(to, start, nullptr, FILE_BEGIN) != 0;
+}
+
+/// The file `path` for a snapshot. Windows refuses to rename a file over
+/// one that is open, whatever the open shares, so a data file kept open
+/// while a table is drawn would make a rewrite at another terminal fail. The
+/// snapshot therefore reads a private copy, made while it is taken, under
+/// the folder lock; where no copy can be made it reads the file itself,
+/// shared as widely as Windows allows.
+HANDLE open_for_snapshot(const std::string& path) {
+  unique_handle file(CreateFileW(wide_path(path).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return file.release();
+  unique_handle copy = private_scratch();
+  if (!copy.valid()) return file.release();
+  if (!copy_whole(file.get(), copy.get())) {
+    // Read from its start again: a read error then shows in the pass.
+    const LARGE_INTEGER start{};
+    static_cast<void>(SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN));
+    return file.release();
+  }
+  return copy.release();
+}
+
+}  // namespace
+
+reading_file::reading_file(const std::string& path) : handle_(value_of(open_for_snapshot(path))) {}
+
+reading_file::~reading_file() { close(); }
+
+bool reading_file::is_open() const noexcept { return handle_ != closed_handle; }
+
+std::int64_t reading_file::size() const {
+  LARGE_INTEGER size{};
+  if (GetFileType(handle_of(handle_)) != FILE_TYPE_DISK || GetFileSizeEx(handle_of(handle_), &size) == 0) {
+    return -1;
+  }
+  return size.QuadPart;
+}
+
+std::int64_t reading_file::read(char* to, std::size_t count) {
+  const auto asked = static_cast<DWORD>(std::min<std::size_t>(count, 1U << 30U));
+  DWORD got = 0;
+  if (ReadFile(handle_of(handle_), to, asked, &got, nullptr) == 0) return -1;
+  return got;
+}
+
+void reading_file::close() noexcept {
+  if (handle_ == closed_handle) return;
+  CloseHandle(handle_of(handle_));
+  handle_ = closed_handle;
 }
 
 }  // namespace data::fs

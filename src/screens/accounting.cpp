@@ -119,20 +119,19 @@ void write_record_row(std::ostream& out, std::string_view label, const data::pay
 /// The payroll table of every stored record with a job letter of the menu.
 /// Leaves the cursor right after its last rule. False when accounting.txt is
 /// there but could not be opened or read: the table's rows are then unknown, not none.
-bool show_table(console& con, std::ifstream& in) {
+bool show_table(console& con) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
-  const auto lock = lock_step(con, data::lock_mode::shared);
-  const auto pass =
-      data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
-        const job_type* type = find_letter(job_types, r.job);
-        if (type == nullptr) return;
-        // The rules carry no line break, so each record row brings its own.
-        out << '\n';
-        write_record_row(rows.next(), type->label, r);
-        out << '\n';
-        rows.next() << rule;
-      });
+  auto records = snapshot_step(con, data::accounting_file);
+  const auto pass = data::read_pass<data::payroll_record>(records, [&](const data::payroll_record& r) {
+    const job_type* type = find_letter(job_types, r.job);
+    if (type == nullptr) return;
+    // The rules carry no line break, so each record row brings its own.
+    out << '\n';
+    write_record_row(rows.next(), type->label, r);
+    out << '\n';
+    rows.next() << rule;
+  });
   return !pass.unread();
 }
 
@@ -158,7 +157,7 @@ void hotel::accounting() {
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
   const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
-  const bool shown = show_table(con, input2);
+  const bool shown = show_table(con);
   // Below the table the clerk learns that it could not show the file, and
   // that the entry is not in it.
   if (!shown) con.out() << '\n' << open_error;

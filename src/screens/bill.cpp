@@ -135,14 +135,13 @@ struct lookup {
   bool unreadable = false;                  ///< the file is there but could not be opened
 };
 
-lookup look_up(console& con, std::ifstream& guests, std::int32_t room) {
+lookup look_up(console& con, std::int32_t room) {
   lookup result;
-  const auto lock = lock_step(con, data::lock_mode::shared);
-  const auto pass =
-      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        if (g.room == room) result.guest = g;
-        return !result.guest;
-      });
+  auto guests = snapshot_step(con, data::information_file);
+  const auto pass = data::read_pass<data::guest_record>(guests, [&](const data::guest_record& g) {
+    if (g.room == room) result.guest = g;
+    return !result.guest;
+  });
   result.unreadable = pass.records_unknown();
   return result;
 }
@@ -231,7 +230,7 @@ void show_summary(std::ostream& out, double sub_total) {
 /// whose charge would leave an amount of the bill that is not a finite number
 /// is asked again as a number that is not one would be. Each room is looked up
 /// once, when it is typed.
-std::vector<paid_room> ask_rooms(console& con, std::ifstream& guests) {
+std::vector<paid_room> ask_rooms(console& con) {
   const auto count = ask_number<std::int32_t>(con, placed_prompt(con, count_prompt));
   std::vector<paid_room> rooms;
   std::set<std::int32_t> on_bill;
@@ -247,7 +246,7 @@ std::vector<paid_room> ask_rooms(console& con, std::ifstream& guests) {
         show_over_blank_row(con, {prompt_column, room_row(i + 1), note});
         return false;
       }
-      found = look_up(con, guests, room);
+      found = look_up(con, room);
       const double charged = sub_total + charge_of(found);
       if (!bill_amounts_finite(charged)) return false;
       sub_total = charged;
@@ -308,7 +307,7 @@ void hotel::bill() {
   con.textcolor(yellow);
   // The console is not cleared: the prompts stand below the main menu.
   con.out() << '\n';
-  const std::vector<paid_room> rooms = ask_rooms(con, input1);
+  const std::vector<paid_room> rooms = ask_rooms(con);
   const customers shown = show_customers(con, rooms);
   show_summary(con.out(), shown.sub_total);
   con.getch();

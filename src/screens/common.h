@@ -31,11 +31,21 @@ inline constexpr std::string_view waiting_line = "Waiting for another terminal..
 
 /// The folder lock of one step of a screen, held while it lives: exclusive for
 /// a step that reads and then writes, shared for one that only reads. Never
-/// keep one across a keyboard wait. A long wait shows one line, at once.
+/// keep one across a keyboard wait, nor while the step writes to the console:
+/// a terminal that stops taking output (Ctrl-S) would hold up every other
+/// copy. A long wait shows one line, at once.
 /// A writing step whose lock is not held() writes nothing and says
 /// write_error.
 [[nodiscard]] inline data::folder_lock lock_step(console& con, data::lock_mode mode) {
   return data::folder_lock(mode, [&con] { con.out() << waiting_line << '\n' << std::flush; });
+}
+
+/// A snapshot of the data file `name` for a step that only reads: taken under
+/// a shared lock that is released as soon as the file is open, so the step
+/// may draw its rows while another copy writes.
+[[nodiscard]] inline data::snapshot snapshot_step(console& con, std::string_view name) {
+  const auto lock = lock_step(con, data::lock_mode::shared);
+  return data::snapshot(name);
 }
 
 /// touch under an exclusive lock: false when the lock or the file could not

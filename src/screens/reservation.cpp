@@ -122,17 +122,14 @@ struct room_count {
 
 /// The counting pass, under a shared lock: the records of the kind's type,
 /// and the free numbers of its range, which the first room number needs.
-room_count count_rooms(console& con, std::ifstream& guests, const room_kind& kind) {
+room_count count_rooms(console& con, const room_kind& kind) {
   room_count counted;
   range_use range(kind);
-  const auto pass = [&] {
-    const auto lock = lock_step(con, data::lock_mode::shared);
-    return data::read_pass<data::guest_record>(guests, data::information_file,
-                                               [&](const data::guest_record& g) {
-                                                 if (g.room_type == kind.letter) ++counted.booked;
-                                                 range.see(g);
-                                               });
-  }();
+  auto guests = snapshot_step(con, data::information_file);
+  const auto pass = data::read_pass<data::guest_record>(guests, [&](const data::guest_record& g) {
+    if (g.room_type == kind.letter) ++counted.booked;
+    range.see(g);
+  });
   if (!pass.opened) con.out() << open_error << '\n';
   if (!pass.records_unknown()) counted.free = range.free();
   return counted;
@@ -261,7 +258,7 @@ bool book_next_room(console& con, guest_files guests, const information& custome
 bool book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
                 std::int32_t capacity, std::int32_t& last_room) {
   last_room = 0;
-  const room_count counted = count_rooms(con, guests.in, kind);
+  const room_count counted = count_rooms(con, kind);
   const std::int64_t available = capacity - counted.booked;
   std::int32_t wanted = 0;
   if (available != 0) {

@@ -105,20 +105,18 @@ void write_totals_row(std::ostream& out, std::string_view label, double total) {
 /// stored hotel fees. Leaves the cursor at column 1 of the row after it.
 /// False when shipping.txt is there but could not be opened or read: the rows and
 /// totals are then unknown, not none and 0.
-bool show_table(console& con, std::ifstream& in) {
+bool show_table(console& con) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   out << '\n';
   std::array<double, branches.size()> totals{};
-  const auto pass = [&] {
-    const auto lock = lock_step(con, data::lock_mode::shared);
-    return data::read_pass<data::charge_record>(in, data::shipping_file, [&](const data::charge_record& c) {
-      if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
-      write_record_row(rows.next(), c);
-      out << '\n';
-      rows.next() << rule << '\n';
-    });
-  }();
+  auto charges = snapshot_step(con, data::shipping_file);
+  const auto pass = data::read_pass<data::charge_record>(charges, [&](const data::charge_record& c) {
+    if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
+    write_record_row(rows.next(), c);
+    out << '\n';
+    rows.next() << rule << '\n';
+  });
   rows.next() << blank_row << '\n';
   for (std::size_t at = 0; at < totals.size(); ++at) {
     write_totals_row(rows.next(), total_labels[at], totals[at]);
@@ -157,7 +155,7 @@ void hotel::shipping() {
            data::append_record(output2, data::shipping_file,
                                data::charge_record{std::string(kind->word), amount, fee_of(*kind, amount)});
   }();
-  const bool shown = show_table(con, input2);
+  const bool shown = show_table(con);
   // Below the table the clerk learns that it could not show the file, and
   // that the charge is not in it.
   if (!shown) con.out() << open_error << '\n';

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -921,3 +923,90 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// A terminal that stops taking output.
+
+/// True while `pid` sits in a write system call: the call that a terminal
+/// which is not read holds up.
+bool in_write(pid_t pid) {
+  std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return calls >> number && number == SYS_write;
+}
+
+/// Waits until `pid` has stayed in a write for `still`; false after `timeout`.
+bool await_blocked_write(pid_t pid, std::chrono::milliseconds still = 300ms,
+                         std::chrono::milliseconds timeout = 20s) {
+  const auto deadline = clock_type::now() + timeout;
+  auto since = clock_type::now();
+  bool writing = false;
+  while (clock_type::now() < deadline) {
+    if (!in_write(pid)) {
+      writing = false;
+    } else if (!writing) {
+      writing = true;
+      since = clock_type::now();
+    } else if (clock_type::now() - since >= still) {
+      return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+/// Taxi charges of 100, `count` of them: an income table of about 150 bytes
+/// a charge.
+std::string many_charges(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "Taxi 100 10\n";
+  return text;
+}
+
+TEST(SeveralTerminals, ATableWhoseTerminalIsNotReadHoldsUpNoBookingElsewhere) {
+  shared_folder folder("hotel-terminals-");
+  // About 1.5 MB of table: many times what a pseudo-terminal buffers.
+  constexpr int stored_charges = 10000;
+  { std::ofstream(folder.path() / "shipping.txt", std::ios::binary) << many_charges(stored_charges); }
+  terminal_session frozen(in(folder, "the terminal that is not read"));
+  terminal_session booking(in(folder, "the terminal that books"));
+  frozen.start();
+  booking.start();
+  desk table_clerk(frozen);
+  desk clerk(booking);
+  ASSERT_TRUE(table_clerk.await(main_prompt) && clerk.await(main_prompt));
+  ASSERT_TRUE(clerk.start_booking("Anna", "Berg"));
+  ASSERT_TRUE(clerk.await(room_prompt));
+  const std::size_t before_booking = clerk.mark();
+
+  frozen.send("s\n");
+  ASSERT_TRUE(table_clerk.reply("Enter Your Choice. ", "t"));
+  // From here on nothing takes in the table's output: its copy fills the
+  // terminal and then waits in the middle of the table.
+  frozen.send("50\n");
+  ASSERT_TRUE(await_blocked_write(frozen.pid()));
+  lock_probe probe(folder.path());
+  EXPECT_FALSE(probe.held_elsewhere()) << "the table's copy holds the folder lock while it writes";
+
+  const auto sent = clock_type::now();
+  booking.send("150\n");
+  ASSERT_TRUE(clerk.await(finished, 5s));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - sent);
+  std::cout << "booking beside a table whose terminal is not read: " << took.count() << " ms\n";
+  EXPECT_LT(took, 500ms);
+  EXPECT_EQ(booking.raw_output().find(waiting, before_booking), std::string::npos);
+  EXPECT_EQ(booking.read_file("information.txt"), guest_line(150, "Anna", "Berg") + "\n");
+  EXPECT_TRUE(in_write(frozen.pid())) << "the table was still held up while the room was booked";
+  ASSERT_TRUE(clerk.leave_reservation());
+
+  // Read again, the table goes on to its end, with every charge stored.
+  ASSERT_TRUE(table_clerk.await(key_prompt, 60s));
+  EXPECT_EQ(occurrences(frozen.raw_output(), "|                       Taxi|"),
+            std::size_t{stored_charges + 1});
+  // 10000 fees of 10 and the new one of 5.
+  EXPECT_NE(frozen.raw_output().find("|" + std::string(13, ' ') + "Total taxi income|" +
+                                     std::string(15, ' ') + "|    100005|"),
+            std::string::npos);
+  frozen.send("k");
+  ASSERT_TRUE(table_clerk.await(main_prompt));
+}

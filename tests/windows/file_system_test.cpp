@@ -7,11 +7,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/folder_lock.h"
+#include "data/snapshot.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {
@@ -118,6 +126,50 @@ TEST_F(file_procedures, FileCallsTellFilesFromFolders) {
   EXPECT_FALSE(data::fs::rename_over(information, "folder"));
   EXPECT_TRUE(data::fs::truncate_file(information, 4));
   EXPECT_EQ(file_text(information), "101 ");
+}
+
+/// Points the temporary folder (TMP) at `folder` while it lives, so that the
+/// test sees the private copies of its own snapshots alone.
+class temporary_folder {
+ public:
+  explicit temporary_folder(const fs::path& folder) {
+    std::array<wchar_t, 32768> old{};
+    const DWORD length = GetEnvironmentVariableW(L"TMP", old.data(), static_cast<DWORD>(old.size()));
+    if (length > 0 && length < old.size()) saved_ = std::wstring(old.data(), length);
+    fs::create_directory(folder);
+    SetEnvironmentVariableW(L"TMP", folder.wstring().c_str());
+  }
+  ~temporary_folder() { SetEnvironmentVariableW(L"TMP", saved_ ? saved_->c_str() : nullptr); }
+  temporary_folder(const temporary_folder&) = delete;
+  temporary_folder& operator=(const temporary_folder&) = delete;
+
+ private:
+  std::optional<std::wstring> saved_;
+};
+
+std::size_t files_in(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Windows refuses to rename over an open file, so a snapshot reads a copy of
+// its own: there while the snapshot is open, gone once it is closed.
+TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
+  const fs::path scratch = fs::absolute("scratch");
+  const temporary_folder redirected(scratch);
+  write_file(information, line1 + line2);
+  {
+    data::snapshot reading(data::information_file);
+    EXPECT_EQ(files_in(scratch), 1U);
+    write_file(rooms, line3);
+    ASSERT_TRUE(data::fs::rename_over(rooms, information));
+    std::vector<std::int32_t> seen;
+    const auto pass =
+        data::read_pass<guest_record>(reading, [&](const guest_record& g) { seen.push_back(g.room); });
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
+    EXPECT_TRUE(pass.complete);
+    EXPECT_EQ(files_in(scratch), 0U) << "the pass closes the snapshot";
+  }
+  EXPECT_EQ(file_text(information), line3);
 }
 
 TEST_F(file_procedures, SizesPastFourGigabytesAreWhole) {
