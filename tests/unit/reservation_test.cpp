@@ -276,7 +276,7 @@ TEST_F(ReservationScreen, FirstCycleSummaryShowsEmptyNamesAndZeros) {
 TEST_F(ReservationScreen, SummaryKeepsTheLastBookingAcrossSalonAndOtherCycles) {
   type("s\n1\nAnna Berg Oslo 555 150.1234 3\n101\ny\nc\n2 50 01/01\ny\nz\nn\n");
   hotel_.reservation();
-  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 150.123 3\n");
+  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 150.1234 3\n");
   EXPECT_EQ(last_screen(output()),
             "First Name of Customer is:Anna\n"
             "Family Name of Customer : Berg\n"
