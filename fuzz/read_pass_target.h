@@ -37,7 +37,8 @@ namespace fuzz {
 /// Reads a written line, its line feed included, as exactly one record.
 template <data::record R>
 bool read_one(const std::string& text, R& out) {
-  return text.ends_with('\n') && data::parse_line(std::string_view(text).substr(0, text.size() - 1), out).whole();
+  return text.ends_with('\n') &&
+         data::parse_line(std::string_view(text).substr(0, text.size() - 1), out).whole();
 }
 
 /// True when both records hold the same fields; reals are compared in their

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <string>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <string>
 #include <system_error>
 
 namespace data {
@@ -82,6 +82,18 @@ bool reads_back(const char* first, const char* last, double v) {
   return parse_field(std::string_view(first, static_cast<std::size_t>(last - first)), back) && back == v;
 }
 
+/// How many significant digits the shortest text that reads back as v has.
+int shortest_digits(double v) {
+  real_text text{};
+  const char* const end =
+      std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* p = text.data(); p != end && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') ++digits;
+  }
+  return digits;
+}
+
 /// Writes v's stored form into `text`, returning its end: the %g form when
 /// that reads back as v, else the fewest significant digits beyond six, up
 /// to 17, that do; 17 always do for a finite double. A value that is not
@@ -92,8 +104,12 @@ char* write_real(real_text& text, double v) {
   constexpr int first_precision = 7;
   constexpr int last_precision = 17;
   char* longer = end;
-  for (int precision = first_precision; precision <= last_precision; ++precision) {
-    longer = std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, precision).ptr;
+  // No precision below the digits of the shortest form that reads back can
+  // do, so the search starts there; it nearly always ends at once.
+  for (int precision = std::max(first_precision, shortest_digits(v)); precision <= last_precision;
+       ++precision) {
+    longer =
+        std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, precision).ptr;
     if (reads_back(text.data(), longer, v)) break;
   }
   return longer;

@@ -233,15 +233,25 @@ struct line_check {
 
 namespace detail {
 
+/// is_blank for every byte, looked up in one load: every byte of every
+/// line of a read pass is tested.
+inline constexpr std::array<bool, 256> blank_bytes = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = is_blank(static_cast<char>(c));
+  return table;
+}();
+
+[[nodiscard]] inline bool blank_byte(char c) noexcept { return blank_bytes[static_cast<unsigned char>(c)]; }
+
 /// The next blank-delimited item of `line` from `pos` on, moving `pos` past
 /// it; empty when only blanks are left.
 [[nodiscard]] inline std::string_view next_item(std::string_view line, std::size_t& pos) noexcept {
   const char* const text = line.data();
   const std::size_t end = line.size();
   std::size_t at = pos;
-  while (at < end && is_blank(text[at])) ++at;
+  while (at < end && blank_byte(text[at])) ++at;
   const std::size_t start = at;
-  while (at < end && !is_blank(text[at])) ++at;
+  while (at < end && !blank_byte(text[at])) ++at;
   pos = at;
   return {text + start, at - start};
 }

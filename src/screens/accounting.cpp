@@ -116,8 +116,9 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
 
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width)
-      << data::format_shown_real(r.hours) << '|' << std::setw(header[2].width) << data::format_shown_real(r.deduction)
-      << '|' << std::setw(header[3].width) << data::format_shown_real(r.pay_roll) << '|';
+      << data::format_shown_real(r.hours) << '|' << std::setw(header[2].width)
+      << data::format_shown_real(r.deduction) << '|' << std::setw(header[3].width)
+      << data::format_shown_real(r.pay_roll) << '|';
 }
 
 /// The payroll table of every stored record with a job letter of the menu.

@@ -34,7 +34,8 @@ inline constexpr std::string_view damage_after = " cannot be read";
 
 /// The line that names a damaged line of a data file.
 [[nodiscard]] inline std::string damage_note(const data::damaged_line& damaged) {
-  return damaged.file + std::string(damage_before) + std::to_string(damaged.number) + std::string(damage_after);
+  return damaged.file + std::string(damage_before) + std::to_string(damaged.number) +
+         std::string(damage_after);
 }
 
 /// Written once when a step has waited about a second for the folder lock.

@@ -345,7 +345,9 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
   party.date = ask_word(con, stream_prompt(con, "Date(DD/MM): "));
   con.out() << "\n\n";
   const double total = salon_total(party.duration, party.price_per_hour);
-  con.out() << salon_rule << '\n' << "Total: " << data::format_shown_real(total) << '\n' << salon_rule << '\n';
+  con.out() << salon_rule << '\n'
+            << "Total: " << data::format_shown_real(total) << '\n'
+            << salon_rule << '\n';
   const salon_step step = book_date(con, parties_in, parties_out, party);
   if (step.unreadable) con.out() << open_error << '\n';
   if (step.taken) {

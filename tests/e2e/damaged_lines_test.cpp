@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -65,8 +65,11 @@ TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineStoresNothingAndSay
   s().send("s\n");
   ASSERT_TRUE(await("Total single bed available is 99"));
   ASSERT_TRUE(reply("you need?", "1"));
-  for (const auto& [prompt, answer] : {std::pair{"First Name : ", "Anna"}, {"Family Name : ", "Berg"},
-                                       {"City : ", "Oslo"}, {"Tel : ", "555"}, {"Charge :", "150"},
+  for (const auto& [prompt, answer] : {std::pair{"First Name : ", "Anna"},
+                                       {"Family Name : ", "Berg"},
+                                       {"City : ", "Oslo"},
+                                       {"Tel : ", "555"},
+                                       {"Charge :", "150"},
                                        {"Days : ", "3"}}) {
     ASSERT_TRUE(reply(prompt, answer));
   }

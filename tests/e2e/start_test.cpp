@@ -143,7 +143,8 @@ TEST(CommandLine, AnUnknownOptionPrintsTheUsageToTheErrorStream) {
   const run_result run = run_with("--colour");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(run.err.starts_with("hotel: unknown option '--colour'\nUsage: hotel [--help | --version | check]\n"))
+  EXPECT_TRUE(
+      run.err.starts_with("hotel: unknown option '--colour'\nUsage: hotel [--help | --version | check]\n"))
       << run.err;
   EXPECT_FALSE(run.left_files);
 }

@@ -248,8 +248,9 @@ TEST_F(BillScreen, DamagedLineIsSkippedAndNamedAndNothingIsRemoved) {
   // the damage. The removal writes nothing and names the line once.
   const std::string note = "information.txt line 2 cannot be read";
   EXPECT_EQ(last_screen(output()),
-            table_head + "\n" + note + "\n| 103|     Cleo|   Stone|   Kiel|          999|    T|    60|     1|\n" +
-                table_rule + "\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" + table_rule +
+            table_head + "\n" + note +
+                "\n| 103|     Cleo|   Stone|   Kiel|          999|    T|    60|     1|\n" + table_rule +
+                "\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" + table_rule +
                 summary("510", "51", "76.5", "25.5", "561") + "\n" + note);
   EXPECT_EQ(read_file("information.txt"), anna + "102 Bob Smith\n" + cleo);
   EXPECT_FALSE(exists("rooms.txt"));
@@ -262,7 +263,8 @@ TEST_F(BillScreen, FieldMissingTakesNoFieldFromTheNextLine) {
   write_file("information.txt", damaged);
   type("1\n101\nk");
   hotel_.bill();
-  EXPECT_EQ(last_screen(output()), table_head + "\ninformation.txt line 1 cannot be read\nThe room 101 is empty." +
+  EXPECT_EQ(last_screen(output()), table_head +
+                                       "\ninformation.txt line 1 cannot be read\nThe room 101 is empty." +
                                        summary("0", "0", "0", "0", "0"));
   EXPECT_EQ(read_file("information.txt"), damaged);
 }

@@ -342,22 +342,14 @@ TEST(FormatReal, KeepsTheSixDigitFormWhereItReadsBackAndAddsDigitsOnlyWhereNeede
   };
   const std::array cases{
       // The six-digit form reads back: files of such values do not change.
-      stored_case{150, "150"},
-      stored_case{12.5, "12.5"},
-      stored_case{100000, "100000"},
-      stored_case{1000000, "1e+06"},
-      stored_case{0.35, "0.35"},
-      stored_case{-3.2, "-3.2"},
-      stored_case{0, "0"},
-      stored_case{123456, "123456"},  // exactly six digits
+      stored_case{150, "150"}, stored_case{12.5, "12.5"}, stored_case{100000, "100000"},
+      stored_case{1000000, "1e+06"}, stored_case{0.35, "0.35"}, stored_case{-3.2, "-3.2"},
+      stored_case{0, "0"}, stored_case{123456, "123456"},  // exactly six digits
       // One digit more than six.
-      stored_case{1234567, "1234567"},
-      stored_case{10000.25, "10000.25"},
-      stored_case{150.1234, "150.1234"},
+      stored_case{1234567, "1234567"}, stored_case{10000.25, "10000.25"}, stored_case{150.1234, "150.1234"},
       stored_case{1000008, "1000008"},
       // Seventeen, the most any double needs.
-      stored_case{0.1 + 0.2, "0.30000000000000004"},
-      stored_case{1.0 / 3, "0.3333333333333333"},  // sixteen
+      stored_case{0.1 + 0.2, "0.30000000000000004"}, stored_case{1.0 / 3, "0.3333333333333333"},  // sixteen
   };
   for (const auto& c : cases) {
     EXPECT_EQ(data::format_real(c.value), c.text) << c.text;
@@ -370,7 +362,8 @@ TEST(FormatReal, EveryStoredRealReadsBackAsTheSameDouble) {
   std::mt19937_64 random(20261224);
   std::uniform_int_distribution<int> exponent(-30, 30);
   for (int i = 0; i < 100'000; ++i) {
-    const double v = std::ldexp(static_cast<double>(random() >> 11), exponent(random) - 53) * (i % 2 ? -1 : 1);
+    const double v =
+        std::ldexp(static_cast<double>(random() >> 11), exponent(random) - 53) * (i % 2 ? -1 : 1);
     const std::string text = data::format_real(v);
     double back = 0;
     ASSERT_TRUE(data::parse_field(text, back)) << text;

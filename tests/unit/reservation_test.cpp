@@ -343,7 +343,8 @@ TEST_F(ReservationScreen, SalonConflictWritesNothing) {
 TEST_F(ReservationScreen, DamagedGuestLineIsCountedPastAndNoRoomIsBooked) {
   // The count skips the damaged line and names it; the booking, which could
   // not tell whether the line holds the room, asks no room number and stores nothing.
-  for (const std::string file : {"x\n150 Old Guest Bergen 777 S 100 1\n", "150 Old Guest Bergen 777 S 100 1\nx"}) {
+  for (const std::string file :
+       {"x\n150 Old Guest Bergen 777 S 100 1\n", "150 Old Guest Bergen 777 S 100 1\nx"}) {
     const std::string line = file.starts_with('x') ? "1" : "2";
     write_file("information.txt", file);
     out_.str("");
@@ -352,7 +353,8 @@ TEST_F(ReservationScreen, DamagedGuestLineIsCountedPastAndNoRoomIsBooked) {
     const std::string note = "information.txt line " + line + " cannot be read\n";
     EXPECT_NE(output().find(note + "Total single bed available is 99\n"), std::string::npos) << output();
     EXPECT_EQ(output().find("Room NO.: "), std::string::npos) << output();
-    EXPECT_NE(output().find(note + "The Reservation Is Finished\nPress any key to continue."), std::string::npos)
+    EXPECT_NE(output().find(note + "The Reservation Is Finished\nPress any key to continue."),
+              std::string::npos)
         << output();
     EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
     EXPECT_EQ(read_file("information.txt"), file);
@@ -364,8 +366,9 @@ TEST_F(ReservationScreen, DamagedSalonLineStoresNothingAndSaysWhichLine) {
   write_file("party.txt", file);
   type("c\n3 60 14/05\nkn\n");
   hotel_.reservation();
-  EXPECT_NE(output().find("**********************\nparty.txt line 1 cannot be read\nPress any key to continue."),
-            std::string::npos)
+  EXPECT_NE(
+      output().find("**********************\nparty.txt line 1 cannot be read\nPress any key to continue."),
+      std::string::npos)
       << output();
   EXPECT_EQ(output().find("Error writing the file"), std::string::npos) << output();
   EXPECT_EQ(read_file("party.txt"), file);
