@@ -308,8 +308,9 @@ std::string g_form(double v) {
   std::array<char, 64> text{};
   for (int precision = 6; precision <= 17; ++precision) {
     const int n = std::snprintf(text.data(), text.size(), "%.*g", precision, v);
-    if (std::strtod(text.data(), nullptr) == v || precision == 17)
+    if (std::strtod(text.data(), nullptr) == v || precision == 17) {
       return {text.data(), static_cast<std::size_t>(n)};
+    }
   }
   return {};
 }

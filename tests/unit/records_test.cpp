@@ -363,13 +363,12 @@ TEST(FormatReal, EveryStoredRealReadsBackAsTheSameDouble) {
   std::uniform_int_distribution<int> exponent(-30, 30);
   for (int i = 0; i < 100'000; ++i) {
     const double v =
-        std::ldexp(static_cast<double>(random() >> 11), exponent(random) - 53) * (i % 2 ? -1 : 1);
+        std::ldexp(static_cast<double>(random() >> 11), exponent(random) - 53) * (i % 2 == 0 ? 1 : -1);
     const std::string text = data::format_real(v);
     double back = 0;
     ASSERT_TRUE(data::parse_field(text, back)) << text;
     ASSERT_EQ(back, v) << text;
-    // No shorter precision would do: at most one more digit than the six of %g
-    // is written only when the six-digit form fails.
+    // The six-digit form is left only where it does not read back.
     if (text != data::format_shown_real(v)) {
       double shown = 0;
       ASSERT_TRUE(data::parse_field(data::format_shown_real(v), shown));
