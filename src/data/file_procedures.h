@@ -105,7 +105,8 @@ struct pass_result {
 /// its fields, each one blank-delimited item wholly of its form; LF and CRLF
 /// lines are read alike, and a last line without its line break is a line.
 /// A line of blanks only is skipped. Any other line that does not read as a
-/// record is damaged: it is handed to `on_damage(const damaged_line&)` and
+/// record, and any line longer than max_line_length (of which the reader
+/// keeps only the start), is damaged: it is handed to `on_damage(const damaged_line&)` and
 /// skipped, and no record takes a field from it. The pass ends at the end of
 /// the file or when `on_record` returns false. It holds one line at a time
 /// and closes the file before it returns.
@@ -125,7 +126,7 @@ pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record, D
     const line_check check = parse_line(line, current);
     if (check.whole()) {
       wanted = detail::hand_over(on_record, std::as_const(current));
-    } else if (!is_blank_line(line)) {
+    } else if (check.fault == line_fault::too_long || !is_blank_line(line)) {
       const damaged_line damaged{std::string(name), lines.number(), check};
       std::invoke(on_damage, damaged);
       if (!result.damage) result.damage = damaged;

@@ -176,10 +176,11 @@ const std::vector<pass_case> pass_cases{
      padded_line1(data::max_line_length + 1) + line2,
      {102},
      expected_damage{1, too_long}},
-    {"blanks-only line longer than a line may be",
-     std::string(data::max_line_length + 9, ' ') + "\n" + line2,
+    // Only its start is kept, which cannot tell what stands further on.
+    {"blanks-only start longer than a line may be",
+     std::string(data::max_line_length + 9, ' ') + "101\n" + line2,
      {102},
-     std::nullopt},
+     expected_damage{1, too_long}},
 };
 
 TEST_F(file_procedures, ReadPassReadsEachLineAsOneRecordAndSaysWhichLineIsDamaged) {
