@@ -4,6 +4,7 @@
 set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 set(hotel_portable_sources
+  data/check.cpp
   data/file_procedures.cpp
   data/folder_lock.cpp
   data/record_io.cpp
@@ -12,6 +13,7 @@ set(hotel_portable_sources
   screens/bill.cpp
   screens/reservation.cpp
   screens/shipping.cpp
+  shell/check_command.cpp
   shell/command_line.cpp
   shell/console.cpp
   shell/input.cpp

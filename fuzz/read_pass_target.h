@@ -3,15 +3,16 @@
 // The check each read-pass target makes of its record type, on a data file
 // made of the fuzzer's bytes:
 //
-// - the pass hands over records up to the first one it cannot read, and is
-//   complete exactly when it read to the end of the file;
+// - the pass reads to the end of the file, handing over every line that is
+//   a record and skipping every other, and is complete exactly when it met
+//   no damaged line;
 // - every record it hands over is storable, and its line reads back as a
 //   record whose line is the same: the written form is a fixed point;
-// - a pass told to stop after k records stops where the (k+1)-th begins: the
-//   bytes from there on read as the remaining records;
-// - a replacement that keeps every record writes their lines and then the
-//   unread rest, byte for byte, and a pass over the new file hands over the
-//   same records and stops at the same unread rest.
+// - a pass told to stop after k records stops where the line after the k-th
+//   begins: the bytes from there on read as the remaining records;
+// - a replacement that keeps every record refuses, leaving the file as it
+//   was, when the pass met a damaged line, and otherwise writes their lines,
+//   and a pass over the new file hands over the same records.
 //
 // The first two bytes of an input give a number of line feeds put before the
 // rest of it, so that short inputs also reach the reader's chunk boundaries.
@@ -33,12 +34,11 @@
 
 namespace fuzz {
 
-/// Reads `text` as exactly one record, nothing before or after it.
+/// Reads a written line, its line feed included, as exactly one record.
 template <data::record R>
 bool read_one(const std::string& text, R& out) {
-  std::stringbuf source(text);
-  data::item_reader items(source);
-  return data::parse_record(items, out) && !items.skip_blanks();
+  return text.ends_with('\n') &&
+         data::parse_line(std::string_view(text).substr(0, text.size() - 1), out).whole();
 }
 
 /// True when both records hold the same fields; reals are compared in their
@@ -94,12 +94,10 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
   data::pass_result pass;
   const std::vector<R> records = read_all<R>(name, pass);
   require(pass.opened, "the pass could not open the file");
-  const auto stopped_at = static_cast<std::size_t>(pass.stopped_at);
-  require(stopped_at <= file.size(), "the pass stopped past the end");
-  require(pass.complete == (stopped_at == file.size()),
-          "complete does not say whether the pass read to the end");
-  require(stopped_at == file.size() || !data::is_blank(file[stopped_at]),
-          "the unread rest begins with a blank");
+  require(static_cast<std::size_t>(pass.stopped_at) == file.size(), "the pass did not read to the end");
+  require(pass.complete == !pass.damage, "complete does not say whether the pass met a damaged line");
+  require(!pass.damage || pass.damage->number > static_cast<std::int64_t>(padding),
+          "a blank line was taken for a damaged one");
 
   for (const R& r : records) {
     require(data::is_storable(r), "a record handed over is not storable");
@@ -116,7 +114,7 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
     data::pass_result early;
     const std::vector<R> first = read_all<R>(name, early, k == 0 ? 1 : k);
     const std::size_t stop = k == 0 ? 1 : k;
-    require(first.size() == stop && early.complete, "an early stop handed over another count");
+    require(first.size() == stop, "an early stop handed over another count");
     write_file(name, std::string_view(file).substr(static_cast<std::size_t>(early.stopped_at)));
     data::pass_result tail;
     const std::vector<R> others = read_all<R>(name, tail);
@@ -133,22 +131,25 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
     std::ifstream in;
     data::replacement rewrite(scratch, name);
     const auto again = data::read_pass<R>(in, name, [&rewrite](const R& r) { rewrite.keep(r); });
-    require(again.stopped_at == pass.stopped_at && again.complete == pass.complete, "a second pass differs");
-    require(rewrite.commit(again), "the replacement failed");
+    require(again.stopped_at == pass.stopped_at && again.damage == pass.damage, "a second pass differs");
+    require(rewrite.commit(again) == !pass.damage, "the replacement did not refuse exactly a damaged file");
   }
-  const std::string expected = lines_of(records) + file.substr(stopped_at);
   require(!file_exists("rooms.txt"), "the replacement left its scratch file");
+  if (pass.damage) {
+    require(read_file(name) == file, "a refused replacement changed the file");
+    return;
+  }
+  const std::string expected = lines_of(records);
   if (expected.empty()) {
     require(!file_exists(name), "a replacement with nothing to keep left the file");
     return;
   }
-  require(read_file(name) == expected, "the replacement did not write the kept lines and the rest");
+  require(read_file(name) == expected, "the replacement did not write the kept lines");
   data::pass_result after;
   const std::vector<R> reread = read_all<R>(name, after);
   require(lines_of(reread) == lines_of(records), "the replaced file hands over other records");
-  require(static_cast<std::size_t>(after.stopped_at) == lines_of(records).size() &&
-              after.complete == pass.complete,
-          "the replaced file stops elsewhere");
+  require(static_cast<std::size_t>(after.stopped_at) == expected.size() && after.complete,
+          "the replaced file reads otherwise");
 }
 
 }  // namespace fuzz

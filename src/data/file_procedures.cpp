@@ -106,7 +106,11 @@ void replacement::write_line(std::string_view line) {
 bool replacement::commit(const pass_result& pass) {
   if (finished_) return false;
   finished_ = true;
-  const bool ready = writing_ && (pass.opened ? copy_rest(pass.stopped_at) : !detail::may_exist(name_));
+  // A damaged line cannot be kept as a record, and carried over as it stands
+  // it would keep the file damaged; only a hand can mend it.
+  const bool whole = !pass.damage && !pass.read_failed;
+  const bool ready =
+      writing_ && whole && (pass.opened ? copy_rest(pass.stopped_at) : !detail::may_exist(name_));
   if (!ready) {
     abandon();
     return false;

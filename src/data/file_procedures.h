@@ -1,9 +1,11 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <ios>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -59,6 +61,16 @@ template <record R>
   return is_storable(r) && detail::append_line(out, name, format_record(r));
 }
 
+/// A line of a data file that does not read as a record: the file, the
+/// line's 1-based number and what is wrong with it.
+struct damaged_line {
+  std::string file;
+  std::int64_t number = 0;
+  line_check check;
+
+  friend bool operator==(const damaged_line&, const damaged_line&) = default;
+};
+
 /// How a read pass ended.
 struct pass_result {
   /// The file could be opened; a pass over a file that could not be opened
@@ -66,18 +78,19 @@ struct pass_result {
   bool opened = false;
   /// The file could not be opened because it does not exist: it holds no record.
   bool missing = false;
-  /// No unreadable record and no read error was met: the pass read whole
-  /// records up to the end of the file, or its callback asked it to stop.
-  /// An early stop of a lookup is therefore complete; false means the file
-  /// holds data that the pass could not read.
+  /// No damaged line and no read error was met: the pass read every line up
+  /// to the end of the file, or its callback asked it to stop. An early stop
+  /// of a lookup is therefore complete when the lines before it were whole.
   bool complete = false;
-  /// Byte offset of the first record not handed over: where an unreadable
-  /// record (or the rest after an early stop) begins, the file's size when the
-  /// pass reached the end. A replacement carries the bytes from here on over.
+  /// Byte offset of the first line not read: the start of the line after
+  /// an early stop, the file's size when the pass reached the end. A
+  /// replacement after an early stop carries the bytes from here on over.
   std::streamoff stopped_at = 0;
   /// Reading the opened file failed (a directory of that name, an I/O error):
   /// the records from stopped_at on are unknown.
   bool read_failed = false;
+  /// The first damaged line the pass met and skipped, if any.
+  std::optional<damaged_line> damage;
 
   /// True when the pass could not open a file that may be there: its records
   /// are then unknown, not absent, and no decision may rest on their absence.
@@ -90,67 +103,81 @@ struct pass_result {
 };
 
 namespace detail {
-/// The loop of a read pass over `source`, from where it stands: fills in how
-/// the pass ended.
-template <record R, typename F>
-void read_records(std::streambuf& source, F& on_record, pass_result& result) {
-  item_reader items(source);
+/// The loop of a read pass over `source`, from where it stands, the lines of
+/// the file `name`: fills in how the pass ended.
+template <record R, typename F, typename D>
+void read_records(std::streambuf& source, std::string_view name, F& on_record, D& on_damage,
+                  pass_result& result) {
+  line_reader lines(source);
   R current{};
   bool wanted = true;
-  for (;;) {
-    const bool more = items.skip_blanks();
-    result.stopped_at = items.offset();
-    if (!more) {
-      result.read_failed = items.failed();
-      result.complete = !result.read_failed;
-      break;
+  std::string_view line;
+  while (wanted && lines.next(line)) {
+    const line_check check = parse_line(line, current);
+    if (check.whole()) {
+      wanted = detail::hand_over(on_record, std::as_const(current));
+    } else if (check.fault == line_fault::too_long || !is_blank_line(line)) {
+      const damaged_line damaged{std::string(name), lines.number(), check};
+      std::invoke(on_damage, damaged);
+      if (!result.damage) result.damage = damaged;
     }
-    if (!wanted) {
-      result.complete = true;
-      break;
-    }
-    if (!parse_record(items, current)) break;
-    wanted = detail::hand_over(on_record, std::as_const(current));
   }
+  result.stopped_at = lines.offset();
+  result.read_failed = lines.failed();
+  result.complete = !result.read_failed && !result.damage;
 }
 }  // namespace detail
 
-/// Reads the file `name` on `in` from its start and hands each complete
-/// record to `on_record(const R&)` once, in file order. Each field is one
-/// whitespace-delimited item that must be wholly of its form, so line breaks
-/// and runs of blanks between fields do not matter, LF and CRLF lines are
-/// read alike, and a last line without its line break is a whole record. The
-/// pass ends at the end of the file, at the first record that cannot be read
-/// whole, or when `on_record` returns false. It holds one record at a time
+/// Reads the file `name` on `in` from its start and hands each record to
+/// `on_record(const R&)` once, in file order. A record is one line: exactly
+/// its fields, each one blank-delimited item wholly of its form; LF and CRLF
+/// lines are read alike, and a last line without its line break is a line.
+/// A line of blanks only is skipped. Any other line that does not read as a
+/// record, and any line longer than max_line_length (of which the reader
+/// keeps only the start), is damaged: it is handed to `on_damage(const damaged_line&)` and
+/// skipped, and no record takes a field from it. The pass ends at the end of
+/// the file or when `on_record` returns false. It holds one line at a time
 /// and closes the file before it returns. A step that reads and then writes
 /// makes this pass under its exclusive lock.
-template <record R, std::invocable<const R&> F>
-pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
+template <record R, std::invocable<const R&> F, std::invocable<const damaged_line&> D>
+pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record, D&& on_damage) {
   pass_result result;
   if (!detail::open_for_pass(in, name)) {
     result.missing = !detail::may_exist(name);
     return result;
   }
   result.opened = true;
-  detail::read_records<R>(*in.rdbuf(), on_record, result);
+  detail::read_records<R>(*in.rdbuf(), name, on_record, on_damage, result);
   detail::end_pass(in);
   return result;
+}
+
+/// read_pass that only notes the first damaged line in its result.
+template <record R, std::invocable<const R&> F>
+pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record) {
+  return read_pass<R>(in, name, std::forward<F>(on_record), [](const damaged_line&) {});
 }
 
 /// The same pass over a snapshot of the file (snapshot.h): it reads the
 /// records the file held when the snapshot was taken, and needs no lock
 /// while it runs. Closes the snapshot before it returns.
-template <record R, std::invocable<const R&> F>
-pass_result read_pass(snapshot& source, F&& on_record) {
+template <record R, std::invocable<const R&> F, std::invocable<const damaged_line&> D>
+pass_result read_pass(snapshot& source, F&& on_record, D&& on_damage) {
   pass_result result;
   if (!source.opened()) {
     result.missing = source.missing();
     return result;
   }
   result.opened = true;
-  detail::read_records<R>(source, on_record, result);
+  detail::read_records<R>(source, source.name(), on_record, on_damage, result);
   source.close();
   return result;
+}
+
+/// The snapshot's read_pass that only notes the first damaged line in its result.
+template <record R, std::invocable<const R&> F>
+pass_result read_pass(snapshot& source, F&& on_record) {
+  return read_pass<R>(source, std::forward<F>(on_record), [](const damaged_line&) {});
 }
 
 /// Rewrites a data file with the records a screen keeps, through rooms.txt:
@@ -191,13 +218,14 @@ class replacement {
   [[nodiscard]] bool good() const noexcept { return writing_; }
 
   /// Puts the kept records in place of the data file. `pass` is the read pass
-  /// made over the data file; every byte of it from pass.stopped_at on (an
-  /// unreadable line and all after it) is carried over unchanged after the
-  /// kept records, so nothing the pass did not read is lost. rooms.txt is
+  /// made over the data file; after an early stop, every byte of it from
+  /// pass.stopped_at on is carried over unchanged after the kept records, so
+  /// nothing the pass did not read is lost. rooms.txt is
   /// then synced and renamed over the data file, and the directory synced.
   /// When nothing at all is to be written, the data file is removed instead.
   /// False, with rooms.txt removed and the data file untouched, when a kept
-  /// record failed, when the pass could not open a data file that exists, or
+  /// record failed, when the pass could not open a data file that exists, met
+  /// a damaged line (which only a hand can mend) or could not read it, or
   /// when any step of writing, syncing or renaming fails. The one false after
   /// the rename is a failed directory sync: the new lines are then in place
   /// but not known to be on disk. Runs once; a second call returns false.

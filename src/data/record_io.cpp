@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <string>
 #include <system_error>
 
 namespace data {
@@ -67,11 +69,50 @@ char* write_short_decimal(char* out, double v) {
   return nullptr;
 }
 
-/// Writes v's text form into `text`, returning its end.
-char* write_real(real_text& text, double v) {
+/// Writes v as printf's %g writes it into `text`, returning its end.
+char* write_short_real(real_text& text, double v) {
   if (char* const end = write_short_decimal(text.data(), v)) return end;
   // General format with precision 6 is defined as printf's %g.
   return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6).ptr;
+}
+
+/// True when the text from `first` to `last` reads back as exactly `v`.
+bool reads_back(const char* first, const char* last, double v) {
+  double back = 0;
+  return parse_field(std::string_view(first, static_cast<std::size_t>(last - first)), back) && back == v;
+}
+
+/// How many significant digits the shortest text that reads back as v has.
+int shortest_digits(double v) {
+  real_text text{};
+  const char* const end =
+      std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* p = text.data(); p != end && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') ++digits;
+  }
+  return digits;
+}
+
+/// Writes v's stored form into `text`, returning its end: the %g form when
+/// that reads back as v, else the fewest significant digits beyond six, up
+/// to 17, that do; 17 always do for a finite double. A value that is not
+/// finite is never stored and keeps its %g form.
+char* write_real(real_text& text, double v) {
+  char* const end = write_short_real(text, v);
+  if (!std::isfinite(v) || reads_back(text.data(), end, v)) return end;
+  constexpr int first_precision = 7;
+  constexpr int last_precision = 17;
+  char* longer = end;
+  // No precision below the digits of the shortest form that reads back can
+  // do, so the search starts there; it nearly always ends at once.
+  for (int precision = std::max(first_precision, shortest_digits(v)); precision <= last_precision;
+       ++precision) {
+    longer =
+        std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, precision).ptr;
+    if (reads_back(text.data(), longer, v)) break;
+  }
+  return longer;
 }
 
 }  // namespace
@@ -79,6 +120,11 @@ char* write_real(real_text& text, double v) {
 std::string format_real(double v) {
   real_text text{};
   return {text.data(), write_real(text, v)};
+}
+
+std::string format_shown_real(double v) {
+  real_text text{};
+  return {text.data(), write_short_real(text, v)};
 }
 
 namespace detail {
@@ -119,13 +165,13 @@ bool storable_field(const std::string& v) {
   return !v.empty() && v.size() <= max_item_length && !holds_blank(v);
 }
 
-bool item_reader::fill() {
+bool line_reader::fill() {
   consumed_ += static_cast<std::streamoff>(end_);
   pos_ = end_ = 0;
   if (failed_) return false;
   // A file stream's buffer throws on a read error (EIO, or a directory
   // opened as a file); the file code has no exceptions, so it becomes the
-  // end of the items, marked as a failure.
+  // end of the lines, marked as a failure.
   try {
     const std::streamsize got = source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     end_ = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
@@ -135,26 +181,52 @@ bool item_reader::fill() {
   return end_ > 0;
 }
 
-bool item_reader::skip_blanks_after_fill() {
+bool line_reader::gather(std::string_view& line) {
+  // Past max_line_length the line is too long whatever follows: one byte more
+  // is kept to say so, the rest is skipped.
+  constexpr std::size_t kept = max_line_length + 1;
+  const auto append = [this](std::size_t count) {
+    if (line_.size() < kept) line_.append(buffer_.data() + pos_, std::min(count, kept - line_.size()));
+  };
+  line_.clear();
+  bool any = pos_ < end_;
+  append(end_ - pos_);
+  pos_ = end_;
   while (fill()) {
-    pos_ = scan(0, true);
-    if (pos_ < end_) return true;
+    any = true;
+    const void* const found = std::memchr(buffer_.data(), '\n', end_);
+    const std::size_t length =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) : end_;
+    append(length);
+    if (found != nullptr) {
+      pos_ = length + 1;
+      ++number_;
+      line = line_;
+      return true;
+    }
+    pos_ = end_;
   }
-  return false;
+  // A line cut short by a read error is not the line that is in the file.
+  if (failed_ || !any) return false;
+  ++number_;
+  line = line_;
+  return true;
 }
 
-bool item_reader::gather(std::size_t start, std::string_view& item) {
-  item_.assign(buffer_.data() + start, pos_ - start);
-  while (item_.size() <= max_item_length && fill()) {
-    pos_ = scan(0, false);
-    item_.append(buffer_.data(), pos_);
-    if (pos_ < end_) break;
+std::string describe(const line_check& check) {
+  switch (check.fault) {
+    case line_fault::none:
+      return "whole";
+    case line_fault::missing_field:
+      return "a field is missing";
+    case line_fault::extra_field:
+      return "one field too many";
+    case line_fault::bad_field:
+      return "field " + std::to_string(check.field) + " does not read";
+    case line_fault::too_long:
+      return "the line is too long";
   }
-  if (item_.size() > max_item_length) return false;
-  // An item cut short by a read error is not the item that is in the file.
-  if (failed_) return false;
-  item = item_;
-  return true;
+  return "unknown fault";
 }
 
 }  // namespace data

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <streambuf>
 #include <string>
@@ -17,10 +18,16 @@ namespace data {
 // std::to_chars / std::from_chars, which never look at the locale: a clerk
 // whose locale writes 12,5 still gets 12.5 in the files.
 
-/// A real as printf("%g") writes it: 6 significant digits, fixed or
-/// scientific as %g chooses, trailing zeros and point removed
-/// (150, 12.5, 0.35, 1.23457e+06; 150.1234 gives 150.123).
+/// A real's stored form: as printf("%g") writes it (6 significant digits,
+/// fixed or scientific as %g chooses, trailing zeros and point removed: 150,
+/// 12.5, 0.35, 1e+06) whenever that text reads back as the same double, and
+/// otherwise with the fewest further significant digits, up to 17, that do
+/// (10000.25, 0.30000000000000004). A stored number is the number computed.
 std::string format_real(double v);
+
+/// A real as the screens show it: printf("%g"), 6 significant digits
+/// (150.1234 shows as 150.123, 10000.25 as 10000.2).
+std::string format_shown_real(double v);
 
 /// True when `c` separates items: blank, tab, line feed, carriage return,
 /// vertical tab or form feed (the "C" locale's white space, fixed here).
@@ -28,8 +35,7 @@ constexpr bool is_blank(char c) noexcept {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-/// Longest item a record may hold; a longer one is neither written nor read,
-/// so that a file without blanks cannot make a read pass hold it whole.
+/// Longest item a record may hold; a longer one is neither written nor read.
 inline constexpr std::size_t max_item_length = 4096;
 
 namespace detail {
@@ -134,35 +140,45 @@ void append_field(std::string& line, const std::string& v);
 [[nodiscard]] bool storable_field(char v);
 [[nodiscard]] bool storable_field(const std::string& v);
 
-/// Splits a byte source into whitespace-delimited items, counting the bytes it
-/// consumes. It reads the source in chunks of its own, so it must be the only
+/// Longest line a record's line may be: room for every field at its longest,
+/// with runs of blanks between them. A longer line is damaged, and a read
+/// pass never holds more of it than this.
+inline constexpr std::size_t max_line_length = 16 * max_item_length;
+
+/// Splits a byte source into lines, counting them and the bytes it consumes.
+/// A line is handed over without its line feed; a last line without one is a
+/// line too. It reads the source in chunks of its own, so it must be the only
 /// reader of the source while it lives.
-class item_reader {
+class line_reader {
  public:
-  explicit item_reader(std::streambuf& source) noexcept : source_(source) {}
+  explicit line_reader(std::streambuf& source) noexcept : source_(source) {}
 
-  /// Skips blanks and line breaks. False when the source ends (or fails)
-  /// before another item begins.
-  [[nodiscard]] bool skip_blanks() {
-    pos_ = scan(pos_, true);
-    return pos_ < end_ || skip_blanks_after_fill();
+  /// Reads the next line. `line` stays valid until the next call. False at the
+  /// end of the source or when reading fails. A line longer than
+  /// max_line_length is consumed whole but handed over cut to its first
+  /// max_line_length + 1 bytes, so that it reads as too long.
+  [[nodiscard]] bool next(std::string_view& line) {
+    if (pos_ < end_) {
+      const char* const start = buffer_.data() + pos_;
+      const void* const found = std::memchr(start, '\n', end_ - pos_);
+      // A line that ends inside the buffer is handed over where it lies; only
+      // one that runs on past the buffer's end is gathered in line_.
+      if (found != nullptr) {
+        const char* const stop = static_cast<const char*>(found);
+        line = {start, static_cast<std::size_t>(stop - start)};
+        pos_ += line.size() + 1;
+        ++number_;
+        return true;
+      }
+    }
+    return gather(line);
   }
 
-  /// Reads the next item, after any blanks and line breaks. `item` stays
-  /// valid until the next call of next or skip_blanks. False at the end of
-  /// the source, when reading fails, or for an item longer than max_item_length.
-  [[nodiscard]] bool next(std::string_view& item) {
-    if (!skip_blanks()) return false;
-    const std::size_t start = pos_;
-    pos_ = scan(start, false);
-    // An item that ends inside the buffer is handed over where it lies; only
-    // one that runs on past the buffer's end is gathered in item_.
-    if (pos_ == end_) return gather(start, item);
-    item = {buffer_.data() + start, pos_ - start};
-    return item.size() <= max_item_length;
-  }
+  /// The 1-based number of the line last handed over; 0 before the first.
+  [[nodiscard]] std::int64_t number() const noexcept { return number_; }
 
-  /// Bytes consumed so far, from where the source stood at construction.
+  /// Bytes consumed so far, from where the source stood at construction:
+  /// the start of the line after the one last handed over.
   [[nodiscard]] std::streamoff offset() const noexcept {
     return consumed_ + static_cast<std::streamoff>(pos_);
   }
@@ -171,27 +187,110 @@ class item_reader {
   [[nodiscard]] bool failed() const noexcept { return failed_; }
 
  private:
-  /// The first index from `from` on whose character is not a blank (when
-  /// `blanks`) or is one (otherwise), or end_. Works on copies of the
-  /// members, so that the scan runs in registers.
-  [[nodiscard]] std::size_t scan(std::size_t from, bool blanks) const noexcept {
-    const char* const text = buffer_.data();
-    const std::size_t end = end_;
-    while (from < end && is_blank(text[from]) == blanks) ++from;
-    return from;
-  }
   bool fill();
-  bool skip_blanks_after_fill();
-  bool gather(std::size_t start, std::string_view& item);
+  bool gather(std::string_view& line);
 
   std::streambuf& source_;
   std::array<char, 16384> buffer_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::streamoff consumed_ = 0;  // bytes before buffer_[0]
-  std::string item_;
+  std::int64_t number_ = 0;
+  std::string line_;
   bool failed_ = false;
 };
+
+/// What is wrong with a line that does not read as a record.
+enum class line_fault {
+  none,           ///< the line is a whole record
+  missing_field,  ///< it ends before the record's last field
+  extra_field,    ///< something stands after the record's last field
+  bad_field,      ///< a field is not of its form
+  too_long,       ///< longer than max_line_length
+};
+
+/// How one line read: its fault and, for a bad field, the field's 1-based
+/// place in the record.
+struct line_check {
+  line_fault fault = line_fault::none;
+  std::size_t field = 0;
+
+  [[nodiscard]] bool whole() const noexcept { return fault == line_fault::none; }
+  friend bool operator==(const line_check&, const line_check&) = default;
+};
+
+/// What is wrong, in words: "a field is missing", "one field too many",
+/// "field 3 does not read", "the line is too long".
+[[nodiscard]] std::string describe(const line_check& check);
+
+/// True when the line holds blanks only (or nothing): neither a record nor damage.
+[[nodiscard]] inline bool is_blank_line(std::string_view line) noexcept {
+  for (const char c : line) {
+    if (!is_blank(c)) return false;
+  }
+  return true;
+}
+
+namespace detail {
+
+/// is_blank for every byte, looked up in one load: every byte of every
+/// line of a read pass is tested.
+inline constexpr std::array<bool, 256> blank_bytes = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = is_blank(static_cast<char>(c));
+  return table;
+}();
+
+[[nodiscard]] inline bool blank_byte(char c) noexcept { return blank_bytes[static_cast<unsigned char>(c)]; }
+
+/// The next blank-delimited item of `line` from `pos` on, moving `pos` past
+/// it; empty when only blanks are left.
+[[nodiscard]] inline std::string_view next_item(std::string_view line, std::size_t& pos) noexcept {
+  const char* const text = line.data();
+  const std::size_t end = line.size();
+  std::size_t at = pos;
+  while (at < end && blank_byte(text[at])) ++at;
+  const std::size_t start = at;
+  while (at < end && !blank_byte(text[at])) ++at;
+  pos = at;
+  return {text + start, at - start};
+}
+
+/// Reads the next item of `line` into `field`, counting the fields read.
+template <typename T>
+[[nodiscard]] bool read_item(std::string_view line, std::size_t& pos, T& field, line_check& check) {
+  if (!check.whole()) return false;
+  ++check.field;
+  const std::string_view item = next_item(line, pos);
+  if (item.empty()) {
+    check.fault = line_fault::missing_field;
+  } else if (item.size() > max_item_length || !parse_field(item, field)) {
+    check.fault = line_fault::bad_field;
+  }
+  return check.whole();
+}
+
+}  // namespace detail
+
+/// Reads one line as one record, field by field in its order, each field one
+/// blank-delimited item; blanks (a carriage return among them) before, between
+/// and after the fields do not matter. The line must hold exactly the
+/// record's fields. On a fault `out` is partly overwritten. Reuses the
+/// capacity of out's strings.
+template <record R>
+[[nodiscard]] line_check parse_line(std::string_view line, R& out) {
+  line_check check;
+  if (line.size() > max_line_length) return {line_fault::too_long, 0};
+  std::size_t pos = 0;
+  const bool read = std::apply(
+      [&](auto&... field) { return (detail::read_item(line, pos, field, check) && ...); }, fields(out));
+  if (!read) {
+    if (check.fault != line_fault::bad_field) check.field = 0;
+    return check;
+  }
+  if (!detail::next_item(line, pos).empty()) return {line_fault::extra_field, 0};
+  return {line_fault::none, 0};
+}
 
 /// Appends the record's line to `line`: its fields in their order, each in
 /// its text form, one blank between them, ended by a line feed.
@@ -224,22 +323,6 @@ std::string format_record(const R& r) {
 template <record R>
 [[nodiscard]] bool is_storable(const R& r) {
   return std::apply([](const auto&... field) { return (storable_field(field) && ...); }, fields(r));
-}
-
-/// Reads one item and converts it into `field`.
-template <typename T>
-[[nodiscard]] bool read_field(item_reader& in, T& field) {
-  std::string_view item;
-  return in.next(item) && parse_field(item, field);
-}
-
-/// Reads one record, field by field in its order, each field one item (so
-/// line breaks and runs of blanks between fields do not matter). False at the
-/// first field that is missing or not of its form; `out` is then partly
-/// overwritten. Reuses the capacity of out's strings.
-template <record R>
-[[nodiscard]] bool parse_record(item_reader& in, R& out) {
-  return std::apply([&in](auto&... field) { return (read_field(in, field) && ...); }, fields(out));
 }
 
 }  // namespace data

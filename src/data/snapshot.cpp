@@ -8,9 +8,10 @@
 namespace data {
 
 snapshot::snapshot(std::string_view name)
-    : file_(std::string(name)),
+    : name_(name),
+      file_(name_),
       opened_(file_.is_open()),
-      missing_(!opened_ && !fs::may_exist(std::string(name))),
+      missing_(!opened_ && !fs::may_exist(name_)),
       left_(opened_ ? file_.size() : 0) {
   if (left_ < 0) left_ = std::numeric_limits<std::int64_t>::max();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "data/file_system.h"
@@ -34,6 +35,8 @@ class snapshot : public std::streambuf {
   [[nodiscard]] bool opened() const noexcept { return opened_; }
   /// True when the file could not be opened because it does not exist.
   [[nodiscard]] bool missing() const noexcept { return missing_; }
+  /// The name the snapshot was taken of.
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
   /// Closes the file; the snapshot then reads as ended.
   void close() noexcept;
 
@@ -47,6 +50,7 @@ class snapshot : public std::streambuf {
   /// a reader can tell it from the end of the file.
   std::streamsize read_left(char* to, std::streamsize count);
 
+  std::string name_;
   fs::reading_file file_;
   bool opened_;
   bool missing_;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -83,8 +84,10 @@ data::payroll_record entry(job letter, double hours, double rate) {
 /// their order, then `totals` with the stored figures of its job letter added,
 /// the pass and the rewrite under one exclusive lock so that no other
 /// terminal's entry is lost. False, with the file unchanged, when the new file
-/// could not be put in place.
-bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payroll_record totals) {
+/// could not be put in place, or when the file holds a damaged line, which is
+/// then in `damage`: it may hold this job's totals.
+bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payroll_record totals,
+            std::optional<data::damaged_line>& damage) {
   bool unreadable = false;
   const bool stored = [&] {
     const auto lock = lock_step(con, data::lock_mode::exclusive);
@@ -103,6 +106,7 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
           return rewrite.good();
         });
     unreadable = !pass.opened;
+    damage = pass.damage;
     rewrite.keep(totals);
     return rewrite.commit(pass);
   }();
@@ -112,14 +116,16 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
 
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width)
-      << data::format_real(r.hours) << '|' << std::setw(header[2].width) << data::format_real(r.deduction)
-      << '|' << std::setw(header[3].width) << data::format_real(r.pay_roll) << '|';
+      << data::format_shown_real(r.hours) << '|' << std::setw(header[2].width)
+      << data::format_shown_real(r.deduction) << '|' << std::setw(header[3].width)
+      << data::format_shown_real(r.pay_roll) << '|';
 }
 
 /// The payroll table of every stored record with a job letter of the menu.
 /// Leaves the cursor right after its last rule. False when accounting.txt is
 /// there but could not be opened or read: the table's rows are then unknown, not none.
-bool show_table(console& con) {
+/// A damaged line is skipped and left in `damage`.
+bool show_table(console& con, std::optional<data::damaged_line>& damage) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   auto records = snapshot_step(con, data::accounting_file);
@@ -132,6 +138,7 @@ bool show_table(console& con) {
     out << '\n';
     rows.next() << rule;
   });
+  damage = pass.damage;
   return !pass.unread();
 }
 
@@ -156,13 +163,20 @@ void hotel::accounting() {
     const data::payroll_record e = entry(type->letter, h, type->hourly_rate);
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
-  const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate));
-  const bool shown = show_table(con);
-  // Below the table the clerk learns that it could not show the file, and
-  // that the entry is not in it.
+  std::optional<data::damaged_line> refused_at;
+  const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate), refused_at);
+  std::optional<data::damaged_line> skipped;
+  const bool shown = show_table(con, skipped);
+  // Below the table the clerk learns that it could not show the file, or a
+  // line of it, and that the entry is not in it. One damaged line is named once.
   if (!shown) con.out() << '\n' << open_error;
-  if (!stored) con.out() << '\n' << write_error;
-  if (!shown || !stored) con.out() << '\n';
+  if (skipped) con.out() << '\n' << damage_note(*skipped);
+  if (refused_at && refused_at != skipped) {
+    con.out() << '\n' << damage_note(*refused_at);
+  } else if (!stored && !refused_at) {
+    con.out() << '\n' << write_error;
+  }
+  if (!shown || !stored || skipped) con.out() << '\n';
   con.out() << key_prompt;
   con.getch();
   // Normally the line break that ended the hours.

@@ -126,13 +126,15 @@ void write_record_row(std::ostream& out, const data::guest_record& g) {
   out << '|';
   write_shrunk(out, 16, g.telephone);
   out << '|' << std::setw(5) << shown_word(std::string_view(&g.room_type, 1)) << '|' << std::setw(6)
-      << data::format_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
+      << data::format_shown_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
 }
 
 /// What a lookup pass over information.txt found.
 struct lookup {
   std::optional<data::guest_record> guest;  ///< the first record of the room
   bool unreadable = false;                  ///< the file is there but could not be opened
+  /// The first damaged line the pass skipped before it found the room.
+  std::optional<data::damaged_line> damage;
 };
 
 lookup look_up(console& con, std::int32_t room) {
@@ -143,6 +145,7 @@ lookup look_up(console& con, std::int32_t room) {
     return !result.guest;
   });
   result.unreadable = pass.records_unknown();
+  result.damage = pass.damage;
   return result;
 }
 
@@ -170,13 +173,15 @@ struct customers {
 /// Shows the paid rooms' records in the customer table. A room whose lookup
 /// could not open the file gets "Error opening the file" before its empty-room
 /// line; like a room without a record, it was not charged and is left out of
-/// the removal.
+/// the removal. A room whose lookup skipped a damaged line gets the line that
+/// names it before its row.
 customers show_customers(console& con, const std::vector<paid_room>& rooms) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   customers shown;
   for (const auto& [room, found] : rooms) {
     if (found.unreadable) out << '\n' << open_error;
+    if (found.damage) out << '\n' << damage_note(*found.damage);
     if (found.guest) {
       // ask_rooms lets no room onto the bill twice.
       shown.charged.push_back(*found.guest);
@@ -215,11 +220,11 @@ void show_summary(std::ostream& out, double sub_total) {
   const amounts a = amounts_of(sub_total);
   out << "\n\n\n"
       << summary_rule << '\n'
-      << "Sub Total : " << data::format_real(a.sub_total) << '\n'
-      << "Discount : " << data::format_real(a.discount) << '\n'
-      << "Tax : " << data::format_real(a.tax) << '\n'
-      << "Service Tax : " << data::format_real(a.service_tax) << '\n'
-      << "Total : " << data::format_real(a.total) << '\n'
+      << "Sub Total : " << data::format_shown_real(a.sub_total) << '\n'
+      << "Discount : " << data::format_shown_real(a.discount) << '\n'
+      << "Tax : " << data::format_shown_real(a.tax) << '\n'
+      << "Service Tax : " << data::format_shown_real(a.service_tax) << '\n'
+      << "Total : " << data::format_shown_real(a.total) << '\n'
       << summary_rule << '\n'
       << '\n'
       << key_prompt;
@@ -266,17 +271,18 @@ bool same_record(const data::guest_record& a, const data::guest_record& b) {
   return data::fields(a) == data::fields(b);
 }
 
-enum class removal { done, changed, failed };
+enum class removal { done, changed, damaged, failed };
 
 /// Rewrites information.txt without the record that was charged, under one
 /// exclusive lock. Between the lookup and this lies the key wait, in which
 /// another terminal may have paid the room and even booked it anew: only the
 /// first record of the room, and only while it is still the one charged, is
 /// taken away. Otherwise (`changed`) the file is left as it is. `failed`, with
-/// the file unchanged, when the new file could not be put in place; every
-/// record the pass could not read is carried over, so a bill never loses one.
+/// the file unchanged, when the new file could not be put in place.
+/// `damaged`, with the file unchanged and `damage` set, when the file holds a
+/// damaged line: it may be the room's own, and a rewrite could not keep it.
 removal remove_charged(console& con, std::ifstream& guests, std::ofstream& scratch,
-                       const data::guest_record& charged) {
+                       const data::guest_record& charged, std::optional<data::damaged_line>& damage) {
   const auto lock = lock_step(con, data::lock_mode::exclusive);
   if (!lock.held()) return removal::failed;
   data::replacement rewrite(scratch, data::information_file);
@@ -291,6 +297,8 @@ removal remove_charged(console& con, std::ifstream& guests, std::ofstream& scrat
         }
         rewrite.keep(g);
       });
+  damage = pass.damage;
+  if (damage) return removal::damaged;
   if (!removed) return pass.records_unknown() ? removal::failed : removal::changed;
   return rewrite.commit(pass) ? removal::done : removal::failed;
 }
@@ -312,12 +320,18 @@ void hotel::bill() {
   show_summary(con.out(), shown.sub_total);
   con.getch();
   bool all_removed = true;
+  std::optional<data::damaged_line> named;  // the damaged line said last, said once
   for (const data::guest_record& charged : shown.charged) {
-    switch (remove_charged(con, input1, output2, charged)) {
+    std::optional<data::damaged_line> damage;
+    switch (remove_charged(con, input1, output2, charged, damage)) {
       case removal::done:
         continue;
       case removal::changed:
         con.out() << '\n' << changed_before << charged.room << changed_after;
+        break;
+      case removal::damaged:
+        if (damage != named) con.out() << '\n' << damage_note(*damage);
+        named = damage;
         break;
       case removal::failed:
         con.out() << '\n' << write_error;

@@ -26,6 +26,19 @@
 inline constexpr std::string_view open_error = "Error opening the file";
 inline constexpr std::string_view write_error = "Error writing the file";
 
+/// Around the number of a damaged line, after the file's name: what a step
+/// says in place of write_error when it wrote nothing because the file it
+/// decides on holds that line, and what a step that only reads says where it
+/// skipped it ("information.txt line 1 cannot be read").
+inline constexpr std::string_view damage_before = " line ";
+inline constexpr std::string_view damage_after = " cannot be read";
+
+/// The line that names a damaged line of a data file.
+[[nodiscard]] inline std::string damage_note(const data::damaged_line& damaged) {
+  return damaged.file + std::string(damage_before) + std::to_string(damaged.number) +
+         std::string(damage_after);
+}
+
 /// Written once when a step has waited about a second for the folder lock.
 inline constexpr std::string_view waiting_line = "Waiting for another terminal...";
 

@@ -118,6 +118,9 @@ struct room_count {
   /// How many numbers of the type's range are free; nothing when the records
   /// are unknown.
   std::optional<std::size_t> free;
+  /// The first damaged line of information.txt: no room can be booked while
+  /// it is there, since it may hold any room.
+  std::optional<data::damaged_line> damage;
 };
 
 /// The counting pass, under a shared lock: the records of the kind's type,
@@ -131,7 +134,9 @@ room_count count_rooms(console& con, const room_kind& kind) {
     range.see(g);
   });
   if (!pass.opened) con.out() << open_error << '\n';
+  if (pass.damage) con.out() << damage_note(*pass.damage) << '\n';
   if (!pass.records_unknown()) counted.free = range.free();
+  counted.damage = pass.damage;
   return counted;
 }
 
@@ -185,12 +190,14 @@ bool stop(console& con, std::string_view why) {
 }
 
 /// How one try at a typed room number went.
-enum class attempt { booked, occupied, full, unknown, unwritten };
+enum class attempt { booked, occupied, full, unknown, damaged, unwritten };
 
 struct tried {
   attempt outcome;
   /// The free numbers of the range as the try left them; nothing when unknown.
   std::optional<std::size_t> free;
+  /// For `damaged`: the first damaged line of information.txt.
+  std::optional<data::damaged_line> damage = std::nullopt;
 };
 
 /// Books `room` if no stored guest record holds it: the occupancy check, the
@@ -210,6 +217,8 @@ tried try_room(console& con, guest_files guests, const information& customer, co
                                                           range.see(g);
                                                         });
   if (pass.records_unknown()) return {attempt::unknown, std::nullopt};
+  // A damaged line may hold this very room: nothing is booked until it is mended.
+  if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
   const std::size_t free = range.free();
   if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
   if (!data::append_record(guests.out, data::information_file, guest_in(customer, room))) {
@@ -220,19 +229,23 @@ tried try_room(console& con, guest_files guests, const information& customer, co
 
 /// Books one room of the loop and sets `last_room` to it. False, after one
 /// line saying why, when no more rooms can be booked: no number of the range
-/// is free, information.txt cannot be read to tell which are, or the record
-/// cannot be written (the next ones could not be either). `free` is what the
-/// last pass found free, and what this try leaves. The room number is typed
-/// with no lock held; another terminal may take it meanwhile, and the check
-/// that counts is the one made with the append.
+/// is free, information.txt cannot be read to tell which are, it holds a
+/// damaged line, or the record cannot be written (the next ones could not be
+/// either). `free` and `damage` are what the last pass found, and what this
+/// try leaves. The room number is typed with no lock held; another terminal
+/// may take it meanwhile, and the check that counts is the one made with the
+/// append.
 bool book_next_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
-                    std::optional<std::size_t>& free, std::int32_t& last_room) {
+                    std::optional<std::size_t>& free, std::optional<data::damaged_line>& damage,
+                    std::int32_t& last_room) {
   if (!free) return stop(con, open_error);
+  if (damage) return stop(con, damage_note(*damage));
   if (*free == 0) return stop(con, range_full);
   for (;;) {
     const std::int32_t room = ask_room_in_range(con, kind);
     const tried t = try_room(con, guests, customer, kind, room);
     free = t.free;
+    damage = t.damage;
     switch (t.outcome) {
       case attempt::booked:
         last_room = room;
@@ -244,6 +257,8 @@ bool book_next_room(console& con, guest_files guests, const information& custome
         return stop(con, range_full);
       case attempt::unknown:
         return stop(con, open_error);
+      case attempt::damaged:
+        return stop(con, damage_note(*damage));
       case attempt::unwritten:
         return stop(con, write_error);
     }
@@ -272,8 +287,9 @@ bool book_rooms(console& con, guest_files guests, information& customer, const r
   ask_customer(con, customer);
   bool all_booked = true;
   std::optional<std::size_t> free = counted.free;
+  std::optional<data::damaged_line> damage = counted.damage;
   for (std::int32_t booked = 0; all_booked && booked < wanted; ++booked) {
-    all_booked = book_next_room(con, guests, customer, kind, free, last_room);
+    all_booked = book_next_room(con, guests, customer, kind, free, damage, last_room);
   }
   print_yellow(con, "The Reservation Is Finished");
   con.out() << '\n';
@@ -317,6 +333,9 @@ struct salon_step {
   bool unreadable = false;  ///< party.txt could not be opened for the conflict pass
   bool taken = false;       ///< a stored party record holds the date
   bool stored = false;      ///< the party record was appended
+  /// The first damaged line of party.txt, which may hold the date: while it
+  /// is there nothing is appended.
+  std::optional<data::damaged_line> damage;
 };
 
 /// The conflict pass and the append of the party record under one exclusive
@@ -332,7 +351,8 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
         return !step.taken;
       });
   step.unreadable = !pass.opened;
-  if (!step.taken) step.stored = data::append_record(parties_out, data::party_file, party);
+  step.damage = pass.damage;
+  if (!step.taken && !step.damage) step.stored = data::append_record(parties_out, data::party_file, party);
   return step;
 }
 
@@ -352,13 +372,17 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
   party.date = ask_word(con, stream_prompt(con, "Date(DD/MM): "));
   con.out() << "\n\n";
   const double total = salon_total(party.duration, party.price_per_hour);
-  con.out() << salon_rule << '\n' << "Total: " << data::format_real(total) << '\n' << salon_rule << '\n';
+  con.out() << salon_rule << '\n'
+            << "Total: " << data::format_shown_real(total) << '\n'
+            << salon_rule << '\n';
   const salon_step step = book_date(con, parties_in, parties_out, party);
   if (step.unreadable) con.out() << open_error << '\n';
   if (step.taken) {
     con.textcolor(red);
     con.cprintf("The party time is conflicted.Please choose another time.");
     con.out() << '\n';
+  } else if (step.damage) {
+    con.out() << damage_note(*step.damage) << '\n';
   } else if (!step.stored) {
     con.out() << write_error << '\n';
   }
@@ -369,7 +393,7 @@ void show_summary(std::ostream& out, const information& customer, std::int32_t l
       << "Family Name of Customer : " << shown_word(customer.family_name) << '\n'
       << "City Name : " << shown_word(customer.city) << '\n'
       << "Telephone number : " << shown_word(customer.telephone) << '\n'
-      << "Charge Per Day :" << data::format_real(customer.charge_per_day) << '\n'
+      << "Charge Per Day :" << data::format_shown_real(customer.charge_per_day) << '\n'
       << "Number of Days of Reservation : " << customer.days << '\n'
       << "The Room Number Which is Reserved is:" << last_room << '\n';
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -93,19 +94,21 @@ void write_record_row(std::ostream& out, const data::charge_record& c) {
   // A stored word is at most data::max_item_length long; one of 16 letters or more gets no blanks.
   const int branch_width = std::max(0, branch_field_base - static_cast<int>(branch.size()));
   out << '|' << std::setw(branch_width) << branch << '|' << std::setw(header[1].width)
-      << data::format_real(c.amount) << '|' << std::setw(header[2].width) << data::format_real(c.fee) << '|';
+      << data::format_shown_real(c.amount) << '|' << std::setw(header[2].width)
+      << data::format_shown_real(c.fee) << '|';
 }
 
 void write_totals_row(std::ostream& out, std::string_view label, double total) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width) << "" << '|'
-      << std::setw(header[2].width) << data::format_real(total) << '|';
+      << std::setw(header[2].width) << data::format_shown_real(total) << '|';
 }
 
 /// The income table of every stored charge, with the sums of each branch's
 /// stored hotel fees. Leaves the cursor at column 1 of the row after it.
 /// False when shipping.txt is there but could not be opened or read: the rows and
-/// totals are then unknown, not none and 0.
-bool show_table(console& con) {
+/// totals are then unknown, not none and 0. A damaged line is skipped and left
+/// in `damage`.
+bool show_table(console& con, std::optional<data::damaged_line>& damage) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   out << '\n';
@@ -123,6 +126,7 @@ bool show_table(console& con) {
     out << '\n';
     rows.next() << rule << '\n';
   }
+  damage = pass.damage;
   return !pass.unread();
 }
 
@@ -155,10 +159,12 @@ void hotel::shipping() {
            data::append_record(output2, data::shipping_file,
                                data::charge_record{std::string(kind->word), amount, fee_of(*kind, amount)});
   }();
-  const bool shown = show_table(con);
-  // Below the table the clerk learns that it could not show the file, and
-  // that the charge is not in it.
+  std::optional<data::damaged_line> skipped;
+  const bool shown = show_table(con, skipped);
+  // Below the table the clerk learns that it could not show the file, or a
+  // line of it, and that the charge is not in it.
   if (!shown) con.out() << open_error << '\n';
+  if (skipped) con.out() << damage_note(*skipped) << '\n';
   if (!stored) con.out() << write_error << '\n';
   con.out() << key_prompt;
   con.getch();

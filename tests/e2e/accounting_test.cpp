@@ -203,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "-2",
                                  "S 8 12.8 51.2\n",
                                  {{"Secretary", "8", "12.8", "51.2"}}},
-                      entry_case{"SixSignificantDigitsStored",
+                      entry_case{"EveryDigitStoredSixShown",
                                  "",
                                  "S",
                                  "123.4567",
-                                 "S 123.457 197.531 790.123\n",
+                                 "S 123.4567 197.53072 790.12288\n",
                                  {{"Secretary", "123.457", "197.531", "790.123"}}},
                       entry_case{"NextEntryAddsToTheStoredDigits",
                                  "S 123.457 197.531 790.123\n",
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "",
                                  "M",
                                  "154321.3",
-                                 "M 154321 308643 1.23457e+06\n",
+                                 "M 154321.3 308642.60000000003 1234570.4000000001\n",
                                  {{"Maintenance", "154321", "308643", "1.23457e+06"}}}),
     [](const auto& test) { return std::string(test.param.name); });
 

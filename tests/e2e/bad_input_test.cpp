@@ -301,11 +301,18 @@ const std::vector<record_form>& record_forms() {
   return forms;
 }
 
-/// A real as the program writes it, six significant digits as %g gives them.
+/// A real as the program writes it: printf's %g, six significant digits,
+/// when that reads back as the same double, else the fewest digits from 7 to
+/// 17 with which "%.*g" does.
 std::string g_form(double v) {
   std::array<char, 64> text{};
-  const int n = std::snprintf(text.data(), text.size(), "%g", v);
-  return {text.data(), static_cast<std::size_t>(n)};
+  for (int precision = 6; precision <= 17; ++precision) {
+    const int n = std::snprintf(text.data(), text.size(), "%.*g", precision, v);
+    if (std::strtod(text.data(), nullptr) == v || precision == 17) {
+      return {text.data(), static_cast<std::size_t>(n)};
+    }
+  }
+  return {};
 }
 
 bool control(char c) {
@@ -328,7 +335,7 @@ std::string field_fault(std::string_view item, field f, const record_form& form,
       double v = 0;
       const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), v);
       if (error != std::errc{} || end != item.data() + item.size() || !std::isfinite(v)) return "not a real";
-      if (g_form(v) != item) return "a real not in its six-digit form";
+      if (g_form(v) != item) return "a real not in its stored form";
       return "";
     }
     case field::letter:

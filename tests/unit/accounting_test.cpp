@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         entry_case{"ZeroMaintenanceHoursMoveItsTotals", "M 3 6 24\nS 10 16 64\n", "m\n0",
                    "S 10 16 64\nM 3 6 24\n"},
         entry_case{"NegativeHoursLowerTheTotals", "S 10 16 64\n", "S\n-2", "S 8 12.8 51.2\n"},
-        entry_case{"SixSignificantDigitsStored", "C 8 10.8 43.2\n", "S\n123.4567",
-                   "C 8 10.8 43.2\nS 123.457 197.531 790.123\n"},
+        entry_case{"EveryDigitStored", "C 8 10.8 43.2\n", "S\n123.4567",
+                   "C 8 10.8 43.2\nS 123.4567 197.53072 790.12288\n"},
         entry_case{"NextEntryAddsToTheStoredDigits", "S 123.457 197.531 790.123\n", "S\n1",
                    "S 124.457 199.131 796.523\n"},
         entry_case{"HoursOnTheLetterLine", "", "s 10", "S 10 16 64\n"},
@@ -149,15 +149,32 @@ TEST_F(AccountingScreen, TableListsStoredRecordsWithTheirLabels) {
   EXPECT_TRUE(screen.ends_with(std::string(rule) + std::string(key_prompt))) << screen;
 }
 
-TEST_F(AccountingScreen, UnreadableRestIsCarriedOverAfterTheUpdate) {
-  write_file("accounting.txt", "C 8 10.8 43.2\nS ten 16 64\nM 1 2 8\n");
+TEST_F(AccountingScreen, DamagedLineStopsTheEntryAndIsNamedOnceBelowTheTable) {
+  const std::string damaged = "C 8 10.8 43.2\nS ten 16 64\nM 1 2 8\n";
+  write_file("accounting.txt", damaged);
   type("s\n10" + std::string(key_and_drop));
   hotel_.accounting();
-  // Nothing the update could not read is lost; the table ends where the pass could read no further.
-  EXPECT_EQ(read_file("accounting.txt"), "C 8 10.8 43.2\nS 10 16 64\nS ten 16 64\nM 1 2 8\n");
+  // The damaged line may hold the secretaries' totals: nothing is written.
+  EXPECT_EQ(read_file("accounting.txt"), damaged);
   const std::string screen = last_screen(output());
-  EXPECT_NE(screen.find("|      Secretary|          10|        16|        64|"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Maintenance"), std::string::npos) << screen;
+  // The table skips the line and shows the others.
+  EXPECT_NE(screen.find("|       Security|           8|      10.8|      43.2|"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("|    Maintenance|           1|         2|         8|"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Secretary"), std::string::npos) << screen;
+  EXPECT_TRUE(screen.ends_with(std::string(rule) + "\naccounting.txt line 2 cannot be read\n" +
+                               std::string(key_prompt)))
+      << screen;
+  EXPECT_EQ(screen.find("Error writing the file"), std::string::npos) << screen;
+}
+
+TEST_F(AccountingScreen, RunningTotalsKeepEveryDigit) {
+  write_file("accounting.txt", "S 10000 16000 64000\n");
+  type("s\n0.25" + std::string(key_and_drop));
+  hotel_.accounting();
+  EXPECT_EQ(read_file("accounting.txt"), "S 10000.25 16000.4 64001.6\n");
+  // The screen shows six digits, as it always did.
+  const std::string screen = last_screen(output());
+  EXPECT_NE(screen.find("|      Secretary|     10000.2|   16000.4|   64001.6|"), std::string::npos) << screen;
 }
 
 TEST_F(AccountingScreen, FileThatCannotBeReadSaysSoBelowTheTable) {

@@ -240,16 +240,33 @@ TEST_F(BillScreen, MissingInformationFileStaysMissing) {
   EXPECT_FALSE(exists("rooms.txt"));
 }
 
-TEST_F(BillScreen, RecordsAfterAnUnreadableLineAreNotFoundAndNotLost) {
+TEST_F(BillScreen, DamagedLineIsSkippedAndNamedAndNothingIsRemoved) {
   write_file("information.txt", anna + "102 Bob Smith\n" + cleo);
   type("2\n103 101\nk");
   hotel_.bill();
-  EXPECT_EQ(
-      last_screen(output()),
-      table_head +
-          "\nThe room 103 is empty.\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" +
-          table_rule + summary("450", "0", "67.5", "22.5", "540"));
-  EXPECT_EQ(read_file("information.txt"), "102 Bob Smith\n" + cleo);
+  // The lookups skip line 2 and find both rooms; 101's lookup stopped before
+  // the damage. The removal writes nothing and names the line once.
+  const std::string note = "information.txt line 2 cannot be read";
+  EXPECT_EQ(last_screen(output()),
+            table_head + "\n" + note +
+                "\n| 103|     Cleo|   Stone|   Kiel|          999|    T|    60|     1|\n" + table_rule +
+                "\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" + table_rule +
+                summary("510", "51", "76.5", "25.5", "561") + "\n" + note + "\nPress any key to continue.");
+  EXPECT_EQ(read_file("information.txt"), anna + "102 Bob Smith\n" + cleo);
+  EXPECT_FALSE(exists("rooms.txt"));
+}
+
+TEST_F(BillScreen, FieldMissingTakesNoFieldFromTheNextLine) {
+  // A line without its days above a whole one: room 101 is not found, and
+  // the next line keeps its room number.
+  const std::string damaged = "101 Anna Berg Oslo 555 S 150\n102 Bob Lee Rome 777 S 100 2\n";
+  write_file("information.txt", damaged);
+  type("1\n101\nk");
+  hotel_.bill();
+  EXPECT_EQ(last_screen(output()), table_head +
+                                       "\ninformation.txt line 1 cannot be read\nThe room 101 is empty." +
+                                       summary("0", "0", "0", "0", "0"));
+  EXPECT_EQ(read_file("information.txt"), damaged);
 }
 
 TEST_F(BillScreen, KeptRecordsAreWrittenBackInTheirStoredForm) {
@@ -258,7 +275,7 @@ TEST_F(BillScreen, KeptRecordsAreWrittenBackInTheirStoredForm) {
              "103 Cleo Stone Kiel 999 T 60 1");
   type("1\n101\nk");
   hotel_.bill();
-  EXPECT_EQ(read_file("information.txt"), "102 Bob Smith Rome 777 D 80.1235 2\n" + cleo);
+  EXPECT_EQ(read_file("information.txt"), "102 Bob Smith Rome 777 D 80.1234567 2\n" + cleo);
 }
 
 // A room without a record was not charged: nothing of the file is rewritten.

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_procedures_fixture.h"
@@ -96,56 +98,122 @@ TEST_F(file_procedures, AppendRecordReportsRecordsThatWereNotStored) {
 
 // ---- read pass ----
 
+using data::line_fault;
+
+/// The first damaged line a pass should meet: its number and what is wrong.
+struct expected_damage {
+  std::int64_t number;
+  data::line_check check;
+};
+
 struct pass_case {
   const char* what;
   std::string text;
   std::vector<std::int32_t> rooms;
-  bool complete;
-  std::streamoff stopped_at;  // -1: the size of the file
+  std::optional<expected_damage> damage;
 };
+
+constexpr data::line_check missing{line_fault::missing_field, 0};
+constexpr data::line_check extra{line_fault::extra_field, 0};
+constexpr data::line_check too_long{line_fault::too_long, 0};
+constexpr data::line_check bad(std::size_t field) { return {line_fault::bad_field, field}; }
+
+/// line1 with blanks before its line break, `length` bytes long without it.
+std::string padded_line1(std::size_t length) {
+  std::string line = unbroken(line1);
+  line.resize(length, ' ');
+  return line + '\n';
+}
 
 const std::vector<pass_case> pass_cases{
-    {"empty file", "", {}, true, 0},
-    {"only line breaks", "\n\r\n \n", {}, true, -1},
-    {"three lines", line1 + line2 + line3, {101, 102, 103}, true, -1},
-    {"last line without line break", line1 + line2 + unbroken(line3), {101, 102, 103}, true, -1},
-    {"CRLF lines", crlf(line1) + crlf(line2) + unbroken(crlf(line3)), {101, 102, 103}, true, -1},
-    {"blank lines after the last record", line1 + "\n\n  \r\n", {101}, true, -1},
-    {"fields across blanks and line breaks",
+    {"empty file", "", {}, std::nullopt},
+    {"only line breaks and blanks", "\n\r\n \t\n", {}, std::nullopt},
+    {"three lines", line1 + line2 + line3, {101, 102, 103}, std::nullopt},
+    {"last line without line break", line1 + line2 + unbroken(line3), {101, 102, 103}, std::nullopt},
+    {"CRLF lines", crlf(line1) + crlf(line2) + unbroken(crlf(line3)), {101, 102, 103}, std::nullopt},
+    {"blank lines between and after the records",
+     line1 + "\n \t\r\n" + line2 + "\n  \r\n",
+     {101, 102},
+     std::nullopt},
+    {"runs of blanks between fields", " 101\tAnna   Berg Oslo 555 S 150 3 \r\n", {101}, std::nullopt},
+    {"a field missing takes none from the next line",
+     "101 Anna Berg Oslo 555 S 150\n102 Bob Lee Rome 777 S 100 2\n",
+     {102},
+     expected_damage{1, missing}},
+    {"fields across line breaks",
      "\n 101\tAnna   Berg\r\nOslo\n\n555 S 150\n3  ",
+     {},
+     expected_damage{2, missing}},
+    {"one field too many",
+     line1 + "102 Ole Lund Bergen 556 D 200 2 9\n" + line3,
+     {101, 103},
+     expected_damage{2, extra}},
+    {"garbled first line", "x\n" + line1, {101}, expected_damage{1, bad(1)}},
+    {"garbled line after blank lines",
+     "\n\n" + crlf(line1) + "\r\n  xyz\n" + line2,
+     {101, 102},
+     expected_damage{5, bad(1)}},
+    {"integer with letters",
+     line1 + "102abc Ole Lund Bergen 556 D 200 2\n" + line3,
+     {101, 103},
+     expected_damage{2, bad(1)}},
+    {"real out of range",
+     line1 + "102 Ole Lund Bergen 556 D 1e999 2\n" + line3,
+     {101, 103},
+     expected_damage{2, bad(7)}},
+    {"real in another notation",
+     line1 + "102 Ole Lund Bergen 556 D 12,5 2\n",
      {101},
-     true,
-     -1},
-    {"garbled second line", line1 + "garbled line here\n" + line3, {101}, false, 31},
-    {"garbled line after blank lines", "\n\n" + crlf(line1) + "\r\n  xyz\n", {101}, false, 38},
-    {"integer with letters", line1 + "102abc Ole Lund Bergen 556 D 200 2\n" + line3, {101}, false, 31},
-    {"real out of range", line1 + "102 Ole Lund Bergen 556 D 1e999 2\n" + line3, {101}, false, 31},
-    {"real in another notation", line1 + "102 Ole Lund Bergen 556 D 12,5 2\n", {101}, false, 31},
-    {"two letters for one", line1 + "102 Ole Lund Bergen 556 SD 200 2\n", {101}, false, 31},
-    {"truncated last record", line1 + "102 Ole Lund", {101}, false, 31},
+     expected_damage{2, bad(7)}},
+    {"two letters for one", line1 + "102 Ole Lund Bergen 556 SD 200 2\n", {101}, expected_damage{2, bad(6)}},
+    {"cut last line", line1 + "102 Ole Lund", {101}, expected_damage{2, missing}},
     {"item longer than any field",
-     line1 + "102 " + std::string(5000, 'x') + " L B 5 D 2 2\n",
-     {101},
-     false,
-     31},
-    {"garbled first line", "xyz\n" + line1, {}, false, 0},
+     line1 + "102 " + std::string(5000, 'x') + " L B 5 D 2 2\n" + line3,
+     {101, 103},
+     expected_damage{2, bad(2)}},
+    {"line as long as a line may be", padded_line1(data::max_line_length) + line2, {101, 102}, std::nullopt},
+    {"line one byte longer",
+     padded_line1(data::max_line_length + 1) + line2,
+     {102},
+     expected_damage{1, too_long}},
+    // Only its start is kept, which cannot tell what stands further on.
+    {"blanks-only start longer than a line may be",
+     std::string(data::max_line_length + 9, ' ') + "101\n" + line2,
+     {102},
+     expected_damage{1, too_long}},
 };
 
-TEST_F(file_procedures, ReadPassHandsOverCompleteRecordsInOrderAndSaysWhereItStopped) {
+TEST_F(file_procedures, ReadPassReadsEachLineAsOneRecordAndSaysWhichLineIsDamaged) {
   for (const auto& c : pass_cases) {
     write_file(information, c.text);
     const auto [rooms_seen, pass] = read_rooms(in_);
     EXPECT_TRUE(pass.opened) << c.what;
     EXPECT_EQ(rooms_seen, c.rooms) << c.what;
-    EXPECT_EQ(pass.complete, c.complete) << c.what;
-    const auto size = static_cast<std::streamoff>(c.text.size());
-    EXPECT_EQ(pass.stopped_at, c.stopped_at < 0 ? size : c.stopped_at) << c.what;
+    EXPECT_EQ(pass.complete, !c.damage) << c.what;
+    EXPECT_EQ(pass.damage.has_value(), c.damage.has_value()) << c.what;
+    if (pass.damage && c.damage) {
+      EXPECT_EQ(pass.damage->file, information) << c.what;
+      EXPECT_EQ(pass.damage->number, c.damage->number) << c.what;
+      EXPECT_EQ(pass.damage->check, c.damage->check) << c.what << ": " << data::describe(pass.damage->check);
+    }
+    EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(c.text.size())) << c.what;
     EXPECT_FALSE(in_.is_open()) << c.what;
   }
 }
 
+TEST_F(file_procedures, ReadPassHandsOverEveryDamagedLineInOrder) {
+  write_file(information, "x\n" + line1 + "\n101 Anna\n" + line2 + unbroken(line2) + " 9\n");
+  std::vector<std::int64_t> numbers;
+  const auto pass = data::read_pass<guest_record>(
+      in_, information, [](const guest_record&) {},
+      [&numbers](const data::damaged_line& d) { numbers.push_back(d.number); });
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{1, 4, 6}));
+  ASSERT_TRUE(pass.damage);
+  EXPECT_EQ(pass.damage->number, 1);
+}
+
 TEST_F(file_procedures, ReadPassReadsEveryFieldAsWritten) {
-  write_file(information, "\n -7\tAnna   Berg\r\nOslo\n\n+47-555 T 150.123\n3  ");
+  write_file(information, " -7\tAnna   Berg \t Oslo  +47-555 T 150.123 3  \r\n");
   std::vector<guest_record> seen;
   const auto pass =
       data::read_pass<guest_record>(in_, information, [&](const guest_record& g) { seen.push_back(g); });
@@ -185,7 +253,7 @@ TEST_F(file_procedures, ReadPassStopsWhenCallbackSaysSo) {
   EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
   // A lookup that found its record read nothing unreadable.
   EXPECT_TRUE(pass.complete);
-  EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(line1.size() + line2.size() + 2));
+  EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(line1.size() + line2.size()));
   EXPECT_FALSE(in_.is_open());
 }
 
@@ -206,10 +274,13 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
   const auto good_size = static_cast<std::streamoff>(text.size());
   write_file(information, text + "102 Ole Lund Bergen 556 D x 2\n" + line3);
   const auto [rooms_seen, pass] = read_rooms(in_);
-  EXPECT_EQ(rooms_seen.size(), static_cast<std::size_t>(count));
-  EXPECT_EQ(rooms_seen.back(), 102);
+  // The damaged line is skipped and the pass goes on to the end.
+  EXPECT_EQ(rooms_seen.size(), static_cast<std::size_t>(count) + 1);
+  EXPECT_EQ(rooms_seen.back(), 103);
   EXPECT_FALSE(pass.complete);
-  EXPECT_EQ(pass.stopped_at, good_size);
+  ASSERT_TRUE(pass.damage);
+  EXPECT_EQ(pass.damage->number, count + 1);
+  EXPECT_EQ(pass.stopped_at, good_size + static_cast<std::streamoff>(30 + line3.size()));
 }
 
 // ---- replacement ----
@@ -261,37 +332,36 @@ TEST_F(file_procedures, ReplacementDiscardsStaleScratchFile) {
   EXPECT_EQ(file_text(information), line1 + line2);
 }
 
-struct rest_case {
-  const char* what;
-  std::string before, after;
+const std::vector<std::pair<const char*, std::string>> damaged_files{
+    {"garbled middle line", line1 + "garbled line\r\n" + unbroken(line3)},
+    {"CRLF lines before a garbled one", crlf(line1) + crlf(line2) + "101abc\r\n\r\n"},
+    {"cut last line", line1 + "102 Ole Lu"},
+    {"a field missing above a whole line", "101 Anna Berg Oslo 555 S 150\n" + line2},
 };
 
-const std::vector<rest_case> rest_cases{
-    {"garbled middle line", line1 + "garbled line\r\n" + unbroken(line3),
-     line1 + "garbled line\r\n" + unbroken(line3)},
-    {"CRLF lines before a garbled one", crlf(line1) + crlf(line2) + "101abc\r\n\r\n",
-     line1 + line2 + "101abc\r\n\r\n"},
-    {"truncated last record", line1 + "102 Ole Lu", line1 + "102 Ole Lu"},
-    {"whole CRLF file", crlf(line1) + crlf(line2), line1 + line2},
-};
-
-TEST_F(file_procedures, ReplacementCarriesUnreadRestOverByteForByte) {
-  for (const auto& c : rest_cases) {
-    write_file(information, c.before);
-    EXPECT_TRUE(rewrite(in_, out_, keep_all)) << c.what;
-    EXPECT_EQ(file_text(information), c.after) << c.what;
-    EXPECT_FALSE(exists(rooms)) << c.what;
+TEST_F(file_procedures, ReplacementRefusesWhileThePassMetADamagedLine) {
+  for (const auto& [what, text] : damaged_files) {
+    write_file(information, text);
+    EXPECT_FALSE(rewrite(in_, out_, keep_all)) << what;
+    EXPECT_EQ(file_text(information), text) << what;
+    EXPECT_FALSE(exists(rooms)) << what;
   }
 }
 
-TEST_F(file_procedures, ReplacementPutsRecordsKeptAfterThePassBeforeTheRest) {
-  write_file("accounting.txt", "S 1 2 3\nC forty 54 216\n");
+TEST_F(file_procedures, ReplacementWritesAWholeCrlfFileInItsStoredForm) {
+  write_file(information, crlf(line1) + "\r\n" + crlf(line2));
+  EXPECT_TRUE(rewrite(in_, out_, keep_all));
+  EXPECT_EQ(file_text(information), line1 + line2);
+}
+
+TEST_F(file_procedures, ReplacementPutsRecordsKeptAfterThePassLast) {
+  write_file("accounting.txt", "S 1 2 3\nC 40 54 216\n");
   data::replacement replace(out_, data::accounting_file);
   const auto pass = data::read_pass<data::payroll_record>(
       in_, data::accounting_file, [&](const data::payroll_record& p) { replace.keep(p); });
   replace.keep(data::payroll_record{'M', 8, 1, 2});
   ASSERT_TRUE(replace.commit(pass));
-  EXPECT_EQ(file_text("accounting.txt"), "S 1 2 3\nM 8 1 2\nC forty 54 216\n");
+  EXPECT_EQ(file_text("accounting.txt"), "S 1 2 3\nC 40 54 216\nM 8 1 2\n");
 }
 
 TEST_F(file_procedures, ReplacementAfterEarlyStopKeepsWhatThePassDidNotReach) {

@@ -90,11 +90,11 @@ constexpr std::array real_cases{
     real_case{2.5e-300, "2.5e-300"},
 };
 
-TEST(FormatReal, WritesSixSignificantDigitsAsPercentG) {
-  for (const auto& c : real_cases) EXPECT_EQ(data::format_real(c.value), c.text) << c.value;
+TEST(FormatShownReal, WritesSixSignificantDigitsAsPercentG) {
+  for (const auto& c : real_cases) EXPECT_EQ(data::format_shown_real(c.value), c.text) << c.value;
 }
 
-TEST(FormatReal, MatchesPrintfPercentGOverManyValues) {
+TEST(FormatShownReal, MatchesPrintfPercentGOverManyValues) {
   // printf in the "C" locale is the definition of the form.
   for (int i = 0; i < 5000; ++i) {
     // Values of every exponent from -14 to 12, both signs, mantissas of many digits.
@@ -102,7 +102,7 @@ TEST(FormatReal, MatchesPrintfPercentGOverManyValues) {
     const double v = (i % 2 == 0 ? 1 : -1) * mantissa * std::pow(10.0, i % 27 - 14);
     std::array<char, 64> expected{};
     std::snprintf(expected.data(), expected.size(), "%g", v);
-    ASSERT_EQ(data::format_real(v), expected.data()) << v;
+    ASSERT_EQ(data::format_shown_real(v), expected.data()) << v;
   }
 }
 
@@ -117,18 +117,18 @@ std::string general_six(double v) {
 /// ten land just beside an integer.
 void expect_general_six_around(double v) {
   for (const double w : {v, std::nextafter(v, -HUGE_VAL), std::nextafter(v, HUGE_VAL)}) {
-    ASSERT_EQ(data::format_real(w), general_six(w)) << std::hexfloat << w;
+    ASSERT_EQ(data::format_shown_real(w), general_six(w)) << std::hexfloat << w;
   }
 }
 
-TEST(FormatReal, ShortDecimalsMatchToCharsAtEveryEdge) {
+TEST(FormatShownReal, ShortDecimalsMatchToCharsAtEveryEdge) {
   // The integers below 10^6 and just past it, the decimals of one to six
   // places (the fast path takes up to five; 0.00001 is already "1e-05"),
   // and both zeros.
-  EXPECT_EQ(data::format_real(-0.0), "-0");
-  EXPECT_EQ(data::format_real(0.00001), "1e-05");
-  EXPECT_EQ(data::format_real(0.00012), "0.00012");
-  EXPECT_EQ(data::format_real(100000.5), "100000");
+  EXPECT_EQ(data::format_shown_real(-0.0), "-0");
+  EXPECT_EQ(data::format_shown_real(0.00001), "1e-05");
+  EXPECT_EQ(data::format_shown_real(0.00012), "0.00012");
+  EXPECT_EQ(data::format_shown_real(100000.5), "100000");
   for (std::int64_t n = -1'000'010; n <= 1'000'010;
        n += (std::abs(n) < 2000 || std::abs(n) > 998'000) ? 1 : 17) {
     expect_general_six_around(static_cast<double>(n));
@@ -141,7 +141,7 @@ TEST(FormatReal, ShortDecimalsMatchToCharsAtEveryEdge) {
   }
 }
 
-TEST(FormatReal, RandomRealsMatchToChars) {
+TEST(FormatShownReal, RandomRealsMatchToChars) {
   std::mt19937_64 random(20261222);
   std::uniform_int_distribution<std::int64_t> mantissa(-2'000'000, 2'000'000);
   std::uniform_int_distribution<int> exponent(-9, 9);
@@ -154,7 +154,7 @@ TEST(FormatReal, RandomRealsMatchToChars) {
     double any = 0;
     std::memcpy(&any, &bits, sizeof any);
     for (const double v : {scaled, full, -full, any}) {
-      ASSERT_EQ(data::format_real(v), general_six(v)) << std::hexfloat << v;
+      ASSERT_EQ(data::format_shown_real(v), general_six(v)) << std::hexfloat << v;
     }
   }
 }
@@ -310,22 +310,124 @@ class failing_source : public std::streambuf {
   bool fails_;
 };
 
-TEST(ItemReader, ReadErrorEndsTheItemsWithoutCuttingOne) {
-  // At the plain end "12/0" is a whole last word; cut off by a read error it
-  // is not the word in the file, and the record must not be handed over.
+TEST(LineReader, ReadErrorEndsTheLinesWithoutCuttingOne) {
+  // At the plain end "2.5 100 12/0" is a whole last line; cut off by a read
+  // error it is not the line in the file, and must not be handed over.
   for (const bool fails : {false, true}) {
-    failing_source source("2.5  100\r\n12/0", fails);
-    data::item_reader items(source);
+    failing_source source("2.5  100 12/1\r\n2.5 100 12/0", fails);
+    data::line_reader lines(source);
+    std::string_view line;
     data::party_record party;
-    EXPECT_EQ(data::parse_record(items, party), !fails) << fails;
-    EXPECT_EQ(items.failed(), fails);
-    const data::party_record expected{2.5, 100, "12/0"};
+    ASSERT_TRUE(lines.next(line));
+    EXPECT_EQ(line, "2.5  100 12/1\r");
+    EXPECT_EQ(lines.number(), 1);
+    EXPECT_EQ(lines.offset(), 15);
+    EXPECT_EQ(lines.next(line), !fails) << fails;
+    EXPECT_EQ(lines.failed(), fails);
     if (!fails) {
+      EXPECT_TRUE(data::parse_line(line, party).whole());
+      const data::party_record expected{2.5, 100, "12/0"};
       EXPECT_TRUE(data::fields(party) == data::fields(expected));
+      EXPECT_EQ(lines.number(), 2);
     }
-    EXPECT_EQ(items.offset(), 14);
-    EXPECT_FALSE(items.skip_blanks());
+    EXPECT_EQ(lines.offset(), 27);
+    EXPECT_FALSE(lines.next(line));
   }
+}
+
+TEST(FormatReal, KeepsTheSixDigitFormWhereItReadsBackAndAddsDigitsOnlyWhereNeeded) {
+  struct stored_case {
+    double value;
+    const char* text;
+  };
+  const std::array cases{
+      // The six-digit form reads back: files of such values do not change.
+      stored_case{150, "150"}, stored_case{12.5, "12.5"}, stored_case{100000, "100000"},
+      stored_case{1000000, "1e+06"}, stored_case{0.35, "0.35"}, stored_case{-3.2, "-3.2"},
+      stored_case{0, "0"}, stored_case{123456, "123456"},  // exactly six digits
+      // One digit more than six.
+      stored_case{1234567, "1234567"}, stored_case{10000.25, "10000.25"}, stored_case{150.1234, "150.1234"},
+      stored_case{1000008, "1000008"},
+      // Seventeen, the most any double needs.
+      stored_case{0.1 + 0.2, "0.30000000000000004"}, stored_case{1.0 / 3, "0.3333333333333333"},  // sixteen
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(data::format_real(c.value), c.text) << c.text;
+    double back = 0;
+    EXPECT_TRUE(data::parse_field(data::format_real(c.value), back) && back == c.value) << c.text;
+  }
+}
+
+TEST(FormatReal, EveryStoredRealReadsBackAsTheSameDouble) {
+  std::mt19937_64 random(20261224);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 100'000; ++i) {
+    const double v =
+        std::ldexp(static_cast<double>(random() >> 11), exponent(random) - 53) * (i % 2 == 0 ? 1 : -1);
+    const std::string text = data::format_real(v);
+    double back = 0;
+    ASSERT_TRUE(data::parse_field(text, back)) << text;
+    ASSERT_EQ(back, v) << text;
+    // The six-digit form is left only where it does not read back.
+    if (text != data::format_shown_real(v)) {
+      double shown = 0;
+      ASSERT_TRUE(data::parse_field(data::format_shown_real(v), shown));
+      ASSERT_NE(shown, v) << text;
+    }
+  }
+}
+
+TEST(FormatReal, RunningTotalsKeepEveryDigit) {
+  // 10000 hours plus 0.25, and eight-hour entries above a pay roll of a million.
+  double hours = 0;
+  for (const double h : {10000.0, 0.25}) {
+    double stored = 0;
+    ASSERT_TRUE(data::parse_field(data::format_real(hours + h), stored));
+    hours = stored;
+  }
+  EXPECT_EQ(hours, 10000.25);
+  double pay_roll = 1'000'000;
+  for (int i = 0; i < 3; ++i) {
+    double stored = 0;
+    ASSERT_TRUE(data::parse_field(data::format_real(pay_roll + 8), stored));
+    pay_roll = stored;
+  }
+  EXPECT_EQ(pay_roll, 1'000'024);
+}
+
+TEST(ParseLine, ReadsExactlyTheRecordsFieldsOfOneLine) {
+  using data::line_fault;
+  struct line_case {
+    const char* line;
+    data::line_check check;
+  };
+  const std::array cases{
+      line_case{"2.5 100 12/05", {}},
+      line_case{" \t2.5   100 12/05 \r", {}},
+      line_case{"2.5 100", {line_fault::missing_field, 0}},
+      line_case{"", {line_fault::missing_field, 0}},
+      line_case{"2.5 100 12/05 x", {line_fault::extra_field, 0}},
+      line_case{"2.5 100 12/05 \r x", {line_fault::extra_field, 0}},
+      line_case{"x 100 12/05", {line_fault::bad_field, 1}},
+      line_case{"2.5 1e999 12/05", {line_fault::bad_field, 2}},
+      line_case{"2.5 abc", {line_fault::bad_field, 2}},
+  };
+  for (const auto& c : cases) {
+    data::party_record party;
+    EXPECT_EQ(data::parse_line(c.line, party), c.check) << c.line;
+  }
+  data::party_record party;
+  EXPECT_TRUE(data::parse_line("1 2 " + std::string(data::max_item_length, 'd'), party).whole());
+  EXPECT_EQ(data::parse_line("1 2 " + std::string(data::max_item_length + 1, 'd'), party),
+            (data::line_check{line_fault::bad_field, 3}));
+}
+
+TEST(DescribeLineCheck, SaysWhatIsWrong) {
+  using data::line_fault;
+  EXPECT_EQ(data::describe({line_fault::missing_field, 0}), "a field is missing");
+  EXPECT_EQ(data::describe({line_fault::extra_field, 0}), "one field too many");
+  EXPECT_EQ(data::describe({line_fault::bad_field, 7}), "field 7 does not read");
+  EXPECT_EQ(data::describe({line_fault::too_long, 0}), "the line is too long");
 }
 
 const data::guest_record anna{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3};
@@ -336,7 +438,7 @@ TEST(FormatRecord, JoinsFieldsWithOneBlankAndEndsTheLine) {
   EXPECT_EQ(data::format_record(data::payroll_record{'C', 40, 54, 216}), "C 40 54 216\n");
   EXPECT_EQ(data::format_record(data::charge_record{"Taxi", 200, 20}), "Taxi 200 20\n");
   EXPECT_EQ(data::format_record(data::guest_record{-7, "a", "b", "c", "d", 'T', 150.1234, -1}),
-            "-7 a b c d T 150.123 -1\n");
+            "-7 a b c d T 150.1234 -1\n");
 }
 
 TEST(IsStorable, RefusesRecordsThatWouldNotReadBack) {
@@ -359,7 +461,8 @@ TEST(IsStorable, RefusesRecordsThatWouldNotReadBack) {
   EXPECT_TRUE(data::is_storable(data::payroll_record{'M', 1, 1, 1}));
 }
 
-// Two sample records of each type, with a value that is rounded when stored.
+// Two sample records of each type, with a value that needs more than six
+// digits to be stored, and is read back as it was written.
 template <typename R>
 struct sample;
 
@@ -369,9 +472,7 @@ struct sample<data::guest_record> {
   static std::vector<data::guest_record> written() {
     return {anna, {402, "Ole", "Lund", "Bergen", "+47-22", 'T', 150.1234, 12}};
   }
-  static std::vector<data::guest_record> read() {
-    return {anna, {402, "Ole", "Lund", "Bergen", "+47-22", 'T', 150.123, 12}};
-  }
+  static std::vector<data::guest_record> read() { return written(); }
 };
 
 template <>
@@ -380,7 +481,7 @@ struct sample<data::party_record> {
   static std::vector<data::party_record> written() {
     return {{2.5, 100, "12/05"}, {1234567.8, 0.35, "31/12"}};
   }
-  static std::vector<data::party_record> read() { return {{2.5, 100, "12/05"}, {1234570, 0.35, "31/12"}}; }
+  static std::vector<data::party_record> read() { return written(); }
 };
 
 template <>
@@ -389,9 +490,7 @@ struct sample<data::payroll_record> {
   static std::vector<data::payroll_record> written() {
     return {{'C', 40, 54, 216}, {'S', 12.5, -3.2, 1.0 / 3}};
   }
-  static std::vector<data::payroll_record> read() {
-    return {{'C', 40, 54, 216}, {'S', 12.5, -3.2, 0.333333}};
-  }
+  static std::vector<data::payroll_record> read() { return written(); }
 };
 
 template <>

@@ -277,7 +277,7 @@ TEST_F(ReservationScreen, FirstCycleSummaryShowsEmptyNamesAndZeros) {
 TEST_F(ReservationScreen, SummaryKeepsTheLastBookingAcrossSalonAndOtherCycles) {
   type("s\n1\nAnna Berg Oslo 555 150.1234 3\n101\ny\nc\n2 50 01/01\ny\nz\nn\n");
   hotel_.reservation();
-  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 150.123 3\n");
+  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 150.1234 3\n");
   EXPECT_EQ(last_screen(output()),
             "First Name of Customer is:Anna\n"
             "Family Name of Customer : Berg\n"
@@ -448,6 +448,49 @@ TEST_F(ReservationScreen, SalonKeepsTheDateAsTyped) {
   hotel_.reservation();
   EXPECT_EQ(output().find("conflicted"), std::string::npos) << output();
   EXPECT_EQ(read_file("party.txt"), "1 50 12/05\n4 20 013.5\n");
+}
+
+TEST_F(ReservationScreen, DamagedGuestLineIsCountedPastAndNoRoomIsBooked) {
+  // The count skips the damaged line and names it; the booking, which could
+  // not tell whether the line holds the room, asks no room number and stores nothing.
+  for (const std::string file :
+       {"x\n150 Old Guest Bergen 777 S 100 1\n", "150 Old Guest Bergen 777 S 100 1\nx"}) {
+    const std::string line = file.starts_with('x') ? "1" : "2";
+    write_file("information.txt", file);
+    out_.str("");
+    type("s\n1\nAnna Berg Oslo 555 150 3\nkn\n");
+    hotel_.reservation();
+    const std::string note = "information.txt line " + line + " cannot be read\n";
+    EXPECT_NE(output().find(note + "Total single bed available is 99\n"), std::string::npos) << output();
+    EXPECT_EQ(output().find("Room NO.: "), std::string::npos) << output();
+    EXPECT_NE(output().find(note + "The Reservation Is Finished\nPress any key to continue."),
+              std::string::npos)
+        << output();
+    EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
+    EXPECT_EQ(read_file("information.txt"), file);
+  }
+}
+
+TEST_F(ReservationScreen, DamagedSalonLineStoresNothingAndSaysWhichLine) {
+  const std::string file = "2 50 12/05 late\n3 60 13/05\n";
+  write_file("party.txt", file);
+  type("c\n3 60 14/05\nkn\n");
+  hotel_.reservation();
+  EXPECT_NE(
+      output().find("**********************\nparty.txt line 1 cannot be read\nPress any key to continue."),
+      std::string::npos)
+      << output();
+  EXPECT_EQ(output().find("Error writing the file"), std::string::npos) << output();
+  EXPECT_EQ(read_file("party.txt"), file);
+}
+
+TEST_F(ReservationScreen, SalonDateOnAWholeLineIsAConflictWhateverFollows) {
+  const std::string file = "3 60 13/05\n2 50 12/05 late\n";
+  write_file("party.txt", file);
+  type("c\n3 60 13/05\nkn\n");
+  hotel_.reservation();
+  EXPECT_NE(output().find("The party time is conflicted.Please choose another time.\n"), std::string::npos);
+  EXPECT_EQ(read_file("party.txt"), file);
 }
 
 TEST_F(ReservationScreen, InformationStartsEmpty) {
