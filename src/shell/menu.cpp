@@ -48,7 +48,7 @@ void hotel::menu() {
         bill();
         break;
       case 'Q':
-        con.out().flush();
+        con.leave();
         std::exit(1);
       default:
         break;
