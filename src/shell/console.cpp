@@ -18,7 +18,6 @@ constexpr std::string_view escape = "\x1b[";
 // memory, and large enough that a screen is usually cleared before.
 constexpr std::size_t unread_limit = std::size_t{64} * 1024;
 
-
 // "Window is 50x15, needs 80x25. Press any key."
 constexpr std::string_view small_window_found = "Window is ";
 constexpr std::string_view small_window_needed = ", needs ";

@@ -84,7 +84,7 @@ class screen_copy {
   }
 
   window_size size_;
-  std::vector<cell> cells_;  // rows in a ring: scrolling moves top_, not cells
+  std::vector<cell> cells_;   // rows in a ring: scrolling moves top_, not cells
   std::vector<int> written_;  // per stored row, how many of its cells are written
   int top_ = 0;               // the stored row that is the window's first
   int column_ = 0;            // 0-based
@@ -92,7 +92,7 @@ class screen_copy {
   bool wrap_due_ = false;
   int colour_ = -1;
   state state_ = state::text;
-  std::string parameters_;  // of the control sequence being read
-  std::string pending_;     // the bytes so far of a UTF-8 character
+  std::string parameters_;          // of the control sequence being read
+  std::string pending_;             // the bytes so far of a UTF-8 character
   std::size_t pending_length_ = 0;  // and how many it has
 };
