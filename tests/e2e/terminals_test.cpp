@@ -700,8 +700,11 @@ TEST(SeveralTerminals, ABookingWaitsForTheLockAndSaysSoOnceAfterASecond) {
   EXPECT_EQ(s.row_text(25), "");
   const std::string& raw = s.raw_output();
   const auto shown = raw.find(waiting);
-  const auto redrawn = raw.find("Room NO.: 150", shown);
-  EXPECT_LT(redrawn, raw.find(finished, shown));
+  const auto done = raw.find(finished, shown);
+  const auto redrawn = raw.find("\x1b[H\x1b[2J", shown);
+  EXPECT_LT(redrawn, done);
+  EXPECT_LT(raw.find("Room NO.: ", redrawn), done);
+  EXPECT_LT(raw.find("150", redrawn), done);
   EXPECT_EQ(s.read_file("information.txt"), guest_line(150, "Anna", "Berg") + "\n");
   ASSERT_TRUE(clerk.leave_reservation());
 }
