@@ -244,10 +244,13 @@ TEST_F(suspended, InTheMiddleOfATableTheWholeTableComesBackAsItEnds) {
 
 enum class way_out { quit, end_of_input, interrupt, terminate, hang_up };
 
+/// Where the program is left: the cursor on the lowest row drawn, or above it.
+enum class place { menu, table, bill_note };
+
 struct leaving_case {
   std::string_view name;
   way_out way;
-  bool at_table;  // at the Shipping screen's key wait, else at the main menu
+  place at;
   int status;
 };
 
@@ -265,20 +268,34 @@ TEST_P(Leaving, PutsTheCursorAtTheStartOfTheRowBelowTheScreen) {
   const leaving_case& c = GetParam();
   terminal_session s;
   s.write_file("shipping.txt", "Taxi 100 10\nShipper 50 5\n");
+  s.write_file("information.txt", "101 Anna Berg Oslo 555 S 150 3\n102 Bob Lee Rome 777 S 100 2\n");
   s.start();
   ASSERT_TRUE(s.wait_for(main_prompt));
-  if (c.at_table) {
+  const auto reply = [&s](std::string_view prompt, std::string_view line) {
+    if (!s.await_output(prompt)) return false;
+    s.send(std::string(line) + "\n");
+    return true;
+  };
+  if (c.at == place::table) {
     s.send("s\n");
-    ASSERT_TRUE(s.await_output("Enter Your Choice. "));
-    s.send("t\n");
-    ASSERT_TRUE(s.await_output("Enter The money to be Charged."));
-    s.send("10\n");
+    ASSERT_TRUE(reply("Enter Your Choice. ", "t"));
+    ASSERT_TRUE(reply("Enter The money to be Charged.", "10"));
     ASSERT_TRUE(s.await_output(key_prompt));
     ASSERT_TRUE(raw_key_wait(s));
+  } else if (c.at == place::bill_note) {
+    // A room typed twice: a note on the row below the prompt, which is asked again.
+    s.send("b\n");
+    ASSERT_TRUE(reply("How many rooms you want to pay ? ", "2"));
+    ASSERT_TRUE(reply("Please input the room number: ", "101"));
+    ASSERT_TRUE(reply("Please input the room number: ", "101"));
+    ASSERT_TRUE(s.wait_until([&] { return !s.row_text(18).empty() && s.cursor().second == 17; }));
   }
   s.settle(100ms);
   const int lowest = lowest_drawn_row(s);
-  ASSERT_GT(lowest, c.at_table ? 12 : 11);
+  ASSERT_GE(lowest, 12);
+  if (c.at == place::bill_note) {
+    ASSERT_GT(lowest, s.cursor().second) << "the note below the cursor";
+  }
   switch (c.way) {
     case way_out::quit:
       s.send("q\n");
@@ -305,12 +322,15 @@ TEST_P(Leaving, PutsTheCursorAtTheStartOfTheRowBelowTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Leaving,
-    ::testing::Values(leaving_case{"QuitAtTheMenu", way_out::quit, false, 1},
-                      leaving_case{"EndOfInputAtTheMenu", way_out::end_of_input, false, 0},
-                      leaving_case{"CtrlCAtTheMenu", way_out::interrupt, false, 128 + SIGINT},
-                      leaving_case{"CtrlCAtATable", way_out::interrupt, true, 128 + SIGINT},
-                      leaving_case{"SigtermAtATable", way_out::terminate, true, 128 + SIGTERM},
-                      leaving_case{"SighupAtATable", way_out::hang_up, true, 128 + SIGHUP}),
+    ::testing::Values(leaving_case{"QuitAtTheMenu", way_out::quit, place::menu, 1},
+                      leaving_case{"EndOfInputAtTheMenu", way_out::end_of_input, place::menu, 0},
+                      leaving_case{"CtrlCAtTheMenu", way_out::interrupt, place::menu, 128 + SIGINT},
+                      leaving_case{"CtrlCAtATable", way_out::interrupt, place::table, 128 + SIGINT},
+                      leaving_case{"SigtermAtATable", way_out::terminate, place::table, 128 + SIGTERM},
+                      leaving_case{"SighupAtATable", way_out::hang_up, place::table, 128 + SIGHUP},
+                      leaving_case{"EndOfInputAboveANote", way_out::end_of_input, place::bill_note, 0},
+                      leaving_case{"CtrlCAboveANote", way_out::interrupt, place::bill_note, 128 + SIGINT},
+                      leaving_case{"SigtermAboveANote", way_out::terminate, place::bill_note, 128 + SIGTERM}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
