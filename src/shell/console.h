@@ -32,10 +32,10 @@ class terminal {
   /// From now on `echo` is given every run of bytes that line input reads
   /// from the keyboard before any of it is taken apart: what the terminal
   /// echoed as the clerk typed. Empty: no more.
-  virtual void watch_echo(std::function<void(std::string_view)> echo) { static_cast<void>(echo); }
+  virtual void watch_echo(const std::function<void(std::string_view)>& echo) { static_cast<void>(echo); }
   /// From now on `redraw` is called from a line read or a key wait once the
   /// program has been continued after a stop. Empty: no more.
-  virtual void on_continue(std::function<void()> redraw) { static_cast<void>(redraw); }
+  virtual void on_continue(const std::function<void()>& redraw) { static_cast<void>(redraw); }
   /// The lowest row (1-based) the screen has drawn on, or 0 for none: however
   /// the program ends, the cursor is left on the row below it.
   virtual void set_last_row(int row) { static_cast<void>(row); }

@@ -340,11 +340,11 @@ posix_terminal::~posix_terminal() {
   }
 }
 
-void posix_terminal::watch_echo(std::function<void(std::string_view)> echo) {
-  if (echoed_input_) echoed_input_->watch(std::move(echo));
+void posix_terminal::watch_echo(const std::function<void(std::string_view)>& echo) {
+  if (echoed_input_) echoed_input_->watch(echo);
 }
 
-void posix_terminal::on_continue(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+void posix_terminal::on_continue(const std::function<void()>& redraw) { redraw_ = redraw; }
 
 void posix_terminal::set_last_row(int row) { saved.last_row = row; }
 

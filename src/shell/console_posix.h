@@ -86,8 +86,8 @@ class posix_terminal : public terminal {
   [[nodiscard]] window_size size() const override;
   [[nodiscard]] bool has_keyboard() const override;
   [[nodiscard]] bool read_key() override;
-  void watch_echo(std::function<void(std::string_view)> echo) override;
-  void on_continue(std::function<void()> redraw) override;
+  void watch_echo(const std::function<void(std::string_view)>& echo) override;
+  void on_continue(const std::function<void()>& redraw) override;
   void set_last_row(int row) override;
 
  private:

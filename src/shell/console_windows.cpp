@@ -195,8 +195,8 @@ class windows_terminal : public terminal {
     }
   }
 
-  void watch_echo(std::function<void(std::string_view)> echo) override {
-    if (echoed_input_) echoed_input_->watch(std::move(echo));
+  void watch_echo(const std::function<void(std::string_view)>& echo) override {
+    if (echoed_input_) echoed_input_->watch(echo);
   }
 
   void set_last_row(int row) override { saved.last_row = row; }

@@ -202,7 +202,7 @@ void screen_copy::put(std::string_view glyph) {
   if (!target.written()) ++written_[static_cast<std::size_t>((top_ + row_) % size_.rows)];
   target.length = static_cast<std::uint8_t>(std::min(glyph.size(), target.bytes.size()));
   std::copy_n(glyph.begin(), target.length, target.bytes.begin());
-  target.colour = static_cast<std::int8_t>(colour_);
+  target.colour = static_cast<std::int16_t>(colour_);
   if (column_ == size_.columns - 1) {
     wrap_due_ = true;
   } else {

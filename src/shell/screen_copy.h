@@ -18,7 +18,7 @@ struct window_size {
 struct cell {
   std::array<char, 4> bytes{};  ///< of one UTF-8 character, or of one byte that starts none
   std::uint8_t length = 0;      ///< 0 where nothing was written since the cell was cleared
-  std::int8_t colour = -1;      ///< the SGR foreground code it was written in, -1 the normal colour
+  std::int16_t colour = -1;     ///< the SGR foreground code it was written in, -1 the normal colour
 
   /// The character as written; empty for a cleared cell.
   [[nodiscard]] std::string_view glyph() const { return {bytes.data(), length}; }
