@@ -61,7 +61,7 @@ TEST(ScreenCopy, TheLastColumnWaitsForTheNextCharacterToWrap) {
 
 TEST(ScreenCopy, TheBottomRowScrollsOnlyPastIt) {
   std::string lines = "top";
-  for (int i = 2; i <= 25; ++i) lines += "\nrow" + std::to_string(i);
+  for (int i = 2; i <= 25; ++i) lines.append("\nrow").append(std::to_string(i));
   const screen_copy full = written(lines);
   EXPECT_EQ(cells(full, 1, 1, 3), "top");
   EXPECT_EQ(cells(full, 1, 25, 5), "row25");
@@ -143,13 +143,17 @@ void expect_redrawn_alike(const screen_copy& original) {
 
 TEST(ScreenCopy, ARedrawShowsTheCopyExactly) {
   std::string table;
-  for (int i = 0; i < 40; ++i) table += "|" + std::to_string(i) + "\x1b[93m yellow \x1b[39m|\n";
+  for (int i = 0; i < 40; ++i) {
+    table += '|';
+    table += std::to_string(i);
+    table += "\x1b[93m yellow \x1b[39m|\n";
+  }
   for (const std::string& bytes : {
            std::string("\x1b[H\x1b[2J\x1b[2;5H\x1b[31m****\x1b[39m\x1b[12;5HEnter: r"),
            std::string("\x1b[3;5H\x1b[93m    \x1b[39m a\x1b[3;7Hx"),  // coloured blanks and a gap
            table,
-           std::string(80, 'w'),                               // a wrap due at the end
-           std::string("\x1b[25;70H") + std::string(11, 'z'),  // and one that scrolled
+           std::string(80, 'w'),                   // a wrap due at the end
+           std::string("\x1b[25;70Hzzzzzzzzzzz"),  // and one that scrolled
            std::string("\xc3\xa9t\xc3\xa9\n"),
        }) {
     SCOPED_TRACE(bytes);
@@ -218,10 +222,10 @@ TEST_F(console_copy, ANoticeGoesOnTheFirstRowWhenTheCursorIsOnTheLast) {
 TEST_F(console_copy, ANoticeKeepsOffTheLastColumn) {
   con.clrscr();
   con.show_notice(std::string(79, 'n'));
-  EXPECT_EQ(cells(con.screen(), 1, 25, 80), std::string(79, 'n') + ".");
+  EXPECT_EQ(cells(con.screen(), 1, 25, 80), std::string(79, 'n').append("."));
   con.clear_notice();
   con.show_notice(std::string(80, 'n'));
-  EXPECT_EQ(cells(con.screen(), 1, 25, 80), std::string(79, 'n') + ".");
+  EXPECT_EQ(cells(con.screen(), 1, 25, 80), std::string(79, 'n').append("."));
   EXPECT_FALSE(con.screen().wrap_due());
 }
 
