@@ -17,7 +17,8 @@ set(hotel_portable_sources
   shell/command_line.cpp
   shell/console.cpp
   shell/input.cpp
-  shell/menu.cpp)
+  shell/menu.cpp
+  shell/screen_copy.cpp)
 
 if(WIN32)
   set(hotel_platform_sources

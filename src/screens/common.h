@@ -42,15 +42,38 @@ inline constexpr std::string_view damage_after = " cannot be read";
 /// Written once when a step has waited about a second for the folder lock.
 inline constexpr std::string_view waiting_line = "Waiting for another terminal...";
 
+/// The waiting line of one lock step: shown by show(), on a row of its own,
+/// and gone with this, the screen then as it was.
+class waiting_notice {
+ public:
+  explicit waiting_notice(console& con) : con_(con) {}
+  ~waiting_notice() {
+    if (shown_) con_.clear_notice();
+  }
+  waiting_notice(const waiting_notice&) = delete;
+  waiting_notice& operator=(const waiting_notice&) = delete;
+
+  void show() {
+    con_.show_notice(waiting_line);
+    shown_ = true;
+  }
+
+ private:
+  console& con_;
+  bool shown_ = false;
+};
+
 /// The folder lock of one step of a screen, held while it lives: exclusive for
 /// a step that reads and then writes, shared for one that only reads. Never
 /// keep one across a keyboard wait, nor while the step writes to the console:
 /// a terminal that stops taking output (Ctrl-S) would hold up every other
-/// copy. A long wait shows one line, at once.
+/// copy. A long wait shows one line, at once, which is gone once the wait is
+/// over (the notice ends after the lock is made, as this returns).
 /// A writing step whose lock is not held() writes nothing and says
 /// write_error.
 [[nodiscard]] inline data::folder_lock lock_step(console& con, data::lock_mode mode) {
-  return data::folder_lock(mode, [&con] { con.out() << waiting_line << '\n' << std::flush; });
+  waiting_notice notice(con);
+  return data::folder_lock(mode, [&notice] { notice.show(); });
 }
 
 /// A snapshot of the data file `name` for a step that only reads: taken under

@@ -14,6 +14,10 @@ constexpr std::array<int, 16> palette_sgr{
 
 constexpr std::string_view escape = "\x1b[";
 
+// How much output may wait before the screen's copy takes it in: a bound on
+// memory, and large enough that a screen is usually cleared before.
+constexpr std::size_t unread_limit = std::size_t{64} * 1024;
+
 // "Window is 50x15, needs 80x25. Press any key."
 constexpr std::string_view small_window_found = "Window is ";
 constexpr std::string_view small_window_needed = ", needs ";
@@ -31,14 +35,107 @@ bool colour_wanted() {
   return no_colour == nullptr || *no_colour == '\0';
 }
 
+echo_streambuf::int_type echo_streambuf::underflow() {
+  const int_type got = source_.sbumpc();
+  if (traits_type::eq_int_type(got, traits_type::eof())) return got;
+  byte_ = traits_type::to_char_type(got);
+  if (echo_) echo_(std::string_view(&byte_, 1));
+  setg(&byte_, &byte_, &byte_ + 1);
+  return got;
+}
+
 console::console(std::istream& in, std::ostream& out, bool colour, terminal* term)
-    : in_(in), out_(out), colour_(colour), term_(term) {
-  if (term_ != nullptr) size_ = term_->size();
+    : in_(in),
+      target_(*out.rdbuf()),
+      colour_(colour),
+      term_(term),
+      size_(term_ != nullptr ? term_->size() : window_size{}),
+      copy_(size_),
+      copying_(*this, target_),
+      out_(&copying_) {
+  // Every read of the clerk's input first shows what was written before it.
+  in_.tie(&out_);
+  if (term_ == nullptr) return;
+  term_->watch_echo([this](std::string_view bytes) { take_in_echo(bytes); });
+  term_->on_continue([this] { redraw(); });
+}
+
+console::~console() {
+  if (term_ == nullptr) return;
+  term_->watch_echo({});
+  term_->on_continue({});
+}
+
+void console::take_in(std::string_view bytes) {
+  unread_ += bytes;
+  if (unread_.size() >= unread_limit) {
+    copy_.write(unread_);
+    unread_.clear();
+  }
+}
+
+void console::take_in_echo(std::string_view bytes) {
+  catch_up();
+  copy_.echo(bytes);
+  shown();
+}
+
+void console::catch_up() {
+  copying_.forward();
+  copy_.write(unread_);
+  unread_.clear();
+}
+
+// The output reaches the window now: a terminal that ends the program while
+// it waits must know how far down the screen goes. Only a keyboard waits
+// that long; without one the copy follows when asked.
+void console::shown() {
+  if (term_ == nullptr || !term_->has_keyboard()) return;
+  catch_up();
+  const int row = copy_.last_row();
+  if (row == last_row_) return;
+  last_row_ = row;
+  term_->set_last_row(row);
+}
+
+const screen_copy& console::screen() {
+  catch_up();
+  return copy_;
+}
+
+console::copying_streambuf::copying_streambuf(console& owner, std::streambuf& target)
+    : owner_(owner), target_(target) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+void console::copying_streambuf::forward() {
+  const std::string_view gathered(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  if (gathered.empty()) return;
+  owner_.take_in(gathered);
+  target_.sputn(gathered.data(), static_cast<std::streamsize>(gathered.size()));
+}
+
+console::copying_streambuf::int_type console::copying_streambuf::overflow(int_type ch) {
+  forward();
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  *pptr() = traits_type::to_char_type(ch);
+  pbump(1);
+  return ch;
+}
+
+int console::copying_streambuf::sync() {
+  forward();
+  owner_.shown();
+  return target_.pubsync();
 }
 
 void console::clrscr() {
   // The window may have been resized since the last screen.
   if (term_ != nullptr) size_ = term_->size();
+  copying_.forward();
+  unread_.clear();
+  copy_.reset(size_);
   out_ << escape << 'H' << escape << "2J";
 }
 
@@ -74,6 +171,45 @@ void console::warn_small_window() {
   out_ << small_window_found << size_.columns << 'x' << size_.rows << small_window_needed << needed.columns
        << 'x' << needed.rows << small_window_key;
   getch();
+}
+
+void console::show_notice(std::string_view line) {
+  catch_up();
+  if (!before_notice_) before_notice_ = copy_;
+  const auto [column, row] = copy_.cursor();
+  const window_size window = copy_.size();
+  const int notice_row = row == window.rows ? 1 : window.rows;
+  const auto room = static_cast<std::size_t>(window.columns);
+  // Erase the row first: the line stands alone on it. One column is left
+  // free, so the line never leaves the terminal with a wrap due.
+  out_ << escape << notice_row << ";1H" << escape << 'K' << line.substr(0, room - 1);
+  out_ << escape << row << ';' << column << 'H';
+  out_.flush();
+}
+
+void console::clear_notice() {
+  if (!before_notice_) return;
+  copying_.forward();
+  unread_.clear();  // the notice itself, and only it
+  copy_ = *before_notice_;
+  before_notice_.reset();
+  const std::string drawing = copy_.redraw();
+  target_.sputn(drawing.data(), static_cast<std::streamsize>(drawing.size()));
+}
+
+void console::redraw() {
+  catch_up();
+  const std::string drawing = copy_.redraw();
+  target_.sputn(drawing.data(), static_cast<std::streamsize>(drawing.size()));
+  target_.pubsync();
+}
+
+void console::leave() {
+  catch_up();
+  const int row = copy_.last_row();
+  if (row > 0) out_ << escape << row << ";1H";
+  out_ << '\n';
+  out_.flush();
 }
 
 char console::toupper(char letter) {

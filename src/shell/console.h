@@ -1,22 +1,20 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
+#include "shell/screen_copy.h"
+
 /// Thrown by every read of the console when its input has ended: the program
 /// then closes down cleanly instead of waiting for a clerk who is gone.
 struct end_of_input {};
-
-/// Columns and rows of a console window; by default the size the screens
-/// are drawn for, which is also taken when a terminal cannot tell its own.
-struct window_size {
-  int columns = 80;
-  int rows = 25;
-};
 
 /// What the console needs from the terminal it runs on. Each platform has its
 /// own form in its console file (console_posix.cpp, console_windows.cpp).
@@ -30,17 +28,56 @@ class terminal {
   /// Waits for one key press without echo and without Enter. A key that
   /// sends several bytes counts as one. False when no key can come any more.
   [[nodiscard]] virtual bool read_key() = 0;
+
+  /// From now on `echo` is given every run of bytes that line input reads
+  /// from the keyboard before any of it is taken apart: what the terminal
+  /// echoed as the clerk typed. Empty: no more.
+  virtual void watch_echo(const std::function<void(std::string_view)>& echo) { static_cast<void>(echo); }
+  /// From now on `redraw` is called from a line read or a key wait once the
+  /// program has been continued after a stop. Empty: no more.
+  virtual void on_continue(const std::function<void()>& redraw) { static_cast<void>(redraw); }
+  /// The lowest row (1-based) the screen has drawn on, or 0 for none: however
+  /// the program ends, the cursor is left on the row below it.
+  virtual void set_last_row(int row) { static_cast<void>(row); }
+};
+
+/// Passes on every byte read from `source`, and hands each one to `echo`
+/// as it goes: line input from a terminal, whose echo the console learns.
+class echo_streambuf : public std::streambuf {
+ public:
+  /// Reads from `source`, which must outlive it.
+  explicit echo_streambuf(std::streambuf& source) : source_(source) {}
+
+  /// From now on `echo` sees the bytes read; empty: none.
+  void watch(std::function<void(std::string_view)> echo) { echo_ = std::move(echo); }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  std::streambuf& source_;
+  std::function<void(std::string_view)> echo_;
+  char byte_ = 0;
 };
 
 /// The text console every screen draws on: a clear screen, a text colour,
 /// cursor moves, coloured prints and key waits, plus the two text streams.
 /// All of it goes through one buffered output stream, so the order on screen
 /// is the order written and a screen reaches the terminal in one piece.
+/// The console keeps a copy of what that stream has drawn, and of what the
+/// terminal echoed at line prompts, so the screen can be drawn again as it
+/// stands.
 class console {
  public:
   /// A console on the given streams. `colour` false writes no colour escapes.
   /// Without a terminal the window is 80 x 25 and key waits read `in`.
+  /// `out` is written through out(), which must be used for all output;
+  /// what is written there reaches `out` when out() is flushed, which every
+  /// read of `in` does first (the console ties `in` to out()).
   console(std::istream& in, std::ostream& out, bool colour = true, terminal* term = nullptr);
+  ~console();
+  console(const console&) = delete;
+  console& operator=(const console&) = delete;
 
   /// Clears the whole window; the cursor goes to column 1, row 1.
   void clrscr();
@@ -60,16 +97,66 @@ class console {
   /// Upper-cases a menu letter; other characters pass unchanged.
   [[nodiscard]] static char toupper(char letter);
 
+  /// Shows `line` on a row of its own, the window's last row (or its first
+  /// when the cursor stands on the last), over whatever stands there, leaves
+  /// the cursor where it was and shows all output. clear_notice puts back
+  /// what the line covered.
+  void show_notice(std::string_view line);
+  /// After show_notice: the screen as it was before the notice, exactly;
+  /// it reaches the terminal with the next output shown. Nothing otherwise.
+  void clear_notice();
+  /// Draws the whole screen again as the console has drawn it, cursor
+  /// included, and shows it.
+  void redraw();
+  /// On leaving: the cursor to the start of the row below the lowest row
+  /// drawn, and all output shown.
+  void leave();
+
   [[nodiscard]] std::istream& in() { return in_; }
   [[nodiscard]] std::ostream& out() { return out_; }
+  /// What the console has drawn so far, as the window shows it.
+  [[nodiscard]] const screen_copy& screen();
 
  private:
+  /// Gathers what is written and hands it on in pieces, to the copy and then
+  /// to the given stream; flushed, it flushes that stream.
+  class copying_streambuf : public std::streambuf {
+   public:
+    copying_streambuf(console& owner, std::streambuf& target);
+    /// Hands on what was gathered, without flushing the given stream.
+    void forward();
+
+   protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+   private:
+    console& owner_;
+    std::streambuf& target_;
+    std::array<char, 4096> buffer_{};
+  };
+
+  void take_in(std::string_view bytes);
+  void take_in_echo(std::string_view bytes);
+  void catch_up();
+  void shown();
+
   std::istream& in_;
-  std::ostream& out_;
+  std::streambuf& target_;
   bool colour_;
   terminal* term_;
   window_size size_;
   int colour_code_ = -1;
+  screen_copy copy_;
+  // Output not yet taken into copy_: the copy follows when it is asked for,
+  // and drops what a clear of the window makes void unread, so a screen drawn
+  // again and again costs the copy little. Bounded: when full, the copy
+  // takes it in.
+  std::string unread_;
+  std::optional<screen_copy> before_notice_;
+  int last_row_ = 0;
+  copying_streambuf copying_;
+  std::ostream out_;
 };
 
 /// The SGR foreground code of a PC palette colour (4 is red 31, 14 yellow 93),

@@ -1,13 +1,16 @@
 #include "shell/console_posix.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -15,13 +18,17 @@
 
 namespace {
 
-// What a signal handler may touch: the mode found at start, and whether a key
-// wait has the terminal in raw mode right now.
+// What a signal handler may touch: the mode found at start, whether a key
+// wait has the terminal in raw mode right now, the lowest row the screen has
+// drawn on, and the pipe through which a continue after a stop wakes the
+// wait for the keyboard.
 struct saved_terminal {
   termios mode{};
   bool valid = false;
   volatile std::sig_atomic_t raw = 0;
   termios raw_mode{};
+  volatile std::sig_atomic_t last_row = 0;
+  std::array<int, 2> continued{-1, -1};  // read end, write end
 };
 saved_terminal saved;
 
@@ -42,9 +49,31 @@ void restore_mode() {
   saved.raw = 0;
 }
 
-// Normal colour and a fresh line, so the shell's prompt starts clean.
+// Moves the cursor to column 1 of the row below the lowest row drawn.
+void leave_screen() {
+  const int row = saved.last_row;
+  if (row > 0) {
+    // "\x1b[" row ";1H", the number written by hand: no library call here.
+    std::array<char, 24> move{'\x1b', '['};
+    std::size_t length = 2;
+    std::array<char, 12> digits{};
+    std::size_t count = 0;
+    for (int rest = row; rest > 0 && count < digits.size(); rest /= 10) {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    while (count > 0) move[length++] = digits[--count];
+    for (const char c : std::string_view(";1H")) move[length++] = c;
+    write_all(STDOUT_FILENO, std::string_view(move.data(), length));
+  }
+  write_all(STDOUT_FILENO, "\r\n");
+}
+
+// Normal colour and a fresh line below the screen, so the shell's prompt
+// starts clean and lands over nothing drawn.
 void restore_screen() {
-  if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, "\x1b[0m\r\n");
+  if (::isatty(STDOUT_FILENO) != 1) return;
+  write_all(STDOUT_FILENO, "\x1b[0m");
+  leave_screen();
 }
 
 // SA_RESTART: a line read interrupted by Ctrl-Z and fg goes on reading
@@ -66,8 +95,11 @@ void on_ending_signal(int sig) {
   errno = saved_errno;
 }
 
-// Ctrl-Z during a key wait: give the shell its terminal mode back, stop, and
-// take raw mode again once continued.
+// Ctrl-Z: give the shell its terminal mode back, stop, and take raw mode
+// again once continued if a key wait had it. Nothing is written here: with
+// the terminal's output held (Ctrl-S) a write would keep the stop from
+// happening. Once continued, the wait for the keyboard draws the screen
+// again (on_continue_signal).
 void on_stop_signal(int /*sig*/) {
   const int saved_errno = errno;
   const bool was_raw = saved.raw != 0;
@@ -82,6 +114,34 @@ void on_stop_signal(int /*sig*/) {
   install(SIGTSTP, on_stop_signal);
   if (was_raw) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.raw_mode);
   errno = saved_errno;
+}
+
+// Wakes the wait for the keyboard, which draws the screen again.
+void on_continue_signal(int /*sig*/) {
+  const int saved_errno = errno;
+  if (saved.continued[1] >= 0) {
+    const char wake = 'c';
+    static_cast<void>(::write(saved.continued[1], &wake, 1));  // a full pipe has one already
+  }
+  errno = saved_errno;
+}
+
+// Waits until the keyboard has input (or has ended). Every continue after a
+// stop meanwhile calls `on_continue` and the wait goes on.
+void await_keyboard(const std::function<void()>& on_continue) {
+  for (;;) {
+    std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {saved.continued[0], POLLIN, 0}}};
+    const int ready = ::poll(waits.data(), saved.continued[0] >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return;  // the read that follows tells what is wrong
+    if ((waits[1].revents & POLLIN) != 0) {
+      std::array<char, 64> wakes{};
+      while (::read(saved.continued[0], wakes.data(), wakes.size()) > 0) {
+      }
+      if (on_continue) on_continue();
+    }
+    if (waits[0].revents != 0) return;
+  }
 }
 
 void restore_at_exit() {
@@ -197,6 +257,17 @@ bool fd_streambuf::drain() {
   return ok;
 }
 
+keyboard_streambuf::int_type keyboard_streambuf::underflow() {
+  for (;;) {
+    await_keyboard(on_continue_);
+    const ssize_t n = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(buffer_.front());
+  }
+}
+
 key_filter_streambuf::key_filter_streambuf(std::streambuf& source)
     : source_(source), lookahead_(traits_type::eof()) {}
 
@@ -240,8 +311,11 @@ key_filter_streambuf::int_type key_filter_streambuf::underflow() {
 posix_terminal::posix_terminal() {
   if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved.mode) == 0) {
     saved.valid = true;
+    if (::pipe2(saved.continued.data(), O_CLOEXEC | O_NONBLOCK) != 0) saved.continued = {-1, -1};
     plain_input_ = std::cin.rdbuf();
-    filtered_input_.emplace(*plain_input_);
+    keyboard_.emplace(redraw_);
+    echoed_input_.emplace(*keyboard_);
+    filtered_input_.emplace(*echoed_input_);
     std::cin.rdbuf(&*filtered_input_);
     saved.raw_mode = saved.mode;
     saved.raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -250,6 +324,7 @@ posix_terminal::posix_terminal() {
   }
   for (const int sig : ending_signals) install(sig, on_ending_signal);
   install(SIGTSTP, on_stop_signal);
+  install(SIGCONT, on_continue_signal);
   static const bool registered = std::atexit(restore_at_exit) == 0;
   (void)registered;
 }
@@ -259,7 +334,19 @@ posix_terminal::~posix_terminal() {
   restore_mode();
   for (const int sig : ending_signals) std::signal(sig, SIG_DFL);
   std::signal(SIGTSTP, SIG_DFL);
+  std::signal(SIGCONT, SIG_DFL);
+  for (int& fd : saved.continued) {
+    if (fd >= 0) ::close(std::exchange(fd, -1));
+  }
 }
+
+void posix_terminal::watch_echo(const std::function<void(std::string_view)>& echo) {
+  if (echoed_input_) echoed_input_->watch(echo);
+}
+
+void posix_terminal::on_continue(const std::function<void()>& redraw) { redraw_ = redraw; }
+
+void posix_terminal::set_last_row(int row) { saved.last_row = row; }
 
 window_size posix_terminal::size() const {
   winsize ws{};
@@ -277,6 +364,7 @@ bool posix_terminal::read_key() {
   unsigned char byte = 0;
   ssize_t n = 0;
   do {
+    await_keyboard(redraw_);
     n = ::read(STDIN_FILENO, &byte, 1);
   } while (n < 0 && errno == EINTR);
   if (n == 1) consume_sequence(byte);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "shell/console.h"
 
@@ -50,12 +52,30 @@ class key_filter_streambuf : public std::streambuf {
   int_type lookahead_;   // a byte read ahead that starts the next sequence
 };
 
+/// The input of a terminal, read as it comes, in whole reads. While a read
+/// waits, a continue after a stop calls `on_continue` (when not empty), and
+/// the wait goes on.
+class keyboard_streambuf : public std::streambuf {
+ public:
+  /// `on_continue` must outlive it.
+  explicit keyboard_streambuf(const std::function<void()>& on_continue) : on_continue_(on_continue) {}
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  const std::function<void()>& on_continue_;
+  std::array<char, 4096> buffer_{};  // a terminal's line is no longer
+};
+
 /// The POSIX terminal of the program: the window size from the terminal,
 /// key presses read raw, and the terminal mode kept safe. While it lives,
 /// SIGINT, SIGTERM and SIGHUP restore the terminal before the program ends,
-/// and so does an exit; Ctrl-Z during a key wait suspends cleanly. When the
-/// standard input is a terminal, std::cin reads it through a
-/// key_filter_streambuf while this lives.
+/// and so does an exit; Ctrl-Z suspends cleanly, and once continued the
+/// screen is drawn again from a line read or a key wait. When the standard
+/// input is a terminal, std::cin reads it through a key_filter_streambuf,
+/// over an echo_streambuf that shows the console what the terminal echoed,
+/// over a keyboard_streambuf, while this lives.
 class posix_terminal : public terminal {
  public:
   posix_terminal();
@@ -66,8 +86,14 @@ class posix_terminal : public terminal {
   [[nodiscard]] window_size size() const override;
   [[nodiscard]] bool has_keyboard() const override;
   [[nodiscard]] bool read_key() override;
+  void watch_echo(const std::function<void(std::string_view)>& echo) override;
+  void on_continue(const std::function<void()>& redraw) override;
+  void set_last_row(int row) override;
 
  private:
+  std::function<void()> redraw_;
   std::streambuf* plain_input_ = nullptr;
+  std::optional<keyboard_streambuf> keyboard_;
+  std::optional<echo_streambuf> echoed_input_;
   std::optional<key_filter_streambuf> filtered_input_;
 };

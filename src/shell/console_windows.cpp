@@ -12,7 +12,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "shell/console.h"
 
@@ -32,6 +37,8 @@ struct saved_console {
   /// until the process ends).
   HANDLE interrupted = nullptr;
   std::atomic<bool> restored{false};
+  /// The lowest row the screen has drawn on, 0 for none.
+  std::atomic<int> last_row{0};
 };
 saved_console saved;
 
@@ -71,13 +78,20 @@ void restore_at_exit() {
   restore_console("\x1b[0m");
 }
 
-// Ctrl-C and Ctrl-Break: the console back as it was, then the end of the
-// process with the status Windows gives any console program ended by Ctrl-C
-// (STATUS_CONTROL_C_EXIT, 0xC000013A).
+// Normal colour, then column 1 of the row below the lowest row drawn.
+std::string farewell_below_screen() {
+  std::string farewell = "\x1b[0m";
+  if (const int row = saved.last_row; row > 0) farewell += "\x1b[" + std::to_string(row) + ";1H";
+  return farewell + "\r\n";
+}
+
+// Ctrl-C and Ctrl-Break: the console back as it was, the cursor below the
+// screen, then the end of the process with the status Windows gives any
+// console program ended by Ctrl-C (STATUS_CONTROL_C_EXIT, 0xC000013A).
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (saved.interrupted != nullptr) SetEvent(saved.interrupted);
-  restore_console("\x1b[0m\r\n");
+  restore_console(farewell_below_screen());
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
@@ -136,11 +150,19 @@ class handle_streambuf : public std::streambuf {
 /// The Windows terminal of the program. The console's own line input serves
 /// the prompts (Ctrl-Z then Enter ends the input there; arrow and function
 /// keys edit the line and never reach a prompt); key waits read input events. While it lives, Ctrl-C restores
-/// the console before the program ends, and so does an exit.
+/// the console before the program ends, and so does an exit. std::cin reads
+/// the console through an echo_streambuf, which shows the console what the
+/// line input echoed.
 class windows_terminal : public terminal {
  public:
-  windows_terminal() = default;
+  windows_terminal() {
+    if (!saved.input_is_console) return;
+    plain_input_ = std::cin.rdbuf();
+    echoed_input_.emplace(*plain_input_);
+    std::cin.rdbuf(&*echoed_input_);
+  }
   ~windows_terminal() override {
+    if (echoed_input_) std::cin.rdbuf(plain_input_);
     await_interrupt();
     restore_console("\x1b[0m");
   }
@@ -172,6 +194,16 @@ class windows_terminal : public terminal {
       if (key.bKeyDown != 0 && !is_modifier(key.wVirtualKeyCode)) return true;
     }
   }
+
+  void watch_echo(const std::function<void(std::string_view)>& echo) override {
+    if (echoed_input_) echoed_input_->watch(echo);
+  }
+
+  void set_last_row(int row) override { saved.last_row = row; }
+
+ private:
+  std::streambuf* plain_input_ = nullptr;
+  std::optional<echo_streambuf> echoed_input_;
 };
 
 }  // namespace

@@ -27,16 +27,13 @@ int main(int argc, char** argv) {
     return unusable_terminal;
   }
   std::ostream screen(system.screen.get());
-  // Every read of the clerk's input first shows what was written before it.
-  std::cin.tie(&screen);
   console con(std::cin, screen, colour_wanted(), system.keys.get());
   hotel front_office(con);
   try {
     con.warn_small_window();
     front_office.menu();
   } catch (const end_of_input&) {
-    screen << '\n';  // leave the shell a fresh line
-    screen.flush();
+    con.leave();  // the shell's prompt below the screen
     return 0;
   }
 }

@@ -50,7 +50,7 @@ void hotel::menu() {
         bill();
         break;
       case 'Q':
-        con.out().flush();
+        con.leave();
         std::exit(1);
       default:
         break;

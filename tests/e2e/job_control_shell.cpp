@@ -5,6 +5,9 @@
 // then has a parent outside it in the same session, as under a shell, so the
 // system acts on its job-control stops instead of dropping them; and it stays
 // in the foreground, so that a SIGCONT from the test lets it read on.
+// Each time the program stops, it writes what a shell would, over the screen:
+// the window cleared and a line saying the job stopped, so that a test sees
+// whether the program draws its screen again once continued.
 // Exits with the program's status, 128 + the signal when one ended it.
 
 #include <signal.h>
@@ -33,7 +36,12 @@ int main(int argc, char** argv) {
   ::setpgid(child, child);
   int status = 0;
   for (;;) {
-    const pid_t r = ::waitpid(child, &status, 0);
+    const pid_t r = ::waitpid(child, &status, WUNTRACED);
+    if (r == child && WIFSTOPPED(status)) {
+      static constexpr char stopped[] = "\x1b[H\x1b[2J[1]+  Stopped\r\n$ ";
+      static_cast<void>(::write(STDOUT_FILENO, stopped, sizeof stopped - 1));
+      continue;
+    }
     if (r == child) break;
     if (r < 0 && errno != EINTR) return 127;
   }

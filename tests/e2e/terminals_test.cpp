@@ -687,15 +687,28 @@ TEST(SeveralTerminals, ABookingWaitsForTheLockAndSaysSoOnceAfterASecond) {
   EXPECT_LE(shown_after, 2500ms);
   s.settle(1500ms, 1500ms);
   EXPECT_EQ(occurrences(s.raw_output(), waiting), 1u);
-  // One line below the answer, and nothing else drawn: the booking waits.
+  // On the window's last row, alone, and nothing else drawn: the booking
+  // waits, the cursor after the answer.
+  EXPECT_EQ(s.row_text(25), waiting);
+  EXPECT_EQ(s.row_text(24), "");
   const auto [column, row] = s.cursor();
   EXPECT_EQ(column, 1);
-  EXPECT_EQ(s.row_text(row - 1), waiting);
-  EXPECT_EQ(s.row_text(row - 2), "Room NO.: 150");
+  EXPECT_LT(row, 24);
+  EXPECT_EQ(s.row_text(row - 1), "Room NO.: 150");
   EXPECT_EQ(s.read_file("information.txt"), "");
 
   other.release();
   ASSERT_TRUE(clerk.await(finished));
+  // Gone with the wait: the screen is drawn again as it was, the answer
+  // included, before the step goes on.
+  EXPECT_EQ(s.row_text(25), "");
+  const std::string& raw = s.raw_output();
+  const auto shown = raw.find(waiting);
+  const auto done = raw.find(finished, shown);
+  const auto redrawn = raw.find("\x1b[H\x1b[2J", shown);
+  EXPECT_LT(redrawn, done);
+  EXPECT_LT(raw.find("Room NO.: ", redrawn), done);
+  EXPECT_LT(raw.find("150", redrawn), done);
   EXPECT_EQ(s.read_file("information.txt"), guest_line(150, "Anna", "Berg") + "\n");
   ASSERT_TRUE(clerk.leave_reservation());
 }

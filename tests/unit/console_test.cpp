@@ -35,12 +35,14 @@ TEST_F(console_on_strings, ColouredPrintReturnsToTheNormalColour) {
   con.textcolor(4);
   con.cprintf("menu");
   con.out() << "plain";
+  con.out().flush();
   EXPECT_EQ(out.str(), "\x1b[31mmenu\x1b[39mplain");
 }
 
 TEST_F(console_on_strings, YellowIsTheBrightSgrCode) {
   con.textcolor(14);
   con.cprintf("x");
+  con.out().flush();
   EXPECT_EQ(out.str(), "\x1b[93mx\x1b[39m");
 }
 
@@ -51,11 +53,13 @@ TEST(Console, NoColourWritesTextOnly) {
   con.textcolor(4);
   con.cprintf("menu");
   con.gotoxy(2, 3);
+  con.out().flush();
   EXPECT_EQ(out.str(), "menu\x1b[3;2H");
 }
 
 TEST_F(console_on_strings, ClearScreenHomesTheCursor) {
   con.clrscr();
+  con.out().flush();
   EXPECT_EQ(out.str(), "\x1b[H\x1b[2J");
 }
 
@@ -72,6 +76,7 @@ TEST_P(GotoxyOutsideTheWindow, IsIgnored) {
   fixed_terminal term({100, 30});
   console con{in, out, true, &term};
   con.gotoxy(GetParam().column, GetParam().row);
+  con.out().flush();
   EXPECT_EQ(out.str(), "");
 }
 
@@ -86,6 +91,7 @@ TEST(Console, GotoxyReachesTheReportedCorners) {
   console con{in, out, true, &term};
   con.gotoxy(1, 1);
   con.gotoxy(100, 30);
+  con.out().flush();
   EXPECT_EQ(out.str(), "\x1b[1;1H\x1b[30;100H");
 }
 
@@ -93,6 +99,7 @@ TEST_F(console_on_strings, WithoutATerminalTheWindowIs80By25) {
   con.gotoxy(80, 25);
   con.gotoxy(81, 25);
   con.gotoxy(80, 26);
+  con.out().flush();
   EXPECT_EQ(out.str(), "\x1b[25;80H");
 }
 
@@ -103,6 +110,7 @@ TEST_F(console_on_strings, StreamAndColouredOutputKeepTheirOrder) {
   con.out() << "c\n";
   con.gotoxy(1, 2);
   con.out() << "d";
+  con.out().flush();
   EXPECT_EQ(out.str(), "a\x1b[93mb\x1b[39mc\n\x1b[2;1Hd");
 }
 

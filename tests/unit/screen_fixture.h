@@ -39,7 +39,11 @@ class screen_test : public in_temp_dir {
     in_.clear();
   }
 
-  [[nodiscard]] std::string output() const { return out_.str(); }
+  /// What the screens wrote, all of it.
+  [[nodiscard]] std::string output() {
+    con_.out().flush();
+    return out_.str();
+  }
 
   static std::string read_file(const std::string& name) {
     std::ifstream file(name, std::ios::binary);

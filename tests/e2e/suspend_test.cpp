@@ -1,0 +1,336 @@
+// Ctrl-Z and fg: under a job-control shell, which writes over the screen
+// while the program is stopped, the program draws its screen again once
+// continued, cell for cell and colour for colour, with the cursor where it
+// was, at a line prompt, at a key wait and in the middle of a table; the
+// next answer then lands in the field the screen shows. And however the
+// program ends, the shell's prompt comes below the screen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "screen_session.h"
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::key_prompt;
+using e2e::main_prompt;
+using e2e::options;
+using e2e::terminal_session;
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+
+constexpr int columns = 80;
+constexpr int rows = 25;
+constexpr std::string_view stopped_notice = "[1]+  Stopped";
+constexpr std::string_view room_menu = "Enter the Type of Room you want: ";
+
+/// Every cell of the window with its colour, and the cursor.
+struct screen_image {
+  std::vector<std::string> texts;  // per row, blanks kept
+  std::vector<int> colours;        // per cell, row by row
+  std::pair<int, int> cursor;
+
+  friend bool operator==(const screen_image&, const screen_image&) = default;
+};
+
+screen_image image_of(const terminal_session& s) {
+  screen_image image;
+  for (int row = 1; row <= rows; ++row) {
+    image.texts.push_back(s.text_at(1, row, columns));
+    for (int column = 1; column <= columns; ++column) image.colours.push_back(s.colour_at(column, row));
+  }
+  image.cursor = s.cursor();
+  return image;
+}
+
+/// The rows and the cells where two images differ, for a failure message.
+std::string differences(const screen_image& want, const screen_image& got) {
+  std::ostringstream text;
+  for (std::size_t row = 0; row < want.texts.size(); ++row) {
+    if (want.texts[row] != got.texts[row]) {
+      text << "row " << row + 1 << ": want [" << want.texts[row] << "]\n        got  [" << got.texts[row]
+           << "]\n";
+    }
+  }
+  for (std::size_t i = 0; i < want.colours.size(); ++i) {
+    if (want.colours[i] != got.colours[i]) {
+      text << "colour of cell " << i % columns + 1 << "," << i / columns + 1 << ": want " << want.colours[i]
+           << " got " << got.colours[i] << '\n';
+    }
+  }
+  if (want.cursor != got.cursor) {
+    text << "cursor: want " << want.cursor.first << "," << want.cursor.second << " got " << got.cursor.first
+         << "," << got.cursor.second << '\n';
+  }
+  return text.str();
+}
+
+/// The process whose parent is `parent`, or -1.
+pid_t child_of(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end_of_name = line.rfind(')');
+    if (end_of_name == std::string::npos) continue;
+    std::istringstream rest(line.substr(end_of_name + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stoi(name));
+  }
+  return -1;
+}
+
+/// The state letter of a process in /proc: 'T' while it is stopped.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto end_of_name = line.rfind(')');
+  return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?' : line[end_of_name + 2];
+}
+
+bool raw_key_wait(terminal_session& s) {
+  return s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; });
+}
+
+/// The program as a clerk starts it from a shell, with its files seeded.
+class suspended : public ::testing::Test {
+ protected:
+  void start(const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    for (const auto& [name, content] : files) s.write_file(name, content);
+    s.start();
+    ASSERT_TRUE(s.wait_for(main_prompt));
+    copy_ = child_of(s.pid());
+    ASSERT_GT(copy_, 0);
+  }
+
+  /// Sends `line` once `prompt` shows.
+  bool reply(std::string_view prompt, std::string_view line) {
+    if (!s.await_output(prompt)) return false;
+    s.send(std::string(line) + "\n");
+    return true;
+  }
+
+  /// Stopped by Ctrl-Z typed (or, with `typed` false, by SIGTSTP sent while
+  /// the terminal is not read), the shell's lines over the screen, then
+  /// continued as fg continues it.
+  void stop_and_continue(bool typed = true) {
+    if (typed) {
+      const char suspend = static_cast<char>(s.tty_mode().c_cc[VSUSP]);
+      s.send(std::string_view(&suspend, 1));
+    } else {
+      ::kill(copy_, SIGTSTP);
+    }
+    ASSERT_TRUE(s.wait_until([&] { return process_state(copy_) == 'T'; }, 20s)) << "not stopped";
+    ASSERT_TRUE(s.wait_for(stopped_notice)) << "the shell's lines";
+    ::kill(copy_, SIGCONT);
+  }
+
+  /// Waits until the screen is `want`; the differences otherwise.
+  std::string comes_back_as(const screen_image& want, std::chrono::milliseconds timeout = 5s) {
+    if (s.wait_until([&] { return image_of(s) == want; }, timeout)) return {};
+    return differences(want, image_of(s));
+  }
+
+  terminal_session s{options{.program = JOB_CONTROL_SHELL, .args = {HOTEL_BINARY}}};
+  pid_t copy_ = -1;
+};
+
+TEST_F(suspended, AtALinePromptTheScreenComesBackWithoutTheHalfTypedAnswerAndTheNextAnswerLandsInItsField) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  s.send("r\n");
+  ASSERT_TRUE(reply(room_menu, "s"));
+  ASSERT_TRUE(reply("How many single bed you need?", "1"));
+  ASSERT_TRUE(reply("First Name : ", "Anna"));
+  ASSERT_TRUE(s.await_output("Family Name : "));
+  s.settle(100ms);
+  const screen_image before = image_of(s);
+  ASSERT_NE(s.screen_text().find("First Name : Anna"), std::string::npos) << "the echoed answer";
+  s.send("Be");  // dropped by the terminal at the stop: not on the screen after it
+  ASSERT_TRUE(s.wait_for("Family Name : Be"));
+
+  ASSERT_NO_FATAL_FAILURE(stop_and_continue());
+  EXPECT_EQ(comes_back_as(before), "");
+  EXPECT_EQ(s.screen_text().find(stopped_notice), std::string::npos);
+
+  s.send("Berg\n");
+  const auto [column, row] = before.cursor;
+  EXPECT_TRUE(s.wait_for_at(column, row, "Berg")) << "the answer in the field the screen shows";
+  ASSERT_TRUE(reply("City : ", "Oslo"));
+  ASSERT_TRUE(reply("Tel : ", "555"));
+  ASSERT_TRUE(reply("Charge :", "100"));
+  ASSERT_TRUE(reply("Days : ", "2"));
+  ASSERT_TRUE(reply("Room NO.: ", "150"));
+  ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n"));
+  ASSERT_TRUE(s.await_output(main_prompt));
+  EXPECT_EQ(s.read_file("information.txt"), "150 Anna Berg Oslo 555 S 100 2\n");
+  s.send("q\n");
+  EXPECT_EQ(s.wait_exit(), 1);
+}
+
+TEST_F(suspended, AtAKeyWaitTheScreenComesBackAndTheKeyWaitGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(start({{"information.txt", "101 Anna Berg Oslo 555 S 150 3\n"}}));
+  s.send("b\n");
+  ASSERT_TRUE(reply("How many rooms you want to pay ? ", "1"));
+  ASSERT_TRUE(reply("Please input the room number: ", "101"));
+  ASSERT_TRUE(s.await_output(key_prompt));
+  ASSERT_TRUE(raw_key_wait(s));
+  s.settle(100ms);
+  const screen_image before = image_of(s);
+
+  ASSERT_NO_FATAL_FAILURE(stop_and_continue());
+  EXPECT_EQ(comes_back_as(before), "");
+  ASSERT_TRUE(raw_key_wait(s)) << "the key wait has its mode again";
+  EXPECT_EQ(s.read_file("information.txt"), "101 Anna Berg Oslo 555 S 150 3\n") << "nothing paid yet";
+
+  s.send("k");
+  ASSERT_TRUE(s.await_output(main_prompt));
+  EXPECT_EQ(s.read_file("information.txt"), "");
+  s.close_input();
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(suspended, InTheMiddleOfATableTheWholeTableComesBackAsItEnds) {
+  std::string charges;
+  for (int i = 0; i < 3000; ++i) charges += "Taxi " + std::to_string(100 + i) + " 10\n";
+  const auto walk_to_the_table = [](terminal_session& on, const auto& answer) {
+    on.send("s\n");
+    return answer(on, "Enter Your Choice. ", "t") && answer(on, "Enter The money to be Charged.", "10");
+  };
+  const auto answer = [](terminal_session& on, std::string_view prompt, std::string_view line) {
+    if (!on.await_output(prompt)) return false;
+    on.send(std::string(line) + "\n");
+    return true;
+  };
+
+  // The screen as the table ends, drawn without a stop.
+  terminal_session reference;
+  reference.write_file("shipping.txt", charges);
+  reference.start();
+  ASSERT_TRUE(reference.wait_for(main_prompt));
+  ASSERT_TRUE(walk_to_the_table(reference, answer));
+  ASSERT_TRUE(reference.await_output(key_prompt.substr(0, 13), 30s));
+  ASSERT_TRUE(raw_key_wait(reference));
+  reference.settle(200ms);
+  const screen_image drawn = image_of(reference);
+
+  ASSERT_NO_FATAL_FAILURE(start({{"shipping.txt", charges}}));
+  ASSERT_TRUE(walk_to_the_table(s, answer));
+  // Not read meanwhile, the terminal holds up the table's writes.
+  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(stop_and_continue(false));
+  EXPECT_EQ(comes_back_as(drawn, 30s), "");
+  s.send("k");
+  EXPECT_TRUE(s.await_output(main_prompt));
+}
+
+// ---------------------------------------------------------------------------
+// Leaving.
+
+enum class way_out { quit, end_of_input, interrupt, terminate, hang_up };
+
+/// Where the program is left: the cursor on the lowest row drawn, or above it.
+enum class place { menu, table, bill_note };
+
+struct leaving_case {
+  std::string_view name;
+  way_out way;
+  place at;
+  int status;
+};
+
+class Leaving : public ::testing::TestWithParam<leaving_case> {};
+
+/// The lowest row with anything on it.
+int lowest_drawn_row(const terminal_session& s) {
+  for (int row = rows; row >= 1; --row) {
+    if (!s.row_text(row).empty()) return row;
+  }
+  return 0;
+}
+
+TEST_P(Leaving, PutsTheCursorAtTheStartOfTheRowBelowTheScreen) {
+  const leaving_case& c = GetParam();
+  terminal_session s;
+  s.write_file("shipping.txt", "Taxi 100 10\nShipper 50 5\n");
+  s.write_file("information.txt", "101 Anna Berg Oslo 555 S 150 3\n102 Bob Lee Rome 777 S 100 2\n");
+  s.start();
+  ASSERT_TRUE(s.wait_for(main_prompt));
+  const auto reply = [&s](std::string_view prompt, std::string_view line) {
+    if (!s.await_output(prompt)) return false;
+    s.send(std::string(line) + "\n");
+    return true;
+  };
+  if (c.at == place::table) {
+    s.send("s\n");
+    ASSERT_TRUE(reply("Enter Your Choice. ", "t"));
+    ASSERT_TRUE(reply("Enter The money to be Charged.", "10"));
+    ASSERT_TRUE(s.await_output(key_prompt));
+    ASSERT_TRUE(raw_key_wait(s));
+  } else if (c.at == place::bill_note) {
+    // A room typed twice: a note on the row below the prompt, which is asked again.
+    s.send("b\n");
+    ASSERT_TRUE(reply("How many rooms you want to pay ? ", "2"));
+    ASSERT_TRUE(reply("Please input the room number: ", "101"));
+    ASSERT_TRUE(reply("Please input the room number: ", "101"));
+    ASSERT_TRUE(s.wait_until([&] { return !s.row_text(18).empty() && s.cursor().second == 17; }));
+  }
+  s.settle(100ms);
+  const int lowest = lowest_drawn_row(s);
+  ASSERT_GE(lowest, 12);
+  if (c.at == place::bill_note) {
+    ASSERT_GT(lowest, s.cursor().second) << "the note below the cursor";
+  }
+  switch (c.way) {
+    case way_out::quit:
+      s.send("q\n");
+      break;
+    case way_out::end_of_input:
+      s.close_input();
+      break;
+    case way_out::interrupt: {
+      const char interrupt = static_cast<char>(s.tty_mode().c_cc[VINTR]);
+      s.send(std::string_view(&interrupt, 1));
+      break;
+    }
+    case way_out::terminate:
+      ::kill(s.pid(), SIGTERM);
+      break;
+    case way_out::hang_up:
+      ::kill(s.pid(), SIGHUP);
+      break;
+  }
+  EXPECT_EQ(s.wait_exit(), c.status);
+  EXPECT_EQ(s.cursor(), (std::pair{1, lowest + 1}));
+  EXPECT_EQ(s.row_text(lowest + 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Leaving,
+    ::testing::Values(leaving_case{"QuitAtTheMenu", way_out::quit, place::menu, 1},
+                      leaving_case{"EndOfInputAtTheMenu", way_out::end_of_input, place::menu, 0},
+                      leaving_case{"CtrlCAtTheMenu", way_out::interrupt, place::menu, 128 + SIGINT},
+                      leaving_case{"CtrlCAtATable", way_out::interrupt, place::table, 128 + SIGINT},
+                      leaving_case{"SigtermAtATable", way_out::terminate, place::table, 128 + SIGTERM},
+                      leaving_case{"SighupAtATable", way_out::hang_up, place::table, 128 + SIGHUP},
+                      leaving_case{"EndOfInputAboveANote", way_out::end_of_input, place::bill_note, 0},
+                      leaving_case{"CtrlCAboveANote", way_out::interrupt, place::bill_note, 128 + SIGINT},
+                      leaving_case{"SigtermAboveANote", way_out::terminate, place::bill_note, 128 + SIGTERM}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
