@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   console con(in, out, false);
   hotel front_office(con);
   try {
-    front_office.menu();
+    static_cast<void>(front_office.menu());  // no Q is typed, so it never returns
   } catch (const end_of_input&) {
   }
   check_files();

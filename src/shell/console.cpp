@@ -44,6 +44,27 @@ echo_streambuf::int_type echo_streambuf::underflow() {
   return got;
 }
 
+screen_streambuf::~screen_streambuf() { drain(); }
+
+screen_streambuf::int_type screen_streambuf::overflow(int_type ch) {
+  if (!drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+  }
+  return traits_type::not_eof(ch);
+}
+
+int screen_streambuf::sync() { return drain() ? 0 : -1; }
+
+// Whether or not the write got through, the buffer is empty after it: what a
+// terminal that is gone did not take cannot be shown later either.
+bool screen_streambuf::drain() {
+  const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return pending.empty() || write_all(pending);
+}
+
 console::console(std::istream& in, std::ostream& out, bool colour, terminal* term)
     : in_(in),
       target_(*out.rdbuf()),

@@ -60,6 +60,33 @@ class echo_streambuf : public std::streambuf {
   char byte_ = 0;
 };
 
+/// Writes every byte of `bytes` to the program's standard output as it
+/// stands, no text mode between, so a line feed stays a line feed. False
+/// when the output is gone: what is left of `bytes` is then not written.
+/// Each platform's console file defines it; on POSIX it is safe to call
+/// from a signal handler.
+bool write_all(std::string_view bytes);
+
+/// The screen's output buffer: what is written reaches the standard output
+/// through write_all only when flushed or full, so a whole screen goes out
+/// in one write. What is still held is written when it is destroyed.
+class screen_streambuf : public std::streambuf {
+ public:
+  screen_streambuf() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  ~screen_streambuf() override;
+  screen_streambuf(const screen_streambuf&) = delete;
+  screen_streambuf& operator=(const screen_streambuf&) = delete;
+
+ protected:
+  int_type overflow(int_type ch) override;
+  int sync() override;
+
+ private:
+  bool drain();
+
+  std::array<char, std::size_t{64} * 1024> buffer_{};
+};
+
 /// The text console every screen draws on: a clear screen, a text colour,
 /// cursor moves, coloured prints and key waits, plus the two text streams.
 /// All of it goes through one buffered output stream, so the order on screen
@@ -176,8 +203,12 @@ struct system_console {
   /// The screen: reaches the terminal only when flushed or full, so a whole
   /// screen goes out in one write, with its line feeds as they are.
   std::unique_ptr<std::streambuf> screen;
-  /// Empty, or why this terminal cannot show the screens, in one line; `keys`
-  /// and `screen` are then null and the program must end.
+  /// What the clerk types, for the console's input stream: from a terminal,
+  /// its line input, which belongs to `keys` and lives as long as it;
+  /// otherwise the standard input's own buffer.
+  std::streambuf* input = nullptr;
+  /// Empty, or why this terminal cannot show the screens, in one line; `keys`,
+  /// `screen` and `input` are then null and the program must end.
   std::string refusal;
 };
 

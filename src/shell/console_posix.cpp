@@ -34,16 +34,6 @@ saved_terminal saved;
 
 constexpr std::array ending_signals{SIGINT, SIGTERM, SIGHUP};
 
-// Only async-signal-safe calls: this runs inside signal handlers.
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 void restore_mode() {
   if (saved.valid) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.mode);
   saved.raw = 0;
@@ -63,16 +53,16 @@ void leave_screen() {
     }
     while (count > 0) move[length++] = digits[--count];
     for (const char c : std::string_view(";1H")) move[length++] = c;
-    write_all(STDOUT_FILENO, std::string_view(move.data(), length));
+    static_cast<void>(write_all(std::string_view(move.data(), length)));
   }
-  write_all(STDOUT_FILENO, "\r\n");
+  static_cast<void>(write_all("\r\n"));
 }
 
 // Normal colour and a fresh line below the screen, so the shell's prompt
 // starts clean and lands over nothing drawn.
 void restore_screen() {
   if (::isatty(STDOUT_FILENO) != 1) return;
-  write_all(STDOUT_FILENO, "\x1b[0m");
+  static_cast<void>(write_all("\x1b[0m"));
   leave_screen();
 }
 
@@ -146,7 +136,7 @@ void await_keyboard(const std::function<void()>& on_continue) {
 
 void restore_at_exit() {
   restore_mode();
-  if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, "\x1b[0m");
+  if (::isatty(STDOUT_FILENO) == 1) static_cast<void>(write_all("\x1b[0m"));
 }
 
 // The escape sequence of one key, read byte by byte as terminals send them:
@@ -226,35 +216,15 @@ void consume_sequence(unsigned char first) {
 
 }  // namespace
 
-fd_streambuf::fd_streambuf(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-fd_streambuf::~fd_streambuf() { drain(); }
-
-fd_streambuf::int_type fd_streambuf::overflow(int_type ch) {
-  if (!drain()) return traits_type::eof();
-  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-  }
-  return traits_type::not_eof(ch);
-}
-
-int fd_streambuf::sync() { return drain() ? 0 : -1; }
-
-bool fd_streambuf::drain() {
-  std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-  bool ok = true;
-  while (!pending.empty()) {
-    const ssize_t n = ::write(fd_, pending.data(), pending.size());
+// Only async-signal-safe calls: the signal handlers write with it too.
+bool write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;  // the terminal is gone; what is left cannot be shown
-      break;
-    }
-    pending.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0) return false;  // the terminal is gone
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-  return ok;
+  return true;
 }
 
 keyboard_streambuf::int_type keyboard_streambuf::underflow() {
@@ -312,11 +282,9 @@ posix_terminal::posix_terminal() {
   if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved.mode) == 0) {
     saved.valid = true;
     if (::pipe2(saved.continued.data(), O_CLOEXEC | O_NONBLOCK) != 0) saved.continued = {-1, -1};
-    plain_input_ = std::cin.rdbuf();
     keyboard_.emplace(redraw_);
     echoed_input_.emplace(*keyboard_);
     filtered_input_.emplace(*echoed_input_);
-    std::cin.rdbuf(&*filtered_input_);
     saved.raw_mode = saved.mode;
     saved.raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     saved.raw_mode.c_cc[VMIN] = 1;
@@ -330,7 +298,6 @@ posix_terminal::posix_terminal() {
 }
 
 posix_terminal::~posix_terminal() {
-  if (filtered_input_) std::cin.rdbuf(plain_input_);
   restore_mode();
   for (const int sig : ending_signals) std::signal(sig, SIG_DFL);
   std::signal(SIGTSTP, SIG_DFL);
@@ -339,6 +306,8 @@ posix_terminal::~posix_terminal() {
     if (fd >= 0) ::close(std::exchange(fd, -1));
   }
 }
+
+std::streambuf* posix_terminal::line_input() { return filtered_input_ ? &*filtered_input_ : nullptr; }
 
 void posix_terminal::watch_echo(const std::function<void(std::string_view)>& echo) {
   if (echoed_input_) echoed_input_->watch(echo);
@@ -374,7 +343,10 @@ bool posix_terminal::read_key() {
 
 system_console open_system_console() {
   system_console system;
-  system.keys = std::make_unique<posix_terminal>();
-  system.screen = std::make_unique<fd_streambuf>(STDOUT_FILENO);
+  auto keys = std::make_unique<posix_terminal>();
+  system.input = keys->line_input();
+  if (system.input == nullptr) system.input = std::cin.rdbuf();
+  system.keys = std::move(keys);
+  system.screen = std::make_unique<screen_streambuf>();
   return system;
 }

@@ -11,26 +11,6 @@
 
 #include "shell/console.h"
 
-/// An output buffer on a file descriptor that reaches it only when flushed or
-/// full, so a whole screen goes out in one write.
-class fd_streambuf : public std::streambuf {
- public:
-  explicit fd_streambuf(int fd);
-  ~fd_streambuf() override;
-  fd_streambuf(const fd_streambuf&) = delete;
-  fd_streambuf& operator=(const fd_streambuf&) = delete;
-
- protected:
-  int_type overflow(int_type ch) override;
-  int sync() override;
-
- private:
-  bool drain();
-
-  int fd_;
-  std::array<char, std::size_t{64} * 1024> buffer_{};
-};
-
 /// Line input from a terminal with the keys that are no answers taken out:
 /// the escape sequence of an arrow, a function key or an Alt key never reaches
 /// a prompt, which goes on waiting for a real answer. Every other byte passes
@@ -73,15 +53,19 @@ class keyboard_streambuf : public std::streambuf {
 /// SIGINT, SIGTERM and SIGHUP restore the terminal before the program ends,
 /// and so does an exit; Ctrl-Z suspends cleanly, and once continued the
 /// screen is drawn again from a line read or a key wait. When the standard
-/// input is a terminal, std::cin reads it through a key_filter_streambuf,
+/// input is a terminal, line input reads it through a key_filter_streambuf,
 /// over an echo_streambuf that shows the console what the terminal echoed,
-/// over a keyboard_streambuf, while this lives.
+/// over a keyboard_streambuf, all of them held here.
 class posix_terminal : public terminal {
  public:
   posix_terminal();
   ~posix_terminal() override;
   posix_terminal(const posix_terminal&) = delete;
   posix_terminal& operator=(const posix_terminal&) = delete;
+
+  /// What line input reads while this lives, or null when the standard
+  /// input is no terminal.
+  [[nodiscard]] std::streambuf* line_input();
 
   [[nodiscard]] window_size size() const override;
   [[nodiscard]] bool has_keyboard() const override;
@@ -92,7 +76,6 @@ class posix_terminal : public terminal {
 
  private:
   std::function<void()> redraw_;
-  std::streambuf* plain_input_ = nullptr;
   std::optional<keyboard_streambuf> keyboard_;
   std::optional<echo_streambuf> echoed_input_;
   std::optional<key_filter_streambuf> filtered_input_;

@@ -42,21 +42,12 @@ struct saved_console {
 };
 saved_console saved;
 
-void write_all(HANDLE handle, std::string_view text) {
-  while (!text.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1U << 30U));
-    if (WriteFile(handle, text.data(), chunk, &written, nullptr) == 0 || written == 0) return;
-    text.remove_prefix(written);
-  }
-}
-
 // Normal colour, while the console still reads escapes, then the modes found
 // at start. Once only: the exit path comes after the destructor or Ctrl-C.
 void restore_console(std::string_view farewell) {
   if (saved.restored.exchange(true)) return;
   if (saved.output_is_console) {
-    write_all(saved.output, farewell);
+    static_cast<void>(write_all(farewell));
     SetConsoleMode(saved.output, saved.output_mode);
   }
   if (saved.input_is_console) SetConsoleMode(saved.input, saved.input_mode);
@@ -103,71 +94,28 @@ bool is_modifier(WORD key) {
   return std::find(modifiers.begin(), modifiers.end(), key) != modifiers.end();
 }
 
-/// An output buffer on a handle that reaches it only when flushed or full, so
-/// a whole screen goes out in one write. WriteFile, not the C library: no
-/// text mode stands between, and a line feed stays a line feed.
-class handle_streambuf : public std::streambuf {
- public:
-  explicit handle_streambuf(HANDLE handle) : handle_(handle) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
-  ~handle_streambuf() override { drain(); }
-  handle_streambuf(const handle_streambuf&) = delete;
-  handle_streambuf& operator=(const handle_streambuf&) = delete;
-
- protected:
-  int_type overflow(int_type ch) override {
-    if (!drain()) return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(ch);
-      pbump(1);
-    }
-    return traits_type::not_eof(ch);
-  }
-  int sync() override { return drain() ? 0 : -1; }
-
- private:
-  bool drain() {
-    std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    bool ok = true;
-    while (!pending.empty()) {
-      DWORD written = 0;
-      const auto size = static_cast<DWORD>(pending.size());  // at most the buffer's size
-      if (WriteFile(handle_, pending.data(), size, &written, nullptr) == 0 || written == 0) {
-        ok = false;  // the console is gone; what is left cannot be shown
-        break;
-      }
-      pending.remove_prefix(written);
-    }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return ok;
-  }
-
-  HANDLE handle_;
-  std::array<char, std::size_t{64} * 1024> buffer_{};
-};
-
 /// The Windows terminal of the program. The console's own line input serves
 /// the prompts (Ctrl-Z then Enter ends the input there; arrow and function
-/// keys edit the line and never reach a prompt); key waits read input events. While it lives, Ctrl-C restores
-/// the console before the program ends, and so does an exit. std::cin reads
-/// the console through an echo_streambuf, which shows the console what the
-/// line input echoed.
+/// keys edit the line and never reach a prompt); key waits read input events.
+/// While it lives, Ctrl-C restores the console before the program ends, and so
+/// does an exit. Line input reads the console's own through an echo_streambuf,
+/// held here, which shows the console what the line input echoed.
 class windows_terminal : public terminal {
  public:
-  windows_terminal() {
-    if (!saved.input_is_console) return;
-    plain_input_ = std::cin.rdbuf();
-    echoed_input_.emplace(*plain_input_);
-    std::cin.rdbuf(&*echoed_input_);
+  /// `console_input` reads the console, and must outlive this.
+  explicit windows_terminal(std::streambuf& console_input) {
+    if (saved.input_is_console) echoed_input_.emplace(console_input);
   }
   ~windows_terminal() override {
-    if (echoed_input_) std::cin.rdbuf(plain_input_);
     await_interrupt();
     restore_console("\x1b[0m");
   }
   windows_terminal(const windows_terminal&) = delete;
   windows_terminal& operator=(const windows_terminal&) = delete;
+
+  /// What line input reads while this lives, or null when the standard
+  /// input is no console.
+  [[nodiscard]] std::streambuf* line_input() { return echoed_input_ ? &*echoed_input_ : nullptr; }
 
   [[nodiscard]] window_size size() const override {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -202,11 +150,23 @@ class windows_terminal : public terminal {
   void set_last_row(int row) override { saved.last_row = row; }
 
  private:
-  std::streambuf* plain_input_ = nullptr;
   std::optional<echo_streambuf> echoed_input_;
 };
 
 }  // namespace
+
+// WriteFile, not the C library: no text mode stands between.
+bool write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+    if (WriteFile(saved.output, bytes.data(), chunk, &written, nullptr) == 0 || written == 0) {
+      return false;  // the console is gone
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
 
 system_console open_system_console() {
   system_console system;
@@ -245,7 +205,10 @@ system_console open_system_console() {
   SetConsoleCtrlHandler(on_console_event, TRUE);
   static const bool registered = std::atexit(restore_at_exit) == 0;
   static_cast<void>(registered);
-  system.keys = std::make_unique<windows_terminal>();
-  system.screen = std::make_unique<handle_streambuf>(saved.output);
+  auto keys = std::make_unique<windows_terminal>(*std::cin.rdbuf());
+  system.input = keys->line_input();
+  if (system.input == nullptr) system.input = std::cin.rdbuf();
+  system.keys = std::move(keys);
+  system.screen = std::make_unique<screen_streambuf>();
   return system;
 }

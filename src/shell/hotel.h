@@ -12,9 +12,13 @@ class hotel {
   /// A hotel drawing on `con`, which must outlive it. In shell/menu.cpp.
   explicit hotel(console& con);
 
-  /// The main menu loop. Ends the process with status 1 on Q; end of input
-  /// leaves it through end_of_input. In shell/menu.cpp.
-  [[noreturn]] void menu();
+  /// The clerk's Q: the program ends with this status.
+  static constexpr int quit_status = 1;
+
+  /// The main menu loop. Returns quit_status on Q, once the console has left
+  /// the screen; end of input leaves it through end_of_input. In
+  /// shell/menu.cpp.
+  [[nodiscard]] int menu();
 
   void reservation();  ///< room and salon bookings, in screens/reservation.cpp
   void bill();         ///< checkout of paid rooms, in screens/bill.cpp

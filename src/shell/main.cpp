@@ -26,12 +26,13 @@ int main(int argc, char** argv) {
     std::cerr << "hotel: " << system.refusal << '\n';
     return unusable_terminal;
   }
+  std::istream typed(system.input);
   std::ostream screen(system.screen.get());
-  console con(std::cin, screen, colour_wanted(), system.keys.get());
+  console con(typed, screen, colour_wanted(), system.keys.get());
   hotel front_office(con);
   try {
     con.warn_small_window();
-    front_office.menu();
+    return front_office.menu();
   } catch (const end_of_input&) {
     con.leave();  // the shell's prompt below the screen
     return 0;

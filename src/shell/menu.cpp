@@ -1,5 +1,4 @@
 #include <array>
-#include <cstdlib>
 #include <string_view>
 
 #include "shell/hotel.h"
@@ -27,7 +26,7 @@ constexpr std::array<placed_text, 10> menu_texts{{
 
 hotel::hotel(console& console_) : con(console_) {}
 
-void hotel::menu() {
+int hotel::menu() {
   for (;;) {
     con.clrscr();
     con.textcolor(red);
@@ -51,7 +50,7 @@ void hotel::menu() {
         break;
       case 'Q':
         con.leave();
-        std::exit(1);
+        return quit_status;
       default:
         break;
     }
