@@ -47,6 +47,13 @@ std::int64_t size_or_zero(const std::string& path) {
   return std::max<std::int64_t>(fs::regular_file_size(path), 0);
 }
 
+/// False when journal.pending is missing: no change is under way.
+bool intent_pending() { return fs::may_exist(pending_path()); }
+
+/// Removes journal.pending. (Emptying it in place instead costs more: a
+/// file system may flush a file that is cut to nothing and written again.)
+bool clear_intent() { return fs::remove_file(pending_path()); }
+
 bool write_intent(const intent& i) {
   const std::string text = std::to_string(i.journal_size) + ' ' + std::to_string(i.data_size) + '\n';
   std::ofstream out(pending_path(), std::ios::out | std::ios::trunc | std::ios::binary);
@@ -70,8 +77,9 @@ std::optional<intent> read_intent() {
   const auto first = std::from_chars(text.data(), end, i.journal_size);
   if (first.ec != std::errc{} || first.ptr == end || *first.ptr != ' ') return std::nullopt;
   const auto second = std::from_chars(first.ptr + 1, end, i.data_size);
-  if (second.ec != std::errc{} || second.ptr != end || i.journal_size < 0 || i.data_size < 0)
+  if (second.ec != std::errc{} || second.ptr != end || i.journal_size < 0 || i.data_size < 0) {
     return std::nullopt;
+  }
   return i;
 }
 
@@ -83,18 +91,34 @@ std::optional<std::string> tail_of(const std::string& path, std::int64_t from) {
   if (size - from > most_line_bytes) return std::nullopt;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   std::string text(static_cast<std::size_t>(size - from), '\0');
-  if (!in.seekg(from) || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+  if (!in.seekg(from) || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
     return std::nullopt;
+  }
   return text;
 }
 
-/// True when `tail` is one whole journal line of a known kind (after the line
-/// break that an append adds when the journal's last line lacked one).
-bool whole_entry(std::string_view tail, journal_entry& entry) {
+/// What the journal holds past its size before the change.
+enum class journalled { not_whole, whole, voided };
+
+/// Whether `tail` is one whole journal line of a known kind (after the line
+/// break that an append adds when the journal's last line lacked one), or
+/// such a checkout line followed by the void of its receipt, which an earlier
+/// settling step wrote before it could remove journal.pending.
+journalled read_tail(std::string_view tail, journal_entry& entry) {
   if (tail.starts_with('\n')) tail.remove_prefix(1);
-  if (tail.empty() || tail.back() != '\n') return false;
+  if (tail.empty() || tail.back() != '\n') return journalled::not_whole;
   tail.remove_suffix(1);
-  return tail.find('\n') == std::string_view::npos && parse_entry(tail, entry) == line_reading::entry;
+  const std::size_t second = tail.find('\n');
+  if (parse_entry(tail.substr(0, second), entry) != line_reading::entry) return journalled::not_whole;
+  if (second == std::string_view::npos) return journalled::whole;
+  journal_entry next;
+  const auto* checkout = std::get_if<checkout_entry>(&entry.body);
+  if (checkout == nullptr || parse_entry(tail.substr(second + 1), next) != line_reading::entry) {
+    return journalled::not_whole;
+  }
+  const auto* voided = std::get_if<void_entry>(&next.body);
+  return voided != nullptr && voided->receipt == checkout->receipt ? journalled::voided
+                                                                   : journalled::not_whole;
 }
 
 bool append_to_journal(std::string_view line) {
@@ -217,14 +241,20 @@ auto with_change(const entry_body& body, F&& act) {
   return std::visit(
       [&act](const auto& e) {
         using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, booking_entry>)
+        if constexpr (std::is_same_v<E, booking_entry>) {
           return act(appended<guest_record>{e.guest, information_file});
-        if constexpr (std::is_same_v<E, salon_entry>) return act(appended<party_record>{e.party, party_file});
-        if constexpr (std::is_same_v<E, charge_entry>)
+        } else if constexpr (std::is_same_v<E, salon_entry>) {
+          return act(appended<party_record>{e.party, party_file});
+        } else if constexpr (std::is_same_v<E, charge_entry>) {
           return act(appended<charge_record>{e.charge, shipping_file});
-        if constexpr (std::is_same_v<E, checkout_entry>) return act(checked_out{e});
-        if constexpr (std::is_same_v<E, payroll_entry>) return act(paid{e});
-        if constexpr (std::is_same_v<E, void_entry>) return act(nothing{});
+        } else if constexpr (std::is_same_v<E, checkout_entry>) {
+          return act(checked_out{e});
+        } else if constexpr (std::is_same_v<E, payroll_entry>) {
+          return act(paid{e});
+        } else {
+          static_assert(std::is_same_v<E, void_entry>);
+          return act(nothing{});
+        }
       },
       body);
 }
@@ -261,19 +291,28 @@ bool finish_or_void(const entry_body& body, const intent& i) {
 }  // namespace
 
 bool settle_interrupted_change() {
-  if (!fs::may_exist(pending_path())) return true;
+  if (!intent_pending()) return true;
   const auto i = read_intent();
-  if (!i) return fs::remove_file(pending_path());
+  if (!i) return clear_intent();
   const auto tail = tail_of(journal_path(), i->journal_size);
   if (!tail) return false;
   journal_entry entry;
-  const bool settled =
-      whole_entry(*tail, entry) ? finish_or_void(entry.body, *i) : cut_journal(i->journal_size);
-  return settled && fs::remove_file(pending_path());
+  bool settled = true;
+  switch (read_tail(*tail, entry)) {
+    case journalled::not_whole:
+      settled = cut_journal(i->journal_size);
+      break;
+    case journalled::whole:
+      settled = finish_or_void(entry.body, *i);
+      break;
+    case journalled::voided:
+      break;
+  }
+  return settled && clear_intent();
 }
 
 void settle_at_start() {
-  if (!fs::may_exist(pending_path())) return;
+  if (!intent_pending()) return;
   const folder_lock lock(lock_mode::exclusive);
   if (lock.held()) static_cast<void>(settle_interrupted_change());
 }
@@ -282,24 +321,25 @@ bool make_journalled_change(const entry_body& body, const std::function<bool()>&
   if (!is_storable(body)) return false;
   const intent i{size_or_zero(journal_path()), data_size_of(body)};
   if (!write_intent(i)) {
-    static_cast<void>(fs::remove_file(pending_path()));
+    static_cast<void>(clear_intent());
     return false;
   }
   // append_line cuts a line it could not write whole back itself.
   if (!append_to_journal(format_entry(entry_here(body)))) {
-    static_cast<void>(fs::remove_file(pending_path()));
+    static_cast<void>(clear_intent());
     return false;
   }
   if (change()) {
     // Left behind, it is settled by the next step, which finds the change in place.
-    static_cast<void>(fs::remove_file(pending_path()));
+    static_cast<void>(clear_intent());
     return true;
   }
   const auto in_place = change_in_place(body, i);
   // A journal that cannot be cut back keeps its intent: the next step then
   // finishes the change, so that no line stands for a change never made.
-  if ((in_place && *in_place) || cut_journal(i.journal_size))
-    static_cast<void>(fs::remove_file(pending_path()));
+  if ((in_place && *in_place) || cut_journal(i.journal_size)) {
+    static_cast<void>(clear_intent());
+  }
   return false;
 }
 

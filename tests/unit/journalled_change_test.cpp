@@ -120,6 +120,28 @@ TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
   EXPECT_EQ(data::next_receipt(), 5);
 }
 
+TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
+  const std::string checkout = line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288});
+  write_file(journal, checkout + line_of(data::void_entry{4}));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(0, 0));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(entries().size(), 2U);
+  EXPECT_EQ(data::next_receipt(), 5);
+}
+
+TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
+  const std::string checkout = line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288});
+  write_file(journal, checkout + line_of(data::void_entry{3}));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(0, 0));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(read_file(journal), "");
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+}
+
 TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
   const data::payroll_record added{'S', 10, 16, 64};
   const data::payroll_record totals{'S', 20, 32, 128};
