@@ -7,6 +7,8 @@ set(hotel_portable_sources
   data/check.cpp
   data/file_procedures.cpp
   data/folder_lock.cpp
+  data/journal.cpp
+  data/journalled_change.cpp
   data/record_io.cpp
   data/snapshot.cpp
   screens/accounting.cpp
@@ -24,11 +26,13 @@ if(WIN32)
   set(hotel_platform_sources
     data/file_system_windows.cpp
     data/folder_lock_windows.cpp
+    data/workstation_windows.cpp
     shell/console_windows.cpp)
 else()
   set(hotel_platform_sources
     data/file_system_posix.cpp
     data/folder_lock_posix.cpp
+    data/workstation_posix.cpp
     shell/console_posix.cpp)
 endif()
 
