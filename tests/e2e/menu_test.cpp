@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -71,7 +72,16 @@ TEST_P(QuitLetter, EndsAtOnceWithStatusOne) {
   EXPECT_TRUE((s.tty_mode().c_lflag & ICANON) != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCases, QuitLetter, ::testing::Values("q\n", "Q\n", "   q\n"));
+INSTANTIATE_TEST_SUITE_P(BothCases, QuitLetter, ::testing::Values("q\n", "Q\n", "   q\n"),
+                         [](const auto& test) {
+                           // "Blank" for each blank typed before the letter.
+                           std::string name;
+                           for (const char c : std::string_view(test.param)) {
+                             if (c == ' ') name += "Blank";
+                             if (c != ' ' && c != '\n') name += c;
+                           }
+                           return name;
+                         });
 
 TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
   terminal_session s;

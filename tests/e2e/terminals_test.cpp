@@ -652,6 +652,11 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
 // ---------------------------------------------------------------------------
 // One copy and the lock.
 
+/// Enough records (about 2 MB) that a step over them holds the lock for tens
+/// of milliseconds, which the probe, looking every 50 us, cannot miss; each
+/// pass over them still takes well under a second.
+constexpr int long_file_records = 50000;
+
 /// Guest records of double rooms 200 to 399 over and over, `count` of them:
 /// a file whose every pass takes a while, with all single rooms free.
 std::string many_guests(int count) {
@@ -717,7 +722,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   shared_folder folder("hotel-terminals-");
   const std::string first = "100 Anna Berg Oslo 555 S 100 2\n";
   const std::string second = "101 Bob Smith Rome 777 S 100 2\n";
-  const std::string rest = many_guests(300000);
+  const std::string rest = many_guests(long_file_records);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << first << second << rest; }
   lock_probe probe(folder.path());
   auto holder = std::make_unique<terminal_session>(in(folder, "the killed holder"));
@@ -771,7 +776,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
 
 TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   shared_folder folder("hotel-terminals-");
-  const std::string stored = many_guests(300000);
+  const std::string stored = many_guests(long_file_records);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << stored; }
   // Under a shell, as a clerk starts it: a copy that leads its own session
   // would have its job-control stops dropped by the system.

@@ -20,6 +20,7 @@
 #include <locale>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -186,6 +187,9 @@ TEST(ParseField, IntegerMustBeWhollyDigits) {
       parse_case<std::int32_t>{"2147483647", true, 2147483647},
       parse_case<std::int32_t>{"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
       parse_case<std::int32_t>{"2147483648", false, 0},
+      // The most digits read without std::from_chars, and one more.
+      parse_case<std::int32_t>{"-999999999", true, -999999999},
+      parse_case<std::int32_t>{"9999999999", false, 0},
       parse_case<std::int32_t>{"101abc", false, 0},
       parse_case<std::int32_t>{"+5", false, 0},
       parse_case<std::int32_t>{"1.5", false, 0},
@@ -328,6 +332,27 @@ TEST(ItemReader, ReadErrorEndsTheItemsWithoutCuttingOne) {
   }
 }
 
+TEST(ItemReader, TakesTheLongestItemAndRefusesOneByteMore) {
+  // An item that ends inside the reader's buffer, and one gathered from
+  // several reads (failing_source hands over four bytes at a time).
+  for (const std::size_t length : {data::max_item_length, data::max_item_length + 1}) {
+    const std::string text = std::string(length, 'w') + " 7\n";
+    std::stringbuf whole(text);
+    failing_source in_pieces(text, false);
+    for (std::streambuf* source :
+         {static_cast<std::streambuf*>(&whole), static_cast<std::streambuf*>(&in_pieces)}) {
+      SCOPED_TRACE(source == &whole ? "in one read" : "gathered");
+      data::item_reader items(*source);
+      std::string_view item;
+      const bool taken = items.next(item);
+      EXPECT_EQ(taken, length <= data::max_item_length) << length << " bytes";
+      if (taken) {
+        EXPECT_EQ(item.size(), length);
+      }
+    }
+  }
+}
+
 const data::guest_record anna{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3};
 
 TEST(FormatRecord, JoinsFieldsWithOneBlankAndEndsTheLine) {
@@ -350,6 +375,7 @@ TEST(IsStorable, RefusesRecordsThatWouldNotReadBack) {
       storable_case{"word with a blank", {"Ta xi", 200, 20}, false},
       storable_case{"word with a line break", {"Taxi\n", 200, 20}, false},
       storable_case{"empty word", {"", 200, 20}, false},
+      storable_case{"longest word", {std::string(data::max_item_length, 'x'), 1, 1}, true},
       storable_case{"word too long", {std::string(data::max_item_length + 1, 'x'), 1, 1}, false},
       storable_case{"infinite real", {"Taxi", std::numeric_limits<double>::infinity(), 20}, false},
       storable_case{"not a number", {"Taxi", 200, std::numeric_limits<double>::quiet_NaN()}, false},
