@@ -421,7 +421,7 @@ TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
   ASSERT_TRUE(reply(room_prompt, "102"));
   ASSERT_TRUE(reply(room_prompt, "102"));
   ASSERT_TRUE(await(room_prompt));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   // The prompt stands again on its row, the refused answer gone, and the note below it.
   EXPECT_EQ(s().row_text(16), "    " + std::string(room_prompt) + "102");
   EXPECT_EQ(s().row_text(17), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
@@ -430,7 +430,7 @@ TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
   EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(room_prompt.size()), 17}));
   s().send("103\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_records({stored[1], stored[2]});
   expect_summary(13, {"200", "0", "30", "10", "240"});
   ASSERT_TRUE(press_key());
@@ -450,7 +450,7 @@ TEST_F(Bill, StoredEscapeSequencesNeverReachTheTerminal) {
   s().write_file("information.txt", lines(stored));
   start();
   ASSERT_TRUE(pay({104, 101}));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_table_head();
   // Each control character is one '?', and the widths count what is shown.
   EXPECT_EQ(s().row_text(7), "| 104|?]2;Owned?| ?[?25l|Oslo?2J|          ?6n|    S|   150|     3|");
@@ -478,7 +478,7 @@ TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   s().write_file("information.txt", lines(stored));
   start();
   ASSERT_TRUE(pay({101}));
-  s().settle(100ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), lines(stored));
   EXPECT_FALSE(s().file_exists("rooms.txt"));
@@ -495,7 +495,7 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   ASSERT_TRUE(pay({101}));
   s().send("x");
   ASSERT_TRUE(await("Error writing the file"));
-  s().settle(100ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(20), "Error writing the file");
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), stored);

@@ -849,7 +849,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
 
   first.send("k");
   ASSERT_TRUE(late.await("Room 101" + std::string(changed)));
-  first.settle(200ms);
+  ASSERT_TRUE(first.wait_for_read());
   EXPECT_EQ(first.raw_output().find(main_prompt, late.mark()), std::string::npos) << "it waits for a key";
   EXPECT_EQ(first.read_file("information.txt"), bob + dora);
   first.send("k");
