@@ -125,7 +125,10 @@ TEST(MainMenu, ALetterWaitsForEnter) {
   s.start();
   ASSERT_TRUE(at_menu(s));
   s.send("q");
-  s.settle(200ms);
+  // The letter waits in the terminal's line until Enter: the program reads
+  // whole lines, and is still in its read.
+  ASSERT_TRUE(s.wait_for_read());
+  EXPECT_NE(s.tty_mode().c_lflag & ICANON, 0U);
   EXPECT_TRUE(s.running());
   s.send("\n");
   EXPECT_EQ(s.wait_exit(), 1);

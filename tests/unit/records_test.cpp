@@ -214,6 +214,10 @@ TEST(ParseField, RealMustBeWhollyAFiniteNumber) {
       parse_case<double>{"-3.2", true, -3.2},
       parse_case<double>{".5", true, 0.5},
       parse_case<double>{"1.23457e+06", true, 1234570},
+      // The most digits of the plain decimal read without std::from_chars, and
+      // one more, which that read would round to 97283408434009.28.
+      parse_case<double>{"97283408434009.2", true, 97283408434009.2},
+      parse_case<double>{"97283408434009.27", true, 97283408434009.27},
       parse_case<double>{"1e999", false, 0},
       parse_case<double>{"inf", false, 0},
       parse_case<double>{"nan", false, 0},
