@@ -14,19 +14,20 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "figures.h"
 #include "screen_session.h"
 #include "seeded_records.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::figures;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::seeded_charges;
@@ -312,7 +313,7 @@ TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
   // The signal came after the pass began; its rename may have been made.
   const std::size_t removed = state == states.begin() ? 0 : paid.size();
   EXPECT_EQ(left.data[3], std::string(seeded_charges));
-  std::cout << "[ figures  ] " << signal_name(sig) << " in removal pass " << pass
+  figures() << "[ figures  ] " << signal_name(sig) << " in removal pass " << pass
             << ": information.txt whole, " << removed << " of " << paid.size()
             << " paid rooms removed, scratch file " << (left.scratch ? "left" : "gone") << "\n";
 

@@ -52,7 +52,7 @@ TEST_P(WindowAtStart, BelowEightyByTwentyFiveSaysSoAndWaitsForAKey) {
   }
   ASSERT_TRUE(s.wait_for(warning_for(columns, rows)));
   ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
-  s.settle(150ms);
+  ASSERT_TRUE(s.wait_for_read());
   EXPECT_EQ(s.raw_output().find(main_prompt), std::string::npos) << "the menu came without a key";
   s.send("k");
   EXPECT_TRUE(s.await_output(main_prompt));

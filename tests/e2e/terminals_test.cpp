@@ -278,6 +278,8 @@ constexpr int most_operations = 60;  // per clerk
 constexpr auto busy_time = 3s;       // no clerk starts an operation after this
 constexpr int first_contended_room = 100;
 constexpr int contended_rooms = 6;  // 100 to 105, wanted by every clerk
+constexpr int first_own_rooms = 110;
+constexpr int own_rooms = 20;  // per clerk: 110 to 129 the first clerk's, 130 to 149 the next one's...
 constexpr std::array<std::string_view, 8> contended_dates{"01/06", "02/06", "03/06", "04/06",
                                                           "05/06", "06/06", "07/06", "08/06"};
 constexpr std::string_view job_letters = "SCM";
@@ -337,18 +339,30 @@ class clerk {
 
   bool one_operation(int op) {
     const int roll = pick(100);
-    if (roll < 35) return book(op);
+    if (roll < 35) return own_rooms_taken() ? pay() : book(op);
     if (roll < 55) return told_.rooms.empty() ? book(op) : pay();
     if (roll < 70) return enter_hours();
     if (roll < 85) return charge_taxi(op);
     return book_salon();
   }
 
+  /// The first of the rooms that this clerk alone books.
+  [[nodiscard]] int first_own_room() const { return first_own_rooms + number_ * own_rooms; }
+
+  /// True when this clerk holds every room of its own: a booking would have
+  /// to take one of the next clerk's, so it pays a room instead.
+  [[nodiscard]] bool own_rooms_taken() const {
+    for (int room = first_own_room(); room < first_own_room() + own_rooms; ++room) {
+      if (!told_.rooms.contains(room)) return false;
+    }
+    return true;
+  }
+
   /// A room number: one the other clerks want too, or after two refusals one
   /// of this clerk's own that it has not booked.
   int room_to_try(int refused) {
     if (refused < 2) return first_contended_room + pick(contended_rooms);
-    int room = 110 + number_ * 20;
+    int room = first_own_room();
     while (told_.rooms.contains(room)) ++room;
     return room;
   }
@@ -365,6 +379,9 @@ class clerk {
       if (!got) return fault("no answer to room " + std::to_string(room));
       if (*got == 0) {
         ++told_.refusals;
+        // Only this clerk books its own rooms, and it tries none it holds:
+        // refused, it would be tried again and again.
+        if (refused >= 2) return fault("own room " + std::to_string(room) + " refused as occupied");
         continue;
       }
       if (*got != 1) {
@@ -723,6 +740,11 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
 // ---------------------------------------------------------------------------
 // One copy and the lock.
 
+/// Enough records (about 2 MB) that a step over them holds the lock for tens
+/// of milliseconds, which the probe, looking every 50 us, cannot miss; each
+/// pass over them still takes well under a second.
+constexpr int long_file_records = 50000;
+
 /// Guest records of double rooms 200 to 399 over and over, `count` of them:
 /// a file whose every pass takes a while, with all single rooms free.
 std::string many_guests(int count) {
@@ -801,7 +823,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   shared_folder folder("hotel-terminals-");
   const std::string first = "100 Anna Berg Oslo 555 S 100 2\n";
   const std::string second = "101 Bob Smith Rome 777 S 100 2\n";
-  const std::string rest = many_guests(300000);
+  const std::string rest = many_guests(long_file_records);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << first << second << rest; }
   lock_probe probe(folder.path());
   auto holder = std::make_unique<terminal_session>(in(folder, "the killed holder"));
@@ -855,7 +877,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
 
 TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   shared_folder folder("hotel-terminals-");
-  const std::string stored = many_guests(300000);
+  const std::string stored = many_guests(long_file_records);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << stored; }
   // Under a shell, as a clerk starts it: a copy that leads its own session
   // would have its job-control stops dropped by the system.
@@ -928,7 +950,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
 
   first.send("k");
   ASSERT_TRUE(late.await(continue_prompt));
-  first.settle(200ms);
+  ASSERT_TRUE(first.wait_for_read());
   // The total still stands above: the clerk reads that it included a room
   // settled elsewhere, and that a key is awaited.
   const auto [column, row] = first.cursor();
