@@ -7,6 +7,10 @@ set(hotel_portable_sources
   data/file_procedures.cpp
   data/folder_lock.cpp
   data/record_io.cpp
+  report/backup.cpp
+  report/reports.cpp
+  report/snapshot.cpp
+  report/table.cpp
   screens/accounting.cpp
   screens/bill.cpp
   screens/reservation.cpp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // The operating-system calls of the file code. The rewrite logic above them
@@ -35,5 +36,22 @@ namespace data::fs {
 /// False only when `path` is known to be missing: a file that cannot be
 /// looked at may well be there.
 [[nodiscard]] bool may_exist(const std::string& path);
+
+/// Creates the folder `path`; false when it could not be made, also when
+/// something of that name is there already.
+[[nodiscard]] bool make_folder(const std::string& path);
+
+/// Removes the empty folder `path`: true when it is gone.
+[[nodiscard]] bool remove_folder(const std::string& path);
+
+/// True when `path` is a folder.
+[[nodiscard]] bool is_folder(const std::string& path);
+
+/// Gives the folder `from` the name `to`, which must not be there: false,
+/// with nothing changed, when it is.
+[[nodiscard]] bool rename_folder(const std::string& from, const std::string& to);
+
+/// The present local time, broken down.
+[[nodiscard]] std::tm local_time_now();
 
 }  // namespace data::fs

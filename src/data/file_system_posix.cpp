@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "data/file_system.h"
 
@@ -63,6 +64,31 @@ std::int64_t regular_file_size(const std::string& path) {
 bool may_exist(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+bool make_folder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool remove_folder(const std::string& path) { return ::rmdir(path.c_str()) == 0 || errno == ENOENT; }
+
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// rename would put a folder in the place of an empty folder of that name, so
+// a name that is taken is refused first. The names are the program's own
+// (time-stamped), so no other program races for them.
+bool rename_folder(const std::string& from, const std::string& to) {
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::tm local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm broken{};
+  ::localtime_r(&now, &broken);
+  return broken;
 }
 
 }  // namespace data::fs

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -115,6 +116,28 @@ std::int64_t regular_file_size(const std::string& path) {
 bool may_exist(const std::string& path) {
   return GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES ||
          !is_missing(GetLastError());
+}
+
+bool make_folder(const std::string& path) { return CreateDirectoryW(wide_path(path).c_str(), nullptr) != 0; }
+
+bool remove_folder(const std::string& path) {
+  return RemoveDirectoryW(wide_path(path).c_str()) != 0 || is_missing(GetLastError());
+}
+
+bool is_folder(const std::string& path) { return is_directory(wide_path(path)); }
+
+// Without MOVEFILE_REPLACE_EXISTING the move never replaces what is there.
+bool rename_folder(const std::string& from, const std::string& to) {
+  const std::wstring source = wide_path(from);
+  const std::wstring target = wide_path(to);
+  return retry_while_held([&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
+}
+
+std::tm local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm broken{};
+  localtime_s(&broken, &now);
+  return broken;
 }
 
 }  // namespace data::fs

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ios>
+#include <ostream>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/record_io.h"
+#include "data/records.h"
+
+// What a command reads, taken in one shared step of the folder lock and read
+// after it, so that the command never holds up a clerk while it writes.
+// The data files are small and rewritten by rename, so their bytes are copied
+// while the lock is held (a file kept open would stand in the way of the
+// rename on some platforms). Files that only grow, such as the journal, are
+// opened and their length noted; they are read after the step, up to that
+// length, so a line appended since is not part of the snapshot.
+
+namespace report {
+
+/// One data file as it stood in the snapshot.
+struct file_copy {
+  std::string name;
+  bool missing = false;     ///< not there: it holds no record
+  bool unreadable = false;  ///< there, but it could not be opened or read
+  std::string bytes;
+};
+
+/// How a walk over a file's records ended.
+struct walk_result {
+  bool complete = true;           ///< every byte was read as whole records
+  std::streamoff stopped_at = 0;  ///< where the first unreadable record begins
+};
+
+/// Hands each whole record of `file` to `on_record`, in file order, up to the
+/// end or the first record that cannot be read.
+template <data::record R, typename F>
+walk_result each_record(const file_copy& file, F&& on_record) {
+  std::stringbuf source(file.bytes, std::ios::in);
+  data::item_reader items(source);
+  R current{};
+  walk_result result;
+  while (items.skip_blanks()) {
+    result.stopped_at = items.offset();
+    if (!data::parse_record(items, current)) {
+      result.complete = false;
+      return result;
+    }
+    std::invoke(on_record, std::as_const(current));
+  }
+  result.stopped_at = items.offset();
+  return result;
+}
+
+/// Copies the named files in one shared step of the folder lock. False, with
+/// a message on `err`, when the lock could not be had; a wait of more than a
+/// second is told on `err` too.
+[[nodiscard]] bool take_snapshot(std::span<const std::string_view> names, std::vector<file_copy>& files,
+                                 std::ostream& err);
+
+/// The message and exit status of a command whose files could not all be
+/// read: 0 when each was read through, else 1 with a line on `err` for each
+/// file that could not be opened, read, or read past a damaged record.
+struct read_problems {
+  int status = 0;
+  void unreadable(std::ostream& err, const file_copy& file);
+  void damaged(std::ostream& err, const file_copy& file, const walk_result& walk);
+};
+
+}  // namespace report
