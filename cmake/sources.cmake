@@ -6,6 +6,7 @@ set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 set(hotel_portable_sources
   data/file_procedures.cpp
   data/folder_lock.cpp
+  data/journal.cpp
   data/record_io.cpp
   report/backup.cpp
   report/reports.cpp
@@ -24,11 +25,13 @@ if(WIN32)
   set(hotel_platform_sources
     data/file_system_windows.cpp
     data/folder_lock_windows.cpp
+    data/workstation_windows.cpp
     shell/console_windows.cpp)
 else()
   set(hotel_platform_sources
     data/file_system_posix.cpp
     data/folder_lock_posix.cpp
+    data/workstation_posix.cpp
     shell/console_posix.cpp)
 endif()
 
