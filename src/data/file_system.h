@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 // The operating-system calls of the file code. The rewrite logic above them
@@ -50,8 +49,5 @@ namespace data::fs {
 /// Gives the folder `from` the name `to`, which must not be there: false,
 /// with nothing changed, when it is.
 [[nodiscard]] bool rename_folder(const std::string& from, const std::string& to);
-
-/// The present local time, broken down.
-[[nodiscard]] std::tm local_time_now();
 
 }  // namespace data::fs

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 #include "data/file_system.h"
 
@@ -82,13 +81,6 @@ bool rename_folder(const std::string& from, const std::string& to) {
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
   return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-std::tm local_time_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm broken{};
-  ::localtime_r(&now, &broken);
-  return broken;
 }
 
 }  // namespace data::fs

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <ctime>
 #include <string>
 #include <thread>
 
@@ -131,13 +130,6 @@ bool rename_folder(const std::string& from, const std::string& to) {
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
   return retry_while_held([&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
-}
-
-std::tm local_time_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm broken{};
-  localtime_s(&broken, &now);
-  return broken;
 }
 
 }  // namespace data::fs

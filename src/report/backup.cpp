@@ -1,15 +1,16 @@
 #include "report/backup.h"
 
 #include <array>
-#include <cstdio>
-#include <ctime>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "data/file_system.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
+#include "data/workstation.h"
 
 namespace report {
 
@@ -17,22 +18,21 @@ namespace {
 
 /// The files a backup holds, those of them that are there. The lock file and
 /// rooms.txt hold nothing to keep.
-constexpr std::array<std::string_view, 4> backed_up{
-    data::information_file,
-    data::party_file,
-    data::accounting_file,
-    data::shipping_file,
+constexpr std::array<std::string_view, 6> backed_up{
+    data::information_file, data::party_file,   data::accounting_file,
+    data::shipping_file,    data::journal_file, data::receipt_header_file,
 };
 
 constexpr std::string_view folder_prefix = "hotel-";
 constexpr std::string_view partial_suffix = ".partial";
 constexpr int status_failed = 1;
 
-std::string stamp(const std::tm& t) {
-  constexpr std::size_t room = 32;
-  std::array<char, room> text{};
-  const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%d-%H%M%S", &t);
-  return {text.data(), length};
+/// YYYY-MM-DD-HHMMSS.
+std::string stamp(const data::os::local_time& t) {
+  std::ostringstream text;
+  text << std::setfill('0') << std::setw(4) << t.year << '-' << std::setw(2) << t.month << '-' << std::setw(2)
+       << t.day << '-' << std::setw(2) << t.hour << std::setw(2) << t.minute << std::setw(2) << t.second;
+  return text.str();
 }
 
 std::string joined(const std::string& folder, std::string_view name) {
@@ -85,7 +85,7 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
     return status_failed;
   };
   if (!data::fs::is_folder(folder)) return failed("no such folder:", folder);
-  const std::string name = std::string(folder_prefix) + stamp(data::fs::local_time_now());
+  const std::string name = std::string(folder_prefix) + stamp(data::os::now());
   const std::string target = joined(folder, name);
   if (data::fs::may_exist(target)) return failed("the backup is there already:", target);
   partial_folder partial(target + std::string(partial_suffix));

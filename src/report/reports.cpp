@@ -68,7 +68,7 @@ std::string letter(char c) { return {c}; }
 bool snapshot_of(std::string_view name, file_copy& file, read_problems& problems, std::ostream& err) {
   std::vector<file_copy> files;
   const std::array<std::string_view, 1> names{name};
-  if (!take_snapshot(names, files, err)) {
+  if (!take_snapshot(names, files, nullptr, err)) {
     problems.status = 1;
     return false;
   }

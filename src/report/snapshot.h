@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <ios>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/journal.h"
 #include "data/record_io.h"
 #include "data/records.h"
 
@@ -58,11 +60,25 @@ walk_result each_record(const file_copy& file, F&& on_record) {
   return result;
 }
 
-/// Copies the named files in one shared step of the folder lock. False, with
-/// a message on `err`, when the lock could not be had; a wait of more than a
-/// second is told on `err` too.
+/// The journal as it stood in the snapshot: open, and its length then.
+struct journal_snapshot {
+  std::ifstream file;
+  std::streamoff length = 0;
+  bool missing = false;     ///< not there: nothing was journalled yet
+  bool unreadable = false;  ///< there, but it could not be opened
+};
+
+/// Hands each whole entry of the journal's first `length` bytes to
+/// `on_entry`, in journal order (see data::read_journal). Reads the journal
+/// once; a second call reads nothing.
+data::journal_pass read_entries(journal_snapshot& journal,
+                                const std::function<void(const data::journal_entry&)>& on_entry);
+
+/// Copies the named files, and opens the journal when `journal` is given, in
+/// one shared step of the folder lock. False, with a message on `err`, when
+/// the lock could not be had; a wait of more than a second is told on `err` too.
 [[nodiscard]] bool take_snapshot(std::span<const std::string_view> names, std::vector<file_copy>& files,
-                                 std::ostream& err);
+                                 journal_snapshot* journal, std::ostream& err);
 
 /// The message and exit status of a command whose files could not all be
 /// read: 0 when each was read through, else 1 with a line on `err` for each
@@ -71,6 +87,9 @@ struct read_problems {
   int status = 0;
   void unreadable(std::ostream& err, const file_copy& file);
   void damaged(std::ostream& err, const file_copy& file, const walk_result& walk);
+  /// For the journal: could not be opened, or reading it failed midway. Its
+  /// damaged and cut lines are skipped by design and are no problem here.
+  void journal(std::ostream& err, const journal_snapshot& journal, const data::journal_pass& pass);
 };
 
 }  // namespace report
