@@ -9,6 +9,7 @@ set(hotel_portable_sources
   data/journal.cpp
   data/record_io.cpp
   report/backup.cpp
+  report/journal_reports.cpp
   report/reports.cpp
   report/snapshot.cpp
   report/table.cpp

@@ -129,7 +129,8 @@ bool is_folder(const std::string& path) { return is_directory(wide_path(path)); 
 bool rename_folder(const std::string& from, const std::string& to) {
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
-  return retry_while_held([&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
+  return retry_while_held(
+      [&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
 }  // namespace data::fs

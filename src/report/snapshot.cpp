@@ -112,7 +112,8 @@ void read_problems::damaged(std::ostream& err, const file_copy& file, const walk
   status = status_unread;
 }
 
-void read_problems::journal(std::ostream& err, const journal_snapshot& journal, const data::journal_pass& pass) {
+void read_problems::journal(std::ostream& err, const journal_snapshot& journal,
+                            const data::journal_pass& pass) {
   if (!journal.unreadable && !pass.read_failed) return;
   err << "hotel: " << data::journal_file << " could not be read\n";
   status = status_unread;

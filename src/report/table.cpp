@@ -18,6 +18,8 @@ constexpr std::string_view unknown_text = "-";
 constexpr int text_decimals = 2;
 constexpr char separator = ' ';
 constexpr char rule_char = '-';
+constexpr std::string_view below_indent = "     ";
+constexpr std::string_view below_gap = "  ";
 
 /// A real that neither to_chars form can hold here is not a number of the
 /// files (they hold finite reals of at most a few hundred digits).
@@ -46,6 +48,7 @@ std::string text_of(const cell& c) {
   if (const auto* word = std::get_if<std::string>(&c)) return shown_word(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
   if (const auto* real = std::get_if<double>(&c)) return fixed_real(*real, text_decimals);
+  if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "yes" : "";
   return std::string(unknown_text);
 }
 
@@ -53,6 +56,7 @@ std::string csv_of(const cell& c) {
   if (const auto* word = std::get_if<std::string>(&c)) return csv_field(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
   if (const auto* real = std::get_if<double>(&c)) return fixed_real(*real);
+  if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "true" : "false";
   return {};
 }
 
@@ -60,6 +64,7 @@ nlohmann::ordered_json json_of(const cell& c) {
   if (const auto* word = std::get_if<std::string>(&c)) return *word;
   if (const auto* count = std::get_if<std::int64_t>(&c)) return *count;
   if (const auto* real = std::get_if<double>(&c)) return *real;
+  if (const auto* yes = std::get_if<bool>(&c)) return *yes;
   return nullptr;
 }
 
@@ -69,6 +74,8 @@ void trim_right(std::string& line) {
 }
 
 }  // namespace
+
+std::string shown_text(std::string_view text) { return shown_word(text); }
 
 std::string fixed_real(double v) { return to_fixed(v, std::chars_format::fixed, nullptr); }
 
@@ -102,6 +109,7 @@ void document::begin_section(std::string_view key, std::string_view title, std::
       out_ << title << "\n\n";
       std::string line;
       for (const column& c : columns_) {
+        if (c.below) continue;
         if (!line.empty()) line += separator;
         pad(line, c.heading, c.width, c.type != kind::word);
       }
@@ -128,14 +136,27 @@ void document::begin_section(std::string_view key, std::string_view title, std::
 void document::row(std::span<const cell> cells) {
   std::string line;
   switch (how_) {
-    case form::text:
+    case form::text: {
+      std::string below = std::string(below_indent);
+      bool first = true;
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
-        if (at != 0) line += separator;
-        pad(line, text_of(cells[at]), columns_[at].width, columns_[at].type != kind::word);
+        const column& c = columns_[at];
+        if (c.below) {
+          if (below.size() > below_indent.size()) below += below_gap;
+          below += c.heading;
+          below += ' ';
+          below += text_of(cells[at]);
+          continue;
+        }
+        if (!first) line += separator;
+        first = false;
+        pad(line, text_of(cells[at]), c.width, c.type != kind::word);
       }
       trim_right(line);
       out_ << line << '\n';
+      if (below.size() > below_indent.size()) out_ << below << '\n';
       break;
+    }
     case form::csv:
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         if (at != 0) line += ',';

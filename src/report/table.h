@@ -26,16 +26,24 @@ struct column {
   std::string_view heading;
   kind type;
   int width;  ///< in the text form; a longer value runs on, never cut
+  /// In the text form, on an indented line below the row's, as "heading
+  /// value", for what does not fit 80 columns; the other forms do not differ.
+  bool below = false;
 };
 
 /// One value of a row: nothing (a value the report does not know), a word, a
-/// whole number or a real.
-using cell = std::variant<std::monostate, std::string, std::int64_t, double>;
+/// whole number, a real, or yes or no (text: "yes" and "", CSV: "true" and
+/// "false", JSON: true and false).
+using cell = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
 
 /// The fixed form of a real, never with an exponent: the shortest that reads
 /// back as the same number (CSV), or with `decimals` decimals.
 std::string fixed_real(double v);
 std::string fixed_real(double v, int decimals);
+
+/// A word as a terminal may show it: control characters and the like given as
+/// '?', so that a stored word cannot drive the terminal.
+std::string shown_text(std::string_view text);
 
 /// A field made harmless for spreadsheets (one that begins with =, +, -, @ or
 /// a tab gets a leading apostrophe) and quoted as RFC 4180 asks where needed.

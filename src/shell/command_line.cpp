@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/backup.h"
+#include "report/journal_reports.h"
 #include "report/reports.h"
 #include "report/table.h"
 
@@ -65,17 +66,46 @@ struct plain_command {
 
 constexpr std::array<plain_command, 0> plain_commands{};
 
-constexpr std::string_view backup_about = "copy every data file into a new folder in DIR";
+/// The commands with arguments of their own, each set up below.
+struct command_about {
+  std::string_view synopsis;
+  std::string_view about;
+};
+
+constexpr command_about day_about{"report day [DATE]", "the day's end (default today)"};
+constexpr command_about receipts_about{"report receipts [--from DATE] [--to DATE]", "every receipt"};
+constexpr command_about journal_about{"report journal [--from DATE] [--to DATE] [--room N]",
+                                      "the journal as a table"};
+constexpr command_about receipt_about{"receipt N", "receipt N as plain text, to print again"};
+constexpr command_about backup_about{"backup DIR", "copy every data file into a new folder in DIR"};
 
 constexpr std::size_t about_column = 24;
 
+/// A command's line of the usage; a synopsis too long for the column puts
+/// what the command does on a line of its own.
 void usage_line(std::string& text, std::string_view synopsis, std::string_view about) {
   text += "  ";
   text += synopsis;
   const auto used = synopsis.size() + 2;
-  text.append(used < about_column ? about_column - used : 1, ' ');
+  if (used >= about_column) {
+    text += '\n';
+    text.append(about_column, ' ');
+  } else {
+    text.append(about_column - used, ' ');
+  }
   text += about;
   text += '\n';
+}
+
+/// A CLI11 check of a date option: empty when it is a date.
+std::string date_check(const std::string& text) {
+  return report::is_date(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
+}
+
+/// The --from and --to options of a command.
+void add_date_range(CLI::App& command, report::journal_filter& filter) {
+  command.add_option("--from", filter.from, "the first date")->check(CLI::Validator(date_check, "DATE"));
+  command.add_option("--to", filter.to, "the last date")->check(CLI::Validator(date_check, "DATE"));
 }
 
 std::string usage() {
@@ -83,8 +113,10 @@ std::string usage() {
   for (const report_command& c : report_commands) {
     usage_line(text, "report " + std::string(c.name), c.about);
   }
+  for (const command_about& c : {day_about, receipts_about, journal_about})
+    usage_line(text, c.synopsis, c.about);
   for (const plain_command& c : plain_commands) usage_line(text, c.name, c.about);
-  usage_line(text, "backup DIR", backup_about);
+  for (const command_about& c : {receipt_about, backup_about}) usage_line(text, c.synopsis, c.about);
   text += usage_tail;
   return text;
 }
@@ -144,8 +176,40 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
       chosen = [&out, &err, &c] { return c.run(out, err); };
     });
   }
+  form_flags day_form;
+  std::string day = report::today();
+  CLI::App* day_command = report->add_subcommand("day", std::string(day_about.about));
+  day_form.add_to(*day_command);
+  day_command->add_option("DATE", day)->check(CLI::Validator(date_check, "DATE"));
+  day_command->callback(
+      [&] { chosen = [&] { return report::day_report(day, day_form.chosen(), out, err); }; });
+
+  form_flags receipts_form;
+  report::journal_filter receipts_filter;
+  CLI::App* receipts_command = report->add_subcommand("receipts", std::string(receipts_about.about));
+  receipts_form.add_to(*receipts_command);
+  add_date_range(*receipts_command, receipts_filter);
+  receipts_command->callback([&] {
+    chosen = [&] { return report::receipts_report(receipts_filter, receipts_form.chosen(), out, err); };
+  });
+
+  form_flags journal_form;
+  report::journal_filter journal_filter;
+  CLI::App* journal_command = report->add_subcommand("journal", std::string(journal_about.about));
+  journal_form.add_to(*journal_command);
+  add_date_range(*journal_command, journal_filter);
+  journal_command->add_option("--room", journal_filter.room, "only the lines about room N");
+  journal_command->callback([&] {
+    chosen = [&] { return report::journal_report(journal_filter, journal_form.chosen(), out, err); };
+  });
+
+  std::int32_t receipt_number = 0;
+  CLI::App* receipt = app.add_subcommand("receipt", std::string(receipt_about.about));
+  receipt->add_option("N", receipt_number)->required()->check(CLI::PositiveNumber);
+  receipt->callback([&] { chosen = [&] { return report::print_receipt(receipt_number, out, err); }; });
+
   std::string backup_folder;
-  CLI::App* backup = app.add_subcommand("backup", std::string(backup_about));
+  CLI::App* backup = app.add_subcommand("backup", std::string(backup_about.about));
   backup->add_option("DIR", backup_folder)->required();
   backup->callback([&chosen, &backup_folder, &out, &err] {
     chosen = [&backup_folder, &out, &err] { return report::backup(backup_folder, out, err); };
@@ -163,7 +227,8 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   if (const auto extras = app.remaining(); !extras.empty()) {
     const std::string& first = extras.front();
     const bool option = first.starts_with('-');
-    return usage_error(err, std::string(option ? "unknown option" : "unexpected argument") + " '" + first + "'");
+    return usage_error(err,
+                       std::string(option ? "unknown option" : "unexpected argument") + " '" + first + "'");
   }
   if (chosen) {
     if (help || show_version) return usage_error(err, "--help and --version take no command");
