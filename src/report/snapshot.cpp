@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <streambuf>
 
 #include "data/file_system.h"
@@ -15,6 +14,7 @@ namespace report {
 namespace {
 
 constexpr int status_unread = 1;
+constexpr std::size_t copy_chunk = 65536;
 
 file_copy copy_of(std::string_view name) {
   file_copy file;
@@ -25,9 +25,18 @@ file_copy copy_of(std::string_view name) {
     file.unreadable = !file.missing;
     return file;
   }
-  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  // A directory of that name opens on some systems and reads as nothing.
-  file.unreadable = in.bad() || data::fs::regular_file_size(file.name) < 0;
+  // A directory of that name opens on some systems; it is no file to read.
+  if (data::fs::regular_file_size(file.name) < 0) {
+    file.unreadable = true;
+    return file;
+  }
+  // Through the stream, not the buffer: a read error sets the stream's bad
+  // bit where the buffer's own calls would throw.
+  std::array<char, copy_chunk> chunk{};
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+    file.bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  file.unreadable = in.bad();
   return file;
 }
 
