@@ -78,6 +78,7 @@ std::optional<long> peak_kib(const visit& v, std::int64_t records) {
     for (std::string& word : v.args(records)) words.push_back(std::move(word));
   }
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const pid_t pid = ::fork();

@@ -108,8 +108,9 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
   for (const std::string& copy : partial.files()) {
     if (!data::fs::sync_file(copy)) return failed("could not write", copy);
   }
-  if (!data::fs::sync_folder_of(joined(partial.path(), "x")))
+  if (!data::fs::sync_folder_of(joined(partial.path(), "x"))) {
     return failed("could not write", partial.path());
+  }
   if (!data::fs::rename_folder(partial.path(), target)) return failed("could not rename the copy to", target);
   partial.keep();
   if (!data::fs::sync_folder_of(target)) return failed("could not write", folder);

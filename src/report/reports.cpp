@@ -169,8 +169,9 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
   // hold it as stored is not matched.
   std::vector<std::pair<std::string, std::string>> lines;  // the record's line and the time
   const data::journal_pass pass = read_entries(journal, [&lines](const data::journal_entry& e) {
-    if (const auto* s = std::get_if<data::salon_entry>(&e.body))
+    if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
       lines.emplace_back(data::format_record(s->party), e.time);
+    }
   });
   problems.journal(err, journal, pass);
   const std::size_t unmatched = parties.size() > lines.size() ? parties.size() - lines.size() : 0;

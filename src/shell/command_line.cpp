@@ -113,8 +113,9 @@ std::string usage() {
   for (const report_command& c : report_commands) {
     usage_line(text, "report " + std::string(c.name), c.about);
   }
-  for (const command_about& c : {day_about, receipts_about, journal_about})
+  for (const command_about& c : {day_about, receipts_about, journal_about}) {
     usage_line(text, c.synopsis, c.about);
+  }
   for (const plain_command& c : plain_commands) usage_line(text, c.name, c.about);
   for (const command_about& c : {receipt_about, backup_about}) usage_line(text, c.synopsis, c.about);
   text += usage_tail;

@@ -17,7 +17,6 @@
 
 namespace {
 
-using commands::read_all;
 using commands::run_in;
 using nlohmann::json;
 namespace fs = std::filesystem;
