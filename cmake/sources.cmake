@@ -7,6 +7,7 @@ set(hotel_portable_sources
   data/file_procedures.cpp
   data/folder_lock.cpp
   data/journal.cpp
+  data/journalled_change.cpp
   data/record_io.cpp
   report/backup.cpp
   report/journal_reports.cpp

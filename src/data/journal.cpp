@@ -167,7 +167,13 @@ std::string format_time(const os::local_time& t) {
   return {text.data(), n > 0 ? std::min(static_cast<std::size_t>(n), text.size() - 1) : 0};
 }
 
-entry_origin current_origin() { return {format_time(os::now()), os::login_name(), os::terminal_name()}; }
+entry_origin current_origin() {
+  // Looked up once a run: neither changes while it lasts, and the lookups read
+  // the login records and the device folder.
+  static const std::string user = os::login_name();
+  static const std::string terminal = os::terminal_name();
+  return {format_time(os::now()), user, terminal};
+}
 
 journal_entry entry_here(entry_body body) {
   entry_origin origin = current_origin();

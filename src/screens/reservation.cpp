@@ -13,6 +13,7 @@
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/bill.h"
@@ -205,7 +206,7 @@ struct tried {
 tried try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held()) return {attempt::unwritten, std::nullopt};
+  if (!lock.held() || !data::settle_interrupted_change()) return {attempt::unwritten, std::nullopt};
   range_use range(kind);
   bool occupied = false;
   const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
@@ -216,9 +217,11 @@ tried try_room(console& con, guest_files guests, const information& customer, co
   if (pass.records_unknown()) return {attempt::unknown, std::nullopt};
   const std::size_t free = range.free();
   if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
-  if (!data::append_record(guests.out, data::information_file, guest_in(customer, room))) {
-    return {attempt::unwritten, free};
-  }
+  const data::guest_record guest = guest_in(customer, room);
+  const bool stored = data::make_journalled_change(data::booking_entry{data::as_stored(guest)}, [&] {
+    return data::append_record(guests.out, data::information_file, guest);
+  });
+  if (!stored) return {attempt::unwritten, free};
   return {attempt::booked, free - 1};
 }
 
@@ -297,7 +300,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
                      const data::party_record& party) {
   salon_step step;
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held()) return step;
+  if (!lock.held() || !data::settle_interrupted_change()) return step;
   const auto pass =
       data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
         // The same date is the same text: case and every character count.
@@ -305,7 +308,11 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
         return !step.taken;
       });
   step.unreadable = !pass.opened;
-  if (!step.taken) step.stored = data::append_record(parties_out, data::party_file, party);
+  if (!step.taken) {
+    step.stored = data::make_journalled_change(data::salon_entry{data::as_stored(party)}, [&] {
+      return data::append_record(parties_out, data::party_file, party);
+    });
+  }
   return step;
 }
 

@@ -10,6 +10,7 @@
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
@@ -153,9 +154,11 @@ void hotel::shipping() {
   }
   const bool stored = [&] {
     const auto lock = lock_step(con, data::lock_mode::exclusive);
-    return lock.held() &&
-           data::append_record(output2, data::shipping_file,
-                               data::charge_record{std::string(kind->word), amount, fee_of(*kind, amount)});
+    if (!lock.held() || !data::settle_interrupted_change()) return false;
+    const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
+    return data::make_journalled_change(data::charge_entry{data::as_stored(charge)}, [&] {
+      return data::append_record(output2, data::shipping_file, charge);
+    });
   }();
   const bool shown = show_table(con, input2);
   // Below the table the clerk learns that it could not show the file, and

@@ -38,6 +38,7 @@ const std::vector<std::pair<std::string, std::string>> seeded{
     {"accounting.txt", "S 8 12.8 51.2\n"},
     {"shipping.txt", "Taxi 100 10\n"},
     {"journal.txt", "2026-12-24T09:00:00+01:00 ann pts/1 booking 101 Ann Lee Rome 555 S 150 3\n"},
+    {"journal.pending", "2026-12-24T09:10:00+01:00 ann pts/1 charge Taxi 10 1\n"},
     {"receipt-header.txt", "Hotel Astra\n"},
 };
 
@@ -95,7 +96,9 @@ TEST_F(Backup, CopiesEveryDataFileIntoANewFolderAndRestoresTheSameFiles) {
 }
 
 TEST_F(Backup, OnlyTheFilesThatAreThereAreCopied) {
-  for (const char* name : {"party.txt", "journal.txt", "receipt-header.txt"}) fs::remove(data / name);
+  for (const char* name : {"party.txt", "journal.txt", "journal.pending", "receipt-header.txt"}) {
+    fs::remove(data / name);
+  }
   const auto result = run_in(data, {"backup", backups.string()});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string folder = *names_in(backups).begin();

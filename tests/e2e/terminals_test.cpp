@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,9 +32,13 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "data/journal.h"
+#include "data/record_io.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -278,6 +283,7 @@ constexpr std::array<double, 3> hourly_rates{8, 6.75, 10};
 /// What one clerk was told: the program's answers, as the files must hold them.
 struct told {
   std::map<int, std::string> rooms;  ///< booked and not paid: room, guest record
+  std::vector<std::string> paid;     ///< the guest records of the rooms paid
   std::vector<std::string> dates;    ///< salon dates booked
   std::array<long, 3> hours{};       ///< payroll hours entered, by job letter S, C, M
   std::vector<int> charges;          ///< taxi amounts charged
@@ -393,8 +399,11 @@ class clerk {
       desk_.session().send("k");
       if (!desk_.await(main_prompt)) return fault("no way back from a bill");
     }
+    if (found) {
+      ++told_.bills;
+      told_.paid.push_back(it->second);
+    }
     told_.rooms.erase(it);
-    if (found) ++told_.bills;
     return true;
   }
 
@@ -509,6 +518,62 @@ std::size_t repeated(std::vector<T> values) {
   return n;
 }
 
+/// The journal holds exactly the changes the clerks were told of, each made
+/// at a terminal of the test, and its receipts run 1, 2, 3 ... without a gap.
+void expect_journal_of(const std::filesystem::path& dir, const told& all,
+                       const std::vector<std::string>& unpaid, const std::vector<std::string>& paid) {
+  std::vector<std::string> booked;
+  std::vector<std::string> checked_out;
+  std::vector<std::string> dates;
+  std::vector<int> charges;
+  std::array<double, 3> hours{};
+  std::vector<std::int32_t> receipts;
+  std::size_t strangers = 0;  // lines from no terminal of this test
+  const auto pass = data::read_journal((dir / "journal.txt").string(), [&](const data::journal_entry& e) {
+    strangers += e.terminal.starts_with("pts/") && !e.user.empty() && e.user != "-" ? 0 : 1;
+    std::visit(
+        [&](const auto& body) {
+          using E = std::decay_t<decltype(body)>;
+          if constexpr (std::is_same_v<E, data::booking_entry>) {
+            std::string line = data::format_record(body.guest);
+            line.pop_back();
+            booked.push_back(line);
+          } else if constexpr (std::is_same_v<E, data::checkout_entry>) {
+            receipts.push_back(body.receipt);
+            for (const auto& g : body.rooms) {
+              std::string line = data::format_record(g);
+              line.pop_back();
+              checked_out.push_back(line);
+            }
+          } else if constexpr (std::is_same_v<E, data::salon_entry>) {
+            dates.push_back(body.party.date);
+          } else if constexpr (std::is_same_v<E, data::charge_entry>) {
+            charges.push_back(static_cast<int>(body.charge.amount));
+          } else if constexpr (std::is_same_v<E, data::payroll_entry>) {
+            hours[job_letters.find(body.entry.job)] += body.entry.hours;
+          } else {
+            receipts.push_back(-1);  // a void: none without a crash
+          }
+        },
+        e.body);
+  });
+  EXPECT_TRUE(pass.opened);
+  EXPECT_EQ(pass.damaged + pass.unknown, 0);
+  EXPECT_EQ(strangers, 0U);
+  std::vector<std::string> all_booked = unpaid;
+  all_booked.insert(all_booked.end(), paid.begin(), paid.end());
+  EXPECT_EQ(differences(all_booked, booked), std::make_pair(std::size_t{0}, std::size_t{0}));
+  EXPECT_EQ(differences(paid, checked_out), std::make_pair(std::size_t{0}, std::size_t{0}));
+  EXPECT_EQ(differences(all.dates, dates), std::make_pair(std::size_t{0}, std::size_t{0}));
+  EXPECT_EQ(differences(all.charges, charges), std::make_pair(std::size_t{0}, std::size_t{0}));
+  for (std::size_t j = 0; j < hours.size(); ++j) EXPECT_EQ(hours[j], static_cast<double>(all.hours[j]));
+  ASSERT_EQ(receipts.size(), static_cast<std::size_t>(all.bills));
+  for (std::size_t i = 0; i < receipts.size(); ++i) EXPECT_EQ(receipts[i], static_cast<std::int32_t>(i + 1));
+  std::cout << "[ figures  ] journal: " << booked.size() << " bookings, " << receipts.size()
+            << " receipts (1.." << receipts.size() << "), " << dates.size() << " salon dates, "
+            << charges.size() << " charges\n";
+}
+
 TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   shared_folder folder("hotel-terminals-");
   std::vector<std::unique_ptr<terminal_session>> sessions;
@@ -536,9 +601,11 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   // Everything the clerks were told, together.
   told all;
   std::vector<std::string> rooms_told;
+  std::vector<std::string> rooms_paid;
   for (const auto& c : desks) {
     const told& t = c->account();
     for (const auto& [room, line] : t.rooms) rooms_told.push_back(line);
+    rooms_paid.insert(rooms_paid.end(), t.paid.begin(), t.paid.end());
     all.dates.insert(all.dates.end(), t.dates.begin(), t.dates.end());
     for (std::size_t j = 0; j < all.hours.size(); ++j) all.hours[j] += t.hours[j];
     all.charges.insert(all.charges.end(), t.charges.begin(), t.charges.end());
@@ -642,6 +709,7 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   EXPECT_EQ(wrong_fees, 0u) << report.str();
 
   EXPECT_FALSE(std::filesystem::exists(dir / "rooms.txt"));
+  expect_journal_of(dir, all, rooms_told, rooms_paid);
   // Every line a whole record.
   EXPECT_EQ(broken_lines(guests, std::regex(R"(\d+ Clerk\d Guest\d+ Oslo 555 S 100 2)")), 0u);
   EXPECT_EQ(broken_lines(parties, std::regex(R"(2 10 0\d/06)")), 0u);

@@ -169,8 +169,10 @@ TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {
   EXPECT_TRUE(pass.opened);
   EXPECT_FALSE(pass.read_failed);
   ASSERT_EQ(read.size(), one_of_each().size() + 1);
-  for (std::size_t i = 0; i < one_of_each().size(); ++i)
-    EXPECT_TRUE(same_body(read[i].body, one_of_each()[i]));
+  const auto written = one_of_each();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_TRUE(same_body(read[i].body, written[i]));
+  }
   EXPECT_EQ(std::get<data::charge_entry>(read.back().body).charge.fee, 4.5);
   EXPECT_EQ(pass.entries, static_cast<std::int64_t>(read.size()));
   EXPECT_EQ(pass.unknown, 1);
