@@ -260,10 +260,39 @@ struct job_sums {
   double pay_roll = 0;
 };
 
+/// Journal entries held for a later section, as their lines in one text:
+/// about a third of the room of the entries themselves, which matters for a
+/// day of many lines. Each line is read back when its section is written.
+class held_entries {
+ public:
+  void add(const data::journal_entry& e) { text_ += data::format_entry(e); }
+
+  /// Hands each held entry to `on_entry`, in the order they were added.
+  template <typename F>
+  void each(F&& on_entry) const {
+    data::journal_entry entry;
+    for (std::size_t start = 0; start < text_.size();) {
+      const std::size_t end = text_.find('\n', start);
+      const std::string_view line(text_.data() + start, end - start);
+      // Each line was written from a whole entry, so it reads back as one.
+      if (data::parse_entry(line, entry) == data::line_reading::entry) on_entry(std::as_const(entry));
+      start = end + 1;
+    }
+  }
+
+ private:
+  std::string text_;
+};
+
+/// The receipt number of a checkout or a void entry.
+std::int32_t receipt_number(const data::entry_body& body) {
+  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return c->receipt;
+  return std::get<data::void_entry>(body).receipt;
+}
+
 /// What the day report gathers of one date in its one pass over the journal.
 struct day_lines {
-  std::vector<data::journal_entry> bookings, salon, charges;
-  std::vector<receipt_line> receipts;  // checkouts and voids, in number order at the end
+  held_entries bookings, salon, charges, receipts;
   std::vector<std::pair<char, job_sums>> payroll;
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
@@ -273,12 +302,12 @@ day_lines gather_day(journal_snapshot& journal, const std::string& date, data::j
   pass = read_entries(journal, [&](const data::journal_entry& e) {
     if (const auto* v = std::get_if<data::void_entry>(&e.body)) day.voided.insert(v->receipt);
     if (date_of(e) != date) return;
-    if (std::holds_alternative<data::booking_entry>(e.body)) day.bookings.push_back(e);
-    if (std::holds_alternative<data::salon_entry>(e.body)) day.salon.push_back(e);
-    if (std::holds_alternative<data::charge_entry>(e.body)) day.charges.push_back(e);
+    if (std::holds_alternative<data::booking_entry>(e.body)) day.bookings.add(e);
+    if (std::holds_alternative<data::salon_entry>(e.body)) day.salon.add(e);
+    if (std::holds_alternative<data::charge_entry>(e.body)) day.charges.add(e);
     if (std::holds_alternative<data::checkout_entry>(e.body) ||
         std::holds_alternative<data::void_entry>(e.body)) {
-      day.receipts.push_back({e, false});
+      day.receipts.add(e);
     }
     if (const auto* p = std::get_if<data::payroll_entry>(&e.body)) {
       auto found = std::find_if(day.payroll.begin(), day.payroll.end(),
@@ -291,16 +320,6 @@ day_lines gather_day(journal_snapshot& journal, const std::string& date, data::j
       sums.pay_roll += p->entry.pay_roll;
     }
   });
-  for (receipt_line& r : day.receipts) {
-    const auto* c = std::get_if<data::checkout_entry>(&r.entry.body);
-    r.voided = c == nullptr || day.voided.contains(c->receipt);
-  }
-  const auto number = [](const receipt_line& r) {
-    if (const auto* c = std::get_if<data::checkout_entry>(&r.entry.body)) return c->receipt;
-    return std::get<data::void_entry>(r.entry.body).receipt;
-  };
-  std::stable_sort(day.receipts.begin(), day.receipts.end(),
-                   [&number](const receipt_line& a, const receipt_line& b) { return number(a) < number(b); });
   return day;
 }
 
@@ -437,7 +456,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
 
   document doc(out, how);
   doc.begin_section("bookings", "Rooms booked on " + date, day_booking_columns);
-  for (const data::journal_entry& e : day.bookings) {
+  day.bookings.each([&doc](const data::journal_entry& e) {
     const data::guest_record& g = std::get<data::booking_entry>(e.body).guest;
     const std::array<cell, day_booking_columns.size()> cells{e.time,
                                                              std::int64_t{g.room},
@@ -449,17 +468,27 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
                                                              g.charge_per_day * g.days,
                                                              e.user};
     doc.row(cells);
-  }
+  });
 
+  // The day's receipts, read back together to be put in number order.
+  std::vector<receipt_line> receipts;
+  day.receipts.each([&](const data::journal_entry& e) {
+    const auto* c = std::get_if<data::checkout_entry>(&e.body);
+    receipts.push_back({e, c == nullptr || day.voided.contains(c->receipt)});
+  });
+  std::stable_sort(receipts.begin(), receipts.end(), [](const receipt_line& a, const receipt_line& b) {
+    return receipt_number(a.entry.body) < receipt_number(b.entry.body);
+  });
   checkout_sums sums;
   std::optional<std::int32_t> first;
   std::optional<std::int32_t> last;
+  if (!receipts.empty()) {
+    first = receipt_number(receipts.front().entry.body);
+    last = receipt_number(receipts.back().entry.body);
+  }
   doc.begin_section("checkouts", "Checkouts on " + date, receipt_columns);
-  for (const receipt_line& r : day.receipts) {
+  for (const receipt_line& r : receipts) {
     auto cells = receipt_cells(r);
-    const auto number = static_cast<std::int32_t>(std::get<std::int64_t>(cells.front()));
-    if (!first) first = number;
-    last = number;
     if (how == form::text) cells.back() = std::string(r.voided ? "void" : "");
     doc.row(cells);
     const auto* c = std::get_if<data::checkout_entry>(&r.entry.body);
@@ -485,14 +514,14 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
 
   double salon_total = 0;
   doc.begin_section("salon", "Salon booked on " + date, day_salon_columns);
-  for (const data::journal_entry& e : day.salon) {
+  day.salon.each([&](const data::journal_entry& e) {
     const data::party_record& p = std::get<data::salon_entry>(e.body).party;
     const double total = p.duration * p.price_per_hour;
     salon_total += total;
     const std::array<cell, day_salon_columns.size()> cells{e.time,           p.date, p.duration,
                                                            p.price_per_hour, total,  e.user};
     doc.row(cells);
-  }
+  });
 
   doc.begin_section("payroll", "Payroll entries on " + date, day_payroll_columns);
   for (const auto& [job, s] : day.payroll) {
@@ -503,14 +532,14 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
 
   std::vector<std::pair<std::string, double>> fees;
   doc.begin_section("charges", "Branch charges on " + date, day_charge_columns);
-  for (const data::journal_entry& e : day.charges) {
+  day.charges.each([&](const data::journal_entry& e) {
     const data::charge_record& c = std::get<data::charge_entry>(e.body).charge;
     const std::array<cell, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
     doc.row(cells);
     auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
     if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
     found->second += c.fee;
-  }
+  });
 
   // The day's takings: the rooms' bills, the salon bookings, and the hotel's
   // fees on each branch's charges.
