@@ -161,6 +161,19 @@ TEST_F(Backup, BackupsAndReportsWhileClerksBookAndPay) {
     }
     EXPECT_TRUE(text.empty() || text.back() == '\n') << what;
   };
+  // The snapshot holds each booked room with its journal line, written in the
+  // same step: a clerk's room is never shown without when and by whom.
+  int clerk_rows_reported = 0;
+  const auto clerk_rows_with_booking = [](const std::string& csv, const std::string& what) {
+    int rows = 0;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(",Al,Bo,") == std::string::npos) continue;
+      ++rows;
+      EXPECT_EQ(line.find(",,"), std::string::npos) << what << ": a room without its booking line: " << line;
+    }
+    return rows;
+  };
   constexpr int rounds = 15;
   auto slowest = std::chrono::steady_clock::duration::zero();
   for (int round = 0; round < rounds; ++round) {
@@ -169,6 +182,9 @@ TEST_F(Backup, BackupsAndReportsWhileClerksBookAndPay) {
     slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
     ASSERT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(report.err, "") << "a report waited for the clerks";
+    // The snapshot holds each booked room with its journal line, written in
+    // the same step: a clerk's room is never shown without when and by whom.
+    clerk_rows_reported += clerk_rows_with_booking(report.out, "report");
     const auto rows = std::count(report.out.begin(), report.out.end(), '\n');
     EXPECT_TRUE(report.out.starts_with("room,first_name,")) << report.out;
     EXPECT_GE(rows, 6) << "the header, the rooms section's and the three types: " << report.out;
@@ -179,12 +195,17 @@ TEST_F(Backup, BackupsAndReportsWhileClerksBookAndPay) {
     const std::string made = *names_in(folder).begin();
     const fs::path guests = folder / made / "information.txt";
     if (fs::exists(guests)) check_guests(read_all(guests), "backup " + std::to_string(round));
+    // The backup's journal agrees with its files as the folder's did.
+    const auto restored = run_in(folder / made, {"report", "rooms", "--csv"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    clerk_rows_reported += clerk_rows_with_booking(restored.out, "backup");
   }
   working = false;
   for (std::thread& clerk : clerks) clerk.join();
   std::cout << "slowest report while clerks work: "
             << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms\n";
   EXPECT_GT(clerk_rooms_seen, 0) << "no backup was taken while a clerk's room was booked";
+  EXPECT_GT(clerk_rows_reported, 0) << "no report was taken while a clerk's room was booked";
   // Every clerk paid its room at the end of each session.
   EXPECT_FALSE(fs::exists(data / "information.txt") &&
                read_all(data / "information.txt").find("Al Bo") != std::string::npos);
