@@ -13,7 +13,7 @@ inline constexpr std::string_view shipping_file = "shipping.txt";
 inline constexpr std::string_view party_file = "party.txt";
 
 /// The journal of every change (journal.h): append only, never rewritten.
-/// It grows by about 120 bytes a change and must be backed up with the data files.
+/// It grows by 70 to 120 bytes a change and must be backed up with the data files.
 inline constexpr std::string_view journal_file = "journal.txt";
 
 /// Written before a journalled change and removed after it, so that the next
