@@ -9,11 +9,11 @@ JOBS ?= $(shell nproc)
 # `make test` builds.
 WERROR ?= OFF
 
-.PHONY: all run build test check test-deps test-build format format-check lint package screenshots bench clean windows windows-package windows-test
+.PHONY: all run build build-deps test check test-deps test-build format format-check lint package screenshots bench clean windows windows-package windows-test
 
 all: build
 
-build:
+build: build-deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHOTEL_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
@@ -21,6 +21,10 @@ build:
 # make would report as a failed step; any other status is passed on.
 run: build
 	@./build/hotel || { status=$$?; [ $$status -eq 1 ] || exit $$status; }
+
+# The header-only libraries the program is built with (CLI11, nlohmann-json).
+build-deps:
+	./scripts/install-build-deps
 
 test-deps:
 	./scripts/install-test-deps
@@ -70,7 +74,7 @@ package: build
 # statically linked, and the package build-windows/hotel-<version>-win64.zip.
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DHOTEL_WERROR=$(WERROR)
 
-windows:
+windows: build-deps
 	$(WINDOWS_CONFIGURE)
 	cmake --build build-windows -j $(JOBS) --target hotel
 

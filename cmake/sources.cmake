@@ -11,6 +11,11 @@ set(hotel_portable_sources
   data/journalled_change.cpp
   data/record_io.cpp
   data/snapshot.cpp
+  report/backup.cpp
+  report/journal_reports.cpp
+  report/reports.cpp
+  report/snapshot.cpp
+  report/table.cpp
   screens/accounting.cpp
   screens/bill.cpp
   screens/reservation.cpp

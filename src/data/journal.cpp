@@ -239,6 +239,20 @@ journal_pass for_each_line(std::string_view name,
   return pass;
 }
 
+journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line) {
+  journal_pass pass;
+  pass.opened = true;
+  std::string line;
+  while (std::getline(in, line)) {
+    // getline meets the end of the stream before a line feed only on a cut last line.
+    const bool whole = !in.eof();
+    if (line.empty() || (whole && line == "\r")) continue;
+    if (!on_line(line, whole)) return pass;
+  }
+  pass.read_failed = in.bad();
+  return pass;
+}
+
 }  // namespace detail
 
 std::optional<std::int32_t> last_receipt(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <ios>
+#include <istream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -172,6 +173,8 @@ namespace detail {
 /// Reads `name` line by line, calling on_line(line, whole) for each; `whole`
 /// is false for a last line without its line feed. Stops when on_line returns false.
 journal_pass for_each_line(std::string_view name, const std::function<bool(std::string_view, bool)>& on_line);
+/// As for_each_line above, over the lines of `in` from where it stands to its end.
+journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line);
 }  // namespace detail
 
 /// Reads journal.txt (or `name`) from its start and hands each whole entry to
@@ -185,6 +188,35 @@ journal_pass read_journal(std::string_view name, F&& on_entry) {
   std::int64_t damaged = 0;
   std::int64_t entries = 0;
   journal_pass pass = detail::for_each_line(name, [&](std::string_view line, bool whole) {
+    const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
+    if (read == line_reading::unknown_kind) ++unknown;
+    if (read == line_reading::damaged) ++damaged;
+    if (read != line_reading::entry) return true;
+    ++entries;
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, const journal_entry&>, bool>) {
+      return static_cast<bool>(on_entry(std::as_const(entry)));
+    } else {
+      on_entry(std::as_const(entry));
+      return true;
+    }
+  });
+  pass.entries = entries;
+  pass.unknown = unknown;
+  pass.damaged = damaged;
+  return pass;
+}
+
+/// As read_journal above, over the journal lines of `in` from where it stands
+/// to its end: a journal opened earlier, read through a stream that ends
+/// where the reader wants it to (a snapshot's length). `opened` and `missing`
+/// are left to the caller, who opened it.
+template <typename F>
+journal_pass read_journal(std::istream& in, F&& on_entry) {
+  journal_entry entry;
+  std::int64_t unknown = 0;
+  std::int64_t damaged = 0;
+  std::int64_t entries = 0;
+  journal_pass pass = detail::for_each_line(in, [&](std::string_view line, bool whole) {
     const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
     if (read == line_reading::unknown_kind) ++unknown;
     if (read == line_reading::damaged) ++damaged;
