@@ -66,7 +66,7 @@ struct plain_command {
 };
 
 constexpr std::array<plain_command, 1> plain_commands{{
-    {"check", "list every line of the data files that does not read as a record", run_check},
+    {"check", "list every damaged line of the data files", run_check},
 }};
 
 /// The commands with arguments of their own, each set up below.
