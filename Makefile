@@ -1,18 +1,19 @@
 # Wraps the CMake build. `make run` builds and starts the program in this
 # folder; `make test` installs what the tests need, builds them under the
-# sanitizers and runs every test and check; `make format` reformats every
-# C++ file with the repository's .clang-format.
+# sanitizers and runs every test and check; `make check` runs only the unit
+# and end-to-end tests, the quick loop while changing the code; `make format`
+# reformats every C++ file with the repository's .clang-format.
 JOBS ?= $(shell nproc)
 # Whether a compiler warning fails the build: off for `make run`, `make
 # package` and `make windows`, on in the test build and in everything that
 # `make test` builds.
 WERROR ?= OFF
 
-.PHONY: all run build test test-deps test-build format format-check lint package screenshots bench clean windows windows-package windows-test
+.PHONY: all run build build-deps test check test-deps test-build format format-check lint package screenshots bench clean windows windows-package windows-test
 
 all: build
 
-build:
+build: build-deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHOTEL_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
@@ -21,6 +22,10 @@ build:
 run: build
 	@./build/hotel || { status=$$?; [ $$status -eq 1 ] || exit $$status; }
 
+# The header-only libraries the program is built with (CLI11, nlohmann-json).
+build-deps:
+	./scripts/install-build-deps
+
 test-deps:
 	./scripts/install-test-deps
 
@@ -28,13 +33,27 @@ test-build: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DHOTEL_TESTS=ON -DHOTEL_SANITIZE=ON -DHOTEL_BENCH=ON -DHOTEL_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 
-test: test-build
-	$(MAKE) format-check
-	cd build-test && ctest --output-on-failure -j $(JOBS)
-	./scripts/fuzz
-	$(MAKE) lint
-	$(MAKE) package WERROR=ON
-	$(MAKE) windows-test WERROR=ON
+# Each stage prints one line when it passes and its whole log when it fails;
+# the logs stay in build-test/logs/ (scripts/stage).
+STAGE = ./scripts/stage
+CTEST_SUMMARY = -s 'tests passed'
+SUB_MAKE = $(MAKE) --no-print-directory
+
+test:
+	@$(STAGE) test-deps ./scripts/install-test-deps
+	@$(STAGE) test-build $(SUB_MAKE) test-build JOBS=$(JOBS)
+	@$(STAGE) format-check ./scripts/check-format
+	@$(STAGE) ctest $(CTEST_SUMMARY) sh -c 'cd build-test && ctest --output-on-failure -j $(JOBS)'
+	@$(STAGE) fuzz -s '^fuzzing:' ./scripts/fuzz
+	@$(STAGE) lint -s '^lint:' $(SUB_MAKE) lint JOBS=$(JOBS)
+	@$(STAGE) package $(SUB_MAKE) package JOBS=$(JOBS) WERROR=ON
+	@$(STAGE) windows-test $(SUB_MAKE) windows-test JOBS=$(JOBS) WERROR=ON
+
+# The unit and end-to-end tests alone (no reliability, performance, fuzz,
+# lint, package or Windows stages): the quick check while changing the code.
+check:
+	@$(STAGE) test-build $(SUB_MAKE) test-build JOBS=$(JOBS)
+	@$(STAGE) check $(CTEST_SUMMARY) sh -c 'cd build-test && ctest --output-on-failure -j $(JOBS) -L "^(unit|e2e)$$"'
 
 format-check: test-deps
 	./scripts/check-format
@@ -55,7 +74,7 @@ package: build
 # statically linked, and the package build-windows/hotel-<version>-win64.zip.
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DHOTEL_WERROR=$(WERROR)
 
-windows:
+windows: build-deps
 	$(WINDOWS_CONFIGURE)
 	cmake --build build-windows -j $(JOBS) --target hotel
 

@@ -4,12 +4,15 @@
 // written once per size into the benchmark's working directory.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "data/journal.h"
 #include "data/record_io.h"
 #include "data/records.h"
 
@@ -28,6 +31,9 @@ inline constexpr std::int64_t few_records = 10;
 /// The large files of the peak memory visits: shipping.txt and information.txt.
 inline constexpr std::int64_t many_charges = 1'000'000;
 inline constexpr std::int64_t many_guests = 100'000;
+/// The journal of the day report: this many lines, this many a day.
+inline constexpr std::int64_t many_journal_lines = 1'000'000;
+inline constexpr std::int64_t journal_lines_per_day = 1'000;
 
 /// Record number `i` of a file of kind R: a few word lengths and real forms
 /// in turn, as a clerk's files hold them.
@@ -123,6 +129,77 @@ const std::string& data_file(std::int64_t count) {
     write_samples<R>(out, 0, count);
   }
   return at->second;
+}
+
+/// What a split of a file found: its items and their bytes.
+struct split_count {
+  std::int64_t items = 0;
+  std::int64_t item_bytes = 0;
+};
+
+/// The floor of a read pass: read(2) in 64 KiB chunks, each item seen once
+/// (read_pass_bench.cpp).
+split_count split_items(const std::string& name);
+
+/// The local date of journal line `i`: a day of journal_lines_per_day lines
+/// after another from 2024-01-01 on, YYYY-MM-DD.
+inline std::string journal_date(std::int64_t i) {
+  using namespace std::chrono;
+  const year_month_day date{sys_days{year{2024} / January / 1} + days{i / journal_lines_per_day}};
+  std::array<char, 16> text{};
+  const int n = std::snprintf(text.data(), text.size(), "%04d-%02u-%02u", static_cast<int>(date.year()),
+                              static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return {text.data(), static_cast<std::size_t>(n)};
+}
+
+/// Journal line `i`: the kinds of a day at the desk in turn, bookings most.
+inline data::journal_entry journal_sample(std::int64_t i) {
+  const std::int64_t second = (i % journal_lines_per_day) * 60;
+  std::array<char, 32> clock{};
+  std::snprintf(clock.data(), clock.size(), "T%02d:%02d:%02d+01:00", static_cast<int>(second / 3600 % 24),
+                static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+  data::journal_entry e{journal_date(i) + clock.data(), "clerk", "pts/3", data::void_entry{}};
+  switch (i % 6) {
+    case 0:
+    case 1:
+      e.body = data::booking_entry{sample<data::guest_record>(i)};
+      break;
+    case 2: {
+      data::checkout_entry c{static_cast<std::int32_t>(1 + i / 6),
+                             {sample<data::guest_record>(i - 1), sample<data::guest_record>(i - 2)}};
+      c.sub_total = 300;
+      c.tax = 45;
+      c.service_tax = 15;
+      c.total = 360;
+      e.body = c;
+      break;
+    }
+    case 3:
+      e.body = data::salon_entry{sample<data::party_record>(i)};
+      break;
+    case 4: {
+      const data::payroll_record p = sample<data::payroll_record>(i);
+      e.body = data::payroll_entry{p, p};
+      break;
+    }
+    default:
+      e.body = data::charge_entry{sample<data::charge_record>(i)};
+      break;
+  }
+  return e;
+}
+
+/// Writes journal lines 0..count-1 to `out`.
+inline void write_journal(std::ofstream& out, std::int64_t count) {
+  std::string chunk;
+  for (std::int64_t i = 0; i < count; ++i) {
+    chunk += data::format_entry(journal_sample(i));
+    if (chunk.size() >= 1 << 16) {
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      chunk.clear();
+    }
+  }
+  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
 }  // namespace bench

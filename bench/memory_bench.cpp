@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bench_files.h"
 #include "data/files.h"
@@ -31,6 +33,8 @@ struct visit {
   std::string_view file;
   void (*write)(std::ofstream& out, std::int64_t records);
   std::string_view keys;
+  /// The program's arguments: none for a visit of the menu, a command's words.
+  std::vector<std::string> (*args)(std::int64_t records) = nullptr;
 };
 
 /// A taxi charge, whose income table reads every stored charge.
@@ -50,6 +54,12 @@ const visit bill_visit{data::information_file,
                        },
                        "b\n3\n101\n202\n403\n"};
 
+/// The day report of the journal's last day.
+const visit day_report_visit{
+    data::journal_file, bench::write_journal, "", [](std::int64_t records) {
+      return std::vector<std::string>{"report", "day", bench::journal_date(records - 1)};
+    }};
+
 /// The program's peak resident set in KiB for `v` over `records` records,
 /// nullopt when it did not end with status 0.
 std::optional<long> peak_kib(const visit& v, std::int64_t records) {
@@ -63,8 +73,14 @@ std::optional<long> peak_kib(const visit& v, std::int64_t records) {
   }
   const std::string where = dir.string();
   const std::string keys = (dir / "keys").string();
-  std::string program = HOTEL_BINARY;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> words{HOTEL_BINARY};
+  if (v.args != nullptr) {
+    for (std::string& word : v.args(records)) words.push_back(std::move(word));
+  }
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return std::nullopt;
   if (pid == 0) {
@@ -75,7 +91,7 @@ std::optional<long> peak_kib(const visit& v, std::int64_t records) {
         ::dup2(null, 2) < 0) {
       ::_exit(126);
     }
-    ::execv(argv[0], argv);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -107,6 +123,9 @@ void register_memory_benchmarks() {
       ->Iterations(1)
       ->Repetitions(1);
   benchmark::RegisterBenchmark("peak_memory/bill", peak_memory, bill_visit, many_guests)
+      ->Iterations(1)
+      ->Repetitions(1);
+  benchmark::RegisterBenchmark("peak_memory/report_day", peak_memory, day_report_visit, many_journal_lines)
       ->Iterations(1)
       ->Repetitions(1);
 }

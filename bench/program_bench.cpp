@@ -1,7 +1,8 @@
 // The whole program on a pipe: single-room bookings and checkouts, typed one
 // operation at a time, each timed from its first key to the main menu's
 // prompt, over information.txt files holding more and more other records;
-// beside it, in turns, its build without the folder lock, to weigh the lock.
+// beside it, in turns, its build without the folder lock, to weigh the lock,
+// and its build without the journal, to weigh the journal.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,8 +30,9 @@
 #include "bench_files.h"
 #include "data/records.h"
 
-#if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY)
-#error "HOTEL_BINARY and HOTEL_UNLOCKED_BINARY must name the built program and its build without the lock"
+#if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY) || !defined(HOTEL_UNJOURNALLED_BINARY)
+#error \
+    "HOTEL_BINARY, HOTEL_UNLOCKED_BINARY and HOTEL_UNJOURNALLED_BINARY must name the built program and its builds without the lock and without the journal"
 #endif
 
 extern char** environ;
@@ -209,18 +211,20 @@ double median(std::vector<double> values) {
   return *middle;
 }
 
-/// The program and its build without the folder lock, each in a folder of its
-/// own, take turns operation by operation (which goes first alternates), so
-/// that a change in the machine's load meets both alike. Each round books all
-/// the single rooms, then checks them out. The times are the locked
-/// program's; the unlocked build's stand beside them as counters.
+/// The program, its build without the folder lock and its build without the
+/// journal, each in a folder of its own, take turns operation by operation
+/// (which goes first rotates), so that a change in the machine's load meets
+/// all alike. Each round books all the single rooms, then checks them out.
+/// The times are the program's; the other builds' stand beside them as
+/// counters.
 void bookings_and_checkouts(benchmark::State& state) {
   const std::int64_t stored = state.range(0);
   const auto dir = std::filesystem::current_path() / ("program-" + std::to_string(stored));
   for (auto _ : state) {
     timed_program locked(dir / "locked", HOTEL_BINARY, stored);
     timed_program unlocked(dir / "unlocked", HOTEL_UNLOCKED_BINARY, stored);
-    const std::array<timed_program*, 2> in_turn{&locked, &unlocked};
+    timed_program unjournalled(dir / "unjournalled", HOTEL_UNJOURNALLED_BINARY, stored);
+    const std::array<timed_program*, 3> in_turn{&locked, &unlocked, &unjournalled};
     for (int round = 0; round < rounds; ++round) {
       for (std::int32_t room = first_single; room < first_single + singles; ++room) {
         for (std::size_t i = 0; i < in_turn.size(); ++i) {
@@ -256,6 +260,9 @@ void bookings_and_checkouts(benchmark::State& state) {
     state.counters["checkout_median_ms"] = median(locked.checkout_seconds) * 1e3;
     state.counters["booking_unlocked_median_ms"] = median(unlocked.booking_seconds) * 1e3;
     state.counters["checkout_unlocked_median_ms"] = median(unlocked.checkout_seconds) * 1e3;
+    // The journal against the build without it.
+    state.counters["booking_unjournalled_median_ms"] = median(unjournalled.booking_seconds) * 1e3;
+    state.counters["checkout_unjournalled_median_ms"] = median(unjournalled.checkout_seconds) * 1e3;
     state.counters["stored"] = static_cast<double>(stored);
   }
   std::filesystem::remove_all(dir);

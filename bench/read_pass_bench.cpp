@@ -18,57 +18,11 @@
 
 namespace {
 
-/// What a split of a file found: its items and their bytes.
-struct split_count {
-  std::int64_t items = 0;
-  std::int64_t item_bytes = 0;
-};
-
-/// The floor: read(2) in 64 KiB chunks, each item seen once as a view into
-/// the chunk (an item cut by a chunk's end is joined in a string first).
-split_count split_items(const std::string& name) {
-  split_count count;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return count;
-  std::array<char, 1 << 16> chunk{};
-  std::string cut;  // the start of an item that the chunk's end cut
-  const auto take = [&count](std::string_view item) {
-    benchmark::DoNotOptimize(item.data());
-    ++count.items;
-    count.item_bytes += static_cast<std::int64_t>(item.size());
-  };
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-    if (got <= 0) break;
-    const char* p = chunk.data();
-    const char* const end = p + got;
-    while (p < end) {
-      const char* const start = p;
-      while (p < end && !data::is_blank(*p)) ++p;
-      if (p == end) {
-        cut.append(start, p);
-        break;
-      }
-      if (cut.empty()) {
-        if (p > start) take({start, static_cast<std::size_t>(p - start)});
-      } else {
-        cut.append(start, p);
-        take(cut);
-        cut.clear();
-      }
-      while (p < end && data::is_blank(*p)) ++p;
-    }
-  }
-  if (!cut.empty()) take(cut);
-  ::close(fd);
-  return count;
-}
-
 template <data::record R>
 void read_floor(benchmark::State& state, std::int64_t records) {
   const std::string& name = bench::data_file<R>(records);
   for (auto _ : state) {
-    const split_count count = split_items(name);
+    const bench::split_count count = bench::split_items(name);
     benchmark::DoNotOptimize(count);
     if (count.items == 0) {
       state.SkipWithError("the file holds no item");
@@ -110,6 +64,46 @@ void register_kind() {
 }  // namespace
 
 namespace bench {
+
+/// The floor: read(2) in 64 KiB chunks, each item seen once as a view into
+/// the chunk (an item cut by a chunk's end is joined in a string first).
+split_count split_items(const std::string& name) {
+  split_count count;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return count;
+  std::array<char, 1 << 16> chunk{};
+  std::string cut;  // the start of an item that the chunk's end cut
+  const auto take = [&count](std::string_view item) {
+    benchmark::DoNotOptimize(item.data());
+    ++count.items;
+    count.item_bytes += static_cast<std::int64_t>(item.size());
+  };
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got <= 0) break;
+    const char* p = chunk.data();
+    const char* const end = p + got;
+    while (p < end) {
+      const char* const start = p;
+      while (p < end && !data::is_blank(*p)) ++p;
+      if (p == end) {
+        cut.append(start, p);
+        break;
+      }
+      if (cut.empty()) {
+        if (p > start) take({start, static_cast<std::size_t>(p - start)});
+      } else {
+        cut.append(start, p);
+        take(cut);
+        cut.clear();
+      }
+      while (p < end && data::is_blank(*p)) ++p;
+    }
+  }
+  if (!cut.empty()) take(cut);
+  ::close(fd);
+  return count;
+}
 
 void register_read_benchmarks() {
   register_kind<data::guest_record>();

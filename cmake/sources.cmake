@@ -7,8 +7,15 @@ set(hotel_portable_sources
   data/check.cpp
   data/file_procedures.cpp
   data/folder_lock.cpp
+  data/journal.cpp
+  data/journalled_change.cpp
   data/record_io.cpp
   data/snapshot.cpp
+  report/backup.cpp
+  report/journal_reports.cpp
+  report/reports.cpp
+  report/snapshot.cpp
+  report/table.cpp
   screens/accounting.cpp
   screens/bill.cpp
   screens/reservation.cpp
@@ -24,11 +31,13 @@ if(WIN32)
   set(hotel_platform_sources
     data/file_system_windows.cpp
     data/folder_lock_windows.cpp
+    data/workstation_windows.cpp
     shell/console_windows.cpp)
 else()
   set(hotel_platform_sources
     data/file_system_posix.cpp
     data/folder_lock_posix.cpp
+    data/workstation_posix.cpp
     shell/console_posix.cpp)
 endif()
 

@@ -1,5 +1,6 @@
 #include "data/file_procedures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -68,8 +69,10 @@ bool append_line(std::ofstream& out, std::string_view name, std::string_view lin
   // Part of the line may have reached the file (a disk that filled up
   // midway); left there it would end every later read pass, so the file is
   // cut back to the records it held.
-  // Should the cut fail too, the failure is still the one to report.
-  if (size_before >= 0) static_cast<void>(fs::truncate_file(path, size_before));
+  // A file the append created is cut back to nothing: the stream may still
+  // have written the line when it was closed. Should the cut fail too, the
+  // failure is still the one to report.
+  static_cast<void>(fs::truncate_file(path, std::max<std::int64_t>(size_before, 0)));
   return false;
 }
 

@@ -62,5 +62,18 @@ class reading_file {
  private:
   std::intptr_t handle_;  // the platform's descriptor or handle
 };
+/// Creates the folder `path`; false when it could not be made, also when
+/// something of that name is there already.
+[[nodiscard]] bool make_folder(const std::string& path);
+
+/// Removes the empty folder `path`: true when it is gone.
+[[nodiscard]] bool remove_folder(const std::string& path);
+
+/// True when `path` is a folder.
+[[nodiscard]] bool is_folder(const std::string& path);
+
+/// Gives the folder `from` the name `to`, which must not be there: false,
+/// with nothing changed, when it is.
+[[nodiscard]] bool rename_folder(const std::string& from, const std::string& to);
 
 }  // namespace data::fs

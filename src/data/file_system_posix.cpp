@@ -96,4 +96,22 @@ void reading_file::close() noexcept {
   handle_ = closed_fd;
 }
 
+bool make_folder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool remove_folder(const std::string& path) { return ::rmdir(path.c_str()) == 0 || errno == ENOENT; }
+
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// rename would put a folder in the place of an empty folder of that name, so
+// a name that is taken is refused first. The names are the program's own
+// (time-stamped), so no other program races for them.
+bool rename_folder(const std::string& from, const std::string& to) {
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace data::fs

@@ -216,4 +216,20 @@ void reading_file::close() noexcept {
   handle_ = closed_handle;
 }
 
+bool make_folder(const std::string& path) { return CreateDirectoryW(wide_path(path).c_str(), nullptr) != 0; }
+
+bool remove_folder(const std::string& path) {
+  return RemoveDirectoryW(wide_path(path).c_str()) != 0 || is_missing(GetLastError());
+}
+
+bool is_folder(const std::string& path) { return is_directory(wide_path(path)); }
+
+// Without MOVEFILE_REPLACE_EXISTING the move never replaces what is there.
+bool rename_folder(const std::string& from, const std::string& to) {
+  const std::wstring source = wide_path(from);
+  const std::wstring target = wide_path(to);
+  return retry_while_held(
+      [&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
+}
+
 }  // namespace data::fs

@@ -4,13 +4,26 @@
 
 namespace data {
 
-/// The program's five files, all in the working directory. Four hold records,
+/// The program's five record files, all in the working directory. Four hold records,
 /// one per line; rooms.txt is scratch through which a data file is rewritten.
 inline constexpr std::string_view information_file = "information.txt";
 inline constexpr std::string_view rooms_file = "rooms.txt";
 inline constexpr std::string_view accounting_file = "accounting.txt";
 inline constexpr std::string_view shipping_file = "shipping.txt";
 inline constexpr std::string_view party_file = "party.txt";
+
+/// The journal of every change (journal.h): append only, never rewritten.
+/// It grows by 70 to 120 bytes a change and must be backed up with the data files.
+inline constexpr std::string_view journal_file = "journal.txt";
+
+/// Written before a journalled change and removed after it, so that the next
+/// exclusive step can finish or undo a change a crash interrupted
+/// (journalled_change.h). Back it up with the others when it is there.
+inline constexpr std::string_view journal_intent_file = "journal.pending";
+
+/// Optional, written by the owner: the hotel's name and address, printed at
+/// the head of a receipt. The program never writes it.
+inline constexpr std::string_view receipt_header_file = "receipt-header.txt";
 
 /// Not a data file: the running copies of the program lock it to take turns
 /// on the others (folder_lock.h). It holds nothing and needs no backup.

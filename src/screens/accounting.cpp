@@ -8,6 +8,7 @@
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
@@ -91,7 +92,8 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
   bool unreadable = false;
   const bool stored = [&] {
     const auto lock = lock_step(con, data::lock_mode::exclusive);
-    if (!lock.held()) return false;
+    if (!lock.held() || !data::settle_interrupted_change()) return false;
+    const data::payroll_record added = totals;
     data::replacement rewrite(scratch, data::accounting_file);
     const auto pass =
         data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
@@ -107,8 +109,11 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
         });
     unreadable = !pass.opened;
     damage = pass.damage;
+    // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
+    if (pass.records_unknown() || pass.damage || pass.read_failed) return false;
     rewrite.keep(totals);
-    return rewrite.commit(pass);
+    return data::make_journalled_change(data::payroll_entry{added, data::as_stored(totals)},
+                                        [&] { return rewrite.commit(pass); });
   }();
   if (unreadable) con.out() << open_error << '\n';
   return stored;

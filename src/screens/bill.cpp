@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <limits>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
@@ -273,34 +275,54 @@ bool same_record(const data::guest_record& a, const data::guest_record& b) {
 
 enum class removal { done, changed, damaged, failed };
 
-/// Rewrites information.txt without the record that was charged, under one
-/// exclusive lock. Between the lookup and this lies the key wait, in which
-/// another terminal may have paid the room and even booked it anew: only the
-/// first record of the room, and only while it is still the one charged, is
-/// taken away. Otherwise (`changed`) the file is left as it is. `failed`, with
-/// the file unchanged, when the new file could not be put in place.
-/// `damaged`, with the file unchanged and `damage` set, when the file holds a
-/// damaged line: it may be the room's own, and a rewrite could not keep it.
-removal remove_charged(console& con, std::ifstream& guests, std::ofstream& scratch,
-                       const data::guest_record& charged, std::optional<data::damaged_line>& damage) {
+/// Rewrites information.txt without the records that were charged and
+/// journals the checkout with its receipt number, all under one exclusive
+/// lock, so that the rooms go and the receipt is written together or not at
+/// all. Between the lookups and this lies the key wait, in which another
+/// terminal may have paid a room and even booked it anew: only the first
+/// record of a room, and only while it is still the one charged, is taken
+/// away; any other room is `changed` and left as it is. `failed`, with the
+/// file unchanged, when the file could not be read or the new file and the
+/// journal line could not be put in place. `damaged` for every room, with the
+/// file unchanged and `damage` set, when the file holds a damaged line: it may
+/// be a room's own, and a rewrite could not keep it. One outcome per charged
+/// room, in their order.
+std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::ofstream& scratch,
+                                    const customers& shown, std::optional<data::damaged_line>& damage) {
+  const std::vector<data::guest_record>& charged = shown.charged;
+  std::vector<removal> outcome(charged.size(), removal::failed);
+  if (charged.empty()) return outcome;
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held()) return removal::failed;
+  if (!lock.held() || !data::settle_interrupted_change()) return outcome;
+  const auto receipt = data::next_receipt();
+  if (!receipt) return outcome;
+  std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
+  for (std::size_t i = 0; i < charged.size(); ++i) charged_at.emplace(charged[i].room, i);
+  std::set<std::int32_t> met;  // rooms whose first record was read
+  std::vector<removal> found(charged.size(), removal::changed);
   data::replacement rewrite(scratch, data::information_file);
-  bool met = false;  // the first record of the room was read
-  bool removed = false;
   const auto pass =
       data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        if (!met && g.room == charged.room) {
-          met = true;
-          removed = same_record(g, charged);
-          if (removed) return;
+        const auto at = charged_at.find(g.room);
+        if (at != charged_at.end() && met.insert(g.room).second && same_record(g, charged[at->second])) {
+          found[at->second] = removal::done;
+          return;
         }
         rewrite.keep(g);
       });
   damage = pass.damage;
-  if (damage) return removal::damaged;
-  if (!removed) return pass.records_unknown() ? removal::failed : removal::changed;
-  return rewrite.commit(pass) ? removal::done : removal::failed;
+  if (damage) return std::vector<removal>(charged.size(), removal::damaged);
+  if (pass.records_unknown() || pass.read_failed) return outcome;
+  const amounts a = amounts_of(shown.sub_total);
+  data::checkout_entry checkout{*receipt, {}, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
+  for (std::size_t i = 0; i < charged.size(); ++i) {
+    if (found[i] == removal::done) checkout.rooms.push_back(charged[i]);
+  }
+  if (checkout.rooms.empty()) return found;
+  if (!data::make_journalled_change(checkout, [&] { return rewrite.commit(pass); })) {
+    std::replace(found.begin(), found.end(), removal::done, removal::failed);
+  }
+  return found;
 }
 
 }  // namespace
@@ -319,19 +341,20 @@ void hotel::bill() {
   const customers shown = show_customers(con, rooms);
   show_summary(con.out(), shown.sub_total);
   con.getch();
+  std::optional<data::damaged_line> damage;
+  const std::vector<removal> removed = remove_charged(con, input1, output2, shown, damage);
   bool all_removed = true;
-  std::optional<data::damaged_line> named;  // the damaged line said last, said once
-  for (const data::guest_record& charged : shown.charged) {
-    std::optional<data::damaged_line> damage;
-    switch (remove_charged(con, input1, output2, charged, damage)) {
+  bool damage_named = false;  // one damaged line is said once
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    switch (removed[i]) {
       case removal::done:
         continue;
       case removal::changed:
-        con.out() << '\n' << changed_before << charged.room << changed_after;
+        con.out() << '\n' << changed_before << shown.charged[i].room << changed_after;
         break;
       case removal::damaged:
-        if (damage != named) con.out() << '\n' << damage_note(*damage);
-        named = damage;
+        if (!damage_named) con.out() << '\n' << damage_note(*damage);
+        damage_named = true;
         break;
       case removal::failed:
         con.out() << '\n' << write_error;

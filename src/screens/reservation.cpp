@@ -14,6 +14,7 @@
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/bill.h"
@@ -208,7 +209,7 @@ struct tried {
 tried try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held()) return {attempt::unwritten, std::nullopt};
+  if (!lock.held() || !data::settle_interrupted_change()) return {attempt::unwritten, std::nullopt};
   range_use range(kind);
   bool occupied = false;
   const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
@@ -221,9 +222,11 @@ tried try_room(console& con, guest_files guests, const information& customer, co
   if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
   const std::size_t free = range.free();
   if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
-  if (!data::append_record(guests.out, data::information_file, guest_in(customer, room))) {
-    return {attempt::unwritten, free};
-  }
+  const data::guest_record guest = guest_in(customer, room);
+  const bool stored = data::make_journalled_change(data::booking_entry{data::as_stored(guest)}, [&] {
+    return data::append_record(guests.out, data::information_file, guest);
+  });
+  if (!stored) return {attempt::unwritten, free};
   return {attempt::booked, free - 1};
 }
 
@@ -344,7 +347,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
                      const data::party_record& party) {
   salon_step step;
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held()) return step;
+  if (!lock.held() || !data::settle_interrupted_change()) return step;
   const auto pass =
       data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
         step.taken = same_evening(p.date, party.date);
@@ -352,7 +355,11 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
       });
   step.unreadable = !pass.opened;
   step.damage = pass.damage;
-  if (!step.taken && !step.damage) step.stored = data::append_record(parties_out, data::party_file, party);
+  if (!step.taken && !step.damage) {
+    step.stored = data::make_journalled_change(data::salon_entry{data::as_stored(party)}, [&] {
+      return data::append_record(parties_out, data::party_file, party);
+    });
+  }
   return step;
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
@@ -155,9 +156,11 @@ void hotel::shipping() {
   }
   const bool stored = [&] {
     const auto lock = lock_step(con, data::lock_mode::exclusive);
-    return lock.held() &&
-           data::append_record(output2, data::shipping_file,
-                               data::charge_record{std::string(kind->word), amount, fee_of(*kind, amount)});
+    if (!lock.held() || !data::settle_interrupted_change()) return false;
+    const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
+    return data::make_journalled_change(data::charge_entry{data::as_stored(charge)}, [&] {
+      return data::append_record(output2, data::shipping_file, charge);
+    });
   }();
   std::optional<data::damaged_line> skipped;
   const bool shown = show_table(con, skipped);

@@ -1,59 +1,245 @@
 #include "shell/command_line.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
+#include <array>
+#include <string>
+#include <vector>
 
+#include "report/backup.h"
+#include "report/journal_reports.h"
+#include "report/reports.h"
+#include "report/table.h"
 #include "shell/check_command.h"
 
 namespace {
 
-constexpr std::string_view usage =
-    "Usage: hotel [--help | --version | check]\n"
+constexpr std::string_view usage_head =
+    "Usage: hotel [--help | --version]\n"
+    "       hotel COMMAND [OPTIONS]\n"
     "\n"
     "The front-office console program of a small hotel: room and salon bookings,\n"
     "bills, staff payroll and the charges of the taxi and shipping branches, at a\n"
-    "text terminal of at least 80 columns and 25 rows.\n"
+    "text terminal of at least 80 columns and 25 rows. Without a command it starts\n"
+    "the menu; the commands only read the files (backup copies them).\n"
     "\n"
     "It keeps its data files in the current folder: start it in the folder that\n"
     "holds, or is to hold, the hotel's files.\n"
     "\n"
-    "Commands:\n"
-    "  check      list every line of the data files that does not read as a\n"
-    "             record, with its number and what is wrong; status 1 if any\n"
-    "\n"
     "Options:\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
+    "\n"
+    "Commands:\n";
+
+constexpr std::string_view usage_tail =
+    "\n"
+    "Each report is aligned text for 80 columns; after its name, --csv gives CSV\n"
+    "(RFC 4180) and --json one JSON document. Dates are YYYY-MM-DD.\n"
     "\n"
     "Environment:\n"
     "  NO_COLOR   set and not empty: no colours\n"
     "\n"
     "The manual: man hotel (in the sources: man ./docs/hotel.1)\n";
 
-constexpr std::string_view help_option = "--help";
-constexpr std::string_view version_option = "--version";
-constexpr std::string_view check_command = "check";
-
 constexpr int status_done = 0;
 constexpr int status_usage_error = 2;
+
+/// A report of the data files: `hotel report NAME [--csv | --json]`.
+struct report_command {
+  std::string_view name;
+  std::string_view about;
+  int (*run)(report::form, std::ostream&, std::ostream&);
+};
+
+constexpr std::array<report_command, 4> report_commands{{
+    {"rooms", "every room booked now, and the rooms of each type", report::rooms_report},
+    {"salon", "every salon booking", report::salon_report},
+    {"payroll", "the payroll totals of each job", report::payroll_report},
+    {"income", "the branches' charges and the hotel's fees", report::income_report},
+}};
+
+/// A command that takes no arguments: `hotel NAME`.
+struct plain_command {
+  std::string_view name;
+  std::string_view about;
+  int (*run)(std::ostream&, std::ostream&);
+};
+
+constexpr std::array<plain_command, 1> plain_commands{{
+    {"check", "list every damaged line of the data files", run_check},
+}};
+
+/// The commands with arguments of their own, each set up below.
+struct command_about {
+  std::string_view synopsis;
+  std::string_view about;
+};
+
+constexpr command_about day_about{"report day [DATE]", "the day's end (default today)"};
+constexpr command_about receipts_about{"report receipts [--from DATE] [--to DATE]", "every receipt"};
+constexpr command_about journal_about{"report journal [--from DATE] [--to DATE] [--room N]",
+                                      "the journal as a table"};
+constexpr command_about receipt_about{"receipt N", "receipt N as plain text, to print again"};
+constexpr command_about backup_about{"backup DIR", "copy every data file into a new folder in DIR"};
+
+constexpr std::size_t about_column = 24;
+
+/// A command's line of the usage; a synopsis too long for the column puts
+/// what the command does on a line of its own.
+void usage_line(std::string& text, std::string_view synopsis, std::string_view about) {
+  text += "  ";
+  text += synopsis;
+  const auto used = synopsis.size() + 2;
+  if (used >= about_column) {
+    text += '\n';
+    text.append(about_column, ' ');
+  } else {
+    text.append(about_column - used, ' ');
+  }
+  text += about;
+  text += '\n';
+}
+
+/// A CLI11 check of a date option: empty when it is a date.
+std::string date_check(const std::string& text) {
+  return report::is_date(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
+}
+
+/// The --from and --to options of a command.
+void add_date_range(CLI::App& command, report::journal_filter& filter) {
+  command.add_option("--from", filter.from, "the first date")->check(CLI::Validator(date_check, "DATE"));
+  command.add_option("--to", filter.to, "the last date")->check(CLI::Validator(date_check, "DATE"));
+}
+
+std::string usage() {
+  std::string text(usage_head);
+  for (const report_command& c : report_commands) {
+    usage_line(text, "report " + std::string(c.name), c.about);
+  }
+  for (const command_about& c : {day_about, receipts_about, journal_about}) {
+    usage_line(text, c.synopsis, c.about);
+  }
+  for (const plain_command& c : plain_commands) usage_line(text, c.name, c.about);
+  for (const command_about& c : {receipt_about, backup_about}) usage_line(text, c.synopsis, c.about);
+  text += usage_tail;
+  return text;
+}
+
+int usage_error(std::ostream& err, std::string_view what) {
+  err << "hotel: " << what << '\n' << usage();
+  err.flush();
+  return status_usage_error;
+}
+
+/// The --csv and --json flags of a report, which exclude each other.
+struct form_flags {
+  bool csv = false;
+  bool json = false;
+
+  void add_to(CLI::App& command) {
+    auto* csv_flag = command.add_flag("--csv", csv, "write CSV (RFC 4180)");
+    auto* json_flag = command.add_flag("--json", json, "write one JSON document");
+    csv_flag->excludes(json_flag);
+  }
+  [[nodiscard]] report::form chosen() const {
+    if (csv) return report::form::csv;
+    return json ? report::form::json : report::form::text;
+  }
+};
 
 }  // namespace
 
 std::optional<int> handle_command_line(std::span<const std::string_view> args, std::string_view version,
                                        std::ostream& out, std::ostream& err) {
   if (args.empty()) return std::nullopt;
-  if (args.size() == 1 && args.front() == check_command) return run_check(out, err);
-  const auto unknown = std::find_if(args.begin(), args.end(), [](std::string_view arg) {
-    return arg != help_option && arg != version_option;
-  });
-  if (unknown != args.end()) {
-    const bool option = unknown->starts_with('-');
-    err << "hotel: " << (option ? "unknown option" : "unexpected argument") << " '" << *unknown << "'\n"
-        << usage;
-    err.flush();
-    return status_usage_error;
+
+  CLI::App app("hotel", "hotel");
+  app.set_help_flag();
+  bool help = false;
+  bool show_version = false;
+  app.add_flag("--help", help);
+  app.add_flag("--version", show_version);
+  app.require_subcommand(0, 1);
+
+  // What the parse chose, run after it: the chosen command's call.
+  std::function<int()> chosen;
+
+  CLI::App* report = app.add_subcommand("report", "write a report");
+  report->require_subcommand(1);
+  std::vector<form_flags> forms(report_commands.size());
+  for (std::size_t at = 0; at < report_commands.size(); ++at) {
+    const report_command& c = report_commands[at];
+    CLI::App* command = report->add_subcommand(std::string(c.name), std::string(c.about));
+    forms[at].add_to(*command);
+    command->callback([&chosen, &forms, &out, &err, at] {
+      chosen = [&forms, &out, &err, at] { return report_commands[at].run(forms[at].chosen(), out, err); };
+    });
   }
-  if (std::find(args.begin(), args.end(), help_option) != args.end()) {
-    out << usage;
+  for (const plain_command& c : plain_commands) {
+    app.add_subcommand(std::string(c.name), std::string(c.about))->callback([&chosen, &out, &err, &c] {
+      chosen = [&out, &err, &c] { return c.run(out, err); };
+    });
+  }
+  form_flags day_form;
+  std::string day = report::today();
+  CLI::App* day_command = report->add_subcommand("day", std::string(day_about.about));
+  day_form.add_to(*day_command);
+  day_command->add_option("DATE", day)->check(CLI::Validator(date_check, "DATE"));
+  day_command->callback(
+      [&] { chosen = [&] { return report::day_report(day, day_form.chosen(), out, err); }; });
+
+  form_flags receipts_form;
+  report::journal_filter receipts_filter;
+  CLI::App* receipts_command = report->add_subcommand("receipts", std::string(receipts_about.about));
+  receipts_form.add_to(*receipts_command);
+  add_date_range(*receipts_command, receipts_filter);
+  receipts_command->callback([&] {
+    chosen = [&] { return report::receipts_report(receipts_filter, receipts_form.chosen(), out, err); };
+  });
+
+  form_flags journal_form;
+  report::journal_filter journal_filter;
+  CLI::App* journal_command = report->add_subcommand("journal", std::string(journal_about.about));
+  journal_form.add_to(*journal_command);
+  add_date_range(*journal_command, journal_filter);
+  journal_command->add_option("--room", journal_filter.room, "only the lines about room N");
+  journal_command->callback([&] {
+    chosen = [&] { return report::journal_report(journal_filter, journal_form.chosen(), out, err); };
+  });
+
+  std::int32_t receipt_number = 0;
+  CLI::App* receipt = app.add_subcommand("receipt", std::string(receipt_about.about));
+  receipt->add_option("N", receipt_number)->required()->check(CLI::PositiveNumber);
+  receipt->callback([&] { chosen = [&] { return report::print_receipt(receipt_number, out, err); }; });
+
+  std::string backup_folder;
+  CLI::App* backup = app.add_subcommand("backup", std::string(backup_about.about));
+  backup->add_option("DIR", backup_folder)->required();
+  backup->callback([&chosen, &backup_folder, &out, &err] {
+    chosen = [&backup_folder, &out, &err] { return report::backup(backup_folder, out, err); };
+  });
+  // Only the top level takes what it does not know, to name it as it stands.
+  app.allow_extras();
+
+  // CLI11 takes the words last first.
+  std::vector<std::string> words(args.rbegin(), args.rend());
+  try {
+    app.parse(words);
+  } catch (const CLI::ParseError& e) {
+    return usage_error(err, e.what());
+  }
+  if (const auto extras = app.remaining(); !extras.empty()) {
+    const std::string& first = extras.front();
+    const bool option = first.starts_with('-');
+    return usage_error(err,
+                       std::string(option ? "unknown option" : "unexpected argument") + " '" + first + "'");
+  }
+  if (chosen) {
+    if (help || show_version) return usage_error(err, "--help and --version take no command");
+    return chosen();
+  }
+  if (help) {
+    out << usage();
   } else {
     out << "hotel " << version << '\n';
   }

@@ -214,3 +214,8 @@ struct system_console {
 
 /// The console of this process.
 [[nodiscard]] system_console open_system_console();
+
+/// Makes the standard output and error write their bytes as they are, line
+/// feeds included, so that a command's output (CSV with its CRLF among it) is
+/// the same on every platform. Each platform's console file defines it.
+void use_binary_output();

@@ -341,6 +341,9 @@ bool posix_terminal::read_key() {
   return n == 1;
 }
 
+// POSIX streams never change what they write.
+void use_binary_output() {}
+
 system_console open_system_console() {
   system_console system;
   auto keys = std::make_unique<posix_terminal>();

@@ -212,3 +212,9 @@ system_console open_system_console() {
   system.screen = std::make_unique<screen_streambuf>();
   return system;
 }
+
+// In text mode the C library would write each line feed as CR LF.
+void use_binary_output() {
+  static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+  static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
+}

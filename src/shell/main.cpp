@@ -19,6 +19,7 @@ constexpr int unusable_terminal = 2;
 int main(int argc, char** argv) {
   const std::span<char*> words(argv, static_cast<std::size_t>(argc));
   const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
+  if (!args.empty()) use_binary_output();
   if (const auto status = handle_command_line(args, HOTEL_VERSION, std::cout, std::cerr)) return *status;
 
   system_console system = open_system_console();

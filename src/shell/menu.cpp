@@ -1,6 +1,7 @@
 #include <array>
 #include <string_view>
 
+#include "data/journalled_change.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
@@ -27,6 +28,9 @@ constexpr std::array<placed_text, 10> menu_texts{{
 hotel::hotel(console& console_) : con(console_) {}
 
 int hotel::menu() {
+  // A change a crash interrupted is settled now, not at the next change,
+  // so that the journal agrees with the data files from the start.
+  data::settle_at_start();
   for (;;) {
     con.clrscr();
     con.textcolor(red);

@@ -110,7 +110,7 @@ using Accounting = accounting_e2e;
 TEST_F(Accounting, JobMenuTextsAreYellowAtTheirPositions) {
   start();
   ASSERT_TRUE(enter());
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   for (const auto& [column, row, text] : job_menu) e2e::expect_text(s(), column, row, text, yellow);
   EXPECT_EQ(s().row_text(1), "");
   EXPECT_EQ(s().row_text(3), "");
@@ -124,12 +124,12 @@ TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
   ASSERT_TRUE(enter());
   s().send("S\n");
   ASSERT_TRUE(await(hours_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
   EXPECT_EQ(s().colour_at(25, 14), yellow);
   s().send("10\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
   // As the record row reads: a bar, 6 blanks, "Secretary", a bar, 10 blanks, "10", ...
   EXPECT_EQ(s().text_at(table_column, 6, 52), "|      Secretary|          10|        16|        64|");
@@ -138,7 +138,7 @@ TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
   EXPECT_EQ(s().cursor(), (std::pair{21, 8}));
   ASSERT_TRUE(leave());
   // The line break after the hours was dropped: the main menu waits for its letter.
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(main_prompt.size()), 12}));
 }
 
@@ -257,7 +257,7 @@ TEST_F(Accounting, WrongLetterSaysSoAndWaitsForAKey) {
   ASSERT_TRUE(enter());
   s().send("x\n");
   ASSERT_TRUE(await("Please try again"));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   // At the cursor, where the Enter after the letter left it.
   EXPECT_EQ(s().row_text(13), "Please try again");
   EXPECT_EQ(s().colour_at(1, 13), normal);
@@ -274,7 +274,7 @@ TEST_F(Accounting, HoursThatAreNoNumberAreAskedAgainInPlace) {
   ASSERT_TRUE(await(hours_prompt));
   s().send("eight hours\n");
   ASSERT_TRUE(await(hours_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
   EXPECT_EQ(s().colour_at(25, 14), yellow);
   EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(hours_prompt.size()), 14}));
@@ -283,7 +283,7 @@ TEST_F(Accounting, HoursThatAreNoNumberAreAskedAgainInPlace) {
             std::string(24, ' ') + std::string(hours_prompt).substr(0, hours_prompt.size() - 1));
   s().send("8\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\n");
   expect_table({{"Security", "8", "10.8", "43.2"}});
 }
@@ -302,7 +302,7 @@ TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
   ASSERT_TRUE(await("Enter The money to be Charged."));
   s().send("100\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   // The shipping table's rows at column 12: the two stored charges, then the new one.
   const std::string shipping_row =
       std::string(11, ' ') + "|" + right("Taxi", 27) + "|" + right("100", 15) + "|";

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -34,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "figures.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "seeded_records.h"
@@ -41,6 +41,7 @@
 
 namespace {
 
+using e2e::figures;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::seeded_charges;
@@ -433,6 +434,7 @@ void expect_files_whole(const Read& read, const Exists& exists) {
 
 // The check above must fail on every kind of line the program never writes.
 struct damaged_line {
+  std::string_view name;
   std::string_view file;
   std::string_view content;
 };
@@ -440,26 +442,28 @@ struct damaged_line {
 class RecordLineCheck : public ::testing::TestWithParam<damaged_line> {};
 
 TEST_P(RecordLineCheck, RejectsALineTheProgramNeverWrites) {
-  const auto& [file, content] = GetParam();
+  const damaged_line& line = GetParam();
   const auto form = std::find_if(record_forms().begin(), record_forms().end(),
-                                 [file = file](const record_form& f) { return f.file == file; });
+                                 [&line](const record_form& f) { return f.file == line.file; });
   ASSERT_NE(form, record_forms().end());
-  EXPECT_NE(file_fault(content, *form), "") << content;
+  EXPECT_NE(file_fault(line.content, *form), "") << line.content;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, RecordLineCheck,
-    ::testing::Values(damaged_line{"information.txt", "101 Anna Berg Oslo 555 S 150\n"},
-                      damaged_line{"information.txt", "101 Anna Berg Oslo 555 S 150 3"},
-                      damaged_line{"information.txt", "101  Anna Berg Oslo 555 S 150 3\n"},
-                      damaged_line{"information.txt", "101 Anna Berg Oslo 555 X 150 3\n"},
-                      damaged_line{"information.txt", "101 Anna Berg Oslo 555 S 150.0 3\n"},
-                      damaged_line{"information.txt", "101 An\x1b[2Jna Berg Oslo 555 S 150 3\n"},
-                      damaged_line{"information.txt", "4294967296 Anna Berg Oslo 555 S 150 3\n"},
-                      damaged_line{"information.txt", "101 Anna Berg Oslo 555 S 150 3\r\n"},
-                      damaged_line{"party.txt", "3 inf 12/05\n"},
-                      damaged_line{"accounting.txt", "S 10 16 64\nS 10 16\n"},
-                      damaged_line{"shipping.txt", "Cab 100 10\n"}));
+    ::testing::Values(
+        damaged_line{"MissingField", "information.txt", "101 Anna Berg Oslo 555 S 150\n"},
+        damaged_line{"NoLineFeed", "information.txt", "101 Anna Berg Oslo 555 S 150 3"},
+        damaged_line{"TwoBlanks", "information.txt", "101  Anna Berg Oslo 555 S 150 3\n"},
+        damaged_line{"UnknownRoomType", "information.txt", "101 Anna Berg Oslo 555 X 150 3\n"},
+        damaged_line{"RealNotInItsShortForm", "information.txt", "101 Anna Berg Oslo 555 S 150.0 3\n"},
+        damaged_line{"ControlCharacter", "information.txt", "101 An\x1b[2Jna Berg Oslo 555 S 150 3\n"},
+        damaged_line{"RoomBeyond32Bits", "information.txt", "4294967296 Anna Berg Oslo 555 S 150 3\n"},
+        damaged_line{"CarriageReturn", "information.txt", "101 Anna Berg Oslo 555 S 150 3\r\n"},
+        damaged_line{"InfiniteReal", "party.txt", "3 inf 12/05\n"},
+        damaged_line{"ShortSecondLine", "accounting.txt", "S 10 16 64\nS 10 16\n"},
+        damaged_line{"UnknownBranch", "shipping.txt", "Cab 100 10\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RecordLineCheck, AcceptsTheSeededRecords) {
   for (const auto& [file, seeded] : {std::pair{0, seeded_guests}, std::pair{1, seeded_parties},
@@ -558,7 +562,7 @@ TEST_P(BadInputAtTheTerminal, EndsCleanlyWithWholeRecordsAndTheTerminalMode) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   expect_files_whole([&](std::string_view name) { return s.read_file(name); },
                      [&](std::string_view name) { return s.file_exists(name); });
-  std::cout << "[ figures  ] " << at->name << " " << name_of(input) << ": exit " << *status << " after "
+  figures() << "[ figures  ] " << at->name << " " << name_of(input) << ": exit " << *status << " after "
             << took.count() << " ms\n";
 }
 
@@ -698,7 +702,7 @@ TEST_P(BadInputOnAPipe, EndsCleanlyWithWholeRecords) {
   EXPECT_FALSE(sanitizer_report(run.errors)) << run.errors;
   expect_files_whole([&](std::string_view name) { return dir.read(name); },
                      [&](std::string_view name) { return dir.exists(name); });
-  std::cout << "[ figures  ] " << at->name << " " << name_of(input) << " on a pipe: exit " << *run.status
+  figures() << "[ figures  ] " << at->name << " " << name_of(input) << " on a pipe: exit " << *run.status
             << " after " << run.took.count() << " ms\n";
 }
 

@@ -203,8 +203,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {101},
                     2,
                     {"5000", "750", "750", "250", "5250"}},
+        // Just past each upper bound the next tier's factors apply.
+        amount_case{"JustPastTheFirstTier",
+                    {charged(101, "500.5", 1)},
+                    {101},
+                    2,
+                    {"500.5", "50.05", "75.075", "25.025", "550.55"}},
+        amount_case{"JustPastTheSecondTier",
+                    {charged(101, "1000.5", 1)},
+                    {101},
+                    2,
+                    {"1000.5", "150.075", "150.075", "50.025", "1050.53"}},
+        amount_case{"JustPastTheThirdTier",
+                    {charged(101, "5000.5", 1)},
+                    {101},
+                    2,
+                    {"5000.5", "1000.1", "750.075", "250.025", "5000.5"}},
         amount_case{
             "AboveTheThirdTier", {charged(101, "2000", 3)}, {101}, 2, {"6000", "1200", "900", "300", "6000"}},
+        // The first tier starts just above 0.
+        amount_case{"JustAboveZeroTakesTheFirstTier",
+                    {charged(101, "0.5", 1)},
+                    {101},
+                    2,
+                    {"0.5", "0", "0.075", "0.025", "0.6"}},
         amount_case{"ZeroWhenNoPaidRoomIsFound", {charged(101, "150", 3)}, {102}, 1, nothing},
         amount_case{"NegativeTakesTheSecondTier",
                     {charged(101, "-100", 1)},
@@ -401,7 +423,7 @@ TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
   ASSERT_TRUE(reply(room_prompt, "102"));
   ASSERT_TRUE(reply(room_prompt, "102"));
   ASSERT_TRUE(await(room_prompt));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   // The prompt stands again on its row, the refused answer gone, and the note below it.
   EXPECT_EQ(s().row_text(16), "    " + std::string(room_prompt) + "102");
   EXPECT_EQ(s().row_text(17), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
@@ -410,7 +432,7 @@ TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
   EXPECT_EQ(s().cursor(), (std::pair{5 + static_cast<int>(room_prompt.size()), 17}));
   s().send("103\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_records({stored[1], stored[2]});
   expect_summary(13, {"200", "0", "30", "10", "240"});
   ASSERT_TRUE(press_key());
@@ -430,7 +452,7 @@ TEST_F(Bill, StoredEscapeSequencesNeverReachTheTerminal) {
   s().write_file("information.txt", lines(stored));
   start();
   ASSERT_TRUE(pay({104, 101}));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_table_head();
   // Each control character is one '?', and the widths count what is shown.
   EXPECT_EQ(s().row_text(7), "| 104|?]2;Owned?| ?[?25l|Oslo?2J|          ?6n|    S|   150|     3|");
@@ -458,7 +480,7 @@ TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   s().write_file("information.txt", lines(stored));
   start();
   ASSERT_TRUE(pay({101}));
-  s().settle(100ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), lines(stored));
   EXPECT_FALSE(s().file_exists("rooms.txt"));
@@ -510,7 +532,7 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   ASSERT_TRUE(pay({101}));
   s().send("x");
   ASSERT_TRUE(await("Error writing the file"));
-  s().settle(100ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(20), "Error writing the file");
   EXPECT_EQ(s().row_text(21), "Press any key to continue.");
   EXPECT_EQ(s().row_text(19), key_prompt);

@@ -337,6 +337,31 @@ TEST(terminal_session, settle_waits_for_output_that_follows_a_short_pause) {
   EXPECT_EQ(s.row_text(1), "one two");
 }
 
+TEST(terminal_session, wait_for_read_waits_past_a_pause_for_the_read_and_what_came_before) {
+  e2e::terminal_session s{shell("printf one; sleep 0.3; printf ' two'; read x; printf ' three'; read y")};
+  s.start();
+  ASSERT_TRUE(s.wait_for("one"));
+  ASSERT_TRUE(s.wait_for_read());
+  EXPECT_EQ(s.row_text(1), "one two");
+  s.send("\n");
+  ASSERT_TRUE(s.wait_for("three"));
+  ASSERT_TRUE(s.wait_for_read());
+  EXPECT_EQ(s.row_text(2), " three");
+}
+
+TEST(terminal_session, wait_for_read_is_false_for_a_program_that_ends_without_reading) {
+  e2e::terminal_session s{shell("printf done; sleep 0.2")};
+  s.start();
+  EXPECT_FALSE(s.wait_for_read(2s));
+  EXPECT_EQ(s.row_text(1), "done");
+}
+
+TEST(terminal_session, wait_for_read_is_false_while_the_program_only_sleeps) {
+  e2e::terminal_session s{shell("sleep 5")};
+  s.start();
+  EXPECT_FALSE(s.wait_for_read(300ms));
+}
+
 TEST(terminal_session, describe_shows_the_screen_and_cursor) {
   e2e::terminal_session s{shell(coloured_script)};
   s.start();

@@ -45,13 +45,13 @@ class KeyThatIsNoAnswer : public e2e::screen_session, public ::testing::WithPara
 TEST_P(KeyThatIsNoAnswer, AtTheMainMenuDoesNothing) {
   start();
   s().send(std::string(GetParam().bytes) + "\n");
-  s().settle(150ms);
+  // The same prompt still waits, and takes a real answer; whatever the key
+  // did would have come out before the answer's screen.
+  s().send("s\n");
+  ASSERT_TRUE(await(branch_prompt));
   EXPECT_EQ(occurrences(s().raw_output(), main_prompt), 1u) << "the menu was drawn again";
   EXPECT_EQ(s().raw_output().find(job_prompt), std::string::npos);
   EXPECT_EQ(s().raw_output().find(room_count_prompt), std::string::npos);
-  // The same prompt still waits, and takes a real answer.
-  s().send("s\n");
-  EXPECT_TRUE(await(branch_prompt));
 }
 
 TEST_P(KeyThatIsNoAnswer, AtANumberPromptDoesNothing) {
@@ -60,10 +60,10 @@ TEST_P(KeyThatIsNoAnswer, AtANumberPromptDoesNothing) {
   s().send("t\n");
   ASSERT_TRUE(await(amount_prompt));
   s().send(std::string(GetParam().bytes) + "\n");
-  s().settle(150ms);
-  EXPECT_EQ(occurrences(s().raw_output(), amount_prompt), 1u) << "the amount was asked again\n";
+  // An amount asked again would have come out before the charge's table.
   s().send("37\n");
   ASSERT_TRUE(await(key_prompt));
+  EXPECT_EQ(occurrences(s().raw_output(), amount_prompt), 1u) << "the amount was asked again\n";
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 37 3.7\n");
 }
 

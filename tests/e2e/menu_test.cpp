@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "scoped_temp_dir.h"
@@ -37,11 +42,32 @@ void expect_menu(const terminal_session& s) {
 
 bool at_menu(terminal_session& s) { return s.wait_for_at(5, 12, "Enter your choose: "); }
 
+/// Waits until the signal `sig` sent to `pid` is no longer pending: the
+/// process has taken it, or the system dropped it. /proc/<pid>/status shows
+/// the pending signals of the thread (SigPnd) and of the process (ShdPnd) as
+/// hexadecimal masks, bit n - 1 for signal n.
+bool signal_taken(pid_t pid, int sig) {
+  const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(sig - 1);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  for (;;) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::uint64_t pending = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+        pending |= std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+      }
+    }
+    if ((pending & bit) == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
 TEST(MainMenu, DrawsItsTextsInRedAtTheirPositions) {
   terminal_session s;
   s.start();
   ASSERT_TRUE(at_menu(s));
-  s.settle();
+  ASSERT_TRUE(s.wait_for_read());
   expect_menu(s);
   EXPECT_EQ(s.cursor(), (std::pair{24, 12}));
   // Nothing else is on the screen.
@@ -54,7 +80,7 @@ TEST(MainMenu, NoColorTurnsColoursOff) {
   terminal_session s({.env = {{"NO_COLOR", "1"}}});
   s.start();
   ASSERT_TRUE(at_menu(s));
-  s.settle();
+  ASSERT_TRUE(s.wait_for_read());
   EXPECT_EQ(s.text_at(28, 3, 15), "Corvalen Hotal.");
   EXPECT_EQ(s.colour_at(28, 3), -1);
   EXPECT_EQ(s.raw_output().find("\x1b[31m"), std::string::npos);
@@ -71,7 +97,16 @@ TEST_P(QuitLetter, EndsAtOnceWithStatusOne) {
   EXPECT_TRUE((s.tty_mode().c_lflag & ICANON) != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCases, QuitLetter, ::testing::Values("q\n", "Q\n", "   q\n"));
+INSTANTIATE_TEST_SUITE_P(BothCases, QuitLetter, ::testing::Values("q\n", "Q\n", "   q\n"),
+                         [](const auto& test) {
+                           // "Blank" for each blank typed before the letter.
+                           std::string name;
+                           for (const char c : std::string_view(test.param)) {
+                             if (c == ' ') name += "Blank";
+                             if (c != ' ' && c != '\n') name += c;
+                           }
+                           return name;
+                         });
 
 TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
   terminal_session s;
@@ -80,7 +115,7 @@ TEST(MainMenu, UnknownLetterRedrawsTheMenuOnACleanScreen) {
   s.send("x\n");
   // The echoed "x" on row 12 and the line break below it vanish with the redraw.
   ASSERT_TRUE(s.wait_until([&] { return s.text_at(24, 12, 1) == " " && s.cursor() == std::pair{24, 12}; }));
-  s.settle();
+  ASSERT_TRUE(s.wait_for_read());
   expect_menu(s);
   EXPECT_EQ(s.row_text(13), "");
 }
@@ -90,7 +125,10 @@ TEST(MainMenu, ALetterWaitsForEnter) {
   s.start();
   ASSERT_TRUE(at_menu(s));
   s.send("q");
-  s.settle(200ms);
+  // The letter waits in the terminal's line until Enter: the program reads
+  // whole lines, and is still in its read.
+  ASSERT_TRUE(s.wait_for_read());
+  EXPECT_NE(s.tty_mode().c_lflag & ICANON, 0U);
   EXPECT_TRUE(s.running());
   s.send("\n");
   EXPECT_EQ(s.wait_exit(), 1);
@@ -153,13 +191,14 @@ TEST(MainMenu, SuspendAndContinueAtThePromptKeepsReading) {
   terminal_session s;
   s.start();
   ASSERT_TRUE(at_menu(s));
-  s.settle(100ms);  // so that the program is inside its read
+  ASSERT_TRUE(s.wait_for_read());
   // Ctrl-Z and fg: the stop itself is dropped for a program without a job
   // control shell, but the interrupted read must go on, not end the input.
   ::kill(s.pid(), SIGTSTP);
-  s.settle(200ms);  // a SIGCONT sent at once would cancel the pending SIGTSTP
+  ASSERT_TRUE(signal_taken(s.pid(), SIGTSTP));  // a SIGCONT would cancel it while it is pending
   ::kill(s.pid(), SIGCONT);
-  s.settle(100ms);
+  ASSERT_TRUE(signal_taken(s.pid(), SIGCONT));
+  ASSERT_TRUE(s.wait_for_read()) << "the read did not go on";
   ASSERT_TRUE(s.running());
   s.send("s\n");
   EXPECT_TRUE(s.wait_for("Enter Your Choice. "));
@@ -207,7 +246,7 @@ TEST(MainMenu, AHundredTripsToAScreenLeaveNothingBehind) {
     })) << "trip "
         << trip;
   }
-  s.settle();
+  ASSERT_TRUE(s.wait_for_read());
   expect_menu(s);
   EXPECT_EQ(open_files(s.pid()), files_after);
   s.send("q\n");

@@ -90,8 +90,7 @@ class reservation_e2e : public e2e::screen_session {
   /// Waits for the key wait before the summary, drawn whole; the summary must
   /// not have come yet. The row of the wait prompt, 0 when it did not come.
   int await_continue() {
-    if (!await(continue_prompt)) return 0;
-    s().settle(50ms);
+    if (!await(continue_prompt) || !s().wait_for_read()) return 0;
     const std::string& raw = s().raw_output();
     EXPECT_EQ(raw.find(another, raw.rfind(continue_prompt)), std::string::npos)
         << "the summary waits for the key";
@@ -148,7 +147,7 @@ using Reservation = reservation_e2e;
 
 TEST_F(Reservation, RoomMenuTextsAreYellowAtTheirPositions) {
   enter();
-  s().settle();
+  ASSERT_TRUE(s().wait_for_read());
   for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
   EXPECT_EQ(s().cursor(), (std::pair{58, 13}));
   EXPECT_EQ(s().row_text(1), "");
@@ -172,7 +171,7 @@ TEST_P(ReservationAvailability, IsCountedFromTheStoredRecords) {
   enter();
   s().send(std::string(c.letter) + "\n");
   ASSERT_TRUE(await(c.text));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(c.row), c.text);
   EXPECT_EQ(s().colour_at(1, c.row), -1);
 }
@@ -211,7 +210,7 @@ TEST_P(ReservationRange, RefusesNumbersOutsideAndTakesBothBounds) {
   for (const int refused : {c.below, c.above}) {
     ASSERT_TRUE(reply("Room NO.: ", std::to_string(refused)));
     ASSERT_TRUE(await(c.message));
-    s().settle(50ms);
+    ASSERT_TRUE(s().wait_for_read());
     const int row = row_starting(c.message);
     ASSERT_NE(row, 0);
     expect_text(1, row, c.message, yellow);
@@ -297,7 +296,7 @@ TEST_F(Reservation, RoomNumberAskedAgainInYellowAfterANonNumber) {
   ASSERT_TRUE(start_booking("t", "1"));
   ASSERT_TRUE(reply("Room NO.: ", "four"));
   ASSERT_TRUE(await("Room NO.: "));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   const int row = row_starting("Room NO.: four");
   ASSERT_NE(row, 0);
   expect_text(1, row + 1, "Room NO.: ", yellow);
@@ -334,7 +333,7 @@ TEST_F(Reservation, NoRoomLeftWaitsForEnterAndBooksNothing) {
   enter();
   s().send("s\n");
   ASSERT_TRUE(await("Sorry,No Room available,Try at YMCA"));
-  s().settle(100ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(count("First Name : "), 0u) << "the customer prompts wait for Enter";
   EXPECT_EQ(s().row_text(14), "");
   s().send("\n");
@@ -359,7 +358,7 @@ TEST_F(Reservation, RoomLoopEndsWhenTheTypeIsFull) {
   expect_text(1, row - 1, "The Reservation Is Finished", yellow);
   ASSERT_TRUE(press_key_for_summary());
   EXPECT_EQ(s().read_file("information.txt"), stored + anna(199, 'S'));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_summary("199");
 }
 
@@ -388,7 +387,7 @@ TEST_P(ReservationSecondBooking, SummaryShowsOnlyARoomItStored) {
   } else {
     ASSERT_TRUE(await(another));
   }
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(7), "The Room Number Which is Reserved is:" + std::string(c.room));
   EXPECT_EQ(s().read_file("information.txt"), guests('S', 400, 100) + anna(250, 'D'));
 }
@@ -428,7 +427,7 @@ TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
   enter();
   s().send("x\n");
   ASSERT_TRUE(await(another));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_empty_summary();
   EXPECT_EQ(s().cursor(), (std::pair{27, 8}));
   EXPECT_TRUE(s().file_exists("party.txt"));
@@ -470,7 +469,7 @@ TEST_P(ReservationAnother, AnswerDecidesTheNextCycle) {
   ASSERT_TRUE(reply(another, c.answer));
   if (c.again) {
     ASSERT_TRUE(await(menu_prompt));
-    s().settle(50ms);
+    ASSERT_TRUE(s().wait_for_read());
     for (const auto& [column, row, text] : room_menu) expect_text(column, row, text, yellow);
   } else {
     ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: "));
@@ -493,7 +492,7 @@ TEST_F(Reservation, AnswerYesStartsACycleWithTheLetterE) {
   // summary follows at once, and the s is dropped with it.
   ASSERT_TRUE(await(menu_prompt));
   ASSERT_TRUE(await(another));
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_summary("0");
   EXPECT_EQ(s().read_file("information.txt"), guests('S', 150, 1));
   s().send("n\n");
@@ -541,7 +540,7 @@ TEST_P(ReservationSalonTotal, ShowsTheTotalAndStoresTheBooking) {
   EXPECT_EQ(s().row_text(row - 1), rule);
   EXPECT_EQ(s().read_file("party.txt"), c.record);
   ASSERT_TRUE(press_key_for_summary());
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   expect_empty_summary();
 }
 

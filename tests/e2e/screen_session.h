@@ -112,9 +112,7 @@ class screen_session : public ::testing::Test {
     for (const auto& [prompt, answer] : answers) {
       if (!reply(prompt, answer)) return false;
     }
-    if (!await(key_prompt)) return false;
-    s().settle(std::chrono::milliseconds(30));
-    return true;
+    return await(key_prompt) && s().wait_for_read();
   }
 
   /// Presses a key at the key wait and waits for the main menu.

@@ -117,7 +117,7 @@ using Shipping = shipping_e2e;
 TEST_F(Shipping, BranchMenuTextsAreYellowAtTheirPositions) {
   start();
   ASSERT_TRUE(enter());
-  s().settle(50ms);
+  ASSERT_TRUE(s().wait_for_read());
   for (const auto& [column, row, text] : branch_menu) e2e::expect_text(s(), column, row, text, yellow);
   EXPECT_EQ(s().row_text(1), "");
   EXPECT_EQ(s().row_text(3), "");
@@ -131,12 +131,12 @@ TEST_F(Shipping, FirstTaxiChargeStoresItAndDrawsEveryRow) {
   ASSERT_TRUE(enter());
   s().send("T\n");
   ASSERT_TRUE(await(amount_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt);
   EXPECT_EQ(s().colour_at(33, 13), yellow);
   s().send("100\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 100 10\n");
   // As the record row reads: a bar, 23 blanks, "Taxi", a bar, 12 blanks, "100", a bar, 8 blanks, "10", a bar.
   EXPECT_EQ(s().text_at(table_column, 6, 56), "|                       Taxi|            100|        10|");
@@ -244,7 +244,7 @@ TEST_P(ShippingStoresNothing, AfterAskingTheAmount) {
   s().send("100\n");
   if (!c.message.empty()) {
     ASSERT_TRUE(await(c.message));
-    s().settle(50ms);
+    ASSERT_TRUE(s().wait_for_read());
     // At the cursor, where the Enter after the amount left it.
     EXPECT_EQ(s().row_text(14), c.message);
     EXPECT_EQ(s().colour_at(1, 14), normal);
@@ -279,7 +279,7 @@ TEST_F(Shipping, AmountThatIsNoNumberIsAskedAgainInPlace) {
   ASSERT_TRUE(await(amount_prompt));
   s().send("much\n");
   ASSERT_TRUE(await(amount_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt);
   EXPECT_EQ(s().colour_at(33, 13), yellow);
   EXPECT_EQ(s().cursor(), (std::pair{33 + static_cast<int>(amount_prompt.size()), 13}));
@@ -287,7 +287,7 @@ TEST_F(Shipping, AmountThatIsNoNumberIsAskedAgainInPlace) {
   EXPECT_EQ(s().row_text(13), std::string(32, ' ') + std::string(amount_prompt));
   s().send("37\n");
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 37 3.7\n");
   expect_table({{"Taxi", "37", "3.7"}}, "3.7", "0");
 }

@@ -14,19 +14,20 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "figures.h"
 #include "screen_session.h"
 #include "seeded_records.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::figures;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::seeded_charges;
@@ -228,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalOutsideARewrite,
                          quiet_name);
 
 // ---------------------------------------------------------------------------
-// In the middle of a bill's removal passes.
+// In the middle of a bill's removal pass.
 
-// Large enough that each removal pass takes a good tenth of a second under
+// Large enough that the removal pass takes a good tenth of a second under
 // the sanitizers (a pass reads and rewrites the whole file), small enough to
 // keep the case quick.
 constexpr int first_room = 1000;
@@ -277,11 +278,10 @@ class SignalDuringTheRemoval : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
   const int sig = GetParam();
-  // Each signal comes in another pass: SIGINT in the first, SIGTERM in the
-  // second, SIGHUP in the third.
-  const std::size_t pass = sig == SIGINT ? 1 : sig == SIGTERM ? 2 : 3;
-  std::vector<std::string> states;
-  for (std::size_t removed = 0; removed <= paid.size(); ++removed) states.push_back(state_after(removed));
+  // A bill removes all its rooms in one pass, with its receipt: each signal
+  // comes while that pass is under way.
+  const std::size_t pass = 1;
+  const std::vector<std::string> states{state_after(0), state_after(paid.size())};
 
   terminal_session s;
   s.write_file("information.txt", states[0]);
@@ -310,11 +310,10 @@ TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
   const auto state = std::find(states.begin(), states.end(), *left.data[0]);
   ASSERT_NE(state, states.end()) << "information.txt is neither its old state nor a whole new one ("
                                  << left.data[0]->size() << " bytes)";
-  const auto removed = static_cast<std::size_t>(state - states.begin());
-  // The signal came after pass `pass` began; its rename may have been made.
-  EXPECT_TRUE(removed == pass - 1 || removed == pass) << removed << " rooms removed";
+  // The signal came after the pass began; its rename may have been made.
+  const std::size_t removed = state == states.begin() ? 0 : paid.size();
   EXPECT_EQ(left.data[3], std::string(seeded_charges));
-  std::cout << "[ figures  ] " << signal_name(sig) << " in removal pass " << pass
+  figures() << "[ figures  ] " << signal_name(sig) << " in removal pass " << pass
             << ": information.txt whole, " << removed << " of " << paid.size()
             << " paid rooms removed, scratch file " << (left.scratch ? "left" : "gone") << "\n";
 

@@ -52,7 +52,7 @@ TEST_P(WindowAtStart, BelowEightyByTwentyFiveSaysSoAndWaitsForAKey) {
   }
   ASSERT_TRUE(s.wait_for(warning_for(columns, rows)));
   ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
-  s.settle(150ms);
+  ASSERT_TRUE(s.wait_for_read());
   EXPECT_EQ(s.raw_output().find(main_prompt), std::string::npos) << "the menu came without a key";
   s.send("k");
   EXPECT_TRUE(s.await_output(main_prompt));
@@ -122,7 +122,8 @@ run_result run_with(const std::string& args) {
 TEST(CommandLine, HelpPrintsTheUsageAndEnds) {
   const run_result run = run_with("--help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out.starts_with("Usage: hotel [--help | --version | check]\n")) << run.out;
+  EXPECT_TRUE(run.out.starts_with("Usage: hotel [--help | --version]\n       hotel COMMAND [OPTIONS]\n"))
+      << run.out;
   for (const std::string_view part : {"small hotel", "current folder", "NO_COLOR", "man hotel"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << " missing from\n" << run.out;
   }
@@ -144,7 +145,8 @@ TEST(CommandLine, AnUnknownOptionPrintsTheUsageToTheErrorStream) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(
-      run.err.starts_with("hotel: unknown option '--colour'\nUsage: hotel [--help | --version | check]\n"))
+      run.err.starts_with("hotel: unknown option '--colour'\nUsage: hotel [--help | --version]\n       hotel "
+                          "COMMAND [OPTIONS]\n"))
       << run.err;
   EXPECT_FALSE(run.left_files);
 }

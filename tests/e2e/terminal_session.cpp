@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -37,6 +38,32 @@ constexpr auto final_output_limit = 1s;
 constexpr auto send_stall_limit = 5s;
 // A program writing without pause must not keep one drain going forever.
 constexpr std::size_t drain_chunk_limit = std::size_t{64} * 1024;
+
+// Once the program sleeps in a read, what it wrote before can still be on
+// its way through the terminal's buffers to this side for a moment.
+constexpr auto delivery_time = 10ms;
+// How often wait_for_read looks whether the program reads.
+constexpr auto read_poll = 1ms;
+
+// True while `pid` sleeps in a read of descriptor 0, or in the wait without
+// a time limit that the program makes for its keyboard before it reads (a
+// poll of the keyboard and the pipe that wakes it on a continue):
+// /proc/<pid>/syscall holds the number of the call it sleeps in and its
+// arguments in hex, or "running" while it runs.
+bool reads_its_input(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string first;
+  std::string second;
+  std::string third;
+  if (!(file >> number >> first >> second >> third)) return false;
+  if (number == SYS_read) return first == "0x0";
+  const bool few_descriptors = second == "0x1" || second == "0x2";
+  // The time limit is an int: -1 shows as 0xffffffff.
+  if (number == SYS_poll) return few_descriptors && third == "0xffffffff";
+  if (number == SYS_ppoll) return few_descriptors && third == "0x0";
+  return false;
+}
 
 [[noreturn]] void throw_errno(std::string_view what) {
   throw std::system_error(errno, std::generic_category(), std::string{what});
@@ -359,6 +386,20 @@ void terminal_session::settle(std::chrono::milliseconds quiet, std::chrono::mill
     if (quiet_left <= 0ms || now >= deadline) return;
     if (pump(std::min(quiet_left, until(deadline))) > 0) last_output = clock_type::now();
   }
+}
+
+bool terminal_session::wait_for_read(std::chrono::milliseconds timeout) {
+  const auto deadline = clock_type::now() + timeout;
+  while (!eof_ && pid_ > 0 && !reap(false)) {
+    if (reads_its_input(pid_)) {
+      while (pump(delivery_time) > 0) {
+      }
+      if (reads_its_input(pid_)) return true;
+    }
+    if (clock_type::now() >= deadline) return false;
+    pump(read_poll);
+  }
+  return false;
 }
 
 void terminal_session::check_cell(int column, int row) const {

@@ -84,7 +84,8 @@ struct vterm_deleter {
 ///
 /// Coordinates are 1-based (column, row), as on the terminal itself.
 /// Reading the screen never waits; only wait_for, wait_for_at, wait_until,
-/// settle, wait_exit and running take in new output from the program.
+/// settle, wait_for_read, wait_exit and running take in new output from the
+/// program.
 /// Keystrokes are echoed by the terminal like on a real one while the program
 /// leaves echo on.
 class terminal_session {
@@ -133,6 +134,12 @@ class terminal_session {
   /// Takes in output until none arrived for `quiet`, or the program closed the
   /// terminal, or `limit` passed.
   void settle(std::chrono::milliseconds quiet = 100ms, std::chrono::milliseconds limit = 5s);
+  /// Takes in output until the program waits for input, blocked in a read of
+  /// its standard input, and everything it wrote before is on the screen;
+  /// false on timeout or when the program is gone. Call it once output that
+  /// follows the last keys sent has been awaited: before that the program may
+  /// still sleep in the read those keys are about to end.
+  bool wait_for_read(std::chrono::milliseconds timeout = 5s);
 
   /// Row `row` as text, trailing blanks removed.
   [[nodiscard]] std::string row_text(int row) const;

@@ -33,9 +33,13 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "data/journal.h"
+#include "data/record_io.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -274,6 +278,8 @@ constexpr int most_operations = 60;  // per clerk
 constexpr auto busy_time = 3s;       // no clerk starts an operation after this
 constexpr int first_contended_room = 100;
 constexpr int contended_rooms = 6;  // 100 to 105, wanted by every clerk
+constexpr int first_own_rooms = 110;
+constexpr int own_rooms = 20;  // per clerk: 110 to 129 the first clerk's, 130 to 149 the next one's...
 constexpr std::array<std::string_view, 8> contended_dates{"01/06", "02/06", "03/06", "04/06",
                                                           "05/06", "06/06", "07/06", "08/06"};
 constexpr std::string_view job_letters = "SCM";
@@ -282,6 +288,7 @@ constexpr std::array<double, 3> hourly_rates{8, 6.75, 10};
 /// What one clerk was told: the program's answers, as the files must hold them.
 struct told {
   std::map<int, std::string> rooms;  ///< booked and not paid: room, guest record
+  std::vector<std::string> paid;     ///< the guest records of the rooms paid
   std::vector<std::string> dates;    ///< salon dates booked
   std::array<long, 3> hours{};       ///< payroll hours entered, by job letter S, C, M
   std::vector<int> charges;          ///< taxi amounts charged
@@ -332,18 +339,30 @@ class clerk {
 
   bool one_operation(int op) {
     const int roll = pick(100);
-    if (roll < 35) return book(op);
+    if (roll < 35) return own_rooms_taken() ? pay() : book(op);
     if (roll < 55) return told_.rooms.empty() ? book(op) : pay();
     if (roll < 70) return enter_hours();
     if (roll < 85) return charge_taxi(op);
     return book_salon();
   }
 
+  /// The first of the rooms that this clerk alone books.
+  [[nodiscard]] int first_own_room() const { return first_own_rooms + number_ * own_rooms; }
+
+  /// True when this clerk holds every room of its own: a booking would have
+  /// to take one of the next clerk's, so it pays a room instead.
+  [[nodiscard]] bool own_rooms_taken() const {
+    for (int room = first_own_room(); room < first_own_room() + own_rooms; ++room) {
+      if (!told_.rooms.contains(room)) return false;
+    }
+    return true;
+  }
+
   /// A room number: one the other clerks want too, or after two refusals one
   /// of this clerk's own that it has not booked.
   int room_to_try(int refused) {
     if (refused < 2) return first_contended_room + pick(contended_rooms);
-    int room = 110 + number_ * 20;
+    int room = first_own_room();
     while (told_.rooms.contains(room)) ++room;
     return room;
   }
@@ -360,6 +379,9 @@ class clerk {
       if (!got) return fault("no answer to room " + std::to_string(room));
       if (*got == 0) {
         ++told_.refusals;
+        // Only this clerk books its own rooms, and it tries none it holds:
+        // refused, it would be tried again and again.
+        if (refused >= 2) return fault("own room " + std::to_string(room) + " refused as occupied");
         continue;
       }
       if (*got != 1) {
@@ -397,8 +419,11 @@ class clerk {
       desk_.session().send("k");
       if (!desk_.await(main_prompt)) return fault("no way back from a bill");
     }
+    if (found) {
+      ++told_.bills;
+      told_.paid.push_back(it->second);
+    }
     told_.rooms.erase(it);
-    if (found) ++told_.bills;
     return true;
   }
 
@@ -513,6 +538,62 @@ std::size_t repeated(std::vector<T> values) {
   return n;
 }
 
+/// The journal holds exactly the changes the clerks were told of, each made
+/// at a terminal of the test, and its receipts run 1, 2, 3 ... without a gap.
+void expect_journal_of(const std::filesystem::path& dir, const told& all,
+                       const std::vector<std::string>& unpaid, const std::vector<std::string>& paid) {
+  std::vector<std::string> booked;
+  std::vector<std::string> checked_out;
+  std::vector<std::string> dates;
+  std::vector<int> charges;
+  std::array<double, 3> hours{};
+  std::vector<std::int32_t> receipts;
+  std::size_t strangers = 0;  // lines from no terminal of this test
+  const auto pass = data::read_journal((dir / "journal.txt").string(), [&](const data::journal_entry& e) {
+    strangers += e.terminal.starts_with("pts/") && !e.user.empty() && e.user != "-" ? 0 : 1;
+    std::visit(
+        [&](const auto& body) {
+          using E = std::decay_t<decltype(body)>;
+          if constexpr (std::is_same_v<E, data::booking_entry>) {
+            std::string line = data::format_record(body.guest);
+            line.pop_back();
+            booked.push_back(line);
+          } else if constexpr (std::is_same_v<E, data::checkout_entry>) {
+            receipts.push_back(body.receipt);
+            for (const auto& g : body.rooms) {
+              std::string line = data::format_record(g);
+              line.pop_back();
+              checked_out.push_back(line);
+            }
+          } else if constexpr (std::is_same_v<E, data::salon_entry>) {
+            dates.push_back(body.party.date);
+          } else if constexpr (std::is_same_v<E, data::charge_entry>) {
+            charges.push_back(static_cast<int>(body.charge.amount));
+          } else if constexpr (std::is_same_v<E, data::payroll_entry>) {
+            hours[job_letters.find(body.entry.job)] += body.entry.hours;
+          } else {
+            receipts.push_back(-1);  // a void: none without a crash
+          }
+        },
+        e.body);
+  });
+  EXPECT_TRUE(pass.opened);
+  EXPECT_EQ(pass.damaged + pass.unknown, 0);
+  EXPECT_EQ(strangers, 0U);
+  std::vector<std::string> all_booked = unpaid;
+  all_booked.insert(all_booked.end(), paid.begin(), paid.end());
+  EXPECT_EQ(differences(all_booked, booked), std::make_pair(std::size_t{0}, std::size_t{0}));
+  EXPECT_EQ(differences(paid, checked_out), std::make_pair(std::size_t{0}, std::size_t{0}));
+  EXPECT_EQ(differences(all.dates, dates), std::make_pair(std::size_t{0}, std::size_t{0}));
+  EXPECT_EQ(differences(all.charges, charges), std::make_pair(std::size_t{0}, std::size_t{0}));
+  for (std::size_t j = 0; j < hours.size(); ++j) EXPECT_EQ(hours[j], static_cast<double>(all.hours[j]));
+  ASSERT_EQ(receipts.size(), static_cast<std::size_t>(all.bills));
+  for (std::size_t i = 0; i < receipts.size(); ++i) EXPECT_EQ(receipts[i], static_cast<std::int32_t>(i + 1));
+  std::cout << "[ figures  ] journal: " << booked.size() << " bookings, " << receipts.size()
+            << " receipts (1.." << receipts.size() << "), " << dates.size() << " salon dates, "
+            << charges.size() << " charges\n";
+}
+
 TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   shared_folder folder("hotel-terminals-");
   std::vector<std::unique_ptr<terminal_session>> sessions;
@@ -540,9 +621,11 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   // Everything the clerks were told, together.
   told all;
   std::vector<std::string> rooms_told;
+  std::vector<std::string> rooms_paid;
   for (const auto& c : desks) {
     const told& t = c->account();
     for (const auto& [room, line] : t.rooms) rooms_told.push_back(line);
+    rooms_paid.insert(rooms_paid.end(), t.paid.begin(), t.paid.end());
     all.dates.insert(all.dates.end(), t.dates.begin(), t.dates.end());
     for (std::size_t j = 0; j < all.hours.size(); ++j) all.hours[j] += t.hours[j];
     all.charges.insert(all.charges.end(), t.charges.begin(), t.charges.end());
@@ -646,6 +729,7 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   EXPECT_EQ(wrong_fees, 0u) << report.str();
 
   EXPECT_FALSE(std::filesystem::exists(dir / "rooms.txt"));
+  expect_journal_of(dir, all, rooms_told, rooms_paid);
   // Every line a whole record.
   EXPECT_EQ(broken_lines(guests, std::regex(R"(\d+ Clerk\d Guest\d+ Oslo 555 S 100 2)")), 0u);
   EXPECT_EQ(broken_lines(parties, std::regex(R"(2 10 0\d/06)")), 0u);
@@ -655,6 +739,11 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
 
 // ---------------------------------------------------------------------------
 // One copy and the lock.
+
+/// Enough records (about 2 MB) that a step over them holds the lock for tens
+/// of milliseconds, which the probe, looking every 50 us, cannot miss; each
+/// pass over them still takes well under a second.
+constexpr int long_file_records = 50000;
 
 /// Guest records of double rooms 200 to 399 over and over, `count` of them:
 /// a file whose every pass takes a while, with all single rooms free.
@@ -734,7 +823,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   shared_folder folder("hotel-terminals-");
   const std::string first = "100 Anna Berg Oslo 555 S 100 2\n";
   const std::string second = "101 Bob Smith Rome 777 S 100 2\n";
-  const std::string rest = many_guests(300000);
+  const std::string rest = many_guests(long_file_records);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << first << second << rest; }
   lock_probe probe(folder.path());
   auto holder = std::make_unique<terminal_session>(in(folder, "the killed holder"));
@@ -788,7 +877,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
 
 TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   shared_folder folder("hotel-terminals-");
-  const std::string stored = many_guests(300000);
+  const std::string stored = many_guests(long_file_records);
   { std::ofstream(folder.path() / "information.txt", std::ios::binary) << stored; }
   // Under a shell, as a clerk starts it: a copy that leads its own session
   // would have its job-control stops dropped by the system.
@@ -861,7 +950,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
 
   first.send("k");
   ASSERT_TRUE(late.await(continue_prompt));
-  first.settle(200ms);
+  ASSERT_TRUE(first.wait_for_read());
   // The total still stands above: the clerk reads that it included a room
   // settled elsewhere, and that a key is awaited.
   const auto [column, row] = first.cursor();

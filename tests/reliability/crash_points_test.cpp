@@ -1,7 +1,8 @@
-// The process is ended at every call the program makes on its data files, one
-// crash point per run, and the files are checked after each crash: each holds
-// one whole state that a clean run passes through, and the next run of the
-// program, without faults, works on it normally.
+// The process is ended at every call the program makes on its data files and
+// its journal, one crash point per run, and the files are checked after each
+// crash: each holds one whole state that a clean run passes through, and the
+// next run of the program, without faults, settles what the crash left and
+// works on it normally, after which the journal and the data files agree.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "journal_agreement.h"
 #include "program_run.h"
 #include "scenarios.h"
 
@@ -56,19 +58,20 @@ std::string others_changed(const work_dir& dir, const snapshot& before, std::str
   return changed;
 }
 
-/// One operation that rewrites a data file, and the states it may leave it in.
+/// One operation that changes a data file, and the states it may leave it in.
 struct crash_case {
   std::string name;
   std::string figures;  ///< the label of the printed figures
   std::string input;
   snapshot seeded;
-  std::string file;  ///< the data file the operation rewrites
+  std::string file;  ///< the data file the operation changes
   /// The whole states of `file` a clean run passes through, the seeded one
   /// first and the clean run's end last.
   std::vector<std::string> states;
-  /// What the operation run again without faults leaves, for each of `states`
-  /// a crash may leave.
-  std::vector<std::string> after_again;
+  std::string again;  ///< the input of the run after the crash
+  /// What `file` may hold after that run: it depends on whether the crashed
+  /// run's change was journalled, which the agreement check then holds to.
+  std::vector<std::string> ends;
   std::string clean_end;  ///< what a clean run must have done
 };
 
@@ -83,11 +86,23 @@ snapshot seeded_with(std::string_view file, const std::string& content) {
 
 std::vector<crash_case> crash_cases() {
   const auto bill = bill_states();
+  snapshot booking_seed = seeded_with("information.txt", guests_before);
+  booking_seed[index_of("party.txt")] = party_before;
+  // The run after the crash books another room, 103, which nobody holds.
+  std::string booking_again(booking_input);
+  booking_again.replace(booking_again.find("101\n102\n"), 8, "103\n");
+  const std::string guest_103 = "103 Anna Berg Oslo 555 S 150 3\n";
   return {
       // The clerk runs the same bill again; rooms already removed are simply
       // not found, and the file ends with all three paid rooms gone.
-      {"Bill", "bill of 3 rooms over 50 records", bill_input(), seeded_with("information.txt", bill.front()),
-       "information.txt", bill, std::vector<std::string>(bill.size(), bill.back()),
+      {"Bill",
+       "bill of 3 rooms over 50 records",
+       bill_input(),
+       seeded_with("information.txt", bill.front()),
+       "information.txt",
+       {bill.front(), bill.back()},
+       bill_input(),
+       {bill.back()},
        "a clean bill must remove the three paid rooms"},
       // The entry made again adds its hours once more to what was stored.
       {"AccountingEntry",
@@ -96,8 +111,27 @@ std::vector<crash_case> crash_cases() {
        seeded_with("accounting.txt", payroll_before),
        "accounting.txt",
        {payroll_before, payroll_after},
+       std::string(accounting_input),
        {payroll_after, payroll_after_two},
        "a clean entry must update the Secretary totals"},
+      {"Booking",
+       "booking over 3 records",
+       std::string(booking_input),
+       booking_seed,
+       "information.txt",
+       {guests_before, guests_before + booked_guest},
+       booking_again,
+       {guests_before + guest_103, guests_before + booked_guest + guest_103},
+       "a clean booking must store room 102"},
+      {"ShippingCharge",
+       "charge over 3 records",
+       std::string(shipping_input),
+       seeded_with("shipping.txt", charges_before),
+       "shipping.txt",
+       {charges_before, charges_before + new_charge},
+       std::string(shipping_input),
+       {charges_before + new_charge, charges_before + new_charge + new_charge},
+       "a clean charge must store it"},
   };
 }
 
@@ -109,6 +143,7 @@ TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
   seed(dir, c.seeded);
   const long calls = count_calls(dir, c.input);
   ASSERT_EQ(dir.read(c.file), c.states.back()) << c.clean_end;
+  ASSERT_EQ(journal_disagreement(dir, c.seeded), "");
   ASSERT_GT(calls, 0);
 
   crash_tally tally;
@@ -138,11 +173,17 @@ TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
       tally.faults.push_back(at + ": " + changed);
       continue;
     }
-    const auto again = run_program(dir, c.input);
-    if (again.status != 1 || dir.read(c.file) != c.after_again[*index] || dir.exists("rooms.txt")) {
-      tally.faults.push_back(at + ": the same operation run again did not end normally:\n" +
-                             shown(dir.read(c.file)) +
-                             (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : ""));
+    const auto again = run_program(dir, c.again);
+    const bool pending_left = dir.exists("journal.pending");
+    if (again.status != 1 || !state_index(dir.read(c.file), c.ends) || dir.exists("rooms.txt") ||
+        pending_left) {
+      tally.faults.push_back(at + ": the next run did not end normally:\n" + shown(dir.read(c.file)) +
+                             (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : "") +
+                             (pending_left ? "\n(journal.pending left behind)" : ""));
+      continue;
+    }
+    if (const auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty()) {
+      tally.faults.push_back(at + ": " + wrong);
       continue;
     }
     ++tally.whole;

@@ -3,7 +3,8 @@
 // counts it, ends the process at one of them, or makes one of them fail.
 //
 // Counted calls, all on information.txt, rooms.txt, accounting.txt,
-// shipping.txt or party.txt (matched by the last part of the path), or on a
+// shipping.txt, party.txt, journal.txt or journal.pending (matched by the
+// last part of the path), or on a
 // descriptor opened on one of them:
 //   open   open, open64, openat, openat64, their fortified __open_2 forms,
 //          fopen, fopen64 (the file streams open through fopen, and glibc's
@@ -18,7 +19,7 @@
 // and fault points like any other.
 // Not counted: reads, stats, close (a close only drops the descriptor from
 // the table) and truncate (the program truncates only to undo a failed
-// append, which never happens in a clean run).
+// append or to settle an interrupted change, neither of which a clean run does).
 //
 // Controlled by the environment:
 //   HOTEL_FAULT_MODE    count | crash | fail | full (anything else: pass through)
@@ -137,8 +138,8 @@ const settings& config() {
 
 // ---- which names and descriptors are the program's --------------------------
 
-constexpr const char* data_names[] = {"information.txt", "rooms.txt", "accounting.txt", "shipping.txt",
-                                      "party.txt"};
+constexpr const char* data_names[] = {"information.txt", "rooms.txt",   "accounting.txt", "shipping.txt",
+                                      "party.txt",       "journal.txt", "journal.pending"};
 
 const char* last_part(const char* path) {
   const char* slash = std::strrchr(path, '/');

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "journal_agreement.h"
 #include "program_run.h"
 #include "scenarios.h"
 
@@ -93,6 +94,7 @@ std::vector<operation> operations() {
   {
     operation bill{"Bill", bill_input(), {}, {}, check_bill};
     bill.before[info] = bill_states().front();
+    // A room whose lookup failed is not charged: the others go without it.
     for (const auto& s : bill_partial_states()) bill.allowed[info].emplace_back(s);
     ops.push_back(bill);
   }
@@ -135,6 +137,7 @@ std::string judge(const operation& op, const work_dir& dir, const run_result& ru
     wrong += "not stored as a clean run stores it, and no error line; ";
   }
   if (op.check_output) wrong += op.check_output(after, run, clean);
+  wrong += journal_disagreement(dir, op.before);
   return wrong;
 }
 

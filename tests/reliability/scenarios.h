@@ -83,8 +83,8 @@ inline std::string guests_without(const std::vector<std::int32_t>& removed) {
   return lines(kept);
 }
 
-/// The states a clean bill passes through, one room paid after the other:
-/// all fifty records, then without the first paid room, the first two, all three.
+/// All fifty records, then without the first paid room, the first two, all
+/// three. A bill removes the rooms it charged together, in one step.
 inline std::vector<std::string> bill_states() {
   std::vector<std::string> states;
   std::vector<std::int32_t> removed;
@@ -97,7 +97,8 @@ inline std::vector<std::string> bill_states() {
 }
 
 /// Every state in which each paid room's record is either kept or removed and
-/// nothing else changed: what a bill whose removals failed part way may leave.
+/// nothing else changed: what a bill may leave whose lookup of a room failed,
+/// which then charged and removed the others only.
 inline std::vector<std::string> bill_partial_states() {
   std::vector<std::string> states;
   for (unsigned mask = 0; mask < (1U << paid_rooms.size()); ++mask) {

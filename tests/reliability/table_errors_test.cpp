@@ -34,6 +34,8 @@ TEST_P(TableThatCannotBeOpened, SaysSoBelowTheTable) {
   dir.write(c.file, c.before);
   const long calls = count_calls(dir, c.input);
   ASSERT_GT(calls, 0);
+  // From the same files, the journal included, so that the calls are the same.
+  dir.clear();
   dir.write(c.file, c.before);
   const auto run = run_program(dir, c.input, fault::fail, calls);
   ASSERT_EQ(run.report, std::to_string(calls) + " open " + std::string(c.file) + "\n") << run.output;

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(
         command_case{"NoArguments", {}, std::nullopt, "", ""},
-        command_case{"Help", {"--help"}, 0, "Usage: hotel [--help | --version | check]\n", ""},
+        command_case{
+            "Help", {"--help"}, 0, "Usage: hotel [--help | --version]\n       hotel COMMAND [OPTIONS]\n", ""},
         command_case{"Version", {"--version"}, 0, "hotel 9.8.7\n", ""},
         command_case{"HelpBeforeVersion", {"--version", "--help"}, 0, "Usage: hotel", ""},
         command_case{"UnknownOption", {"--colour"}, 2, "", "hotel: unknown option '--colour'\nUsage: hotel"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -82,7 +83,13 @@ TEST_P(GotoxyOutsideTheWindow, IsIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, GotoxyOutsideTheWindow,
                          ::testing::Values(outside_case{0, 5}, outside_case{5, 0}, outside_case{-3, 2},
-                                           outside_case{101, 1}, outside_case{1, 31}));
+                                           outside_case{101, 1}, outside_case{1, 31}),
+                         [](const auto& test) {
+                           const auto number = [](int n) {
+                             return (n < 0 ? "Minus" : "") + std::to_string(std::abs(n));
+                           };
+                           return "Column" + number(test.param.column) + "Row" + number(test.param.row);
+                         });
 
 TEST(Console, GotoxyReachesTheReportedCorners) {
   std::istringstream in;

@@ -60,17 +60,21 @@ bool holds_for_unprivileged_user(F check) {
 }
 
 TEST_F(file_procedures, AppendRecordThatDoesNotFitLeavesFileAsItWas) {
-  std::string before;
-  for (int i = 0; i < 200; ++i) before += line1;
-  write_file(information, before);
-  bool appended = true;
-  {
-    const file_size_limit limit(before.size() + 10);  // room for part of a line only
-    appended = data::append_record(out_, data::information_file,
-                                   guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2});
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += line1;
+  // An empty file is cut back to nothing, as a longer one to its records.
+  for (const std::string& before : {many, std::string()}) {
+    SCOPED_TRACE(before.size());
+    write_file(information, before);
+    bool appended = true;
+    {
+      const file_size_limit limit(before.size() + 10);  // room for part of a line only
+      appended = data::append_record(out_, data::information_file,
+                                     guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2});
+    }
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(file_text(information), before);
   }
-  EXPECT_FALSE(appended);
-  EXPECT_EQ(file_text(information), before);
 }
 
 TEST_F(file_procedures, ReplacementRefusesFileItHasNoRightToRead) {

@@ -20,6 +20,7 @@
 #include <locale>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -186,6 +187,9 @@ TEST(ParseField, IntegerMustBeWhollyDigits) {
       parse_case<std::int32_t>{"2147483647", true, 2147483647},
       parse_case<std::int32_t>{"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
       parse_case<std::int32_t>{"2147483648", false, 0},
+      // The most digits read without std::from_chars, and one more.
+      parse_case<std::int32_t>{"-999999999", true, -999999999},
+      parse_case<std::int32_t>{"9999999999", false, 0},
       parse_case<std::int32_t>{"101abc", false, 0},
       parse_case<std::int32_t>{"+5", false, 0},
       parse_case<std::int32_t>{"1.5", false, 0},
@@ -210,6 +214,10 @@ TEST(ParseField, RealMustBeWhollyAFiniteNumber) {
       parse_case<double>{"-3.2", true, -3.2},
       parse_case<double>{".5", true, 0.5},
       parse_case<double>{"1.23457e+06", true, 1234570},
+      // The most digits of the plain decimal read without std::from_chars, and
+      // one more, which that read would round to 97283408434009.28.
+      parse_case<double>{"97283408434009.2", true, 97283408434009.2},
+      parse_case<double>{"97283408434009.27", true, 97283408434009.27},
       parse_case<double>{"1e999", false, 0},
       parse_case<double>{"inf", false, 0},
       parse_case<double>{"nan", false, 0},
@@ -430,6 +438,31 @@ TEST(DescribeLineCheck, SaysWhatIsWrong) {
   EXPECT_EQ(data::describe({line_fault::too_long, 0}), "the line is too long");
 }
 
+TEST(LineReader, TakesTheLongestWordAndRefusesOneByteMore) {
+  // A line that ends inside the reader's buffer, and one gathered from
+  // several reads (failing_source hands over four bytes at a time).
+  for (const std::size_t length : {data::max_item_length, data::max_item_length + 1}) {
+    const std::string word(length, 'w');
+    const std::string text = word + " 7 1\n";
+    std::stringbuf whole(text);
+    failing_source in_pieces(text, false);
+    for (std::streambuf* source :
+         {static_cast<std::streambuf*>(&whole), static_cast<std::streambuf*>(&in_pieces)}) {
+      SCOPED_TRACE(source == &whole ? "in one read" : "gathered");
+      data::line_reader lines(*source);
+      std::string_view line;
+      ASSERT_TRUE(lines.next(line));
+      EXPECT_EQ(line.substr(0, length), word);
+      data::charge_record charge;
+      EXPECT_EQ(data::parse_line(line, charge).whole(), length <= data::max_item_length)
+          << length << " bytes";
+      if (length <= data::max_item_length) {
+        EXPECT_EQ(charge.branch, word);
+      }
+    }
+  }
+}
+
 const data::guest_record anna{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3};
 
 TEST(FormatRecord, JoinsFieldsWithOneBlankAndEndsTheLine) {
@@ -452,6 +485,7 @@ TEST(IsStorable, RefusesRecordsThatWouldNotReadBack) {
       storable_case{"word with a blank", {"Ta xi", 200, 20}, false},
       storable_case{"word with a line break", {"Taxi\n", 200, 20}, false},
       storable_case{"empty word", {"", 200, 20}, false},
+      storable_case{"longest word", {std::string(data::max_item_length, 'x'), 1, 1}, true},
       storable_case{"word too long", {std::string(data::max_item_length + 1, 'x'), 1, 1}, false},
       storable_case{"infinite real", {"Taxi", std::numeric_limits<double>::infinity(), 20}, false},
       storable_case{"not a number", {"Taxi", 200, std::numeric_limits<double>::quiet_NaN()}, false},

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Words holding control characters (a typed arrow key) would end up in the files.
         retyped_answer{"FirstName", "s\n1\n\x1b[Ana\nAnna Berg Oslo 555 150 3\n101\nn\n",
                        "First Name : ", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
+        // The last C0 character; the blank just past it ends the word instead.
+        retyped_answer{"FamilyNameWithTheLastControlCharacter",
+                       "s\n1\nAnna Be\x1frg\nBerg Oslo 555 150 3\n101\nn\n",
+                       "Family Name : ", "information.txt", "101 Anna Berg Oslo 555 S 150 3\n"},
         retyped_answer{"Date",
                        "c\n3 100 12/\x7f"
                        "5\n12/05\nn\n",

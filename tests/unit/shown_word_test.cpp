@@ -54,7 +54,28 @@ INSTANTIATE_TEST_SUITE_P(
                       word_case{"OverlongForm", "\xc0\x80", "\xc0?"},
                       word_case{"Surrogate", "\xed\xa0\x80", "\xed\xa0?"},
                       word_case{"PastU10FFFF", "\xf4\x90\x80\x80", "\xf4???"},
-                      word_case{"LoneContinuation", "\x85", "?"}),
+                      word_case{"LoneContinuation", "\x85", "?"},
+                      // Each bound of the lead bytes and of the later bytes' ranges, a character at
+                      // it and the bytes just past it. Whether bytes make a character shows in
+                      // those of 0x80 to 0x9F, which alone are raw C1. Thai and Devanagari
+                      // letters start with E0.
+                      word_case{"LowestTwoByteLead", "\xc2\xa9", "\xc2\xa9"},
+                      word_case{"BelowTheLowestTwoByteLead", "\xc1\x81", "\xc1?"},
+                      word_case{"HighestTwoByteLead", "\xdf\x80", "\xdf\x80"},
+                      word_case{"SecondByteBelowItsRange", "\xc3\x7f", "\xc3?"},
+                      word_case{"SecondByteAboveItsRange", "\xe2\xc0\x80", "\xe2\xc0?"},
+                      word_case{"Thai", "\xe0\xb8\x81\xe0\xb8\xb2", "\xe0\xb8\x81\xe0\xb8\xb2"},
+                      word_case{"Devanagari", "\xe0\xa4\x85", "\xe0\xa4\x85"},
+                      word_case{"LowestThreeByteCharacter", "\xe0\xa0\x80", "\xe0\xa0\x80"},
+                      word_case{"OverlongThreeByteForm", "\xe0\x9f\xbf", "\xe0?\xbf"},
+                      word_case{"LastBeforeTheSurrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
+                      word_case{"HighestThreeByteLeadAndSecondByte", "\xef\xbf\x80", "\xef\xbf\x80"},
+                      word_case{"ThirdByteAboveItsRange", "\xe2\x82\xc0", "\xe2?\xc0"},
+                      word_case{"LowestFourByteCharacter", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
+                      word_case{"OverlongFourByteForm", "\xf0\x8f\xbf\xbf", "\xf0?\xbf\xbf"},
+                      word_case{"HighestCharacter", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+                      word_case{"PastTheHighestLead", "\xf5\x80\x80\x80", "\xf5???"},
+                      word_case{"FourthByteBelowItsRange", "\xf0\x9f\x8f\x7f", "\xf0???"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The journal switched off: changes are made without their lines or intent,
+// and every checkout takes receipt 1. Only the benchmark's build without the
+// journal (hotel_unjournalled) uses this file in place of
+// journalled_change.cpp, to weigh what the journal costs; that build must
+// never serve clerks, whose books it would not keep.
+
+#include "data/journalled_change.h"
+
+namespace data {
+
+bool settle_interrupted_change() { return true; }
+
+void settle_at_start() {}
+
+bool make_journalled_change(const entry_body& /*body*/, const std::function<bool()>& change) {
+  return change();
+}
+
+std::optional<std::int32_t> next_receipt() { return 1; }
+
+}  // namespace data

@@ -1,0 +1,314 @@
+#include "data/journal.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ios>
+#include <system_error>
+
+#include "data/file_procedures.h"
+#include "data/record_io.h"
+
+namespace data {
+
+namespace {
+
+// ---- writing ------------------------------------------------------------------
+
+/// A real in the shortest form that reads back as the same double.
+void append_item(std::string& line, double v) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), v);
+  line.append(text.data(), result.ptr);
+}
+void append_item(std::string& line, std::int32_t v) { append_field(line, v); }
+void append_item(std::string& line, char v) { append_field(line, v); }
+void append_item(std::string& line, const std::string& v) { append_field(line, v); }
+
+template <record R>
+void append_item(std::string& line, const R& r);
+
+void append_item(std::string& line, const std::vector<guest_record>& rooms) {
+  append_item(line, static_cast<std::int32_t>(rooms.size()));
+  for (const auto& room : rooms) {
+    line.push_back(' ');
+    append_item(line, room);
+  }
+}
+
+/// Appends each field of the tuple, one blank between them.
+template <typename Tuple>
+void append_items(std::string& line, const Tuple& items) {
+  std::apply(
+      [&line](const auto&... item) {
+        bool first = true;
+        const auto blank_unless_first = [&line, &first] {
+          if (!first) line.push_back(' ');
+          first = false;
+        };
+        ((blank_unless_first(), append_item(line, item)), ...);
+      },
+      items);
+}
+
+template <record R>
+void append_item(std::string& line, const R& r) {
+  append_items(line, fields(r));
+}
+
+/// A user or terminal name as one item.
+void append_name(std::string& line, std::string_view name) {
+  if (name.empty()) {
+    line.push_back('-');
+    return;
+  }
+  for (const char c : name) line.push_back(is_blank(c) ? '_' : c);
+}
+
+// ---- checking -----------------------------------------------------------------
+
+bool storable_item(std::int32_t v) { return storable_field(v); }
+bool storable_item(double v) { return storable_field(v); }
+template <record R>
+bool storable_item(const R& r) {
+  return data::is_storable(r);
+}
+bool storable_item(const std::vector<guest_record>& rooms) {
+  return std::all_of(rooms.begin(), rooms.end(), [](const guest_record& g) { return data::is_storable(g); });
+}
+
+// ---- reading ------------------------------------------------------------------
+
+/// Splits one line into its blank-separated items.
+class line_items {
+ public:
+  explicit line_items(std::string_view line) noexcept : rest_(line) {}
+
+  [[nodiscard]] bool next(std::string_view& item) noexcept {
+    const auto* first = std::find_if_not(rest_.begin(), rest_.end(), is_blank);
+    const auto* last = std::find_if(first, rest_.end(), is_blank);
+    item = {first, static_cast<std::size_t>(last - first)};
+    rest_ = {last, static_cast<std::size_t>(rest_.end() - last)};
+    return !item.empty();
+  }
+
+  /// True when nothing but blanks is left.
+  [[nodiscard]] bool at_end() const noexcept { return std::all_of(rest_.begin(), rest_.end(), is_blank); }
+
+  /// An upper bound on the items left: a count field larger than this is damage.
+  [[nodiscard]] std::size_t most_items_left() const noexcept { return rest_.size() / 2 + 1; }
+
+ private:
+  std::string_view rest_;
+};
+
+template <typename T>
+requires(!record<T>) bool read_item(line_items& in, T& out) {
+  std::string_view item;
+  return in.next(item) && parse_field(item, out);
+}
+
+template <record R>
+bool read_item(line_items& in, R& r);
+
+bool read_item(line_items& in, std::vector<guest_record>& rooms) {
+  std::int32_t count = 0;
+  if (!read_item(in, count) || count < 0) return false;
+  // Each room has eight items: a count beyond what the line can hold is damage,
+  // and is refused before anything is kept for it.
+  if (static_cast<std::size_t>(count) >
+      in.most_items_left() / std::tuple_size_v<decltype(fields(rooms.front()))>) {
+    return false;
+  }
+  rooms.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    guest_record g;
+    if (!read_item(in, g)) return false;
+    rooms.push_back(std::move(g));
+  }
+  return true;
+}
+
+template <typename Tuple>
+bool read_items(line_items& in, Tuple items) {
+  return std::apply([&in](auto&... item) { return (read_item(in, item) && ...); }, items);
+}
+
+template <record R>
+bool read_item(line_items& in, R& r) {
+  return read_items(in, fields(r));
+}
+
+/// Reads the body of the kind named `kind`; unknown_kind when no kind has that name.
+template <std::size_t I = 0>
+line_reading read_body(std::string_view kind, line_items& in, entry_body& body) {
+  if constexpr (I == std::variant_size_v<entry_body>) {
+    return line_reading::unknown_kind;
+  } else {
+    using entry_type = std::variant_alternative_t<I, entry_body>;
+    if (kind != entry_type::kind) return read_body<I + 1>(kind, in, body);
+    entry_type& e = body.emplace<I>();
+    return read_items(in, fields(e)) && in.at_end() ? line_reading::entry : line_reading::damaged;
+  }
+}
+
+}  // namespace
+
+std::string format_time(const os::local_time& t) {
+  const std::int32_t offset_minutes = t.utc_offset_seconds / 60;
+  const char sign = offset_minutes < 0 ? '-' : '+';
+  const std::int32_t magnitude = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  std::array<char, 40> text{};
+  const int n = std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year,
+                              t.month, t.day, t.hour, t.minute, t.second, sign,
+                              static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
+  return {text.data(), n > 0 ? std::min(static_cast<std::size_t>(n), text.size() - 1) : 0};
+}
+
+entry_origin current_origin() {
+  // Looked up once a run: neither changes while it lasts, and the lookups read
+  // the login records and the device folder.
+  static const std::string user = os::login_name();
+  static const std::string terminal = os::terminal_name();
+  return {format_time(os::now()), user, terminal};
+}
+
+journal_entry entry_here(entry_body body) {
+  entry_origin origin = current_origin();
+  return {std::move(origin.time), std::move(origin.user), std::move(origin.terminal), std::move(body)};
+}
+
+std::string format_entry(const journal_entry& entry) {
+  std::string line;
+  line += entry.time;
+  line.push_back(' ');
+  append_name(line, entry.user);
+  line.push_back(' ');
+  append_name(line, entry.terminal);
+  line.push_back(' ');
+  std::visit(
+      [&line](const auto& e) {
+        line += e.kind;
+        line.push_back(' ');
+        append_items(line, fields(e));
+      },
+      entry.body);
+  line.push_back('\n');
+  return line;
+}
+
+bool is_storable(const entry_body& body) {
+  return std::visit(
+      [](const auto& e) {
+        return std::apply([](const auto&... item) { return (storable_item(item) && ...); }, fields(e));
+      },
+      body);
+}
+
+line_reading parse_entry(std::string_view line, journal_entry& entry) {
+  line_items in(line);
+  std::string_view kind;
+  if (!read_item(in, entry.time) || !read_item(in, entry.user) || !read_item(in, entry.terminal) ||
+      !in.next(kind)) {
+    return line_reading::damaged;
+  }
+  return read_body(kind, in, entry.body);
+}
+
+namespace detail {
+
+journal_pass for_each_line(std::string_view name,
+                           const std::function<bool(std::string_view, bool)>& on_line) {
+  journal_pass pass;
+  std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    pass.missing = !may_exist(name);
+    return pass;
+  }
+  pass.opened = true;
+  std::string line;
+  while (std::getline(in, line)) {
+    // getline meets the end of the file before a line feed only on a cut last line.
+    const bool whole = !in.eof();
+    if (line.empty() || (whole && line == "\r")) continue;
+    if (!on_line(line, whole)) return pass;
+  }
+  pass.read_failed = in.bad();
+  return pass;
+}
+
+journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line) {
+  journal_pass pass;
+  pass.opened = true;
+  std::string line;
+  while (std::getline(in, line)) {
+    // getline meets the end of the stream before a line feed only on a cut last line.
+    const bool whole = !in.eof();
+    if (line.empty() || (whole && line == "\r")) continue;
+    if (!on_line(line, whole)) return pass;
+  }
+  pass.read_failed = in.bad();
+  return pass;
+}
+
+}  // namespace detail
+
+std::optional<std::int32_t> last_receipt(std::string_view name) {
+  std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    if (detail::may_exist(name)) return std::nullopt;
+    return 0;
+  }
+  if (!in.seekg(0, std::ios::end)) return std::nullopt;
+  std::streamoff offset = in.tellg();
+  if (offset < 0) return std::nullopt;
+  // text holds the file's bytes from `offset` up to where the lines not yet
+  // looked at end; it always ends at the end of a line (or of the file).
+  std::string text;
+  constexpr std::streamoff chunk_size = 65536;
+  std::string chunk;
+  journal_entry entry;
+  for (;;) {
+    for (;;) {
+      const bool whole = !text.empty() && text.back() == '\n';
+      const std::size_t body_end = whole ? text.size() - 1 : text.size();
+      const std::size_t break_before = body_end == 0 ? std::string::npos : text.rfind('\n', body_end - 1);
+      if (break_before == std::string::npos && offset > 0) break;  // the line begins in an earlier chunk
+      const std::size_t line_start = break_before == std::string::npos ? 0 : break_before + 1;
+      const std::string_view line(text.data() + line_start, body_end - line_start);
+      if (whole && parse_entry(line, entry) == line_reading::entry) {
+        if (const auto* c = std::get_if<checkout_entry>(&entry.body)) return c->receipt;
+        if (const auto* v = std::get_if<void_entry>(&entry.body)) return v->receipt;
+      }
+      text.resize(line_start);
+      if (text.empty()) break;
+    }
+    if (offset == 0) return 0;
+    const std::streamoff n = std::min(offset, chunk_size);
+    offset -= n;
+    chunk.resize(static_cast<std::size_t>(n));
+    if (!in.seekg(offset) || !in.read(chunk.data(), n)) return std::nullopt;
+    text.insert(0, chunk);
+  }
+}
+
+std::optional<std::vector<std::string>> read_receipt_header(std::string_view name) {
+  std::vector<std::string> lines;
+  std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    if (detail::may_exist(name)) return std::nullopt;
+    return lines;
+  }
+  std::string line;
+  while (lines.size() < max_header_lines && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_header_line_length) line.resize(max_header_line_length);
+    lines.push_back(line);
+  }
+  if (in.bad()) return std::nullopt;
+  return lines;
+}
+
+}  // namespace data

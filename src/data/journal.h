@@ -1,0 +1,267 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <ios>
+#include <istream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "data/record_io.h"
+#include "data/records.h"
+#include "data/workstation.h"
+
+// journal.txt: the hotel's books. One line per change of a data file, appended
+// in the same exclusive step as the change and never rewritten:
+//
+//   2026-12-24T15:04:05+01:00 clerk pts/3 booking 101 John Smith Paris 5550 S 150 3
+//   <time>                    <user> <terminal> <kind> <the kind's fields>
+//
+// What a reader may rely on:
+// - every whole line ends in a line feed; a last line without one was cut short
+//   by a crash and is skipped, as is any line that does not read whole;
+// - the time is local time to the second with its UTC offset (ISO 8601); the
+//   user and the terminal are one item each ("-" when unknown, blanks turned
+//   into '_');
+// - items are separated by one blank, as in the data files; reals are in the
+//   shortest form that reads back as the same number;
+// - each kind's fields are listed once below (fields()) and both writing and
+//   reading walk that list; a kind this code does not know is skipped, so
+//   later kinds can be added;
+// - a checkout's first field is its receipt number; receipt numbers run 1, 2,
+//   3 ... in journal order without a gap; a voided receipt keeps its number and
+//   gets a `void` line naming it; no number is taken twice.
+// - the rooms of a checkout are written as their count followed by each
+//   guest record's fields.
+
+namespace data {
+
+/// A room booked: the guest record as stored.
+struct booking_entry {
+  static constexpr std::string_view kind = "booking";
+  guest_record guest;
+};
+
+/// A salon booking: the party record as stored.
+struct salon_entry {
+  static constexpr std::string_view kind = "salon";
+  party_record party;
+};
+
+/// A checkout: its receipt, the record of every room it removed as charged,
+/// and the bill's amounts exactly as computed and shown.
+struct checkout_entry {
+  static constexpr std::string_view kind = "checkout";
+  std::int32_t receipt{};
+  std::vector<guest_record> rooms;
+  double sub_total{};
+  double discount{};
+  double tax{};
+  double service_tax{};
+  double total{};
+};
+
+/// A payroll entry: the entry's own figures and the job's totals stored after it.
+struct payroll_entry {
+  static constexpr std::string_view kind = "payroll";
+  payroll_record entry;   ///< the hours and amounts of this entry alone
+  payroll_record totals;  ///< the job's line of accounting.txt after it
+};
+
+/// A charge of the taxi or the shipping branch, as stored.
+struct charge_entry {
+  static constexpr std::string_view kind = "charge";
+  charge_record charge;
+};
+
+/// A receipt number taken whose checkout was not completed: the number stays used.
+struct void_entry {
+  static constexpr std::string_view kind = "void";
+  std::int32_t receipt{};
+};
+
+// The field order of each kind, written once: a nested record stands for its
+// own fields, a vector of records for their count and then each one.
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, booking_entry>
+constexpr auto fields(E& e) { return std::tie(e.guest); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, salon_entry>
+constexpr auto fields(E& e) { return std::tie(e.party); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, checkout_entry>
+constexpr auto fields(E& e) {
+  return std::tie(e.receipt, e.rooms, e.sub_total, e.discount, e.tax, e.service_tax, e.total);
+}
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, payroll_entry>
+constexpr auto fields(E& e) { return std::tie(e.entry, e.totals); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, charge_entry>
+constexpr auto fields(E& e) { return std::tie(e.charge); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, void_entry>
+constexpr auto fields(E& e) { return std::tie(e.receipt); }
+
+/// What one line records, one of the kinds above.
+using entry_body =
+    std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry>;
+
+/// One line of journal.txt.
+struct journal_entry {
+  std::string time;      ///< e.g. 2026-12-24T15:04:05+01:00
+  std::string user;      ///< the login name, "-" when unknown
+  std::string terminal;  ///< the tty's name without /dev/, "-" without one, "console" on Windows
+  entry_body body;
+};
+
+/// Who writes, where and when: the first three items of a line.
+struct entry_origin {
+  std::string time, user, terminal;
+};
+
+/// The time as a line starts with it: 2026-12-24T15:04:05+01:00 (ISO 8601,
+/// local time with its offset from UTC; +00:00 for UTC).
+[[nodiscard]] std::string format_time(const os::local_time& t);
+
+/// This program's user, terminal and the time now.
+[[nodiscard]] entry_origin current_origin();
+
+/// A journal entry of `body` made here and now.
+[[nodiscard]] journal_entry entry_here(entry_body body);
+
+/// The line of `entry`, ended by a line feed. Blanks in the user or the
+/// terminal become '_', an empty one "-"; the body's words are written as
+/// they are, so they must be storable (is_storable).
+std::string format_entry(const journal_entry& entry);
+
+/// True when every field of the body reads back as written.
+[[nodiscard]] bool is_storable(const entry_body& body);
+
+/// How one line read.
+enum class line_reading { entry, unknown_kind, damaged };
+
+/// Reads one line, without its line feed (a carriage return before it is a
+/// blank). `entry` holds the entry when the result is line_reading::entry.
+[[nodiscard]] line_reading parse_entry(std::string_view line, journal_entry& entry);
+
+/// How a pass over journal.txt ended.
+struct journal_pass {
+  bool opened = false;   ///< the journal could be opened
+  bool missing = false;  ///< it does not exist: no change was journalled yet
+  std::int64_t entries = 0;
+  std::int64_t unknown = 0;  ///< whole lines of a kind this code does not know
+  std::int64_t damaged = 0;  ///< lines that did not read whole, a cut last line included
+  bool read_failed = false;  ///< reading failed midway: later lines are unknown
+};
+
+namespace detail {
+/// Reads `name` line by line, calling on_line(line, whole) for each; `whole`
+/// is false for a last line without its line feed. Stops when on_line returns false.
+journal_pass for_each_line(std::string_view name, const std::function<bool(std::string_view, bool)>& on_line);
+/// As for_each_line above, over the lines of `in` from where it stands to its end.
+journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line);
+}  // namespace detail
+
+/// Reads journal.txt (or `name`) from its start and hands each whole entry to
+/// on_entry(const journal_entry&) in journal order. Lines of an unknown kind,
+/// damaged lines and a cut last line are counted and skipped. A callback that
+/// returns bool stops the pass by returning false.
+template <typename F>
+journal_pass read_journal(std::string_view name, F&& on_entry) {
+  journal_entry entry;
+  std::int64_t unknown = 0;
+  std::int64_t damaged = 0;
+  std::int64_t entries = 0;
+  journal_pass pass = detail::for_each_line(name, [&](std::string_view line, bool whole) {
+    const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
+    if (read == line_reading::unknown_kind) ++unknown;
+    if (read == line_reading::damaged) ++damaged;
+    if (read != line_reading::entry) return true;
+    ++entries;
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, const journal_entry&>, bool>) {
+      return static_cast<bool>(on_entry(std::as_const(entry)));
+    } else {
+      on_entry(std::as_const(entry));
+      return true;
+    }
+  });
+  pass.entries = entries;
+  pass.unknown = unknown;
+  pass.damaged = damaged;
+  return pass;
+}
+
+/// As read_journal above, over the journal lines of `in` from where it stands
+/// to its end: a journal opened earlier, read through a stream that ends
+/// where the reader wants it to (a snapshot's length). `opened` and `missing`
+/// are left to the caller, who opened it.
+template <typename F>
+journal_pass read_journal(std::istream& in, F&& on_entry) {
+  journal_entry entry;
+  std::int64_t unknown = 0;
+  std::int64_t damaged = 0;
+  std::int64_t entries = 0;
+  journal_pass pass = detail::for_each_line(in, [&](std::string_view line, bool whole) {
+    const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
+    if (read == line_reading::unknown_kind) ++unknown;
+    if (read == line_reading::damaged) ++damaged;
+    if (read != line_reading::entry) return true;
+    ++entries;
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, const journal_entry&>, bool>) {
+      return static_cast<bool>(on_entry(std::as_const(entry)));
+    } else {
+      on_entry(std::as_const(entry));
+      return true;
+    }
+  });
+  pass.entries = entries;
+  pass.unknown = unknown;
+  pass.damaged = damaged;
+  return pass;
+}
+
+/// The highest receipt number the journal `name` has taken (the number of its
+/// last whole checkout or void line), 0 when it has taken none or does not
+/// exist; nothing when it could not be read. It reads the journal backwards
+/// from its end and stops at the first such line, so a checkout costs the
+/// lines since the last one, not the whole journal. A cut last line and
+/// damaged lines do not count.
+[[nodiscard]] std::optional<std::int32_t> last_receipt(std::string_view name);
+
+/// The record as it reads back from its line in a data file (its reals
+/// rounded as the data files round them): what a journal line of a stored
+/// record holds. A record that is not storable is returned as it is.
+template <record R>
+[[nodiscard]] R as_stored(const R& r) {
+  const std::string line = format_record(r);
+  R stored{};
+  return is_storable(r) && parse_line(std::string_view(line).substr(0, line.size() - 1), stored).whole()
+             ? stored
+             : r;
+}
+
+/// The optional receipt header (receipt-header.txt): the hotel's name and
+/// address as the owner typed them, one line each, line feeds and a
+/// trailing carriage return removed. Empty when there is no such file.
+/// Nothing when it exists but could not be read. At most max_header_lines
+/// lines of at most max_header_line_length bytes are taken, the rest ignored.
+inline constexpr std::size_t max_header_lines = 10;
+inline constexpr std::size_t max_header_line_length = 200;
+[[nodiscard]] std::optional<std::vector<std::string>> read_receipt_header(std::string_view name);
+
+}  // namespace data

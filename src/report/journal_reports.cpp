@@ -1,0 +1,590 @@
+#include "report/journal_reports.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/files.h"
+#include "data/journal.h"
+#include "data/records.h"
+#include "data/workstation.h"
+#include "report/snapshot.h"
+
+namespace report {
+
+namespace {
+
+constexpr std::size_t date_length = 10;  // YYYY-MM-DD
+constexpr int status_failed = 1;
+
+/// The local date of a journal line, from its time.
+std::string_view date_of(const data::journal_entry& e) {
+  return std::string_view(e.time).substr(0, date_length);
+}
+
+bool admits(const journal_filter& filter, const data::journal_entry& e) {
+  const std::string_view date = date_of(e);
+  return (!filter.from || date >= *filter.from) && (!filter.to || date <= *filter.to);
+}
+
+std::string letter(char c) { return {c}; }
+
+/// The room numbers of a checkout, separated by blanks.
+std::string room_list(const std::vector<data::guest_record>& rooms) {
+  std::string list;
+  for (const data::guest_record& g : rooms) {
+    if (!list.empty()) list += ' ';
+    list += std::to_string(g.room);
+  }
+  return list;
+}
+
+/// The journal in one shared step; false, with the status in `problems`,
+/// when the snapshot could not be taken or the journal cannot be opened.
+bool journal_of(journal_snapshot& journal, read_problems& problems, std::ostream& err) {
+  std::vector<file_copy> none;
+  if (!take_snapshot({}, none, &journal, err)) {
+    problems.status = status_failed;
+    return false;
+  }
+  if (journal.unreadable) {
+    problems.journal(err, journal, {});
+    return false;
+  }
+  return true;
+}
+
+// --- the receipts ---------------------------------------------------------
+
+constexpr std::array<column, 11> receipt_columns{{
+    {"receipt", "No.", kind::count, 5},
+    {"time", "Time", kind::word, 25},
+    {"user", "User", kind::word, 10},
+    {"terminal", "terminal", kind::word, 0, true},
+    {"rooms", "Rooms", kind::word, 16},
+    {"sub_total", "sub total", kind::amount, 0, true},
+    {"discount", "discount", kind::amount, 0, true},
+    {"tax", "tax", kind::amount, 0, true},
+    {"service_tax", "service tax", kind::amount, 0, true},
+    {"total", "Total", kind::amount, 12},
+    {"void", "Void", kind::word, 4},
+}};
+
+/// A receipt number as the journal took it: a checkout's, or a void one's.
+struct receipt_line {
+  data::journal_entry entry;
+  bool voided = false;
+};
+
+std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r) {
+  const data::journal_entry& e = r.entry;
+  if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
+    return {std::int64_t{c->receipt}, e.time,       e.user,      e.terminal,
+            room_list(c->rooms),      c->sub_total, c->discount, c->tax,
+            c->service_tax,           c->total,     r.voided};
+  }
+  const auto& v = std::get<data::void_entry>(e.body);
+  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, true};
+}
+
+/// Every receipt number the journal took on the filter's dates, in number
+/// order: a voided checkout stays a checkout marked void; a number voided
+/// without a checkout is a line of its own.
+std::vector<receipt_line> receipt_lines(journal_snapshot& journal, const journal_filter& filter,
+                                        data::journal_pass& pass) {
+  std::map<std::int32_t, receipt_line> by_number;
+  std::set<std::int32_t> voided;
+  pass = read_entries(journal, [&](const data::journal_entry& e) {
+    if (const auto* v = std::get_if<data::void_entry>(&e.body)) {
+      voided.insert(v->receipt);
+      if (admits(filter, e)) by_number.try_emplace(v->receipt, receipt_line{e, true});
+    } else if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
+               c != nullptr && admits(filter, e)) {
+      by_number.insert_or_assign(c->receipt, receipt_line{e, false});
+    }
+  });
+  std::vector<receipt_line> lines;
+  lines.reserve(by_number.size());
+  for (auto& [number, line] : by_number) {
+    line.voided = voided.contains(number);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// --- the journal ------------------------------------------------------------
+
+constexpr std::array<column, 8> journal_columns{{
+    {"time", "Time", kind::word, 25},
+    {"user", "User", kind::word, 8},
+    {"terminal", "Term.", kind::word, 7},
+    {"kind", "Kind", kind::word, 8},
+    {"receipt", "No.", kind::count, 4},
+    {"rooms", "Rooms", kind::word, 9},
+    {"amount", "Amount", kind::amount, 10},
+    {"details", "details", kind::word, 0, true},
+}};
+
+/// What a journal table shows of an entry's body: its receipt, rooms, one
+/// amount (what the change comes to) and the rest in words.
+struct entry_summary {
+  cell receipt;
+  std::string rooms;
+  cell amount;
+  std::string details;
+};
+
+entry_summary summary_of(const data::entry_body& body) {
+  struct visitor {
+    entry_summary operator()(const data::booking_entry& b) const {
+      const data::guest_record& g = b.guest;
+      return {{},
+              std::to_string(g.room),
+              g.charge_per_day * g.days,
+              g.first_name + ' ' + g.family_name + ' ' + g.city + ' ' + g.telephone + ' ' +
+                  letter(g.room_type) + ' ' + fixed_real(g.charge_per_day) + " x " + std::to_string(g.days)};
+    }
+    entry_summary operator()(const data::salon_entry& s) const {
+      const data::party_record& p = s.party;
+      return {{},
+              {},
+              p.duration * p.price_per_hour,
+              p.date + ' ' + fixed_real(p.duration) + " h x " + fixed_real(p.price_per_hour)};
+    }
+    entry_summary operator()(const data::checkout_entry& c) const {
+      return {std::int64_t{c.receipt}, room_list(c.rooms), c.total,
+              "sub total " + fixed_real(c.sub_total) + " discount " + fixed_real(c.discount) + " tax " +
+                  fixed_real(c.tax) + " service tax " + fixed_real(c.service_tax)};
+    }
+    entry_summary operator()(const data::payroll_entry& p) const {
+      return {{},
+              {},
+              p.entry.pay_roll,
+              letter(p.entry.job) + ' ' + fixed_real(p.entry.hours) + " h deduction " +
+                  fixed_real(p.entry.deduction)};
+    }
+    entry_summary operator()(const data::charge_entry& c) const {
+      return {{}, {}, c.charge.amount, c.charge.branch + " fee " + fixed_real(c.charge.fee)};
+    }
+    entry_summary operator()(const data::void_entry& v) const {
+      return {std::int64_t{v.receipt}, {}, {}, {}};
+    }
+  };
+  return std::visit(visitor{}, body);
+}
+
+std::string_view kind_of(const data::entry_body& body) {
+  return std::visit([](const auto& e) { return std::decay_t<decltype(e)>::kind; }, body);
+}
+
+bool about_room(const data::entry_body& body, std::int32_t room) {
+  if (const auto* b = std::get_if<data::booking_entry>(&body)) return b->guest.room == room;
+  if (const auto* c = std::get_if<data::checkout_entry>(&body)) {
+    return std::any_of(c->rooms.begin(), c->rooms.end(),
+                       [room](const data::guest_record& g) { return g.room == room; });
+  }
+  return false;
+}
+
+// --- the day ----------------------------------------------------------------
+
+constexpr std::array<column, 9> day_booking_columns{{
+    {"time", "Time", kind::word, 25},
+    {"room", "Room", kind::count, 4},
+    {"first_name", "First", kind::word, 9},
+    {"family_name", "Family", kind::word, 9},
+    {"type", "Type", kind::word, 4},
+    {"charge_per_day", "Per day", kind::amount, 8},
+    {"days", "Days", kind::count, 4},
+    {"stay_total", "Stay", kind::amount, 9},
+    {"booked_by", "by", kind::word, 0, true},
+}};
+
+constexpr std::array<column, 9> day_checkout_sum_columns{{
+    {"checkouts", "Checkouts", kind::count, 9},
+    {"rooms", "Rooms", kind::count, 5},
+    {"sub_total", "Sub total", kind::amount, 10},
+    {"discount", "Discount", kind::amount, 9},
+    {"tax", "Tax", kind::amount, 9},
+    {"service_tax", "Serv. tax", kind::amount, 9},
+    {"total", "Total", kind::amount, 10},
+    {"first_receipt", "First", kind::count, 5},
+    {"last_receipt", "Last", kind::count, 5},
+}};
+
+constexpr std::array<column, 6> day_salon_columns{{
+    {"time", "Time", kind::word, 25},
+    {"date", "Date", kind::word, 12},
+    {"hours", "Hours", kind::amount, 8},
+    {"price_per_hour", "Per hour", kind::amount, 10},
+    {"total", "Total", kind::amount, 10},
+    {"booked_by", "by", kind::word, 0, true},
+}};
+
+constexpr std::array<column, 5> day_payroll_columns{{
+    {"job", "Job", kind::word, 4},
+    {"entries", "Entries", kind::count, 7},
+    {"hours", "Hours", kind::amount, 10},
+    {"deduction", "Deduction", kind::amount, 12},
+    {"pay_roll", "Pay roll", kind::amount, 12},
+}};
+
+constexpr std::array<column, 5> day_charge_columns{{
+    {"time", "Time", kind::word, 25},
+    {"branch", "Branch", kind::word, 8},
+    {"amount", "Amount", kind::amount, 12},
+    {"fee", "Hotel fee", kind::amount, 12},
+    {"user", "by", kind::word, 0, true},
+}};
+
+constexpr std::array<column, 2> day_takings_columns{{
+    {"source", "Source", kind::word, 16},
+    {"amount", "Amount", kind::amount, 12},
+}};
+
+constexpr std::string_view rooms_source = "rooms";
+constexpr std::string_view salon_source = "salon";
+constexpr std::string_view total_source = "total";
+
+/// The sums of a day's payroll entries of one job.
+struct job_sums {
+  std::int64_t entries = 0;
+  double hours = 0;
+  double deduction = 0;
+  double pay_roll = 0;
+};
+
+/// Journal entries held for a later section, as their lines in one text:
+/// about a third of the room of the entries themselves, which matters for a
+/// day of many lines. Each line is read back when its section is written.
+class held_entries {
+ public:
+  void add(const data::journal_entry& e) { text_ += data::format_entry(e); }
+
+  /// Hands each held entry to `on_entry`, in the order they were added.
+  template <typename F>
+  void each(F&& on_entry) const {
+    data::journal_entry entry;
+    for (std::size_t start = 0; start < text_.size();) {
+      const std::size_t end = text_.find('\n', start);
+      const std::string_view line(text_.data() + start, end - start);
+      // Each line was written from a whole entry, so it reads back as one.
+      if (data::parse_entry(line, entry) == data::line_reading::entry) on_entry(std::as_const(entry));
+      start = end + 1;
+    }
+  }
+
+ private:
+  std::string text_;
+};
+
+/// The receipt number of a checkout or a void entry.
+std::int32_t receipt_number(const data::entry_body& body) {
+  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return c->receipt;
+  return std::get<data::void_entry>(body).receipt;
+}
+
+/// What the day report gathers of one date in its one pass over the journal.
+struct day_lines {
+  held_entries bookings, salon, charges, receipts;
+  std::vector<std::pair<char, job_sums>> payroll;
+  std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
+};
+
+day_lines gather_day(journal_snapshot& journal, const std::string& date, data::journal_pass& pass) {
+  day_lines day;
+  pass = read_entries(journal, [&](const data::journal_entry& e) {
+    if (const auto* v = std::get_if<data::void_entry>(&e.body)) day.voided.insert(v->receipt);
+    if (date_of(e) != date) return;
+    if (std::holds_alternative<data::booking_entry>(e.body)) day.bookings.add(e);
+    if (std::holds_alternative<data::salon_entry>(e.body)) day.salon.add(e);
+    if (std::holds_alternative<data::charge_entry>(e.body)) day.charges.add(e);
+    if (std::holds_alternative<data::checkout_entry>(e.body) ||
+        std::holds_alternative<data::void_entry>(e.body)) {
+      day.receipts.add(e);
+    }
+    if (const auto* p = std::get_if<data::payroll_entry>(&e.body)) {
+      auto found = std::find_if(day.payroll.begin(), day.payroll.end(),
+                                [p](const auto& j) { return j.first == p->entry.job; });
+      if (found == day.payroll.end()) found = day.payroll.insert(day.payroll.end(), {p->entry.job, {}});
+      job_sums& sums = found->second;
+      ++sums.entries;
+      sums.hours += p->entry.hours;
+      sums.deduction += p->entry.deduction;
+      sums.pay_roll += p->entry.pay_roll;
+    }
+  });
+  return day;
+}
+
+/// The amounts of a day's checkouts that were not voided.
+struct checkout_sums {
+  std::int64_t checkouts = 0;
+  std::int64_t rooms = 0;
+  double sub_total = 0, discount = 0, tax = 0, service_tax = 0, total = 0;
+};
+
+// --- a receipt -------------------------------------------------------------
+
+constexpr std::array<column, 7> receipt_room_columns{{
+    {"room", "Room", kind::count, 4},
+    {"first_name", "First Name", kind::word, 12},
+    {"family_name", "Family Name", kind::word, 12},
+    {"type", "Type", kind::word, 4},
+    {"charge_per_day", "Price", kind::amount, 10},
+    {"days", "Days", kind::count, 5},
+    {"stay_total", "Stay", kind::amount, 12},
+}};
+
+constexpr std::string_view receipt_title = "Receipt No. ";
+
+/// The amounts as the Bill shows them, each after its label.
+struct amount_line {
+  std::string_view label;
+  double data::checkout_entry::*amount;
+};
+
+constexpr std::array<amount_line, 5> amount_lines{{
+    {"Sub Total : ", &data::checkout_entry::sub_total},
+    {"Discount : ", &data::checkout_entry::discount},
+    {"Tax : ", &data::checkout_entry::tax},
+    {"Service Tax : ", &data::checkout_entry::service_tax},
+    {"Total : ", &data::checkout_entry::total},
+}};
+
+constexpr int receipt_decimals = 2;
+
+void print_receipt_text(const std::vector<std::string>& header, const data::journal_entry& e,
+                        const data::checkout_entry& c, std::ostream& out) {
+  for (const std::string& line : header) out << shown_text(line) << '\n';
+  if (!header.empty()) out << '\n';
+  document doc(out, form::text);
+  doc.begin_section("rooms",
+                    std::string(receipt_title) + std::to_string(c.receipt) + "   " + e.time + "   " +
+                        shown_text(e.user) + ' ' + shown_text(e.terminal),
+                    receipt_room_columns);
+  for (const data::guest_record& g : c.rooms) {
+    const std::array<cell, receipt_room_columns.size()> cells{
+        std::int64_t{g.room},     g.first_name,     g.family_name,
+        letter(g.room_type),      g.charge_per_day, std::int64_t{g.days},
+        g.charge_per_day * g.days};
+    doc.row(cells);
+  }
+  doc.note("");
+  for (const amount_line& a : amount_lines) {
+    doc.note(std::string(a.label) + fixed_real(c.*(a.amount), receipt_decimals));
+  }
+  doc.finish();
+}
+
+}  // namespace
+
+bool is_date(std::string_view text) {
+  if (text.size() != date_length || text[4] != '-' || text[7] != '-') return false;
+  int fields[3] = {0, 0, 0};
+  const std::array<std::pair<std::size_t, std::size_t>, 3> spans{{{0, 4}, {5, 2}, {8, 2}}};
+  for (std::size_t at = 0; at < spans.size(); ++at) {
+    for (std::size_t i = 0; i < spans[at].second; ++i) {
+      const char c = text[spans[at].first + i];
+      if (c < '0' || c > '9') return false;
+      fields[at] = fields[at] * 10 + (c - '0');
+    }
+  }
+  const int year = fields[0];
+  const int month = fields[1];
+  const int day = fields[2];
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr std::array<int, 12> days_in{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int last = days_in[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+  return day <= last;
+}
+
+std::string today() { return data::format_time(data::os::now()).substr(0, date_length); }
+
+int receipts_report(const journal_filter& filter, form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  journal_snapshot journal;
+  if (!journal_of(journal, problems, err)) return problems.status;
+  data::journal_pass pass;
+  const std::vector<receipt_line> lines = receipt_lines(journal, filter, pass);
+  problems.journal(err, journal, pass);
+  document doc(out, how);
+  doc.begin_section("receipts", "Receipts", receipt_columns);
+  for (const receipt_line& r : lines) {
+    auto cells = receipt_cells(r);
+    if (how == form::text) cells.back() = std::string(r.voided ? "void" : "");
+    doc.row(cells);
+  }
+  doc.finish();
+  return problems.status;
+}
+
+int journal_report(const journal_filter& filter, form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  journal_snapshot journal;
+  if (!journal_of(journal, problems, err)) return problems.status;
+  document doc(out, how);
+  doc.begin_section("journal", "Journal", journal_columns);
+  const data::journal_pass pass = read_entries(journal, [&](const data::journal_entry& e) {
+    if (!admits(filter, e) || (filter.room && !about_room(e.body, *filter.room))) return;
+    entry_summary s = summary_of(e.body);
+    const std::array<cell, journal_columns.size()> cells{e.time,     e.user,
+                                                         e.terminal, std::string(kind_of(e.body)),
+                                                         s.receipt,  std::move(s.rooms),
+                                                         s.amount,   std::move(s.details)};
+    doc.row(cells);
+  });
+  doc.finish();
+  problems.journal(err, journal, pass);
+  return problems.status;
+}
+
+int day_report(const std::string& date, form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  journal_snapshot journal;
+  if (!journal_of(journal, problems, err)) return problems.status;
+  data::journal_pass pass;
+  const day_lines day = gather_day(journal, date, pass);
+  problems.journal(err, journal, pass);
+
+  document doc(out, how);
+  doc.begin_section("bookings", "Rooms booked on " + date, day_booking_columns);
+  day.bookings.each([&doc](const data::journal_entry& e) {
+    const data::guest_record& g = std::get<data::booking_entry>(e.body).guest;
+    const std::array<cell, day_booking_columns.size()> cells{e.time,
+                                                             std::int64_t{g.room},
+                                                             g.first_name,
+                                                             g.family_name,
+                                                             letter(g.room_type),
+                                                             g.charge_per_day,
+                                                             std::int64_t{g.days},
+                                                             g.charge_per_day * g.days,
+                                                             e.user};
+    doc.row(cells);
+  });
+
+  // The day's receipts, read back together to be put in number order.
+  std::vector<receipt_line> receipts;
+  day.receipts.each([&](const data::journal_entry& e) {
+    const auto* c = std::get_if<data::checkout_entry>(&e.body);
+    receipts.push_back({e, c == nullptr || day.voided.contains(c->receipt)});
+  });
+  std::stable_sort(receipts.begin(), receipts.end(), [](const receipt_line& a, const receipt_line& b) {
+    return receipt_number(a.entry.body) < receipt_number(b.entry.body);
+  });
+  checkout_sums sums;
+  std::optional<std::int32_t> first;
+  std::optional<std::int32_t> last;
+  if (!receipts.empty()) {
+    first = receipt_number(receipts.front().entry.body);
+    last = receipt_number(receipts.back().entry.body);
+  }
+  doc.begin_section("checkouts", "Checkouts on " + date, receipt_columns);
+  for (const receipt_line& r : receipts) {
+    auto cells = receipt_cells(r);
+    if (how == form::text) cells.back() = std::string(r.voided ? "void" : "");
+    doc.row(cells);
+    const auto* c = std::get_if<data::checkout_entry>(&r.entry.body);
+    if (c == nullptr || r.voided) continue;
+    ++sums.checkouts;
+    sums.rooms += static_cast<std::int64_t>(c->rooms.size());
+    sums.sub_total += c->sub_total;
+    sums.discount += c->discount;
+    sums.tax += c->tax;
+    sums.service_tax += c->service_tax;
+    sums.total += c->total;
+  }
+  const auto receipt_cell = [](const std::optional<std::int32_t>& n) -> cell {
+    if (n) return std::int64_t{*n};
+    return {};
+  };
+  doc.begin_section("checkout_sums", "Checkouts on " + date + ", void receipts left out",
+                    day_checkout_sum_columns);
+  const std::array<cell, day_checkout_sum_columns.size()> sum_cells{
+      sums.checkouts,   sums.rooms, sums.sub_total,      sums.discount,     sums.tax,
+      sums.service_tax, sums.total, receipt_cell(first), receipt_cell(last)};
+  doc.row(sum_cells);
+
+  double salon_total = 0;
+  doc.begin_section("salon", "Salon booked on " + date, day_salon_columns);
+  day.salon.each([&](const data::journal_entry& e) {
+    const data::party_record& p = std::get<data::salon_entry>(e.body).party;
+    const double total = p.duration * p.price_per_hour;
+    salon_total += total;
+    const std::array<cell, day_salon_columns.size()> cells{e.time,           p.date, p.duration,
+                                                           p.price_per_hour, total,  e.user};
+    doc.row(cells);
+  });
+
+  doc.begin_section("payroll", "Payroll entries on " + date, day_payroll_columns);
+  for (const auto& [job, s] : day.payroll) {
+    const std::array<cell, day_payroll_columns.size()> cells{letter(job), s.entries, s.hours, s.deduction,
+                                                             s.pay_roll};
+    doc.row(cells);
+  }
+
+  std::vector<std::pair<std::string, double>> fees;
+  doc.begin_section("charges", "Branch charges on " + date, day_charge_columns);
+  day.charges.each([&](const data::journal_entry& e) {
+    const data::charge_record& c = std::get<data::charge_entry>(e.body).charge;
+    const std::array<cell, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
+    doc.row(cells);
+    auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
+    if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
+    found->second += c.fee;
+  });
+
+  // The day's takings: the rooms' bills, the salon bookings, and the hotel's
+  // fees on each branch's charges.
+  doc.begin_section("takings", "Takings on " + date, day_takings_columns);
+  double takings = sums.total + salon_total;
+  const auto taking = [&doc](std::string source, double amount) {
+    const std::array<cell, day_takings_columns.size()> cells{std::move(source), amount};
+    doc.row(cells);
+  };
+  taking(std::string(rooms_source), sums.total);
+  taking(std::string(salon_source), salon_total);
+  for (const auto& [branch, fee] : fees) {
+    taking(branch, fee);
+    takings += fee;
+  }
+  taking(std::string(total_source), takings);
+  doc.finish();
+  return problems.status;
+}
+
+int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  journal_snapshot journal;
+  if (!journal_of(journal, problems, err)) return problems.status;
+  const journal_filter all;
+  data::journal_pass pass;
+  const std::vector<receipt_line> lines = receipt_lines(journal, all, pass);
+  problems.journal(err, journal, pass);
+  const auto found = std::find_if(lines.begin(), lines.end(), [number](const receipt_line& r) {
+    return std::get<std::int64_t>(receipt_cells(r).front()) == number;
+  });
+  const auto* checkout =
+      found == lines.end() ? nullptr : std::get_if<data::checkout_entry>(&found->entry.body);
+  if (found == lines.end() || checkout == nullptr || found->voided) {
+    err << "hotel: receipt " << number << (found == lines.end() ? " is not in " : " is void in ")
+        << data::journal_file << '\n';
+    return status_failed;
+  }
+  const auto header = data::read_receipt_header(data::receipt_header_file);
+  if (!header) {
+    err << "hotel: " << data::receipt_header_file << " could not be read\n";
+    return status_failed;
+  }
+  print_receipt_text(*header, found->entry, *checkout, out);
+  return problems.status;
+}
+
+}  // namespace report

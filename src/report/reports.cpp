@@ -1,0 +1,237 @@
+#include "report/reports.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "data/files.h"
+#include "data/journal.h"
+#include "data/records.h"
+#include "data/room_types.h"
+#include "report/snapshot.h"
+
+namespace report {
+
+namespace {
+
+constexpr std::array<column, 11> room_columns{{
+    {"room", "Room", kind::count, 4},
+    {"first_name", "First", kind::word, 10},
+    {"family_name", "Family", kind::word, 10},
+    {"city", "City", kind::word, 10},
+    {"telephone", "Telephone", kind::word, 10},
+    {"type", "Type", kind::word, 4},
+    {"charge_per_day", "Per day", kind::amount, 8},
+    {"days", "Days", kind::count, 4},
+    {"stay_total", "Stay", kind::amount, 10},
+    {"booked_at", "booked", kind::word, 0, true},
+    {"booked_by", "by", kind::word, 0, true},
+}};
+
+constexpr std::array<column, 4> room_type_columns{{
+    {"type", "Type", kind::word, 4},
+    {"rooms", "Rooms", kind::count, 6},
+    {"booked", "Booked", kind::count, 6},
+    {"free", "Free", kind::count, 6},
+}};
+
+constexpr std::array<column, 5> salon_columns{{
+    {"date", "Date", kind::word, 12},
+    {"hours", "Hours", kind::amount, 8},
+    {"price_per_hour", "Per hour", kind::amount, 10},
+    {"total", "Total", kind::amount, 12},
+    {"booked_at", "Booked at", kind::word, 25},
+}};
+
+constexpr std::array<column, 4> payroll_columns{{
+    {"job", "Job", kind::word, 4},
+    {"hours", "Hours", kind::amount, 12},
+    {"deduction", "Deduction", kind::amount, 12},
+    {"pay_roll", "Pay roll", kind::amount, 12},
+}};
+
+constexpr std::array<column, 3> charge_columns{{
+    {"branch", "Branch", kind::word, 10},
+    {"amount", "Amount", kind::amount, 12},
+    {"fee", "Hotel fee", kind::amount, 12},
+}};
+
+constexpr std::array<column, 2> branch_total_columns{{
+    {"branch", "Branch", kind::word, 10},
+    {"fees", "Hotel fees", kind::amount, 12},
+}};
+
+std::string letter(char c) { return {c}; }
+
+/// Takes the snapshot of one data file, and of the journal when `journal` is
+/// given: false, with the status in `problems`, when it could not be taken or
+/// the file could not be read.
+bool snapshot_of(std::string_view name, file_copy& file, journal_snapshot* journal, read_problems& problems,
+                 std::ostream& err) {
+  std::vector<file_copy> files;
+  const std::array<std::string_view, 1> names{name};
+  if (!take_snapshot(names, files, journal, err)) {
+    problems.status = 1;
+    return false;
+  }
+  file = std::move(files.front());
+  if (file.unreadable) {
+    problems.unreadable(err, file);
+    return false;
+  }
+  return true;
+}
+
+/// When and by whom a room was booked: its last booking line.
+struct booked {
+  cell at;
+  cell by;
+};
+
+}  // namespace
+
+int rooms_report(form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  file_copy file;
+  journal_snapshot journal;
+  if (!snapshot_of(data::information_file, file, &journal, problems, err)) return problems.status;
+  std::vector<data::guest_record> guests;
+  const walk_result walk =
+      each_record<data::guest_record>(file, [&guests](const data::guest_record& g) { guests.push_back(g); });
+  problems.damaged(err, file, walk);
+  std::stable_sort(guests.begin(), guests.end(),
+                   [](const data::guest_record& a, const data::guest_record& b) { return a.room < b.room; });
+  // The last booking line of each room booked now that holds its record as
+  // stored: an earlier stay in the same room is another guest's.
+  std::vector<booked> booking(guests.size());
+  const data::journal_pass pass = read_entries(journal, [&](const data::journal_entry& e) {
+    const auto* b = std::get_if<data::booking_entry>(&e.body);
+    if (b == nullptr) return;
+    const auto found =
+        std::lower_bound(guests.begin(), guests.end(), b->guest.room,
+                         [](const data::guest_record& g, std::int32_t room) { return g.room < room; });
+    for (auto at = found; at != guests.end() && at->room == b->guest.room; ++at) {
+      if (data::format_record(*at) != data::format_record(b->guest)) continue;
+      booking[static_cast<std::size_t>(at - guests.begin())] = {e.time, e.user};
+    }
+  });
+  problems.journal(err, journal, pass);
+
+  document doc(out, how);
+  doc.begin_section("rooms", "Rooms booked now", room_columns);
+  for (std::size_t at = 0; at < guests.size(); ++at) {
+    const data::guest_record& g = guests[at];
+    const std::array<cell, room_columns.size()> cells{std::int64_t{g.room},
+                                                      g.first_name,
+                                                      g.family_name,
+                                                      g.city,
+                                                      g.telephone,
+                                                      letter(g.room_type),
+                                                      g.charge_per_day,
+                                                      std::int64_t{g.days},
+                                                      g.charge_per_day * g.days,
+                                                      booking[at].at,
+                                                      booking[at].by};
+    doc.row(cells);
+  }
+  doc.begin_section("types", "Rooms by type", room_type_columns);
+  for (const data::room_type& type : data::room_types) {
+    const auto booked = std::count_if(guests.begin(), guests.end(), [&type](const data::guest_record& g) {
+      return g.room_type == type.letter;
+    });
+    const std::array<cell, room_type_columns.size()> cells{letter(type.letter), std::int64_t{type.rooms()},
+                                                           std::int64_t{booked},
+                                                           std::int64_t{type.rooms() - booked}};
+    doc.row(cells);
+  }
+  doc.finish();
+  return problems.status;
+}
+
+int salon_report(form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  file_copy file;
+  journal_snapshot journal;
+  if (!snapshot_of(data::party_file, file, &journal, problems, err)) return problems.status;
+  std::vector<data::party_record> parties;
+  const walk_result walk = each_record<data::party_record>(
+      file, [&parties](const data::party_record& p) { parties.push_back(p); });
+  problems.damaged(err, file, walk);
+  // The salon's bookings are only ever added, so the journal's salon lines
+  // are the file's last records in the same order; a file begun before the
+  // journal has older records without a line. A record whose line does not
+  // hold it as stored is not matched.
+  std::vector<std::pair<std::string, std::string>> lines;  // the record's line and the time
+  const data::journal_pass pass = read_entries(journal, [&lines](const data::journal_entry& e) {
+    if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
+      lines.emplace_back(data::format_record(s->party), e.time);
+    }
+  });
+  problems.journal(err, journal, pass);
+  const std::size_t unmatched = parties.size() > lines.size() ? parties.size() - lines.size() : 0;
+  const std::size_t skipped = lines.size() > parties.size() ? lines.size() - parties.size() : 0;
+
+  document doc(out, how);
+  doc.begin_section("salon", "Salon bookings", salon_columns);
+  for (std::size_t at = 0; at < parties.size(); ++at) {
+    const data::party_record& p = parties[at];
+    cell booked_at;
+    if (at >= unmatched) {
+      const auto& [line, time] = lines[at - unmatched + skipped];
+      if (line == data::format_record(p)) booked_at = time;
+    }
+    const std::array<cell, salon_columns.size()> cells{p.date, p.duration, p.price_per_hour,
+                                                       p.duration * p.price_per_hour, booked_at};
+    doc.row(cells);
+  }
+  doc.finish();
+  return problems.status;
+}
+
+int payroll_report(form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  file_copy file;
+  if (!snapshot_of(data::accounting_file, file, nullptr, problems, err)) return problems.status;
+  document doc(out, how);
+  doc.begin_section("payroll", "Payroll totals by job", payroll_columns);
+  const walk_result walk = each_record<data::payroll_record>(file, [&doc](const data::payroll_record& p) {
+    const std::array<cell, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction, p.pay_roll};
+    doc.row(cells);
+  });
+  doc.finish();
+  problems.damaged(err, file, walk);
+  return problems.status;
+}
+
+int income_report(form how, std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  file_copy file;
+  if (!snapshot_of(data::shipping_file, file, nullptr, problems, err)) return problems.status;
+  document doc(out, how);
+  doc.begin_section("charges", "Branch charges", charge_columns);
+  // The branches in the order they first appear, each with its fees.
+  std::vector<std::pair<std::string, double>> fees;
+  const walk_result walk = each_record<data::charge_record>(file, [&](const data::charge_record& c) {
+    const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
+    doc.row(cells);
+    auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
+    if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
+    found->second += c.fee;
+  });
+  doc.begin_section("branches", "Hotel fees by branch", branch_total_columns);
+  for (const auto& [branch, total] : fees) {
+    const std::array<cell, branch_total_columns.size()> cells{branch, total};
+    doc.row(cells);
+  }
+  doc.finish();
+  problems.damaged(err, file, walk);
+  return problems.status;
+}
+
+}  // namespace report

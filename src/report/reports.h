@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+
+#include "report/table.h"
+
+// The reports of the data files, each a command of the program: they take a
+// snapshot of their files, then write the report in the chosen form to
+// `out`, messages to `err`. Each returns the exit status: 0, or 1 when a file
+// that is there could not be read through.
+
+namespace report {
+
+int rooms_report(form how, std::ostream& out, std::ostream& err);
+int salon_report(form how, std::ostream& out, std::ostream& err);
+int payroll_report(form how, std::ostream& out, std::ostream& err);
+int income_report(form how, std::ostream& out, std::ostream& err);
+
+}  // namespace report

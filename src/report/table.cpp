@@ -1,0 +1,188 @@
+#include "report/table.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <system_error>
+
+#include "screens/common.h"
+
+namespace report {
+
+namespace {
+
+constexpr std::string_view crlf = "\r\n";
+constexpr std::string_view unknown_text = "-";
+constexpr int text_decimals = 2;
+constexpr char separator = ' ';
+constexpr char rule_char = '-';
+constexpr std::string_view below_indent = "     ";
+constexpr std::string_view below_gap = "  ";
+
+/// A real that neither to_chars form can hold here is not a number of the
+/// files (they hold finite reals of at most a few hundred digits).
+constexpr std::size_t real_room = 400;
+
+std::string to_fixed(double v, const std::chars_format format, const int* decimals) {
+  std::array<char, real_room> text{};
+  const auto result = decimals == nullptr ? std::to_chars(text.begin(), text.end(), v, format)
+                                          : std::to_chars(text.begin(), text.end(), v, format, *decimals);
+  if (result.ec != std::errc{}) return "nan";
+  std::string out(text.begin(), result.ptr);
+  // -0.00 says nothing that 0.00 does not.
+  if (out.find_first_not_of("-0.") == std::string::npos && out.starts_with('-')) out.erase(0, 1);
+  return out;
+}
+
+void pad(std::string& line, std::string_view text, int width, bool right) {
+  const auto room = static_cast<std::size_t>(width);
+  const std::size_t fill = text.size() < room ? room - text.size() : 0;
+  if (right) line.append(fill, ' ');
+  line += text;
+  if (!right) line.append(fill, ' ');
+}
+
+std::string text_of(const cell& c) {
+  if (const auto* word = std::get_if<std::string>(&c)) return shown_word(*word);
+  if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
+  if (const auto* real = std::get_if<double>(&c)) return fixed_real(*real, text_decimals);
+  if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "yes" : "";
+  return std::string(unknown_text);
+}
+
+std::string csv_of(const cell& c) {
+  if (const auto* word = std::get_if<std::string>(&c)) return csv_field(*word);
+  if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
+  if (const auto* real = std::get_if<double>(&c)) return fixed_real(*real);
+  if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "true" : "false";
+  return {};
+}
+
+nlohmann::ordered_json json_of(const cell& c) {
+  if (const auto* word = std::get_if<std::string>(&c)) return *word;
+  if (const auto* count = std::get_if<std::int64_t>(&c)) return *count;
+  if (const auto* real = std::get_if<double>(&c)) return *real;
+  if (const auto* yes = std::get_if<bool>(&c)) return *yes;
+  return nullptr;
+}
+
+void trim_right(std::string& line) {
+  const auto end = line.find_last_not_of(' ');
+  line.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view text) { return shown_word(text); }
+
+std::string fixed_real(double v) { return to_fixed(v, std::chars_format::fixed, nullptr); }
+
+std::string fixed_real(double v, int decimals) { return to_fixed(v, std::chars_format::fixed, &decimals); }
+
+std::string csv_field(std::string_view text) {
+  std::string field;
+  if (!text.empty() && std::string_view("=+-@\t").find(text.front()) != std::string_view::npos) field += '\'';
+  field += text;
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (const char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+document::document(std::ostream& out, form how) : out_(out), how_(how) {
+  if (how_ == form::json) out_ << '{';
+}
+
+void document::begin_section(std::string_view key, std::string_view title, std::span<const column> columns) {
+  const bool first = sections_++ == 0;
+  columns_ = columns;
+  first_row_ = true;
+  switch (how_) {
+    case form::text: {
+      if (!first) out_ << '\n';
+      out_ << title << "\n\n";
+      std::string line;
+      for (const column& c : columns_) {
+        if (c.below) continue;
+        if (!line.empty()) line += separator;
+        pad(line, c.heading, c.width, c.type != kind::word);
+      }
+      trim_right(line);
+      out_ << line << '\n' << std::string(line.size(), rule_char) << '\n';
+      break;
+    }
+    case form::csv: {
+      if (!first) out_ << crlf;
+      std::string line;
+      for (const column& c : columns_) {
+        if (!line.empty()) line += ',';
+        line += csv_field(c.key);
+      }
+      out_ << line << crlf;
+      break;
+    }
+    case form::json:
+      out_ << (first ? "" : "],") << nlohmann::json(std::string(key)).dump() << ":[";
+      break;
+  }
+}
+
+void document::row(std::span<const cell> cells) {
+  std::string line;
+  switch (how_) {
+    case form::text: {
+      std::string below = std::string(below_indent);
+      bool first = true;
+      for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
+        const column& c = columns_[at];
+        if (c.below) {
+          if (below.size() > below_indent.size()) below += below_gap;
+          below += c.heading;
+          below += ' ';
+          below += text_of(cells[at]);
+          continue;
+        }
+        if (!first) line += separator;
+        first = false;
+        pad(line, text_of(cells[at]), c.width, c.type != kind::word);
+      }
+      trim_right(line);
+      out_ << line << '\n';
+      if (below.size() > below_indent.size()) out_ << below << '\n';
+      break;
+    }
+    case form::csv:
+      for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
+        if (at != 0) line += ',';
+        line += csv_of(cells[at]);
+      }
+      out_ << line << crlf;
+      break;
+    case form::json: {
+      nlohmann::ordered_json object = nlohmann::ordered_json::object();
+      for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
+        object[std::string(columns_[at].key)] = json_of(cells[at]);
+      }
+      out_ << (first_row_ ? "" : ",") << object.dump();
+      break;
+    }
+  }
+  first_row_ = false;
+}
+
+void document::note(std::string_view text) {
+  if (how_ == form::text) out_ << text << '\n';
+}
+
+void document::finish() {
+  if (how_ == form::json) out_ << (sections_ == 0 ? "}" : "]}") << '\n';
+  out_.flush();
+}
+
+}  // namespace report

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// The output of every command that writes a report: one document of named
+// sections, each a table of rows under fixed columns, written as it comes in
+// one of three forms, so that a report of a million rows never holds them.
+
+namespace report {
+
+/// How a report is written: aligned text for 80 columns, RFC 4180 CSV with a
+/// header row per section, or one JSON object with an array per section.
+enum class form { text, csv, json };
+
+/// What a column holds: a word, a whole number, or a real that the text form
+/// shows in fixed notation with two decimals.
+enum class kind { word, count, amount };
+
+struct column {
+  std::string_view key;  ///< CSV header and JSON key, snake_case
+  std::string_view heading;
+  kind type;
+  int width;  ///< in the text form; a longer value runs on, never cut
+  /// In the text form, on an indented line below the row's, as "heading
+  /// value", for what does not fit 80 columns; the other forms do not differ.
+  bool below = false;
+};
+
+/// One value of a row: nothing (a value the report does not know), a word, a
+/// whole number, a real, or yes or no (text: "yes" and "", CSV: "true" and
+/// "false", JSON: true and false).
+using cell = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+
+/// The fixed form of a real, never with an exponent: the shortest that reads
+/// back as the same number (CSV), or with `decimals` decimals.
+std::string fixed_real(double v);
+std::string fixed_real(double v, int decimals);
+
+/// A word as a terminal may show it: control characters and the like given as
+/// '?', so that a stored word cannot drive the terminal.
+std::string shown_text(std::string_view text);
+
+/// A field made harmless for spreadsheets (one that begins with =, +, -, @ or
+/// a tab gets a leading apostrophe) and quoted as RFC 4180 asks where needed.
+std::string csv_field(std::string_view text);
+
+/// Writes one report to `out`. Sections come one after another; the rows of
+/// a section follow its begin_section. The text form gives each section its
+/// title, heading row and rule; CSV each its header row, a blank line between
+/// sections; JSON `{"key": [{...}, ...], ...}` with numbers as numbers.
+class document {
+ public:
+  document(std::ostream& out, form how);
+  ~document() = default;
+  document(const document&) = delete;
+  document& operator=(const document&) = delete;
+
+  void begin_section(std::string_view key, std::string_view title, std::span<const column> columns);
+  /// One row: a cell per column, in the columns' order.
+  void row(std::span<const cell> cells);
+  /// A line of text under the section in the text form (a sum, a note); the
+  /// other forms carry the same fact as a section or field of their own.
+  void note(std::string_view text);
+  /// Ends the document (closes the JSON object) and flushes.
+  void finish();
+
+ private:
+  std::ostream& out_;
+  form how_;
+  std::span<const column> columns_;
+  int sections_ = 0;
+  bool first_row_ = true;
+};
+
+}  // namespace report

@@ -1,0 +1,272 @@
+#include "data/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+const std::string journal_name = "journal.txt";
+
+void write_file(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary);
+  out << text;
+  ASSERT_TRUE(out.flush()) << name;
+}
+
+data::journal_entry entry_of(data::entry_body body) {
+  return {"2026-12-24T15:04:05+01:00", "clerk", "pts/3", std::move(body)};
+}
+
+const data::guest_record john{101, "John", "Smith", "Paris", "5550", 'S', 150, 3};
+const data::guest_record mary{205, "Mary", "Jones", "Rome", "777-1", 'D', 220.5, 2};
+
+std::vector<data::entry_body> one_of_each() {
+  return {
+      data::booking_entry{john},
+      data::salon_entry{{4.5, 120, "24/12/2026"}},
+      data::checkout_entry{7, {john, mary}, 891, 133.65, 133.65, 44.55, 935.55},
+      data::checkout_entry{8, {}, 0, 0, 0, 0, 0},
+      data::payroll_entry{{'C', 8, 12.8, 115.2}, {'C', 40.5, 64.8, 583.2}},
+      data::charge_entry{{"Taxi", 30, 4.5}},
+      data::void_entry{9},
+  };
+}
+
+std::vector<data::journal_entry> read_all(const std::string& name, data::journal_pass& pass) {
+  std::vector<data::journal_entry> read;
+  pass = data::read_journal(name, [&](const data::journal_entry& e) { read.push_back(e); });
+  return read;
+}
+
+/// Equal bodies have equal lines: every real is written in a form that reads back exactly.
+bool same_body(const data::entry_body& a, const data::entry_body& b) {
+  return a.index() == b.index() && data::format_entry(entry_of(a)) == data::format_entry(entry_of(b));
+}
+
+class journal_file : public in_temp_dir {};
+
+TEST(JournalTime, LocalTimeWithItsOffsetFromUtc) {
+  struct {
+    std::int32_t offset;
+    std::string_view expected;
+  } const cases[] = {
+      {3600, "2026-12-24T15:04:05+01:00"},   {0, "2026-12-24T15:04:05+00:00"},
+      {-19800, "2026-12-24T15:04:05-05:30"}, {-1800, "2026-12-24T15:04:05-00:30"},
+      {49500, "2026-12-24T15:04:05+13:45"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(data::format_time({2026, 12, 24, 15, 4, 5, c.offset}), c.expected) << c.offset;
+  }
+  EXPECT_EQ(data::format_time({987, 1, 2, 3, 4, 5, 0}), "0987-01-02T03:04:05+00:00");
+}
+
+TEST(JournalTime, AnEntryMadeHereReadsBack) {
+  const data::journal_entry e = data::entry_here(data::void_entry{3});
+  const std::string line = data::format_entry(e);
+  ASSERT_GE(line.size(), 26U);
+  EXPECT_EQ(line[4], '-');
+  EXPECT_EQ(line[10], 'T');
+  EXPECT_TRUE(line[19] == '+' || line[19] == '-') << line;
+  EXPECT_EQ(line[22], ':');
+  EXPECT_EQ(line[25], ' ');
+  data::journal_entry read;
+  EXPECT_EQ(data::parse_entry(line, read), data::line_reading::entry) << line;
+}
+
+TEST(JournalLine, EachKindReadsBackAsWritten) {
+  for (const auto& body : one_of_each()) {
+    const data::journal_entry written = entry_of(body);
+    const std::string line = data::format_entry(written);
+    ASSERT_EQ(line.back(), '\n');
+    data::journal_entry read;
+    ASSERT_EQ(data::parse_entry(std::string_view(line).substr(0, line.size() - 1), read),
+              data::line_reading::entry)
+        << line;
+    EXPECT_EQ(read.time, written.time);
+    EXPECT_EQ(read.user, written.user);
+    EXPECT_EQ(read.terminal, written.terminal);
+    EXPECT_TRUE(same_body(read.body, written.body)) << line;
+  }
+}
+
+TEST(JournalLine, ItemsStandInTheirOrder) {
+  EXPECT_EQ(data::format_entry(entry_of(data::booking_entry{john})),
+            "2026-12-24T15:04:05+01:00 clerk pts/3 booking 101 John Smith Paris 5550 S 150 3\n");
+  EXPECT_EQ(data::format_entry(entry_of(data::checkout_entry{7, {john}, 450, 0, 67.5, 22.5, 540})),
+            "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 1 101 John Smith Paris 5550 S 150 3 450 0 67.5 "
+            "22.5 540\n");
+  EXPECT_EQ(data::format_entry(entry_of(data::void_entry{12})),
+            "2026-12-24T15:04:05+01:00 clerk pts/3 void 12\n");
+}
+
+TEST(JournalLine, RealsInTheirShortestExactForm) {
+  // 825.1375 * 1.0999999999999999 and 0.1 + 0.2 need all 17 digits to read back.
+  const double amounts[] = {0.1 + 0.2, 750.125 * 1.0999999999999999, 1e-7, 123456789.125};
+  for (const double a : amounts) {
+    const std::string line = data::format_entry(entry_of(data::charge_entry{{"Taxi", a, a}}));
+    data::journal_entry read;
+    ASSERT_EQ(data::parse_entry(line, read), data::line_reading::entry) << line;
+    EXPECT_EQ(std::get<data::charge_entry>(read.body).charge.amount, a) << line;
+  }
+  EXPECT_EQ(data::format_entry(entry_of(data::charge_entry{{"Taxi", 0.1 + 0.2, 1}})),
+            "2026-12-24T15:04:05+01:00 clerk pts/3 charge Taxi 0.30000000000000004 1\n");
+}
+
+TEST(JournalLine, BlanksInNamesBecomeUnderscoresAndEmptyNamesADash) {
+  data::journal_entry e = entry_of(data::void_entry{1});
+  e.user = "Front Desk";
+  e.terminal = "";
+  EXPECT_EQ(data::format_entry(e), "2026-12-24T15:04:05+01:00 Front_Desk - void 1\n");
+}
+
+TEST(JournalLine, UnknownKindAndDamagedLinesAreTold) {
+  struct {
+    std::string_view line;
+    data::line_reading expected;
+  } const cases[] = {
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 refund 3 12.5", data::line_reading::unknown_kind},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12", data::line_reading::entry},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12 13", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void x", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3", data::line_reading::damaged},
+      {"", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 booking 101 John Smith Paris 5550 S 150",
+       data::line_reading::damaged},
+      // A room count beyond what the line holds is refused before any room is read.
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 2000000000 1 2 3", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 -1 0 0 0 0 0", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 0 0 0 0 0 0", data::line_reading::entry},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 1 0 0 0 0 0", data::line_reading::damaged},
+  };
+  for (const auto& c : cases) {
+    data::journal_entry read;
+    EXPECT_EQ(data::parse_entry(c.line, read), c.expected) << c.line;
+  }
+}
+
+TEST(JournalLine, StoredFormKeepsEveryDigitAsTheDataFilesDo) {
+  const data::guest_record typed{101, "John", "Smith", "Paris", "5550", 'S', 150.1234, 3};
+  EXPECT_EQ(data::as_stored(typed).charge_per_day, 150.1234);
+  const data::payroll_record computed{'M', 10000.25, 0.1 + 0.2, 1e6 + 0.125};
+  const data::payroll_record stored = data::as_stored(computed);
+  EXPECT_EQ(data::fields(stored), data::fields(computed));
+  EXPECT_EQ(data::as_stored(john).charge_per_day, 150);
+}
+
+TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {
+  std::string text;
+  for (const auto& body : one_of_each()) text += data::format_entry(entry_of(body));
+  text += "2026-12-24T15:04:06+01:00 clerk pts/3 refund 3\n";
+  text += "2026-12-24T15:04:07+01:00 clerk pts/3 charge Taxi 30 4.5\r\n";
+  text += "2026-12-24T15:04:08+01:00 clerk pts/3 charge Taxi 3";  // cut by a crash
+  write_file(journal_name, text);
+  data::journal_pass pass;
+  const auto read = read_all(journal_name, pass);
+  EXPECT_TRUE(pass.opened);
+  EXPECT_FALSE(pass.read_failed);
+  ASSERT_EQ(read.size(), one_of_each().size() + 1);
+  const auto written = one_of_each();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_TRUE(same_body(read[i].body, written[i]));
+  }
+  EXPECT_EQ(std::get<data::charge_entry>(read.back().body).charge.fee, 4.5);
+  EXPECT_EQ(pass.entries, static_cast<std::int64_t>(read.size()));
+  EXPECT_EQ(pass.unknown, 1);
+  EXPECT_EQ(pass.damaged, 1);
+}
+
+TEST_F(journal_file, CutLastLineOfAKnownKindIsSkippedEvenWhenItWouldRead) {
+  // "charge Taxi 30 4" reads as a charge, but without its line feed the fee may have been 4.5.
+  write_file(journal_name, "2026-12-24T15:04:08+01:00 clerk pts/3 charge Taxi 30 4");
+  data::journal_pass pass;
+  EXPECT_TRUE(read_all(journal_name, pass).empty());
+  EXPECT_EQ(pass.damaged, 1);
+}
+
+TEST_F(journal_file, MissingJournalHoldsNothing) {
+  data::journal_pass pass;
+  EXPECT_TRUE(read_all(journal_name, pass).empty());
+  EXPECT_TRUE(pass.missing);
+  EXPECT_FALSE(pass.opened);
+  EXPECT_EQ(data::last_receipt(journal_name), 0);
+}
+
+TEST_F(journal_file, PassStopsWhenTheCallbackSaysSo) {
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += data::format_entry(entry_of(data::void_entry{i + 1}));
+  write_file(journal_name, text);
+  int seen = 0;
+  data::read_journal(journal_name, [&](const data::journal_entry&) { return ++seen < 2; });
+  EXPECT_EQ(seen, 2);
+}
+
+std::string checkout_line(std::int32_t receipt) {
+  return data::format_entry(entry_of(data::checkout_entry{receipt, {john}, 450, 0, 67.5, 22.5, 540}));
+}
+
+TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
+  const std::string booking = data::format_entry(entry_of(data::booking_entry{john}));
+  struct {
+    std::string text;
+    std::int32_t expected;
+  } const cases[] = {
+      {"", 0},
+      {booking + booking, 0},
+      {checkout_line(1), 1},
+      {checkout_line(1) + booking + booking, 1},
+      {checkout_line(1) + checkout_line(2) + booking, 2},
+      {checkout_line(1) + data::format_entry(entry_of(data::void_entry{2})) + booking, 2},
+      // A cut last line does not count: its number was never taken.
+      {checkout_line(1) + checkout_line(2).substr(0, checkout_line(2).size() - 1), 1},
+      {checkout_line(1) + checkout_line(2).substr(0, 60), 1},
+      // Nor does a damaged line.
+      {checkout_line(1) + "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 2 x\n", 1},
+      // Nor a line of an unknown kind.
+      {checkout_line(3) + "2026-12-24T15:04:05+01:00 clerk pts/3 refund 4\n", 3},
+      {"\n\n" + checkout_line(5) + "\n\n", 5},
+  };
+  for (const auto& c : cases) {
+    write_file(journal_name, c.text);
+    EXPECT_EQ(data::last_receipt(journal_name), c.expected) << c.text;
+  }
+}
+
+TEST_F(journal_file, LastReceiptFindsACheckoutFarBehindTheEnd) {
+  // Many chunks of the backward read, and lines that straddle their borders.
+  std::string text = checkout_line(41);
+  const std::string booking = data::format_entry(entry_of(data::booking_entry{john}));
+  for (int i = 0; i < 5000; ++i) text += booking;
+  write_file(journal_name, text);
+  EXPECT_EQ(data::last_receipt(journal_name), 41);
+  write_file(journal_name, text + checkout_line(42) + text);
+  EXPECT_EQ(data::last_receipt(journal_name), 41);
+  write_file(journal_name, text + text + checkout_line(43));
+  EXPECT_EQ(data::last_receipt(journal_name), 43);
+}
+
+TEST_F(journal_file, ReceiptHeaderLinesAsTheOwnerTypedThem) {
+  EXPECT_EQ(data::read_receipt_header("receipt-header.txt"), std::vector<std::string>{});
+  write_file("receipt-header.txt", "Hotel Miramar\r\n12 Harbour Road\nSeaside");
+  EXPECT_EQ(data::read_receipt_header("receipt-header.txt"),
+            (std::vector<std::string>{"Hotel Miramar", "12 Harbour Road", "Seaside"}));
+  std::string many;
+  for (std::size_t i = 0; i <= data::max_header_lines; ++i) many += std::to_string(i) + '\n';
+  write_file("receipt-header.txt", many + std::string(data::max_header_line_length + 1, 'x'));
+  const auto header = data::read_receipt_header("receipt-header.txt");
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->size(), data::max_header_lines);
+  EXPECT_EQ(header->back(), std::to_string(data::max_header_lines - 1));
+  write_file("receipt-header.txt", std::string(data::max_header_line_length + 1, 'x'));
+  EXPECT_EQ(data::read_receipt_header("receipt-header.txt")->front().size(), data::max_header_line_length);
+  write_file("receipt-header.txt", std::string(data::max_header_line_length, 'x'));
+  EXPECT_EQ(data::read_receipt_header("receipt-header.txt")->front().size(), data::max_header_line_length);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "data/journalled_change.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/files.h"
+#include "data/journal.h"
+#include "data/record_io.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string journal(data::journal_file);
+const std::string pending(data::journal_intent_file);
+const std::string information(data::information_file);
+
+void write_file(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary);
+  out << text;
+  ASSERT_TRUE(out.flush()) << name;
+}
+
+std::optional<std::string> read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const data::guest_record olga{101, "Olga", "Lund", "Oslo", "5551", 'S', 120, 2};
+const data::guest_record per{205, "Per", "Holm", "Bergen", "5552", 'D', 200, 1};
+
+std::string line_of(const data::entry_body& body) {
+  return data::format_entry({"2026-12-24T15:04:05+01:00", "clerk", "pts/3", body});
+}
+
+std::string intent(std::size_t journal_size, std::size_t data_size) {
+  return std::to_string(journal_size) + ' ' + std::to_string(data_size) + '\n';
+}
+
+std::vector<data::journal_entry> entries() {
+  std::vector<data::journal_entry> read;
+  data::read_journal(journal, [&](const data::journal_entry& e) { read.push_back(e); });
+  return read;
+}
+
+class settling : public in_temp_dir {};
+
+TEST_F(settling, NothingPendingChangesNothing) {
+  write_file(information, data::format_record(olga));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_FALSE(read_file(journal));
+}
+
+TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
+  const std::string before = line_of(data::void_entry{1});
+  write_file(journal, before);
+  write_file(information, data::format_record(olga));
+  write_file(pending, "12");  // no line break: cut while written
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_EQ(read_file(journal), before);
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+}
+
+TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
+  const std::string before = line_of(data::void_entry{1});
+  const std::string booking = line_of(data::booking_entry{per});
+  write_file(journal, before + booking.substr(0, booking.size() - 5));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(before.size(), data::format_record(olga).size()));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_EQ(read_file(journal), before);
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+}
+
+TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
+  const std::string stored = data::format_record(olga);
+  const std::string appended = data::format_record(per);
+  // The append not made, made in part, made whole.
+  for (const std::string& data_after : {stored, stored + appended.substr(0, 7), stored + appended}) {
+    write_file(journal, line_of(data::booking_entry{per}));
+    write_file(information, data_after);
+    write_file(pending, intent(0, stored.size()));
+    EXPECT_TRUE(data::settle_interrupted_change()) << data_after;
+    EXPECT_EQ(read_file(information), stored + appended) << data_after;
+    EXPECT_EQ(entries().size(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(pending));
+  }
+}
+
+TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
+  write_file(journal, line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
+  write_file(information, data::format_record(olga) + data::format_record(per));
+  write_file(pending, intent(0, 0));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(read_file(information), data::format_record(per));
+  EXPECT_EQ(entries().size(), 1U);
+}
+
+TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
+  write_file(journal, line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288}));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(0, 0));
+  // rooms.txt cannot be made: a directory of that name stands in its way.
+  std::filesystem::create_directory(std::string(data::rooms_file));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+  const auto read = entries();
+  ASSERT_EQ(read.size(), 2U);
+  ASSERT_TRUE(std::holds_alternative<data::void_entry>(read.back().body));
+  EXPECT_EQ(std::get<data::void_entry>(read.back().body).receipt, 4);
+  EXPECT_EQ(data::next_receipt(), 5);
+}
+
+TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
+  const std::string checkout = line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288});
+  write_file(journal, checkout + line_of(data::void_entry{4}));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(0, 0));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(entries().size(), 2U);
+  EXPECT_EQ(data::next_receipt(), 5);
+}
+
+TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
+  const std::string checkout = line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288});
+  write_file(journal, checkout + line_of(data::void_entry{3}));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(0, 0));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(read_file(journal), "");
+  EXPECT_EQ(read_file(information), data::format_record(olga));
+}
+
+TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
+  const data::payroll_record added{'S', 10, 16, 64};
+  const data::payroll_record totals{'S', 20, 32, 128};
+  const data::payroll_record other{'C', 8, 10.8, 43.2};
+  const std::string before =
+      data::format_record(data::payroll_record{'S', 10, 16, 64}) + data::format_record(other);
+  for (const bool renamed : {false, true}) {
+    write_file(journal, line_of(data::payroll_entry{added, totals}));
+    const std::string after = data::format_record(other) + data::format_record(totals);
+    write_file(std::string(data::accounting_file), renamed ? after : before);
+    write_file(pending, intent(0, 0));
+    EXPECT_TRUE(data::settle_interrupted_change());
+    EXPECT_EQ(read_file(std::string(data::accounting_file)), after) << renamed;
+  }
+}
+
+class journalling : public in_temp_dir {};
+
+TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
+  EXPECT_TRUE(data::make_journalled_change(data::void_entry{1}, [] { return true; }));
+  EXPECT_EQ(entries().size(), 1U);
+  EXPECT_FALSE(std::filesystem::exists(pending));
+}
+
+TEST_F(journalling, AFailedChangeLeavesNoLine) {
+  write_file(journal, line_of(data::void_entry{1}));
+  bool called = false;
+  EXPECT_FALSE(data::make_journalled_change(data::booking_entry{per}, [&] {
+    called = true;
+    return false;
+  }));
+  EXPECT_TRUE(called);
+  EXPECT_EQ(read_file(journal), line_of(data::void_entry{1}));
+  EXPECT_FALSE(std::filesystem::exists(pending));
+}
+
+TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
+  std::filesystem::create_directory(journal);
+  bool called = false;
+  EXPECT_FALSE(data::make_journalled_change(data::booking_entry{per}, [&] {
+    called = true;
+    return true;
+  }));
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(std::filesystem::exists(pending));
+}
+
+TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
+  data::guest_record blank_name = per;
+  blank_name.first_name = "Per Olav";
+  EXPECT_FALSE(data::make_journalled_change(data::booking_entry{blank_name}, [] { return true; }));
+  EXPECT_FALSE(read_file(journal));
+}
+
+TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipACutLine) {
+  EXPECT_EQ(data::next_receipt(), 1);
+  const std::string first = line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288});
+  const std::string second = line_of(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240});
+  write_file(journal, first + second.substr(0, second.size() - 1));
+  EXPECT_EQ(data::next_receipt(), 2);
+  write_file(journal, first + second);
+  EXPECT_EQ(data::next_receipt(), 3);
+}
+
+}  // namespace
