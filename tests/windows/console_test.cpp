@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -95,6 +96,10 @@ TEST_F(WindowsConsole, RunsWithEscapesDrawnAndGivesTheModesBack) {
     ASSERT_NE(system.keys, nullptr);
     ASSERT_NE(system.screen, nullptr);
     EXPECT_TRUE(system.keys->has_keyboard());
+    // At a console the prompts read through the terminal, which learns the
+    // echo there, not straight from the standard input.
+    ASSERT_NE(system.input, nullptr);
+    EXPECT_NE(system.input, std::cin.rdbuf());
     EXPECT_NE(mode_of(output()) & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0U);
     EXPECT_NE(mode_of(output()) & ENABLE_PROCESSED_OUTPUT, 0U);
     // A line feed still moves to column 1.
