@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The operating-system calls of the file code. The rewrite logic above them
 // never names a platform call: each platform defines these in its own file
@@ -75,5 +76,33 @@ class reading_file {
 /// Gives the folder `from` the name `to`, which must not be there: false,
 /// with nothing changed, when it is.
 [[nodiscard]] bool rename_folder(const std::string& from, const std::string& to);
+
+/// A file read and written over in place, created when missing, closed when
+/// destroyed. Nothing is cut off or appended to: the bytes that are not written
+/// over stay as they were, so a write that stops short leaves the rest of the
+/// old bytes.
+class in_place_file {
+ public:
+  /// Opens `path` for reading and writing, creating it empty when it is
+  /// missing; is_open() says whether that worked.
+  explicit in_place_file(const std::string& path);
+  ~in_place_file();
+  in_place_file(const in_place_file&) = delete;
+  in_place_file& operator=(const in_place_file&) = delete;
+
+  [[nodiscard]] bool is_open() const noexcept;
+  /// False when the file opened has since been removed (by another copy of the
+  /// program, say), so that its name now stands for no file or another one.
+  [[nodiscard]] bool still_named() const;
+  /// Reads up to `count` bytes from `offset` on into `to`: how many were read,
+  /// 0 at the end of the file, -1 on a read error.
+  [[nodiscard]] std::int64_t read_at(std::int64_t offset, char* to, std::size_t count);
+  /// Writes `bytes` over the file's bytes from `offset` on, in order. False
+  /// when they could not all be written (a first part may have been).
+  [[nodiscard]] bool write_at(std::int64_t offset, std::string_view bytes);
+
+ private:
+  std::intptr_t handle_;  // the platform's descriptor or handle
+};
 
 }  // namespace data::fs

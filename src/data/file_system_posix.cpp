@@ -114,4 +114,38 @@ bool rename_folder(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+in_place_file::in_place_file(const std::string& path)
+    : handle_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {}
+
+in_place_file::~in_place_file() {
+  if (handle_ != closed_fd) ::close(static_cast<int>(handle_));
+}
+
+bool in_place_file::is_open() const noexcept { return handle_ != closed_fd; }
+
+bool in_place_file::still_named() const {
+  struct stat info {};
+  return ::fstat(static_cast<int>(handle_), &info) == 0 && info.st_nlink > 0;
+}
+
+std::int64_t in_place_file::read_at(std::int64_t offset, char* to, std::size_t count) {
+  const std::size_t asked = std::min<std::size_t>(count, std::numeric_limits<ssize_t>::max());
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle_), to, asked, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool in_place_file::write_at(std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote =
+        ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    offset += wrote;
+  }
+  return true;
+}
+
 }  // namespace data::fs

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -230,6 +231,53 @@ bool rename_folder(const std::string& from, const std::string& to) {
   const std::wstring target = wide_path(to);
   return retry_while_held(
       [&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
+}
+
+in_place_file::in_place_file(const std::string& path)
+    : handle_(value_of(CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
+
+in_place_file::~in_place_file() {
+  if (handle_ != closed_handle) CloseHandle(handle_of(handle_));
+}
+
+bool in_place_file::is_open() const noexcept { return handle_ != closed_handle; }
+
+bool in_place_file::still_named() const {
+  FILE_STANDARD_INFO info{};
+  return GetFileInformationByHandleEx(handle_of(handle_), FileStandardInfo, &info, sizeof info) != 0 &&
+         info.DeletePending == FALSE;
+}
+
+namespace {
+OVERLAPPED at_offset(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFU);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32U);
+  return at;
+}
+}  // namespace
+
+std::int64_t in_place_file::read_at(std::int64_t offset, char* to, std::size_t count) {
+  OVERLAPPED at = at_offset(offset);
+  const auto asked = static_cast<DWORD>(std::min<std::size_t>(count, 1U << 30U));
+  DWORD got = 0;
+  if (ReadFile(handle_of(handle_), to, asked, &got, &at) == 0) {
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return got;
+}
+
+bool in_place_file::write_at(std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    OVERLAPPED at = at_offset(offset);
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+    DWORD wrote = 0;
+    if (WriteFile(handle_of(handle_), bytes.data(), asked, &wrote, &at) == 0 || wrote == 0) return false;
+    bytes.remove_prefix(wrote);
+    offset += wrote;
+  }
+  return true;
 }
 
 }  // namespace data::fs

@@ -1,6 +1,7 @@
 #include "data/journalled_change.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -36,7 +37,17 @@ struct intent {
   std::int64_t data_size = 0;
 };
 
-/// The longest journal.pending this code writes, with room to spare.
+// journal.pending is one line of fixed width, written over in place for each
+// change: the two sizes, zero-padded to the digits of the largest, and last
+// the state, under_way_mark from the change's start to its end, then done_mark. The
+// state is the last byte written, so an intent that stops short leaves the
+// state it found: done, as every step leaves it.
+constexpr std::size_t size_digits = 19;  // std::int64_t's largest value
+constexpr std::size_t state_at = 2 * (size_digits + 1);
+constexpr char under_way_mark = 'P';
+constexpr char done_mark = 'D';
+
+/// The longest journal.pending this code reads, with room to spare.
 constexpr std::size_t most_intent_bytes = 64;
 
 /// The longest journal line a settling step reads back; a checkout of that
@@ -47,40 +58,115 @@ std::int64_t size_or_zero(const std::string& path) {
   return std::max<std::int64_t>(fs::regular_file_size(path), 0);
 }
 
-/// False when journal.pending is missing: no change is under way.
-bool intent_pending() { return fs::may_exist(pending_path()); }
-
-/// Removes journal.pending. (Emptying it in place instead costs more: a
-/// file system may flush a file that is cut to nothing and written again.)
-bool clear_intent() { return fs::remove_file(pending_path()); }
-
-bool write_intent(const intent& i) {
-  const std::string text = std::to_string(i.journal_size) + ' ' + std::to_string(i.data_size) + '\n';
-  std::ofstream out(pending_path(), std::ios::out | std::ios::trunc | std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  const bool written = out.good();
-  out.close();
-  return written && !out.fail();
+void put_size(std::string& text, std::int64_t size) {
+  std::array<char, size_digits> digits{};
+  const auto end = std::to_chars(digits.begin(), digits.end(), size).ptr;
+  const auto count = static_cast<std::size_t>(end - digits.begin());
+  text.append(size_digits - count, '0');
+  text.append(digits.begin(), count);
 }
 
-/// The intent, or nothing when journal.pending is not whole (a crash while it
-/// was written) or holds anything else.
-std::optional<intent> read_intent() {
-  std::ifstream in(pending_path(), std::ios::in | std::ios::binary);
-  std::string text(most_intent_bytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  if (text.empty() || text.back() != '\n') return std::nullopt;
-  intent i;
-  const char* const end = text.data() + text.size() - 1;
-  const auto first = std::from_chars(text.data(), end, i.journal_size);
-  if (first.ec != std::errc{} || first.ptr == end || *first.ptr != ' ') return std::nullopt;
-  const auto second = std::from_chars(first.ptr + 1, end, i.data_size);
-  if (second.ec != std::errc{} || second.ptr != end || i.journal_size < 0 || i.data_size < 0) {
-    return std::nullopt;
+std::string intent_line(const intent& i) {
+  std::string text;
+  text.reserve(state_at + 2);
+  put_size(text, i.journal_size);
+  text += ' ';
+  put_size(text, i.data_size);
+  text += ' ';
+  text += under_way_mark;
+  text += '\n';
+  return text;
+}
+
+/// What a look at journal.pending finds.
+struct found_intent {
+  enum class state { none, done, under_way, damaged } is = state::none;
+  intent sizes;
+  /// Under way in the earlier form, the two sizes and no state, which was
+  /// written only while its change was under way and removed after it.
+  bool earlier_form = false;
+};
+
+/// Reads what journal.pending holds from `read`, a function that reads up to
+/// `count` bytes at an offset as in_place_file::read_at.
+template <typename Read>
+found_intent read_intent_with(Read&& read) {
+  std::array<char, most_intent_bytes> bytes{};
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::int64_t n = read(static_cast<std::int64_t>(got), bytes.data() + got, bytes.size() - got);
+    if (n < 0) return {found_intent::state::damaged, {}};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  return i;
+  const std::string_view text(bytes.data(), got);
+  // Empty: made for a first change that wrote nothing before a crash.
+  if (text.empty()) return {};
+  const found_intent damaged{found_intent::state::damaged, {}};
+  if (text.back() != '\n') return damaged;
+  found_intent found{found_intent::state::under_way, {}};
+  const char* const end = text.data() + text.size() - 1;
+  const auto first = std::from_chars(text.data(), end, found.sizes.journal_size);
+  if (first.ec != std::errc{} || first.ptr == end || *first.ptr != ' ') return damaged;
+  const auto second = std::from_chars(first.ptr + 1, end, found.sizes.data_size);
+  if (second.ec != std::errc{} || found.sizes.journal_size < 0 || found.sizes.data_size < 0) return damaged;
+  if (second.ptr == end) {
+    found.earlier_form = true;
+    return found;
+  }
+  if (text.size() != state_at + 2 || second.ptr != text.data() + state_at - 1 || second.ptr[0] != ' ') {
+    return damaged;
+  }
+  if (second.ptr[1] == done_mark) return {found_intent::state::done, found.sizes};
+  return second.ptr[1] == under_way_mark ? found : damaged;
+}
+
+/// journal.pending, opened by the first step that needs it and kept open for
+/// the run, so that a change only writes over it; opened again when another
+/// copy of the program has removed it. Nothing when it cannot be opened.
+fs::in_place_file* open_intent(std::optional<fs::in_place_file>& kept) {
+  if (kept && kept->is_open() && kept->still_named()) return &*kept;
+  kept.reset();
+  kept.emplace(pending_path());
+  return kept->is_open() ? &*kept : nullptr;
+}
+
+std::optional<fs::in_place_file>& kept_intent() {
+  static std::optional<fs::in_place_file> kept;
+  return kept;
+}
+
+fs::in_place_file* open_intent() { return open_intent(kept_intent()); }
+
+/// What journal.pending holds, read under the exclusive lock.
+found_intent read_intent(fs::in_place_file* pending) {
+  if (pending == nullptr) {
+    return {fs::may_exist(pending_path()) ? found_intent::state::damaged : found_intent::state::none, {}};
+  }
+  return read_intent_with(
+      [pending](std::int64_t at, char* to, std::size_t count) { return pending->read_at(at, to, count); });
+}
+
+/// False when no change is under way: journal.pending is missing or done.
+/// A look without the lock, which opens and creates nothing.
+bool intent_pending() {
+  fs::reading_file in(pending_path());
+  if (!in.is_open()) return fs::may_exist(pending_path());
+  const auto is =
+      read_intent_with([&in](std::int64_t, char* to, std::size_t count) { return in.read(to, count); }).is;
+  return is == found_intent::state::under_way || is == found_intent::state::damaged;
+}
+
+/// Removes journal.pending, which a crash left damaged or in the earlier form;
+/// the next change makes it anew.
+bool clear_intent() {
+  kept_intent().reset();
+  return fs::remove_file(pending_path());
+}
+
+/// Marks the change of the intent written through `pending` done.
+bool mark_done(fs::in_place_file& pending) {
+  return pending.write_at(state_at, std::string_view(&done_mark, 1));
 }
 
 /// The bytes of `path` from `from` to its end; nothing when they could not be read.
@@ -291,24 +377,34 @@ bool finish_or_void(const entry_body& body, const intent& i) {
 }  // namespace
 
 bool settle_interrupted_change() {
-  if (!intent_pending()) return true;
-  const auto i = read_intent();
-  if (!i) return clear_intent();
-  const auto tail = tail_of(journal_path(), i->journal_size);
+  fs::in_place_file* const pending = open_intent();
+  const auto found = read_intent(pending);
+  switch (found.is) {
+    case found_intent::state::none:
+    case found_intent::state::done:
+      return true;
+    case found_intent::state::damaged:
+      return clear_intent();
+    case found_intent::state::under_way:
+      break;
+  }
+  const intent& i = found.sizes;
+  const auto tail = tail_of(journal_path(), i.journal_size);
   if (!tail) return false;
   journal_entry entry;
   bool settled = true;
   switch (read_tail(*tail, entry)) {
     case journalled::not_whole:
-      settled = cut_journal(i->journal_size);
+      settled = cut_journal(i.journal_size);
       break;
     case journalled::whole:
-      settled = finish_or_void(entry.body, *i);
+      settled = finish_or_void(entry.body, i);
       break;
     case journalled::voided:
       break;
   }
-  return settled && clear_intent();
+  if (!settled) return false;
+  return found.earlier_form || pending == nullptr ? clear_intent() : mark_done(*pending);
 }
 
 void settle_at_start() {
@@ -320,25 +416,30 @@ void settle_at_start() {
 bool make_journalled_change(const entry_body& body, const std::function<bool()>& change) {
   if (!is_storable(body)) return false;
   const intent i{size_or_zero(journal_path()), data_size_of(body)};
-  if (!write_intent(i)) {
-    static_cast<void>(clear_intent());
+  fs::in_place_file* const opened = open_intent();
+  if (opened == nullptr) return false;
+  fs::in_place_file& pending = *opened;
+  if (!pending.write_at(0, intent_line(i))) {
+    // Cut short before its state, it still says done; a state written whole
+    // is marked done again here.
+    static_cast<void>(mark_done(pending));
     return false;
   }
   // append_line cuts a line it could not write whole back itself.
   if (!append_to_journal(format_entry(entry_here(body)))) {
-    static_cast<void>(clear_intent());
+    static_cast<void>(mark_done(pending));
     return false;
   }
   if (change()) {
-    // Left behind, it is settled by the next step, which finds the change in place.
-    static_cast<void>(clear_intent());
+    // Left under way, it is settled by the next step, which finds the change in place.
+    static_cast<void>(mark_done(pending));
     return true;
   }
   const auto in_place = change_in_place(body, i);
   // A journal that cannot be cut back keeps its intent: the next step then
   // finishes the change, so that no line stands for a change never made.
   if ((in_place && *in_place) || cut_journal(i.journal_size)) {
-    static_cast<void>(clear_intent());
+    static_cast<void>(mark_done(pending));
   }
   return false;
 }

@@ -34,6 +34,13 @@ struct crash_tally {
   }
 };
 
+/// Whether journal.pending still holds a change under way: it stays between
+/// changes, its last field "D" once the change is done.
+bool change_left_under_way(const work_dir& dir) {
+  const auto intent = dir.read("journal.pending");
+  return intent && !intent->ends_with(" D\n");
+}
+
 std::string shown(const std::optional<std::string>& content) {
   if (!content) return "(missing)";
   return content->size() > 400 ? content->substr(0, 400) + "..." : *content;
@@ -174,12 +181,12 @@ TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
       continue;
     }
     const auto again = run_program(dir, c.again);
-    const bool pending_left = dir.exists("journal.pending");
+    const bool pending_left = change_left_under_way(dir);
     if (again.status != 1 || !state_index(dir.read(c.file), c.ends) || dir.exists("rooms.txt") ||
         pending_left) {
       tally.faults.push_back(at + ": the next run did not end normally:\n" + shown(dir.read(c.file)) +
                              (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : "") +
-                             (pending_left ? "\n(journal.pending left behind)" : ""));
+                             (pending_left ? "\n(journal.pending left under way)" : ""));
       continue;
     }
     if (const auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty()) {

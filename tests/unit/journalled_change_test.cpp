@@ -39,8 +39,25 @@ std::string line_of(const data::entry_body& body) {
   return data::format_entry({"2026-12-24T15:04:05+01:00", "clerk", "pts/3", body});
 }
 
-std::string intent(std::size_t journal_size, std::size_t data_size) {
+/// journal.pending as a change under way writes it: both sizes zero-padded to
+/// 19 digits, then the state.
+std::string intent(std::size_t journal_size, std::size_t data_size, char state = 'P') {
+  const auto padded = [](std::size_t n) {
+    const std::string digits = std::to_string(n);
+    return std::string(19 - digits.size(), '0') + digits;
+  };
+  return padded(journal_size) + ' ' + padded(data_size) + ' ' + state + '\n';
+}
+
+/// journal.pending as the earlier form wrote it, only while its change was under way.
+std::string earlier_intent(std::size_t journal_size, std::size_t data_size) {
   return std::to_string(journal_size) + ' ' + std::to_string(data_size) + '\n';
+}
+
+/// Whether journal.pending says a change is under way.
+bool under_way() {
+  const auto text = read_file(pending);
+  return text && !text->ends_with(" D\n");
 }
 
 std::vector<data::journal_entry> entries() {
@@ -64,7 +81,7 @@ TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
   write_file(information, data::format_record(olga));
   write_file(pending, "12");  // no line break: cut while written
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_FALSE(read_file(pending));
   EXPECT_EQ(read_file(journal), before);
   EXPECT_EQ(read_file(information), data::format_record(olga));
 }
@@ -76,9 +93,55 @@ TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
   write_file(information, data::format_record(olga));
   write_file(pending, intent(before.size(), data::format_record(olga).size()));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_FALSE(under_way());
   EXPECT_EQ(read_file(journal), before);
   EXPECT_EQ(read_file(information), data::format_record(olga));
+}
+
+TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
+  const std::string before = line_of(data::void_entry{1});
+  const std::string booking = line_of(data::booking_entry{per});
+  const std::string olga_line = data::format_record(olga);
+  struct form {
+    std::string text;
+    bool settled;                      // the cut line is cut back
+    std::optional<std::string> after;  // journal.pending then
+  };
+  const std::string under_way = intent(before.size(), olga_line.size());
+  const std::string done = intent(before.size(), olga_line.size(), 'D');
+  const std::vector<form> forms{
+      {under_way, true, done},
+      {earlier_intent(before.size(), olga_line.size()), true, std::nullopt},
+      {done, false, done},
+      {"", false, ""},
+      {intent(before.size(), olga_line.size(), 'X'), false, std::nullopt},
+      {under_way + "P\n", false, std::nullopt},
+      {"0" + under_way, false, std::nullopt},
+      {under_way.substr(0, 41), false, std::nullopt},
+  };
+  for (const auto& f : forms) {
+    write_file(journal, before + booking.substr(0, booking.size() - 5));
+    write_file(information, olga_line);
+    write_file(pending, f.text);
+    EXPECT_TRUE(data::settle_interrupted_change()) << f.text;
+    EXPECT_EQ(read_file(journal), f.settled ? before : before + booking.substr(0, booking.size() - 5))
+        << f.text;
+    EXPECT_EQ(read_file(information), olga_line) << f.text;
+    EXPECT_EQ(read_file(pending), f.after) << f.text;
+  }
+}
+
+TEST_F(settling, AnIntentCutShortOverADoneOneStaysDone) {
+  // The first half of a new intent written over the done one of the change
+  // before: the old state stands, and the journal is not cut to either size.
+  const std::string both = line_of(data::void_entry{1}) + line_of(data::void_entry{2});
+  write_file(journal, both);
+  const std::string old_done = intent(0, 0, 'D');
+  const std::string cut_new = intent(7, 7).substr(0, 21);
+  write_file(pending, cut_new + old_done.substr(cut_new.size()));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(read_file(journal), both);
+  EXPECT_TRUE(std::filesystem::exists(pending));
 }
 
 TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
@@ -92,7 +155,7 @@ TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
     EXPECT_TRUE(data::settle_interrupted_change()) << data_after;
     EXPECT_EQ(read_file(information), stored + appended) << data_after;
     EXPECT_EQ(entries().size(), 1U);
-    EXPECT_FALSE(std::filesystem::exists(pending));
+    EXPECT_FALSE(under_way());
   }
 }
 
@@ -126,7 +189,7 @@ TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_FALSE(under_way());
   EXPECT_EQ(read_file(information), data::format_record(olga));
   EXPECT_EQ(entries().size(), 2U);
   EXPECT_EQ(data::next_receipt(), 5);
@@ -163,7 +226,48 @@ class journalling : public in_temp_dir {};
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
   EXPECT_TRUE(data::make_journalled_change(data::void_entry{1}, [] { return true; }));
   EXPECT_EQ(entries().size(), 1U);
-  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_EQ(read_file(pending), intent(0, 0, 'D'));
+}
+
+TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
+  write_file(information, data::format_record(olga));
+  const std::string first = line_of(data::void_entry{1});
+  for (int n = 1; n <= 2; ++n) {
+    const auto journal_before = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
+    std::optional<std::string> seen;
+    EXPECT_TRUE(data::make_journalled_change(data::void_entry{n}, [&] {
+      seen = read_file(pending);
+      return true;
+    }));
+    // While the change is made, the intent holds this change's sizes.
+    EXPECT_EQ(seen, intent(journal_before, 0)) << n;
+    EXPECT_EQ(read_file(pending), intent(journal_before, 0, 'D')) << n;
+  }
+  EXPECT_EQ(entries().size(), 2U);
+}
+
+TEST_F(journalling, AnIntentRemovedByAnotherCopyIsMadeAnew) {
+  EXPECT_TRUE(data::make_journalled_change(data::void_entry{1}, [] { return true; }));
+  const auto journal_before = std::filesystem::file_size(journal);
+  // Another copy settling an intent of the earlier form removes the file.
+  std::filesystem::remove(pending);
+  std::optional<std::string> seen;
+  EXPECT_TRUE(data::make_journalled_change(data::void_entry{2}, [&] {
+    seen = read_file(pending);
+    return true;
+  }));
+  EXPECT_EQ(seen, intent(journal_before, 0));
+  EXPECT_EQ(read_file(pending), intent(journal_before, 0, 'D'));
+}
+
+TEST_F(journalling, ABookingsIntentNamesTheDataFilesSize) {
+  write_file(information, data::format_record(olga));
+  std::optional<std::string> seen;
+  EXPECT_TRUE(data::make_journalled_change(data::booking_entry{per}, [&] {
+    seen = read_file(pending);
+    return true;
+  }));
+  EXPECT_EQ(seen, intent(0, data::format_record(olga).size()));
 }
 
 TEST_F(journalling, AFailedChangeLeavesNoLine) {
@@ -175,7 +279,7 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
   }));
   EXPECT_TRUE(called);
   EXPECT_EQ(read_file(journal), line_of(data::void_entry{1}));
-  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_FALSE(under_way());
 }
 
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
@@ -186,7 +290,7 @@ TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
     return true;
   }));
   EXPECT_FALSE(called);
-  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_FALSE(under_way());
 }
 
 TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
