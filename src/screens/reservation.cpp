@@ -223,7 +223,7 @@ tried try_room(console& con, guest_files guests, const information& customer, co
   const std::size_t free = range.free();
   if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
   const data::guest_record guest = guest_in(customer, room);
-  const bool stored = data::make_journalled_change(data::booking_entry{data::as_stored(guest)}, [&] {
+  const bool stored = data::make_journalled_change(data::booking_entry{guest}, [&] {
     return data::append_record(guests.out, data::information_file, guest);
   });
   if (!stored) return {attempt::unwritten, free};
@@ -356,7 +356,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
   step.unreadable = !pass.opened;
   step.damage = pass.damage;
   if (!step.taken && !step.damage) {
-    step.stored = data::make_journalled_change(data::salon_entry{data::as_stored(party)}, [&] {
+    step.stored = data::make_journalled_change(data::salon_entry{party}, [&] {
       return data::append_record(parties_out, data::party_file, party);
     });
   }
