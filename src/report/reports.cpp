@@ -197,9 +197,9 @@ int payroll_report(form how, std::ostream& out, std::ostream& err) {
   doc.begin_section("payroll", "Payroll totals by job", payroll_columns);
   const data::pass_result walk =
       data::read_pass<data::payroll_record>(*files.file, [&doc](const data::payroll_record& p) {
-    const std::array<cell, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction, p.pay_roll};
-    doc.row(cells);
-  });
+        const std::array<cell, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction, p.pay_roll};
+        doc.row(cells);
+      });
   doc.finish();
   problems.passed(err, *files.file, walk);
   return problems.status;
@@ -213,13 +213,15 @@ int income_report(form how, std::ostream& out, std::ostream& err) {
   doc.begin_section("charges", "Branch charges", charge_columns);
   // The branches in the order they first appear, each with its fees.
   std::vector<std::pair<std::string, double>> fees;
-  const data::pass_result walk = data::read_pass<data::charge_record>(*files.file, [&](const data::charge_record& c) {
-    const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
-    doc.row(cells);
-    auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
-    if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
-    found->second += c.fee;
-  });
+  const data::pass_result walk =
+      data::read_pass<data::charge_record>(*files.file, [&](const data::charge_record& c) {
+        const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
+        doc.row(cells);
+        auto found =
+            std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
+        if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
+        found->second += c.fee;
+      });
   doc.begin_section("branches", "Hotel fees by branch", branch_total_columns);
   for (const auto& [branch, total] : fees) {
     const std::array<cell, branch_total_columns.size()> cells{branch, total};
