@@ -41,16 +41,7 @@ void append_item(std::string& line, const std::vector<guest_record>& rooms) {
 /// Appends each field of the tuple, one blank between them.
 template <typename Tuple>
 void append_items(std::string& line, const Tuple& items) {
-  std::apply(
-      [&line](const auto&... item) {
-        bool first = true;
-        const auto blank_unless_first = [&line, &first] {
-          if (!first) line.push_back(' ');
-          first = false;
-        };
-        ((blank_unless_first(), append_item(line, item)), ...);
-      },
-      items);
+  detail::append_separated(line, items, [&line](const auto& item) { append_item(line, item); });
 }
 
 template <record R>
