@@ -24,7 +24,7 @@ namespace data {
 class snapshot : public std::streambuf {
  public:
   /// Opens `name` and notes its size: take it under the folder lock.
-  explicit snapshot(std::string_view name);
+  explicit snapshot(std::string_view name, fs::file_changes changes = fs::file_changes::renamed_over);
   snapshot(const snapshot&) = delete;
   snapshot& operator=(const snapshot&) = delete;
   snapshot(snapshot&&) = delete;

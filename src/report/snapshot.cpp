@@ -23,7 +23,7 @@ bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal,
     return false;
   }
   if (data_file) files.file.emplace(*data_file);
-  if (with_journal) files.journal.emplace(data::journal_file);
+  if (with_journal) files.journal.emplace(data::journal_file, data::fs::file_changes::appended);
   return true;
 }
 
