@@ -38,15 +38,20 @@ namespace data::fs {
 /// looked at may well be there.
 [[nodiscard]] bool may_exist(const std::string& path);
 
+/// How the program changes a file: a data file is rewritten by renaming a
+/// new file over it; the journal only ever grows by appends.
+enum class file_changes { renamed_over, appended };
+
 /// A file opened for reading alone, closed when destroyed. While it is open,
 /// another copy of the program may rename a new file over its name or remove
 /// it, and what it reads stays as the file was when it was opened: on POSIX
 /// the open file keeps its contents; Windows, which refuses to rename over an
-/// open file, reads a private copy made at the open.
+/// open file, reads a private copy made at the open. A file that is only
+/// appended to is read in place on both, shared with its writers.
 class reading_file {
  public:
   /// Opens `path`; is_open() says whether that worked.
-  explicit reading_file(const std::string& path);
+  explicit reading_file(const std::string& path, file_changes changes = file_changes::renamed_over);
   ~reading_file();
   reading_file(const reading_file&) = delete;
   reading_file& operator=(const reading_file&) = delete;

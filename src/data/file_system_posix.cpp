@@ -71,7 +71,10 @@ namespace {
 constexpr std::intptr_t closed_fd = -1;
 }  // namespace
 
-reading_file::reading_file(const std::string& path) : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+// The open file keeps its contents whatever is renamed over its name, so
+// both kinds of file are read in place.
+reading_file::reading_file(const std::string& path, file_changes /*changes*/)
+    : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
 
 reading_file::~reading_file() { close(); }
 

@@ -173,10 +173,13 @@ bool copy_whole(HANDLE from, HANDLE to) {
 /// snapshot therefore reads a private copy, made while it is taken, under
 /// the folder lock; where no copy can be made it reads the file itself,
 /// shared as widely as Windows allows.
-HANDLE open_for_snapshot(const std::string& path) {
+/// Nothing is renamed over a file that is only appended to: it is read in place.
+HANDLE open_for_snapshot(const std::string& path, file_changes changes) {
   unique_handle file(CreateFileW(wide_path(path).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return file.release();
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK || changes == file_changes::appended) {
+    return file.release();
+  }
   unique_handle copy = private_scratch();
   if (!copy.valid()) return file.release();
   if (!copy_whole(file.get(), copy.get())) {
@@ -190,7 +193,8 @@ HANDLE open_for_snapshot(const std::string& path) {
 
 }  // namespace
 
-reading_file::reading_file(const std::string& path) : handle_(value_of(open_for_snapshot(path))) {}
+reading_file::reading_file(const std::string& path, file_changes changes)
+    : handle_(value_of(open_for_snapshot(path, changes))) {}
 
 reading_file::~reading_file() { close(); }
 

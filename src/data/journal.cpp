@@ -41,16 +41,7 @@ void append_item(std::string& line, const std::vector<guest_record>& rooms) {
 /// Appends each field of the tuple, one blank between them.
 template <typename Tuple>
 void append_items(std::string& line, const Tuple& items) {
-  std::apply(
-      [&line](const auto&... item) {
-        bool first = true;
-        const auto blank_unless_first = [&line, &first] {
-          if (!first) line.push_back(' ');
-          first = false;
-        };
-        ((blank_unless_first(), append_item(line, item)), ...);
-      },
-      items);
+  detail::append_separated(line, items, [&line](const auto& item) { append_item(line, item); });
 }
 
 template <record R>
@@ -219,24 +210,13 @@ line_reading parse_entry(std::string_view line, journal_entry& entry) {
 
 namespace detail {
 
-journal_pass for_each_line(std::string_view name,
-                           const std::function<bool(std::string_view, bool)>& on_line) {
-  journal_pass pass;
-  std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
+bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass) {
+  in.open(std::string(name), std::ios::in | std::ios::binary);
   if (!in.is_open()) {
     pass.missing = !may_exist(name);
-    return pass;
+    return false;
   }
-  pass.opened = true;
-  std::string line;
-  while (std::getline(in, line)) {
-    // getline meets the end of the file before a line feed only on a cut last line.
-    const bool whole = !in.eof();
-    if (line.empty() || (whole && line == "\r")) continue;
-    if (!on_line(line, whole)) return pass;
-  }
-  pass.read_failed = in.bad();
-  return pass;
+  return true;
 }
 
 journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line) {

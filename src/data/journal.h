@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <ios>
 #include <istream>
@@ -170,46 +171,21 @@ struct journal_pass {
 };
 
 namespace detail {
-/// Reads `name` line by line, calling on_line(line, whole) for each; `whole`
-/// is false for a last line without its line feed. Stops when on_line returns false.
-journal_pass for_each_line(std::string_view name, const std::function<bool(std::string_view, bool)>& on_line);
-/// As for_each_line above, over the lines of `in` from where it stands to its end.
+/// Reads the lines of `in` from where it stands to its end, calling
+/// on_line(line, whole) for each; `whole` is false for a last line without
+/// its line feed. Stops when on_line returns false.
 journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line);
+/// Opens `name` on `in` for a pass: false, with `pass` saying whether it is
+/// missing, when it could not be opened.
+[[nodiscard]] bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass);
 }  // namespace detail
 
-/// Reads journal.txt (or `name`) from its start and hands each whole entry to
-/// on_entry(const journal_entry&) in journal order. Lines of an unknown kind,
-/// damaged lines and a cut last line are counted and skipped. A callback that
-/// returns bool stops the pass by returning false.
-template <typename F>
-journal_pass read_journal(std::string_view name, F&& on_entry) {
-  journal_entry entry;
-  std::int64_t unknown = 0;
-  std::int64_t damaged = 0;
-  std::int64_t entries = 0;
-  journal_pass pass = detail::for_each_line(name, [&](std::string_view line, bool whole) {
-    const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
-    if (read == line_reading::unknown_kind) ++unknown;
-    if (read == line_reading::damaged) ++damaged;
-    if (read != line_reading::entry) return true;
-    ++entries;
-    if constexpr (std::is_same_v<std::invoke_result_t<F&, const journal_entry&>, bool>) {
-      return static_cast<bool>(on_entry(std::as_const(entry)));
-    } else {
-      on_entry(std::as_const(entry));
-      return true;
-    }
-  });
-  pass.entries = entries;
-  pass.unknown = unknown;
-  pass.damaged = damaged;
-  return pass;
-}
-
-/// As read_journal above, over the journal lines of `in` from where it stands
-/// to its end: a journal opened earlier, read through a stream that ends
-/// where the reader wants it to (a snapshot's length). `opened` and `missing`
-/// are left to the caller, who opened it.
+/// Reads the journal lines of `in` from where it stands to its end and hands
+/// each whole entry to on_entry(const journal_entry&) in journal order: a
+/// journal opened earlier, read through a stream that ends where the reader
+/// wants it to (a snapshot's length). Lines of an unknown kind, damaged lines
+/// and a cut last line are counted and skipped. A callback that returns bool
+/// stops the pass by returning false.
 template <typename F>
 journal_pass read_journal(std::istream& in, F&& on_entry) {
   journal_entry entry;
@@ -235,6 +211,15 @@ journal_pass read_journal(std::istream& in, F&& on_entry) {
   return pass;
 }
 
+/// As read_journal above, over journal.txt (or `name`) from its start.
+template <typename F>
+journal_pass read_journal(std::string_view name, F&& on_entry) {
+  std::ifstream in;
+  journal_pass pass;
+  if (!detail::open_journal(in, name, pass)) return pass;
+  return read_journal(in, std::forward<F>(on_entry));
+}
+
 /// The highest receipt number the journal `name` has taken (the number of its
 /// last whole checkout or void line), 0 when it has taken none or does not
 /// exist; nothing when it could not be read. It reads the journal backwards
@@ -242,18 +227,6 @@ journal_pass read_journal(std::istream& in, F&& on_entry) {
 /// lines since the last one, not the whole journal. A cut last line and
 /// damaged lines do not count.
 [[nodiscard]] std::optional<std::int32_t> last_receipt(std::string_view name);
-
-/// The record as it reads back from its line in a data file (its reals
-/// rounded as the data files round them): what a journal line of a stored
-/// record holds. A record that is not storable is returned as it is.
-template <record R>
-[[nodiscard]] R as_stored(const R& r) {
-  const std::string line = format_record(r);
-  R stored{};
-  return is_storable(r) && parse_line(std::string_view(line).substr(0, line.size() - 1), stored).whole()
-             ? stored
-             : r;
-}
 
 /// The optional receipt header (receipt-header.txt): the hotel's name and
 /// address as the owner typed them, one line each, line feeds and a

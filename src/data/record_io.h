@@ -292,20 +292,29 @@ template <record R>
   return {line_fault::none, 0};
 }
 
-/// Appends the record's line to `line`: its fields in their order, each in
-/// its text form, one blank between them, ended by a line feed.
-template <record R>
-void append_record_line(std::string& line, const R& r) {
+namespace detail {
+/// Appends each item of the tuple to `line` through append_one(item), one
+/// blank between them: how every line of the files runs its items.
+template <typename Tuple, typename A>
+void append_separated(std::string& line, const Tuple& items, const A& append_one) {
   std::apply(
-      [&line](const auto&... field) {
+      [&line, &append_one](const auto&... item) {
         bool first = true;
         const auto blank_unless_first = [&line, &first] {
           if (!first) line.push_back(' ');
           first = false;
         };
-        ((blank_unless_first(), append_field(line, field)), ...);
+        ((blank_unless_first(), append_one(item)), ...);
       },
-      fields(r));
+      items);
+}
+}  // namespace detail
+
+/// Appends the record's line to `line`: its fields in their order, each in
+/// its text form, one blank between them, ended by a line feed.
+template <record R>
+void append_record_line(std::string& line, const R& r) {
+  detail::append_separated(line, fields(r), [&line](const auto& field) { append_field(line, field); });
   line.push_back('\n');
 }
 

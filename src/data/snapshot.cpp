@@ -7,12 +7,13 @@
 
 namespace data {
 
-snapshot::snapshot(std::string_view name)
+snapshot::snapshot(std::string_view name, fs::file_changes changes)
     : name_(name),
-      file_(name_),
+      file_(name_, changes),
       opened_(file_.is_open()),
       missing_(!opened_ && !fs::may_exist(name_)),
       left_(opened_ ? file_.size() : 0) {
+  regular_ = opened_ && left_ >= 0;
   if (left_ < 0) left_ = std::numeric_limits<std::int64_t>::max();
 }
 

@@ -24,7 +24,7 @@ namespace data {
 class snapshot : public std::streambuf {
  public:
   /// Opens `name` and notes its size: take it under the folder lock.
-  explicit snapshot(std::string_view name);
+  explicit snapshot(std::string_view name, fs::file_changes changes = fs::file_changes::renamed_over);
   snapshot(const snapshot&) = delete;
   snapshot& operator=(const snapshot&) = delete;
   snapshot(snapshot&&) = delete;
@@ -35,6 +35,9 @@ class snapshot : public std::streambuf {
   [[nodiscard]] bool opened() const noexcept { return opened_; }
   /// True when the file could not be opened because it does not exist.
   [[nodiscard]] bool missing() const noexcept { return missing_; }
+  /// True when the file opened is a regular one, with a size: not, for
+  /// instance, a directory of that name, which can be opened but not read.
+  [[nodiscard]] bool regular() const noexcept { return regular_; }
   /// The name the snapshot was taken of.
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   /// Closes the file; the snapshot then reads as ended.
@@ -54,6 +57,7 @@ class snapshot : public std::streambuf {
   fs::reading_file file_;
   bool opened_;
   bool missing_;
+  bool regular_ = false;
   /// Bytes of the snapshot not read yet. A file that is not a regular one
   /// (a directory of that name) has no size; it is read to its end or error.
   std::int64_t left_;

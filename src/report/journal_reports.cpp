@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -47,14 +48,13 @@ std::string room_list(const std::vector<data::guest_record>& rooms) {
 
 /// The journal in one shared step; false, with the status in `problems`,
 /// when the snapshot could not be taken or the journal cannot be opened.
-bool journal_of(journal_snapshot& journal, read_problems& problems, std::ostream& err) {
-  std::vector<file_copy> none;
-  if (!take_snapshot({}, none, &journal, err)) {
+bool journal_of(command_files& files, read_problems& problems, std::ostream& err) {
+  if (!take_snapshot(std::nullopt, true, files, err)) {
     problems.status = status_failed;
     return false;
   }
-  if (journal.unreadable) {
-    problems.journal(err, journal, {});
+  if (unreadable(*files.journal)) {
+    problems.journal(err, *files.journal, {});
     return false;
   }
   return true;
@@ -96,7 +96,7 @@ std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r) {
 /// Every receipt number the journal took on the filter's dates, in number
 /// order: a voided checkout stays a checkout marked void; a number voided
 /// without a checkout is a line of its own.
-std::vector<receipt_line> receipt_lines(journal_snapshot& journal, const journal_filter& filter,
+std::vector<receipt_line> receipt_lines(data::snapshot& journal, const journal_filter& filter,
                                         data::journal_pass& pass) {
   std::map<std::int32_t, receipt_line> by_number;
   std::set<std::int32_t> voided;
@@ -297,7 +297,7 @@ struct day_lines {
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
 
-day_lines gather_day(journal_snapshot& journal, const std::string& date, data::journal_pass& pass) {
+day_lines gather_day(data::snapshot& journal, const std::string& date, data::journal_pass& pass) {
   day_lines day;
   pass = read_entries(journal, [&](const data::journal_entry& e) {
     if (const auto* v = std::get_if<data::void_entry>(&e.body)) day.voided.insert(v->receipt);
@@ -410,8 +410,9 @@ std::string today() { return data::format_time(data::os::now()).substr(0, date_l
 
 int receipts_report(const journal_filter& filter, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  journal_snapshot journal;
-  if (!journal_of(journal, problems, err)) return problems.status;
+  command_files files;
+  if (!journal_of(files, problems, err)) return problems.status;
+  data::snapshot& journal = *files.journal;
   data::journal_pass pass;
   const std::vector<receipt_line> lines = receipt_lines(journal, filter, pass);
   problems.journal(err, journal, pass);
@@ -428,8 +429,9 @@ int receipts_report(const journal_filter& filter, form how, std::ostream& out, s
 
 int journal_report(const journal_filter& filter, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  journal_snapshot journal;
-  if (!journal_of(journal, problems, err)) return problems.status;
+  command_files files;
+  if (!journal_of(files, problems, err)) return problems.status;
+  data::snapshot& journal = *files.journal;
   document doc(out, how);
   doc.begin_section("journal", "Journal", journal_columns);
   const data::journal_pass pass = read_entries(journal, [&](const data::journal_entry& e) {
@@ -448,8 +450,9 @@ int journal_report(const journal_filter& filter, form how, std::ostream& out, st
 
 int day_report(const std::string& date, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  journal_snapshot journal;
-  if (!journal_of(journal, problems, err)) return problems.status;
+  command_files files;
+  if (!journal_of(files, problems, err)) return problems.status;
+  data::snapshot& journal = *files.journal;
   data::journal_pass pass;
   const day_lines day = gather_day(journal, date, pass);
   problems.journal(err, journal, pass);
@@ -562,8 +565,9 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
 
 int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  journal_snapshot journal;
-  if (!journal_of(journal, problems, err)) return problems.status;
+  command_files files;
+  if (!journal_of(files, problems, err)) return problems.status;
+  data::snapshot& journal = *files.journal;
   const journal_filter all;
   data::journal_pass pass;
   const std::vector<receipt_line> lines = receipt_lines(journal, all, pass);

@@ -69,20 +69,17 @@ constexpr std::array<column, 2> branch_total_columns{{
 
 std::string letter(char c) { return {c}; }
 
-/// Takes the snapshot of one data file, and of the journal when `journal` is
-/// given: false, with the status in `problems`, when it could not be taken or
-/// the file could not be read.
-bool snapshot_of(std::string_view name, file_copy& file, journal_snapshot* journal, read_problems& problems,
+/// Takes the snapshot of one data file, and of the journal when
+/// `with_journal`: false, with the status in `problems`, when it could not be
+/// taken or the data file cannot be read.
+bool snapshot_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
                  std::ostream& err) {
-  std::vector<file_copy> files;
-  const std::array<std::string_view, 1> names{name};
-  if (!take_snapshot(names, files, journal, err)) {
+  if (!take_snapshot(name, with_journal, files, err)) {
     problems.status = 1;
     return false;
   }
-  file = std::move(files.front());
-  if (file.unreadable) {
-    problems.unreadable(err, file);
+  if (unreadable(*files.file)) {
+    problems.unreadable(err, *files.file);
     return false;
   }
   return true;
@@ -98,19 +95,18 @@ struct booked {
 
 int rooms_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  file_copy file;
-  journal_snapshot journal;
-  if (!snapshot_of(data::information_file, file, &journal, problems, err)) return problems.status;
+  command_files files;
+  if (!snapshot_of(data::information_file, true, files, problems, err)) return problems.status;
   std::vector<data::guest_record> guests;
-  const walk_result walk =
-      each_record<data::guest_record>(file, [&guests](const data::guest_record& g) { guests.push_back(g); });
-  problems.damaged(err, file, walk);
+  const data::pass_result walk = data::read_pass<data::guest_record>(
+      *files.file, [&guests](const data::guest_record& g) { guests.push_back(g); });
+  problems.passed(err, *files.file, walk);
   std::stable_sort(guests.begin(), guests.end(),
                    [](const data::guest_record& a, const data::guest_record& b) { return a.room < b.room; });
   // The last booking line of each room booked now that holds its record as
   // stored: an earlier stay in the same room is another guest's.
   std::vector<booked> booking(guests.size());
-  const data::journal_pass pass = read_entries(journal, [&](const data::journal_entry& e) {
+  const data::journal_pass pass = read_entries(*files.journal, [&](const data::journal_entry& e) {
     const auto* b = std::get_if<data::booking_entry>(&e.body);
     if (b == nullptr) return;
     const auto found =
@@ -121,7 +117,7 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
       booking[static_cast<std::size_t>(at - guests.begin())] = {e.time, e.user};
     }
   });
-  problems.journal(err, journal, pass);
+  problems.journal(err, *files.journal, pass);
 
   document doc(out, how);
   doc.begin_section("rooms", "Rooms booked now", room_columns);
@@ -156,24 +152,23 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
 
 int salon_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  file_copy file;
-  journal_snapshot journal;
-  if (!snapshot_of(data::party_file, file, &journal, problems, err)) return problems.status;
+  command_files files;
+  if (!snapshot_of(data::party_file, true, files, problems, err)) return problems.status;
   std::vector<data::party_record> parties;
-  const walk_result walk = each_record<data::party_record>(
-      file, [&parties](const data::party_record& p) { parties.push_back(p); });
-  problems.damaged(err, file, walk);
+  const data::pass_result walk = data::read_pass<data::party_record>(
+      *files.file, [&parties](const data::party_record& p) { parties.push_back(p); });
+  problems.passed(err, *files.file, walk);
   // The salon's bookings are only ever added, so the journal's salon lines
   // are the file's last records in the same order; a file begun before the
   // journal has older records without a line. A record whose line does not
   // hold it as stored is not matched.
   std::vector<std::pair<std::string, std::string>> lines;  // the record's line and the time
-  const data::journal_pass pass = read_entries(journal, [&lines](const data::journal_entry& e) {
+  const data::journal_pass pass = read_entries(*files.journal, [&lines](const data::journal_entry& e) {
     if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
       lines.emplace_back(data::format_record(s->party), e.time);
     }
   });
-  problems.journal(err, journal, pass);
+  problems.journal(err, *files.journal, pass);
   const std::size_t unmatched = parties.size() > lines.size() ? parties.size() - lines.size() : 0;
   const std::size_t skipped = lines.size() > parties.size() ? lines.size() - parties.size() : 0;
 
@@ -196,41 +191,44 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
 
 int payroll_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  file_copy file;
-  if (!snapshot_of(data::accounting_file, file, nullptr, problems, err)) return problems.status;
+  command_files files;
+  if (!snapshot_of(data::accounting_file, false, files, problems, err)) return problems.status;
   document doc(out, how);
   doc.begin_section("payroll", "Payroll totals by job", payroll_columns);
-  const walk_result walk = each_record<data::payroll_record>(file, [&doc](const data::payroll_record& p) {
-    const std::array<cell, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction, p.pay_roll};
-    doc.row(cells);
-  });
+  const data::pass_result walk =
+      data::read_pass<data::payroll_record>(*files.file, [&doc](const data::payroll_record& p) {
+        const std::array<cell, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction, p.pay_roll};
+        doc.row(cells);
+      });
   doc.finish();
-  problems.damaged(err, file, walk);
+  problems.passed(err, *files.file, walk);
   return problems.status;
 }
 
 int income_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  file_copy file;
-  if (!snapshot_of(data::shipping_file, file, nullptr, problems, err)) return problems.status;
+  command_files files;
+  if (!snapshot_of(data::shipping_file, false, files, problems, err)) return problems.status;
   document doc(out, how);
   doc.begin_section("charges", "Branch charges", charge_columns);
   // The branches in the order they first appear, each with its fees.
   std::vector<std::pair<std::string, double>> fees;
-  const walk_result walk = each_record<data::charge_record>(file, [&](const data::charge_record& c) {
-    const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
-    doc.row(cells);
-    auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
-    if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
-    found->second += c.fee;
-  });
+  const data::pass_result walk =
+      data::read_pass<data::charge_record>(*files.file, [&](const data::charge_record& c) {
+        const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
+        doc.row(cells);
+        auto found =
+            std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
+        if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
+        found->second += c.fee;
+      });
   doc.begin_section("branches", "Hotel fees by branch", branch_total_columns);
   for (const auto& [branch, total] : fees) {
     const std::array<cell, branch_total_columns.size()> cells{branch, total};
     doc.row(cells);
   }
   doc.finish();
-  problems.damaged(err, file, walk);
+  problems.passed(err, *files.file, walk);
   return problems.status;
 }
 

@@ -112,7 +112,7 @@ bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payro
     // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
     if (pass.records_unknown() || pass.damage || pass.read_failed) return false;
     rewrite.keep(totals);
-    return data::make_journalled_change(data::payroll_entry{added, data::as_stored(totals)},
+    return data::make_journalled_change(data::payroll_entry{added, totals},
                                         [&] { return rewrite.commit(pass); });
   }();
   if (unreadable) con.out() << open_error << '\n';

@@ -17,6 +17,7 @@
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "data/room_types.h"
 #include "screens/bill.h"
 #include "screens/common.h"
 #include "shell/hotel.h"
@@ -47,10 +48,7 @@ constexpr bool chosen(char letter, choice c) { return letter == static_cast<char
 
 /// A room type: its menu letter, its room numbers (both bounds included) and
 /// the texts of its booking.
-struct room_kind {
-  char letter;
-  std::int32_t first_room;
-  std::int32_t last_room;
+struct room_kind : data::room_type {
   std::string_view available;  ///< followed directly by the availability
   std::string_view question;   ///< on the line below the availability
   std::string_view no_room;
@@ -67,14 +65,14 @@ struct room_kind {
 
 // The odd capitals and spellings are the screen's own texts, as the clerks know them.
 constexpr std::array<room_kind, 3> room_kinds{{
-    {'S', 100, 199, "Total single bed available is ", "How many single bed you need?",
+    {data::single_rooms, "Total single bed available is ", "How many single bed you need?",
      "\nSorry,No Room available,Try at YMCA", "You Should Choose The Number Between 100 And 199",
      "You Should Choose Other Room.This is occupied."},
-    {'D', 200, 399, "Total double bed available is ", "How many double bed you need?",
+    {data::double_rooms, "Total double bed available is ", "How many double bed you need?",
      "\nSorry,no room available,try at YMCA", "YOU Should Choose The Number Between 200 And 399",
      "You must choose other room.This is occupied."},
     // Deliberately without a line break: this message follows the menu letter's line directly.
-    {'T', 400, 499, "Total triple bed available is ", "How many bed you need?",
+    {data::triple_rooms, "Total triple bed available is ", "How many bed you need?",
      "Sorry,no any room Available,Try at YMCA", "You should Choose The Number Between 400 And 499",
      "You Should choose other room.This is occupied."},
 }};
@@ -223,7 +221,7 @@ tried try_room(console& con, guest_files guests, const information& customer, co
   const std::size_t free = range.free();
   if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
   const data::guest_record guest = guest_in(customer, room);
-  const bool stored = data::make_journalled_change(data::booking_entry{data::as_stored(guest)}, [&] {
+  const bool stored = data::make_journalled_change(data::booking_entry{guest}, [&] {
     return data::append_record(guests.out, data::information_file, guest);
   });
   if (!stored) return {attempt::unwritten, free};
@@ -356,9 +354,8 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
   step.unreadable = !pass.opened;
   step.damage = pass.damage;
   if (!step.taken && !step.damage) {
-    step.stored = data::make_journalled_change(data::salon_entry{data::as_stored(party)}, [&] {
-      return data::append_record(parties_out, data::party_file, party);
-    });
+    step.stored = data::make_journalled_change(
+        data::salon_entry{party}, [&] { return data::append_record(parties_out, data::party_file, party); });
   }
   return step;
 }

@@ -158,7 +158,7 @@ void hotel::shipping() {
     const auto lock = lock_step(con, data::lock_mode::exclusive);
     if (!lock.held() || !data::settle_interrupted_change()) return false;
     const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
-    return data::make_journalled_change(data::charge_entry{data::as_stored(charge)}, [&] {
+    return data::make_journalled_change(data::charge_entry{charge}, [&] {
       return data::append_record(output2, data::shipping_file, charge);
     });
   }();

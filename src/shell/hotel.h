@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "data/room_types.h"
 #include "shell/console.h"
 
 /// The front office of the hotel: the room capacities, the file streams the
@@ -26,9 +27,9 @@ class hotel {
   void shipping();     ///< taxi and shipping charges, in screens/shipping.cpp
 
  protected:
-  const std::int32_t single_beds = 100;
-  const std::int32_t double_beds = 200;
-  const std::int32_t triple_beds = 100;
+  const std::int32_t single_beds = data::single_rooms.rooms();
+  const std::int32_t double_beds = data::double_rooms.rooms();
+  const std::int32_t triple_beds = data::triple_rooms.rooms();
 
   // Every open of these starts from a clean state and is closed at the end of
   // its one operation, so one screen's pass never disturbs another's.

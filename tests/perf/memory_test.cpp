@@ -1,7 +1,7 @@
 // The program's peak resident memory does not grow with its files: a
-// shipping visit over a million stored charges, and a bill of three rooms
-// over a hundred thousand guests, each against the same visit over ten
-// records. The program is the plain build (hotel_plain): the sanitizers'
+// shipping visit and the income report over a million stored charges, and a
+// bill of three rooms over a hundred thousand guests, each against the same
+// visit over ten records. The program is the plain build (hotel_plain): the sanitizers'
 // shadow memory would hide its own. Its input is a file, so the key wait
 // takes one character of it, and the input's end closes the program.
 
@@ -58,8 +58,8 @@ struct visit {
   std::string output_tail;  ///< the last bytes it wrote
 };
 
-/// Runs the program in `dir` on `input`, reading all it writes.
-visit run_visit(const work_dir& dir, std::string_view input) {
+/// Runs the program with `args` in `dir` on `input`, reading all it writes.
+visit run_visit(const work_dir& dir, std::string_view input, const std::vector<std::string>& args) {
   const fs::path input_file = dir / "input.keys";
   const fs::path peak_file = dir / "peak.kib";
   write_text(input_file, input);
@@ -73,8 +73,11 @@ visit run_visit(const work_dir& dir, std::string_view input) {
   std::string format_arg = "%M";
   std::string out_flag = "-o";
   std::string program = HOTEL_PLAIN_BINARY;
-  std::vector<char*> argv{time_path.data(), format.data(), format_arg.data(), out_flag.data(), peak.data(),
-                          program.data(),   nullptr};
+  std::vector<std::string> words = args;
+  std::vector<char*> argv{time_path.data(), format.data(), format_arg.data(),
+                          out_flag.data(),  peak.data(),   program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open(keys.c_str(), O_RDONLY);
@@ -136,6 +139,10 @@ struct memory_case {
   std::int64_t lines_after;
   /// Output bytes a visit writes at least per stored record.
   std::uintmax_t bytes_per_record;
+  /// The command's words; none for the menu.
+  std::vector<std::string> args;
+  /// What the visit's output ends with.
+  std::string_view ending = "Press any key to return main menu.";
 };
 
 void PrintTo(const memory_case& c, std::ostream* out) { *out << c.name; }
@@ -148,11 +155,11 @@ TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
   for (const std::int64_t records : {c.few, c.many}) {
     const work_dir dir("hotel-perf-");
     write_text(dir / c.file, c.content(records));
-    visits.push_back(run_visit(dir, c.keys));
+    visits.push_back(run_visit(dir, c.keys, c.args));
     const visit& v = visits.back();
     ASSERT_EQ(v.status, 0) << c.name << " over " << records << " records";
     ASSERT_GT(v.peak_kib, 0) << "no figure from " << time_program;
-    EXPECT_NE(v.output_tail.find("Press any key to return main menu."), std::string::npos) << v.output_tail;
+    EXPECT_NE(v.output_tail.find(c.ending), std::string::npos) << v.output_tail;
     // A table of every record shows that the visit read the whole file.
     EXPECT_GE(v.output_bytes, static_cast<std::uintmax_t>(records) * c.bytes_per_record);
     EXPECT_EQ(line_count(read_text(dir / c.file)), records + c.lines_after);
@@ -167,9 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
     Visits, PeakMemory,
     ::testing::Values(
         // A taxi charge of 100, the key, and the end of input at the main menu.
-        memory_case{"shipping", "shipping.txt", charges, 10, 1'000'000, "s\nt\n100\n", 1, 100},
+        memory_case{"shipping", "shipping.txt", charges, 10, 1'000'000, "s\nt\n100\n", 1, 100, {}},
         // Rooms 101, 202 and 403 paid; the key is the line break after 403.
-        memory_case{"bill", "information.txt", guests, 10, 100'000, "b\n3\n101\n202\n403\n", -3, 0}),
+        memory_case{"bill", "information.txt", guests, 10, 100'000, "b\n3\n101\n202\n403\n", -3, 0, {}},
+        // A row of every charge, then the fees of each branch.
+        memory_case{"income_report",
+                    "shipping.txt",
+                    charges,
+                    10,
+                    1'000'000,
+                    "",
+                    0,
+                    30,
+                    {"report", "income"},
+                    "Hotel fees by branch"}),
     [](const auto& visit_case) { return std::string(visit_case.param.name); });
 
 }  // namespace

@@ -151,13 +151,41 @@ TEST(JournalLine, UnknownKindAndDamagedLinesAreTold) {
   }
 }
 
+/// The record as it reads back from its line in a data file.
+template <data::record R>
+R read_back_from_its_line(const R& r) {
+  const std::string line = data::format_record(r);
+  R back{};
+  EXPECT_TRUE(data::parse_line(std::string_view(line).substr(0, line.size() - 1), back).whole()) << line;
+  return back;
+}
+
+/// The body as it reads back from its journal line.
+data::entry_body read_back_from_the_journal(const data::entry_body& body) {
+  data::journal_entry back;
+  const std::string line = data::format_entry(entry_of(body));
+  EXPECT_EQ(data::parse_entry(std::string_view(line).substr(0, line.size() - 1), back),
+            data::line_reading::entry)
+      << line;
+  return back.body;
+}
+
+// A record is journalled as the screen has it: its line in a data file and
+// its journal line both keep every digit, so the two hold the same record.
 TEST(JournalLine, StoredFormKeepsEveryDigitAsTheDataFilesDo) {
   const data::guest_record typed{101, "John", "Smith", "Paris", "5550", 'S', 150.1234, 3};
-  EXPECT_EQ(data::as_stored(typed).charge_per_day, 150.1234);
+  EXPECT_EQ(read_back_from_its_line(typed).charge_per_day, 150.1234);
+  const auto booked = read_back_from_the_journal(data::booking_entry{typed});
+  EXPECT_EQ(std::get<data::booking_entry>(booked).guest.charge_per_day, 150.1234);
+
   const data::payroll_record computed{'M', 10000.25, 0.1 + 0.2, 1e6 + 0.125};
-  const data::payroll_record stored = data::as_stored(computed);
+  const data::payroll_record stored = read_back_from_its_line(computed);
   EXPECT_EQ(data::fields(stored), data::fields(computed));
-  EXPECT_EQ(data::as_stored(john).charge_per_day, 150);
+  const auto paid = read_back_from_the_journal(data::payroll_entry{computed, computed});
+  EXPECT_EQ(data::fields(std::get<data::payroll_entry>(paid).totals), data::fields(computed));
+  EXPECT_EQ(data::fields(std::get<data::payroll_entry>(paid).entry), data::fields(computed));
+
+  EXPECT_EQ(read_back_from_its_line(john).charge_per_day, 150);
 }
 
 TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {

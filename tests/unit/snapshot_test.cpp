@@ -53,20 +53,24 @@ TEST_F(snapshot_test, AChargeAppendedAfterTheSnapshotIsNotRead) {
 }
 
 // At the noted size and not one byte past it: bytes appended to a last line
-// without its line break would change its last field.
+// without its line break would change its last field. A file only appended
+// to is read in place, while it grows, and is bounded alike.
 TEST_F(snapshot_test, ReadsUpToTheNotedSizeAndNotOneBytePast) {
-  write_file(shipping, "Taxi 100 1");
-  data::snapshot before(data::shipping_file);
-  {
-    std::ofstream more(shipping, std::ios::binary | std::ios::app);
-    more << "0\n";
-  }
-  const read_back got = fees_of(before);
-  EXPECT_EQ(got.fees, std::vector<double>{1});
-  EXPECT_EQ(got.pass.stopped_at, 10);
+  for (const auto changes : {data::fs::file_changes::renamed_over, data::fs::file_changes::appended}) {
+    SCOPED_TRACE(changes == data::fs::file_changes::appended ? "appended" : "renamed over");
+    write_file(shipping, "Taxi 100 1");
+    data::snapshot before(data::shipping_file, changes);
+    {
+      std::ofstream more(shipping, std::ios::binary | std::ios::app);
+      more << "0\n";
+    }
+    const read_back got = fees_of(before);
+    EXPECT_EQ(got.fees, std::vector<double>{1});
+    EXPECT_EQ(got.pass.stopped_at, 10);
 
-  data::snapshot after(data::shipping_file);
-  EXPECT_EQ(fees_of(after).fees, std::vector<double>{10});
+    data::snapshot after(data::shipping_file, changes);
+    EXPECT_EQ(fees_of(after).fees, std::vector<double>{10});
+  }
 }
 
 // A rewrite at another terminal renames a new file over the old name; the
