@@ -46,7 +46,6 @@ template <data::record R, typename F>
 walk_result each_record(const file_copy& file, F&& on_record) {
   std::stringbuf source(file.bytes, std::ios::in);
   walk_result result;
-  result.opened = true;
   const auto skip = [](const data::damaged_line&) {};
   data::detail::read_records<R>(source, file.name, on_record, skip, result);
   return result;

@@ -107,10 +107,19 @@ bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record 
         // Once rooms.txt has failed the commit refuses; the rest need not be read.
         return rewrite.good();
       });
-  unreadable = !pass.opened;
+  unreadable = !data::file_opened(pass.outcome);
   damage = pass.damage;
-  // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
-  if (pass.records_unknown() || pass.damage || pass.read_failed) return false;
+  switch (pass.outcome) {
+    case data::pass_outcome::read_through:
+    case data::pass_outcome::stopped:
+    case data::pass_outcome::missing:
+      break;
+    case data::pass_outcome::damaged_line:
+    case data::pass_outcome::read_error:
+    case data::pass_outcome::cannot_open:
+      // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
+      return false;
+  }
   rewrite.keep(totals);
   return data::make_journalled_change(data::payroll_entry{added, data::as_stored(totals)},
                                       [&] { return rewrite.commit(pass); });
@@ -151,7 +160,7 @@ bool show_table(console& con, std::optional<data::damaged_line>& damage) {
     rows.next() << rule;
   });
   damage = pass.damage;
-  return !pass.unread();
+  return data::records_known(pass.outcome);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ lookup look_up(console& con, std::int32_t room) {
     if (g.room == room) result.guest = g;
     return !result.guest;
   });
-  result.unreadable = pass.records_unknown();
+  result.unreadable = pass.outcome == data::pass_outcome::cannot_open;
   result.damage = pass.damage;
   return result;
 }
@@ -315,7 +315,7 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
         });
     damage = pass.damage;
     if (damage) return std::vector<removal>(charged.size(), removal::damaged);
-    if (pass.records_unknown() || pass.read_failed) return outcome;
+    if (!data::records_known(pass.outcome)) return outcome;
     const amounts a = amounts_of(shown.sub_total);
     data::checkout_entry checkout{*receipt, {}, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
     for (std::size_t i = 0; i < charged.size(); ++i) {

@@ -137,9 +137,9 @@ room_count count_rooms(console& con, const room_kind& kind) {
     if (g.room_type == kind.letter) ++counted.booked;
     range.see(g);
   });
-  if (!pass.opened) con.out() << open_error << '\n';
+  if (!data::file_opened(pass.outcome)) con.out() << open_error << '\n';
   if (pass.damage) con.out() << damage_note(*pass.damage) << '\n';
-  if (!pass.records_unknown()) counted.free = range.free();
+  if (pass.outcome != data::pass_outcome::cannot_open) counted.free = range.free();
   counted.damage = pass.damage;
   return counted;
 }
@@ -219,7 +219,7 @@ tried try_room(console& con, guest_files guests, const information& customer, co
                                                             occupied = occupied || g.room == room;
                                                             range.see(g);
                                                           });
-    if (pass.records_unknown()) return {attempt::unknown, std::nullopt};
+    if (pass.outcome == data::pass_outcome::cannot_open) return {attempt::unknown, std::nullopt};
     // A damaged line may hold this very room: nothing is booked until it is mended.
     if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
     const std::size_t free = range.free();
@@ -355,7 +355,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
           step.taken = same_evening(p.date, party.date);
           return !step.taken;
         });
-    step.unreadable = !pass.opened;
+    step.unreadable = !data::file_opened(pass.outcome);
     step.damage = pass.damage;
     if (!step.taken && !step.damage) {
       step.stored = data::make_journalled_change(data::salon_entry{data::as_stored(party)}, [&] {

@@ -132,7 +132,7 @@ bool show_table(console& con, std::optional<data::damaged_line>& damage) {
     rows.next() << rule << '\n';
   }
   damage = pass.damage;
-  return !pass.unread();
+  return data::records_known(pass.outcome);
 }
 
 }  // namespace

@@ -187,9 +187,10 @@ TEST_F(file_procedures, ReadPassReadsEachLineAsOneRecordAndSaysWhichLineIsDamage
   for (const auto& c : pass_cases) {
     write_file(information, c.text);
     const auto [rooms_seen, pass] = read_rooms(in_);
-    EXPECT_TRUE(pass.opened) << c.what;
+    EXPECT_TRUE(data::file_opened(pass.outcome)) << c.what;
     EXPECT_EQ(rooms_seen, c.rooms) << c.what;
-    EXPECT_EQ(pass.complete, !c.damage) << c.what;
+    EXPECT_EQ(pass.outcome, c.damage ? data::pass_outcome::damaged_line : data::pass_outcome::read_through)
+        << c.what;
     EXPECT_EQ(pass.damage.has_value(), c.damage.has_value()) << c.what;
     if (pass.damage && c.damage) {
       EXPECT_EQ(pass.damage->file, information) << c.what;
@@ -220,13 +221,13 @@ TEST_F(file_procedures, ReadPassReadsEveryFieldAsWritten) {
   ASSERT_EQ(seen.size(), 1U);
   const guest_record expected{-7, "Anna", "Berg", "Oslo", "+47-555", 'T', 150.123, 3};
   EXPECT_TRUE(data::fields(seen[0]) == data::fields(expected)) << data::format_record(seen[0]);
-  EXPECT_TRUE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
 }
 
 TEST_F(file_procedures, ReadPassOfMissingFileHandsOverNothing) {
   const auto [rooms_seen, pass] = read_rooms(in_);
-  EXPECT_FALSE(pass.opened);
-  EXPECT_FALSE(pass.complete);
+  EXPECT_FALSE(data::file_opened(pass.outcome));
+  EXPECT_EQ(pass.outcome, data::pass_outcome::missing);
   EXPECT_TRUE(rooms_seen.empty());
   EXPECT_TRUE(in_.good());
 }
@@ -252,7 +253,7 @@ TEST_F(file_procedures, ReadPassStopsWhenCallbackSaysSo) {
   });
   EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
   // A lookup that found its record read nothing unreadable.
-  EXPECT_TRUE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::stopped);
   EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(line1.size() + line2.size()));
   EXPECT_FALSE(in_.is_open());
 }
@@ -261,7 +262,7 @@ TEST_F(file_procedures, ReadPassOfUnreadableFileIsIncomplete) {
   fs::create_directory(information);  // opens, but every read fails
   const auto [rooms_seen, pass] = read_rooms(in_);
   EXPECT_TRUE(rooms_seen.empty());
-  EXPECT_FALSE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::read_error);
   EXPECT_EQ(pass.stopped_at, 0);
   EXPECT_TRUE(in_.good());
 }
@@ -277,7 +278,7 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
   // The damaged line is skipped and the pass goes on to the end.
   EXPECT_EQ(rooms_seen.size(), static_cast<std::size_t>(count) + 1);
   EXPECT_EQ(rooms_seen.back(), 103);
-  EXPECT_FALSE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::damaged_line);
   ASSERT_TRUE(pass.damage);
   EXPECT_EQ(pass.damage->number, count + 1);
   EXPECT_EQ(pass.stopped_at, good_size + static_cast<std::streamoff>(30 + line3.size()));
@@ -299,7 +300,7 @@ TEST_F(file_procedures, ReplacementRemovesFileWhenNothingIsKept) {
   ASSERT_TRUE(rewrite(in_, out_, [](const guest_record&) { return false; }));
   EXPECT_FALSE(exists(information));
   EXPECT_FALSE(exists(rooms));
-  EXPECT_FALSE(read_rooms(in_).pass.opened);
+  EXPECT_FALSE(data::file_opened(read_rooms(in_).pass.outcome));
   ASSERT_TRUE(data::touch(out_, data::information_file));
   EXPECT_EQ(file_text(information), "");
 }
@@ -315,7 +316,7 @@ TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
     replace.keep(entry);
     ASSERT_TRUE(replace.commit(pass));
   }
-  EXPECT_FALSE(pass.opened);
+  EXPECT_FALSE(data::file_opened(pass.outcome));
   EXPECT_EQ(file_text("accounting.txt"), "S 12.5 1.5 60\n");
   {
     data::replacement replace(out_, data::party_file);
