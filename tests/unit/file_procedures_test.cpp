@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -265,6 +268,79 @@ TEST_F(file_procedures, ReadPassOfUnreadableFileIsIncomplete) {
   EXPECT_EQ(pass.outcome, data::pass_outcome::read_error);
   EXPECT_EQ(pass.stopped_at, 0);
   EXPECT_TRUE(in_.good());
+}
+
+TEST_F(file_procedures, ReadPassThatStopsAfterADamagedLineEndsDamagedAndTheReplacementRefuses) {
+  write_file(information, "x\n" + line1 + line2);
+  data::pass_result pass;
+  {
+    data::replacement replace(out_, data::information_file);
+    pass = data::read_pass<guest_record>(in_, information, [&](const guest_record& g) {
+      replace.keep(g);
+      return g.room != 101;
+    });
+    EXPECT_FALSE(replace.commit(pass));
+  }
+  // The stop does not make the line before it whole.
+  EXPECT_EQ(pass.outcome, data::pass_outcome::damaged_line);
+  ASSERT_TRUE(pass.damage);
+  EXPECT_EQ(pass.damage->number, 1);
+  EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(2 + line1.size()));
+  EXPECT_EQ(file_text(information), "x\n" + line1 + line2);
+}
+
+/// Hands over its text in one read, then fails as a device would.
+class failing_source : public std::streambuf {
+ public:
+  explicit failing_source(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  std::streamsize xsgetn(char* to, std::streamsize count) override {
+    if (handed_) throw std::ios_base::failure("the device failed");
+    handed_ = true;
+    const auto n = std::min(count, static_cast<std::streamsize>(text_.size()));
+    std::copy_n(text_.data(), n, to);
+    return n;
+  }
+
+ private:
+  std::string text_;
+  bool handed_ = false;
+};
+
+TEST_F(file_procedures, ReadErrorAfterADamagedLineIsAReadErrorThatStillNamesTheLine) {
+  failing_source source("x\n" + line1);
+  std::vector<std::int32_t> seen;
+  data::pass_result pass;
+  const auto on_record = [&seen](const guest_record& g) { seen.push_back(g.room); };
+  const auto skip = [](const data::damaged_line&) {};
+  data::detail::read_records<guest_record>(source, information, on_record, skip, pass);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{101}));
+  EXPECT_EQ(pass.outcome, data::pass_outcome::read_error);
+  EXPECT_FALSE(data::records_known(pass.outcome));
+  ASSERT_TRUE(pass.damage);
+  EXPECT_EQ(pass.damage->number, 1);
+}
+
+TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
+  write_file(information, line1);
+  data::pass_result unread;
+  unread.outcome = data::pass_outcome::read_error;
+  const guest_record kept{103, "Kari", "Dahl", "Bergen", "557", 'S', 150, 1};
+  {
+    data::replacement replace(out_, data::information_file);
+    replace.keep(kept);
+    EXPECT_FALSE(replace.commit(unread));
+  }
+  EXPECT_EQ(file_text(information), line1);
+  // The same record after a pass that stopped at the file's start is stored
+  // before the file's lines.
+  data::pass_result stopped;
+  stopped.outcome = data::pass_outcome::stopped;
+  data::replacement replace(out_, data::information_file);
+  replace.keep(kept);
+  EXPECT_TRUE(replace.commit(stopped));
+  EXPECT_EQ(file_text(information), data::format_record(kept) + line1);
 }
 
 TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
