@@ -18,14 +18,19 @@ set(hotel_portable_sources
   report/table.cpp
   screens/accounting.cpp
   screens/bill.cpp
+  screens/prompt.cpp
   screens/reservation.cpp
   screens/shipping.cpp
+  screens/steps.cpp
+  screens/table.cpp
   shell/check_command.cpp
   shell/command_line.cpp
   shell/console.cpp
   shell/input.cpp
+  shell/layout.cpp
   shell/menu.cpp
-  shell/screen_copy.cpp)
+  shell/screen_copy.cpp
+  shell/shown_word.cpp)
 
 if(WIN32)
   set(hotel_platform_sources

@@ -20,7 +20,7 @@ file_check check_file(std::string_view name, const std::function<void()>& on_lon
   const folder_lock lock(lock_mode::shared, on_long_wait);
   const pass_result pass = read_pass<R>(
       in, name, [](const R&) {}, [&checked](const damaged_line& d) { checked.damaged.push_back(d); });
-  checked.unreadable = pass.unread();
+  checked.unreadable = !records_known(pass.outcome);
   return checked;
 }
 

@@ -72,39 +72,53 @@ struct damaged_line {
 };
 
 /// How a read pass ended.
+enum class pass_outcome {
+  /// Every line up to the end of the file was read, none of them damaged.
+  read_through,
+  /// The callback asked the pass to stop, and no line before was damaged.
+  stopped,
+  /// A damaged line was met and skipped; the pass then went on to the end of
+  /// the file or to the callback's stop. A stop after damage is still damage:
+  /// the lines before the stop were not all whole.
+  damaged_line,
+  /// Reading the opened file failed (a directory of that name, an I/O error):
+  /// the records from stopped_at on are unknown. This wins over a damaged line
+  /// met before the failure, as what is unknown may hold anything; that line
+  /// is still in `damage`.
+  read_error,
+  /// The file does not exist: it holds no record.
+  missing,
+  /// The file may be there but could not be opened: its records are unknown,
+  /// not absent, and no decision may rest on their absence.
+  cannot_open,
+};
+
+/// How a read pass ended, where, and the first damaged line it skipped.
 struct pass_result {
-  /// The file could be opened; a pass over a file that could not be opened
-  /// hands over no record.
-  bool opened = false;
-  /// The file could not be opened because it does not exist: it holds no record.
-  bool missing = false;
-  /// No damaged line and no read error was met: the pass read every line up
-  /// to the end of the file, or its callback asked it to stop. An early stop
-  /// of a lookup is therefore complete when the lines before it were whole.
-  bool complete = false;
+  pass_outcome outcome = pass_outcome::cannot_open;
   /// Byte offset of the first line not read: the start of the line after
   /// an early stop, the file's size when the pass reached the end. A
   /// replacement after an early stop carries the bytes from here on over.
   std::streamoff stopped_at = 0;
-  /// Reading the opened file failed (a directory of that name, an I/O error):
-  /// the records from stopped_at on are unknown.
-  bool read_failed = false;
-  /// The first damaged line the pass met and skipped, if any.
+  /// The first damaged line the pass met and skipped, if any; kept also when
+  /// a read error came after it.
   std::optional<damaged_line> damage;
-
-  /// True when the pass could not open a file that may be there: its records
-  /// are then unknown, not absent, and no decision may rest on their absence.
-  [[nodiscard]] bool records_unknown() const noexcept { return !opened && !missing; }
-
-  /// True when the file is there but the pass could not read it through: it
-  /// could not be opened, or reading it failed. What a table shows is then not
-  /// what the file holds.
-  [[nodiscard]] bool unread() const noexcept { return records_unknown() || read_failed; }
 };
+
+/// False when the pass could not open a file that may be there, or could not
+/// read it through: its records, all or from stopped_at on, are then unknown,
+/// and what a table shows is not what the file holds. True for a missing file,
+/// which holds no record, and for a pass whose only fault was a damaged line.
+[[nodiscard]] bool records_known(pass_outcome outcome) noexcept;
+
+/// True when the pass could open its file, whether or not it then read it
+/// through.
+[[nodiscard]] bool file_opened(pass_outcome outcome) noexcept;
 
 namespace detail {
 /// The loop of a read pass over `source`, from where it stands, the lines of
-/// the file `name`: fills in how the pass ended.
+/// the file `name`: fills in how the pass ended, its outcome one of an opened
+/// file.
 template <record R, typename F, typename D>
 void read_records(std::streambuf& source, std::string_view name, F& on_record, D& on_damage,
                   pass_result& result) {
@@ -123,8 +137,13 @@ void read_records(std::streambuf& source, std::string_view name, F& on_record, D
     }
   }
   result.stopped_at = lines.offset();
-  result.read_failed = lines.failed();
-  result.complete = !result.read_failed && !result.damage;
+  if (lines.failed()) {
+    result.outcome = pass_outcome::read_error;
+  } else if (result.damage) {
+    result.outcome = pass_outcome::damaged_line;
+  } else {
+    result.outcome = wanted ? pass_outcome::read_through : pass_outcome::stopped;
+  }
 }
 }  // namespace detail
 
@@ -143,10 +162,9 @@ template <record R, std::invocable<const R&> F, std::invocable<const damaged_lin
 pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record, D&& on_damage) {
   pass_result result;
   if (!detail::open_for_pass(in, name)) {
-    result.missing = !detail::may_exist(name);
+    result.outcome = detail::may_exist(name) ? pass_outcome::cannot_open : pass_outcome::missing;
     return result;
   }
-  result.opened = true;
   detail::read_records<R>(*in.rdbuf(), name, on_record, on_damage, result);
   detail::end_pass(in);
   return result;
@@ -165,10 +183,9 @@ template <record R, std::invocable<const R&> F, std::invocable<const damaged_lin
 pass_result read_pass(snapshot& source, F&& on_record, D&& on_damage) {
   pass_result result;
   if (!source.opened()) {
-    result.missing = source.missing();
+    result.outcome = source.missing() ? pass_outcome::missing : pass_outcome::cannot_open;
     return result;
   }
-  result.opened = true;
   detail::read_records<R>(source, source.name(), on_record, on_damage, result);
   source.close();
   return result;
@@ -233,6 +250,7 @@ class replacement {
 
  private:
   void write_line(std::string_view line);
+  bool rest_carried_over(const pass_result& pass);
   bool copy_rest(std::streamoff from);
   bool install();
   bool remove_data_file();

@@ -260,7 +260,7 @@ struct checked_out {
       const auto found = charged.find(g.room);
       if (found != charged.end() && met.insert(g.room).second && same(g, *found->second)) ++stored;
     });
-    if (pass.records_unknown() || pass.read_failed) return std::nullopt;
+    if (!records_known(pass.outcome)) return std::nullopt;
     return stored;
   }
 
@@ -299,7 +299,7 @@ struct paid {
       ++lines;
       at_totals = same(r, payroll.totals);
     });
-    if (pass.records_unknown() || pass.read_failed) return std::nullopt;
+    if (!records_known(pass.outcome)) return std::nullopt;
     return lines == 1 && at_totals;
   }
 

@@ -55,7 +55,7 @@ void read_problems::passed(std::ostream& err, const data::snapshot& file, const 
         << data::describe(pass.damage->check) << "); it is left out\n";
     status = status_unread;
   }
-  if (pass.read_failed) unreadable(err, file);
+  if (pass.outcome == data::pass_outcome::read_error) unreadable(err, file);
 }
 
 void read_problems::journal(std::ostream& err, const data::snapshot& journal,

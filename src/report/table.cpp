@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "screens/common.h"
+#include "shell/shown_word.h"
 
 namespace report {
 

@@ -12,6 +12,9 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
+#include "screens/prompt.h"
+#include "screens/steps.h"
+#include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
@@ -85,36 +88,49 @@ data::payroll_record entry(job letter, double hours, double rate) {
 /// their order, then `totals` with the stored figures of its job letter added,
 /// the pass and the rewrite under one exclusive lock so that no other
 /// terminal's entry is lost. False, with the file unchanged, when the new file
-/// could not be put in place, or when the file holds a damaged line, which is
-/// then in `damage`: it may hold this job's totals.
+/// could not be put in place, when the file could not be opened (then
+/// `unreadable`), or when the file holds a damaged line, which is then in
+/// `damage`: it may hold this job's totals.
+bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record totals, bool& unreadable,
+                std::optional<data::damaged_line>& damage) {
+  const data::payroll_record added = totals;
+  data::replacement rewrite(scratch, data::accounting_file);
+  const auto pass =
+      data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
+        if (r.job != totals.job) {
+          rewrite.keep(r);
+        } else {
+          totals.hours += r.hours;
+          totals.deduction += r.deduction;
+          totals.pay_roll += r.pay_roll;
+        }
+        // Once rooms.txt has failed the commit refuses; the rest need not be read.
+        return rewrite.good();
+      });
+  unreadable = !data::file_opened(pass.outcome);
+  damage = pass.damage;
+  switch (pass.outcome) {
+    case data::pass_outcome::read_through:
+    case data::pass_outcome::stopped:
+    case data::pass_outcome::missing:
+      break;
+    case data::pass_outcome::damaged_line:
+    case data::pass_outcome::read_error:
+    case data::pass_outcome::cannot_open:
+      // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
+      return false;
+  }
+  rewrite.keep(totals);
+  return data::make_journalled_change(data::payroll_entry{added, totals},
+                                      [&] { return rewrite.commit(pass); });
+}
+
+/// add_totals under its lock; says open_error once the lock is free.
 bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payroll_record totals,
             std::optional<data::damaged_line>& damage) {
   bool unreadable = false;
-  const bool stored = [&] {
-    const auto lock = lock_step(con, data::lock_mode::exclusive);
-    if (!lock.held() || !data::settle_interrupted_change()) return false;
-    const data::payroll_record added = totals;
-    data::replacement rewrite(scratch, data::accounting_file);
-    const auto pass =
-        data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
-          if (r.job != totals.job) {
-            rewrite.keep(r);
-          } else {
-            totals.hours += r.hours;
-            totals.deduction += r.deduction;
-            totals.pay_roll += r.pay_roll;
-          }
-          // Once rooms.txt has failed the commit refuses; the rest need not be read.
-          return rewrite.good();
-        });
-    unreadable = !pass.opened;
-    damage = pass.damage;
-    // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
-    if (pass.records_unknown() || pass.damage || pass.read_failed) return false;
-    rewrite.keep(totals);
-    return data::make_journalled_change(data::payroll_entry{added, totals},
-                                        [&] { return rewrite.commit(pass); });
-  }();
+  const bool stored =
+      with_write_lock(con, false, [&] { return add_totals(in, scratch, totals, unreadable, damage); });
   if (unreadable) con.out() << open_error << '\n';
   return stored;
 }
@@ -144,16 +160,14 @@ bool show_table(console& con, std::optional<data::damaged_line>& damage) {
     rows.next() << rule;
   });
   damage = pass.damage;
-  return !pass.unread();
+  return data::records_known(pass.outcome);
 }
 
 }  // namespace
 
 void hotel::accounting() {
   con.clrscr();
-  // Whether the file could be created is not asked here: if it could not, the
-  // update below cannot write it either, and the screen says so under the table.
-  static_cast<void>(touch_step(con, output2, data::accounting_file));
+  touch_step(con, output2, data::accounting_file);
   con.textcolor(yellow);
   draw_texts(con, job_menu_texts);
   const char letter = console::toupper(read_letter(con.in()));

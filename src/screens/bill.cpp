@@ -22,9 +22,13 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
+#include "screens/prompt.h"
+#include "screens/steps.h"
+#include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
+#include "shell/shown_word.h"
 
 namespace {
 
@@ -146,7 +150,7 @@ lookup look_up(console& con, std::int32_t room) {
     if (g.room == room) result.guest = g;
     return !result.guest;
   });
-  result.unreadable = pass.records_unknown();
+  result.unreadable = pass.outcome == data::pass_outcome::cannot_open;
   result.damage = pass.damage;
   return result;
 }
@@ -292,37 +296,37 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
   const std::vector<data::guest_record>& charged = shown.charged;
   std::vector<removal> outcome(charged.size(), removal::failed);
   if (charged.empty()) return outcome;
-  const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held() || !data::settle_interrupted_change()) return outcome;
-  const auto receipt = data::next_receipt();
-  if (!receipt) return outcome;
-  std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
-  for (std::size_t i = 0; i < charged.size(); ++i) charged_at.emplace(charged[i].room, i);
-  std::set<std::int32_t> met;  // rooms whose first record was read
-  std::vector<removal> found(charged.size(), removal::changed);
-  data::replacement rewrite(scratch, data::information_file);
-  const auto pass =
-      data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-        const auto at = charged_at.find(g.room);
-        if (at != charged_at.end() && met.insert(g.room).second && same_record(g, charged[at->second])) {
-          found[at->second] = removal::done;
-          return;
-        }
-        rewrite.keep(g);
-      });
-  damage = pass.damage;
-  if (damage) return std::vector<removal>(charged.size(), removal::damaged);
-  if (pass.records_unknown() || pass.read_failed) return outcome;
-  const amounts a = amounts_of(shown.sub_total);
-  data::checkout_entry checkout{*receipt, {}, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
-  for (std::size_t i = 0; i < charged.size(); ++i) {
-    if (found[i] == removal::done) checkout.rooms.push_back(charged[i]);
-  }
-  if (checkout.rooms.empty()) return found;
-  if (!data::make_journalled_change(checkout, [&] { return rewrite.commit(pass); })) {
-    std::replace(found.begin(), found.end(), removal::done, removal::failed);
-  }
-  return found;
+  return with_write_lock(con, outcome, [&]() -> std::vector<removal> {
+    const auto receipt = data::next_receipt();
+    if (!receipt) return outcome;
+    std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
+    for (std::size_t i = 0; i < charged.size(); ++i) charged_at.emplace(charged[i].room, i);
+    std::set<std::int32_t> met;  // rooms whose first record was read
+    std::vector<removal> found(charged.size(), removal::changed);
+    data::replacement rewrite(scratch, data::information_file);
+    const auto pass =
+        data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
+          const auto at = charged_at.find(g.room);
+          if (at != charged_at.end() && met.insert(g.room).second && same_record(g, charged[at->second])) {
+            found[at->second] = removal::done;
+            return;
+          }
+          rewrite.keep(g);
+        });
+    damage = pass.damage;
+    if (damage) return std::vector<removal>(charged.size(), removal::damaged);
+    if (!data::records_known(pass.outcome)) return outcome;
+    const amounts a = amounts_of(shown.sub_total);
+    data::checkout_entry checkout{*receipt, {}, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
+    for (std::size_t i = 0; i < charged.size(); ++i) {
+      if (found[i] == removal::done) checkout.rooms.push_back(charged[i]);
+    }
+    if (checkout.rooms.empty()) return found;
+    if (!data::make_journalled_change(checkout, [&] { return rewrite.commit(pass); })) {
+      std::replace(found.begin(), found.end(), removal::done, removal::failed);
+    }
+    return found;
+  });
 }
 
 }  // namespace

@@ -20,9 +20,12 @@
 #include "data/room_types.h"
 #include "screens/bill.h"
 #include "screens/common.h"
+#include "screens/prompt.h"
+#include "screens/steps.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
+#include "shell/shown_word.h"
 
 namespace {
 
@@ -132,9 +135,9 @@ room_count count_rooms(console& con, const room_kind& kind) {
     if (g.room_type == kind.letter) ++counted.booked;
     range.see(g);
   });
-  if (!pass.opened) con.out() << open_error << '\n';
+  if (!data::file_opened(pass.outcome)) con.out() << open_error << '\n';
   if (pass.damage) con.out() << damage_note(*pass.damage) << '\n';
-  if (!pass.records_unknown()) counted.free = range.free();
+  if (pass.outcome != data::pass_outcome::cannot_open) counted.free = range.free();
   counted.damage = pass.damage;
   return counted;
 }
@@ -206,26 +209,27 @@ struct tried {
 /// wrong is for the caller to say, once the lock is free.
 tried try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
-  const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held() || !data::settle_interrupted_change()) return {attempt::unwritten, std::nullopt};
-  range_use range(kind);
-  bool occupied = false;
-  const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
-                                                        [&](const data::guest_record& g) {
-                                                          occupied = occupied || g.room == room;
-                                                          range.see(g);
-                                                        });
-  if (pass.records_unknown()) return {attempt::unknown, std::nullopt};
-  // A damaged line may hold this very room: nothing is booked until it is mended.
-  if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
-  const std::size_t free = range.free();
-  if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
-  const data::guest_record guest = guest_in(customer, room);
-  const bool stored = data::make_journalled_change(data::booking_entry{guest}, [&] {
-    return data::append_record(guests.out, data::information_file, guest);
+  return with_write_lock(con, tried{attempt::unwritten, std::nullopt}, [&]() -> tried {
+    range_use range(kind);
+    bool occupied = false;
+    const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
+                                                          [&](const data::guest_record& g) {
+                                                            occupied = occupied || g.room == room;
+                                                            range.see(g);
+                                                          });
+    // A file that could not be opened, or not read through, may hold this very room.
+    if (!data::records_known(pass.outcome)) return {attempt::unknown, std::nullopt};
+    // A damaged line may hold this very room: nothing is booked until it is mended.
+    if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
+    const std::size_t free = range.free();
+    if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
+    const data::guest_record guest = guest_in(customer, room);
+    const bool stored = data::make_journalled_change(data::booking_entry{guest}, [&] {
+      return data::append_record(guests.out, data::information_file, guest);
+    });
+    if (!stored) return {attempt::unwritten, free};
+    return {attempt::booked, free - 1};
   });
-  if (!stored) return {attempt::unwritten, free};
-  return {attempt::booked, free - 1};
 }
 
 /// Books one room of the loop and sets `last_room` to it. False, after one
@@ -343,21 +347,22 @@ struct salon_step {
 /// lock, so that no other terminal can book the date in between.
 salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& parties_out,
                      const data::party_record& party) {
-  salon_step step;
-  const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held() || !data::settle_interrupted_change()) return step;
-  const auto pass =
-      data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
-        step.taken = same_evening(p.date, party.date);
-        return !step.taken;
+  return with_write_lock(con, salon_step{}, [&] {
+    salon_step step;
+    const auto pass =
+        data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
+          step.taken = same_evening(p.date, party.date);
+          return !step.taken;
+        });
+    step.unreadable = !data::file_opened(pass.outcome);
+    step.damage = pass.damage;
+    if (!step.taken && !step.damage) {
+      step.stored = data::make_journalled_change(data::salon_entry{party}, [&] {
+        return data::append_record(parties_out, data::party_file, party);
       });
-  step.unreadable = !pass.opened;
-  step.damage = pass.damage;
-  if (!step.taken && !step.damage) {
-    step.stored = data::make_journalled_change(
-        data::salon_entry{party}, [&] { return data::append_record(parties_out, data::party_file, party); });
-  }
-  return step;
+    }
+    return step;
+  });
 }
 
 double salon_total(double duration, double price_per_hour) {
@@ -416,10 +421,7 @@ void hotel::reservation() {
   std::int32_t last_room = 0;  // the room of the last guest record stored by the last booking
   // In the order of room_kinds.
   const std::array<std::int32_t, room_kinds.size()> capacities{single_beds, double_beds, triple_beds};
-  // The touches' results are not needed: a file they could not create reads
-  // as holding no record (with "Error opening the file" where a pass says
-  // so), and a record that cannot be written says so itself.
-  static_cast<void>(touch_step(con, output1, data::information_file));
+  touch_step(con, output1, data::information_file);
   for (;;) {
     con.clrscr();
     con.textcolor(yellow);
@@ -433,7 +435,7 @@ void hotel::reservation() {
       const auto at = static_cast<std::size_t>(kind - room_kinds.data());
       wait = !book_rooms(con, {input1, output1}, customer, *kind, capacities[at], last_room);
     }
-    static_cast<void>(touch_step(con, output3, data::party_file));
+    touch_step(con, output3, data::party_file);
     if (chosen(customer.room_type, choice::salon)) {
       book_salon(con, input3, output3);
       wait = true;

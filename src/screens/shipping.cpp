@@ -15,9 +15,13 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "screens/common.h"
+#include "screens/prompt.h"
+#include "screens/steps.h"
+#include "screens/table.h"
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
+#include "shell/shown_word.h"
 
 namespace {
 
@@ -128,15 +132,13 @@ bool show_table(console& con, std::optional<data::damaged_line>& damage) {
     rows.next() << rule << '\n';
   }
   damage = pass.damage;
-  return !pass.unread();
+  return data::records_known(pass.outcome);
 }
 
 }  // namespace
 
 void hotel::shipping() {
-  // Whether the file could be created is not asked here: if it could not, the
-  // append below fails too, and the screen says so under the table.
-  static_cast<void>(touch_step(con, output2, data::shipping_file));
+  touch_step(con, output2, data::shipping_file);
   con.clrscr();
   con.textcolor(yellow);
   draw_texts(con, branch_menu_texts);
@@ -154,14 +156,12 @@ void hotel::shipping() {
     con.getch();
     return;
   }
-  const bool stored = [&] {
-    const auto lock = lock_step(con, data::lock_mode::exclusive);
-    if (!lock.held() || !data::settle_interrupted_change()) return false;
-    const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
+  const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
+  const bool stored = with_write_lock(con, false, [&] {
     return data::make_journalled_change(data::charge_entry{charge}, [&] {
       return data::append_record(output2, data::shipping_file, charge);
     });
-  }();
+  });
   std::optional<data::damaged_line> skipped;
   const bool shown = show_table(con, skipped);
   // Below the table the clerk learns that it could not show the file, or a

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,9 +190,10 @@ TEST_F(file_procedures, ReadPassReadsEachLineAsOneRecordAndSaysWhichLineIsDamage
   for (const auto& c : pass_cases) {
     write_file(information, c.text);
     const auto [rooms_seen, pass] = read_rooms(in_);
-    EXPECT_TRUE(pass.opened) << c.what;
+    EXPECT_TRUE(data::file_opened(pass.outcome)) << c.what;
     EXPECT_EQ(rooms_seen, c.rooms) << c.what;
-    EXPECT_EQ(pass.complete, !c.damage) << c.what;
+    EXPECT_EQ(pass.outcome, c.damage ? data::pass_outcome::damaged_line : data::pass_outcome::read_through)
+        << c.what;
     EXPECT_EQ(pass.damage.has_value(), c.damage.has_value()) << c.what;
     if (pass.damage && c.damage) {
       EXPECT_EQ(pass.damage->file, information) << c.what;
@@ -220,13 +224,13 @@ TEST_F(file_procedures, ReadPassReadsEveryFieldAsWritten) {
   ASSERT_EQ(seen.size(), 1U);
   const guest_record expected{-7, "Anna", "Berg", "Oslo", "+47-555", 'T', 150.123, 3};
   EXPECT_TRUE(data::fields(seen[0]) == data::fields(expected)) << data::format_record(seen[0]);
-  EXPECT_TRUE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
 }
 
 TEST_F(file_procedures, ReadPassOfMissingFileHandsOverNothing) {
   const auto [rooms_seen, pass] = read_rooms(in_);
-  EXPECT_FALSE(pass.opened);
-  EXPECT_FALSE(pass.complete);
+  EXPECT_FALSE(data::file_opened(pass.outcome));
+  EXPECT_EQ(pass.outcome, data::pass_outcome::missing);
   EXPECT_TRUE(rooms_seen.empty());
   EXPECT_TRUE(in_.good());
 }
@@ -252,7 +256,7 @@ TEST_F(file_procedures, ReadPassStopsWhenCallbackSaysSo) {
   });
   EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
   // A lookup that found its record read nothing unreadable.
-  EXPECT_TRUE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::stopped);
   EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(line1.size() + line2.size()));
   EXPECT_FALSE(in_.is_open());
 }
@@ -261,9 +265,84 @@ TEST_F(file_procedures, ReadPassOfUnreadableFileIsIncomplete) {
   fs::create_directory(information);  // opens, but every read fails
   const auto [rooms_seen, pass] = read_rooms(in_);
   EXPECT_TRUE(rooms_seen.empty());
-  EXPECT_FALSE(pass.complete);
+  // Where the platform refuses to open a folder, the open fails instead.
+  EXPECT_TRUE(pass.outcome == data::pass_outcome::read_error ||
+              pass.outcome == data::pass_outcome::cannot_open);
   EXPECT_EQ(pass.stopped_at, 0);
   EXPECT_TRUE(in_.good());
+}
+
+TEST_F(file_procedures, ReadPassThatStopsAfterADamagedLineEndsDamagedAndTheReplacementRefuses) {
+  write_file(information, "x\n" + line1 + line2);
+  data::pass_result pass;
+  {
+    data::replacement replace(out_, data::information_file);
+    pass = data::read_pass<guest_record>(in_, information, [&](const guest_record& g) {
+      replace.keep(g);
+      return g.room != 101;
+    });
+    EXPECT_FALSE(replace.commit(pass));
+  }
+  // The stop does not make the line before it whole.
+  EXPECT_EQ(pass.outcome, data::pass_outcome::damaged_line);
+  ASSERT_TRUE(pass.damage);
+  EXPECT_EQ(pass.damage->number, 1);
+  EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(2 + line1.size()));
+  EXPECT_EQ(file_text(information), "x\n" + line1 + line2);
+}
+
+/// Hands over its text in one read, then fails as a device would.
+class failing_source : public std::streambuf {
+ public:
+  explicit failing_source(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  std::streamsize xsgetn(char* to, std::streamsize count) override {
+    if (handed_) throw std::ios_base::failure("the device failed");
+    handed_ = true;
+    const auto n = std::min(count, static_cast<std::streamsize>(text_.size()));
+    std::copy_n(text_.data(), n, to);
+    return n;
+  }
+
+ private:
+  std::string text_;
+  bool handed_ = false;
+};
+
+TEST_F(file_procedures, ReadErrorAfterADamagedLineIsAReadErrorThatStillNamesTheLine) {
+  failing_source source("x\n" + line1);
+  std::vector<std::int32_t> seen;
+  data::pass_result pass;
+  const auto on_record = [&seen](const guest_record& g) { seen.push_back(g.room); };
+  const auto skip = [](const data::damaged_line&) {};
+  data::detail::read_records<guest_record>(source, information, on_record, skip, pass);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{101}));
+  EXPECT_EQ(pass.outcome, data::pass_outcome::read_error);
+  EXPECT_FALSE(data::records_known(pass.outcome));
+  ASSERT_TRUE(pass.damage);
+  EXPECT_EQ(pass.damage->number, 1);
+}
+
+TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
+  write_file(information, line1);
+  data::pass_result unread;
+  unread.outcome = data::pass_outcome::read_error;
+  const guest_record kept{103, "Kari", "Dahl", "Bergen", "557", 'S', 150, 1};
+  {
+    data::replacement replace(out_, data::information_file);
+    replace.keep(kept);
+    EXPECT_FALSE(replace.commit(unread));
+  }
+  EXPECT_EQ(file_text(information), line1);
+  // The same record after a pass that stopped at the file's start is stored
+  // before the file's lines.
+  data::pass_result stopped;
+  stopped.outcome = data::pass_outcome::stopped;
+  data::replacement replace(out_, data::information_file);
+  replace.keep(kept);
+  EXPECT_TRUE(replace.commit(stopped));
+  EXPECT_EQ(file_text(information), data::format_record(kept) + line1);
 }
 
 TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
@@ -277,7 +356,7 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
   // The damaged line is skipped and the pass goes on to the end.
   EXPECT_EQ(rooms_seen.size(), static_cast<std::size_t>(count) + 1);
   EXPECT_EQ(rooms_seen.back(), 103);
-  EXPECT_FALSE(pass.complete);
+  EXPECT_EQ(pass.outcome, data::pass_outcome::damaged_line);
   ASSERT_TRUE(pass.damage);
   EXPECT_EQ(pass.damage->number, count + 1);
   EXPECT_EQ(pass.stopped_at, good_size + static_cast<std::streamoff>(30 + line3.size()));
@@ -299,7 +378,7 @@ TEST_F(file_procedures, ReplacementRemovesFileWhenNothingIsKept) {
   ASSERT_TRUE(rewrite(in_, out_, [](const guest_record&) { return false; }));
   EXPECT_FALSE(exists(information));
   EXPECT_FALSE(exists(rooms));
-  EXPECT_FALSE(read_rooms(in_).pass.opened);
+  EXPECT_FALSE(data::file_opened(read_rooms(in_).pass.outcome));
   ASSERT_TRUE(data::touch(out_, data::information_file));
   EXPECT_EQ(file_text(information), "");
 }
@@ -315,7 +394,7 @@ TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
     replace.keep(entry);
     ASSERT_TRUE(replace.commit(pass));
   }
-  EXPECT_FALSE(pass.opened);
+  EXPECT_FALSE(data::file_opened(pass.outcome));
   EXPECT_EQ(file_text("accounting.txt"), "S 12.5 1.5 60\n");
   {
     data::replacement replace(out_, data::party_file);

@@ -319,12 +319,16 @@ TEST_F(ReservationScreen, UnreadableGuestFileCountsNothingAndSaysSo) {
   EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
 }
 
-TEST_F(ReservationScreen, GuestRecordThatCannotBeWrittenIsNotShownAsReserved) {
+TEST_F(ReservationScreen, GuestFileThatCannotBeReadThroughBooksNothing) {
+  // A folder of that name opens but cannot be read: the occupancy check
+  // cannot tell whether the room is taken, so nothing is stored or shown as reserved.
   std::filesystem::create_directory("information.txt");
   type("d\n1\nAnna Berg Oslo 555 150 3\n201\nn\n");
   hotel_.reservation();
-  EXPECT_NE(output().find("Error writing the file\n"), std::string::npos) << output();
+  EXPECT_NE(output().find("Room NO.: Error opening the file\n"), std::string::npos) << output();
+  EXPECT_EQ(output().find("Error writing the file"), std::string::npos) << output();
   EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
+  EXPECT_TRUE(std::filesystem::is_empty("information.txt"));
 }
 
 TEST_F(ReservationScreen, UnusableSalonFileSaysSoTwice) {

@@ -1,11 +1,11 @@
 // How the screens show a stored word: each control character as one '?',
 // every other character, UTF-8 ones included, as it is stored.
 
+#include "shell/shown_word.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "screens/common.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ TEST_F(snapshot_test, AChargeAppendedAfterTheSnapshotIsNotRead) {
   ASSERT_TRUE(data::append_record(out_, data::shipping_file, data::charge_record{"Shipper", 50, 55}));
   const read_back got = fees_of(before);
   EXPECT_EQ(got.fees, std::vector<double>{10});
-  EXPECT_TRUE(got.pass.complete);
+  EXPECT_EQ(got.pass.outcome, data::pass_outcome::read_through);
   EXPECT_EQ(got.pass.stopped_at, static_cast<std::streamoff>(taxi.size()));
 
   data::snapshot after(data::shipping_file);
@@ -127,8 +127,8 @@ TEST_F(snapshot_test, AMissingFileIsMissingAndHoldsNoRecord) {
   EXPECT_TRUE(none.missing());
   const read_back got = fees_of(none);
   EXPECT_TRUE(got.fees.empty());
-  EXPECT_TRUE(got.pass.missing);
-  EXPECT_FALSE(got.pass.unread());
+  EXPECT_EQ(got.pass.outcome, data::pass_outcome::missing);
+  EXPECT_TRUE(data::records_known(got.pass.outcome));
 }
 
 TEST_F(snapshot_test, AnEmptyFileIsReadThroughWithNoRecord) {
@@ -136,9 +136,9 @@ TEST_F(snapshot_test, AnEmptyFileIsReadThroughWithNoRecord) {
   data::snapshot empty(data::shipping_file);
   const read_back got = fees_of(empty);
   EXPECT_TRUE(got.fees.empty());
-  EXPECT_TRUE(got.pass.opened);
-  EXPECT_TRUE(got.pass.complete);
-  EXPECT_FALSE(got.pass.unread());
+  EXPECT_TRUE(data::file_opened(got.pass.outcome));
+  EXPECT_EQ(got.pass.outcome, data::pass_outcome::read_through);
+  EXPECT_TRUE(data::records_known(got.pass.outcome));
 }
 
 // A folder cannot be read as a file: wherever that shows (at the open or at
@@ -149,8 +149,9 @@ TEST_F(snapshot_test, AFolderOfTheFilesNameIsUnreadNotEmpty) {
   EXPECT_FALSE(folder.missing());
   const read_back got = fees_of(folder);
   EXPECT_TRUE(got.fees.empty());
-  EXPECT_TRUE(got.pass.unread());
-  EXPECT_FALSE(got.pass.complete);
+  EXPECT_FALSE(data::records_known(got.pass.outcome));
+  EXPECT_TRUE(got.pass.outcome == data::pass_outcome::read_error ||
+              got.pass.outcome == data::pass_outcome::cannot_open);
 }
 
 // A lookup that stops at its record ends the pass: what it left unread is
@@ -164,7 +165,7 @@ TEST_F(snapshot_test, APassThatStopsEarlyClosesTheSnapshot) {
     return false;
   });
   EXPECT_EQ(fees, std::vector<double>{10});
-  EXPECT_TRUE(first.complete);
+  EXPECT_EQ(first.outcome, data::pass_outcome::stopped);
   EXPECT_EQ(first.stopped_at, static_cast<std::streamoff>(taxi.size()));
   EXPECT_TRUE(fees_of(once).fees.empty()) << "a closed snapshot reads as ended";
 }

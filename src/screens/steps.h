@@ -1,0 +1,52 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+
+#include "data/folder_lock.h"
+#include "data/journalled_change.h"
+#include "data/snapshot.h"
+#include "shell/console.h"
+
+// The steps of a screen that touch the data files, each under the folder
+// lock: never keep one across a keyboard wait, nor while the step writes to
+// the console: a terminal that stops taking output (Ctrl-S) would hold up
+// every other copy.
+
+/// Written once when a step has waited about a second for the folder lock.
+inline constexpr std::string_view waiting_line = "Waiting for another terminal...";
+
+/// The folder lock of one step of a screen, held while it lives: exclusive for
+/// a step that reads and then writes, shared for one that only reads. A long
+/// wait shows waiting_line, at once, on a row of its own, which is gone once
+/// the wait is over (the notice ends after the lock is made, as this returns),
+/// the screen then as it was. A writing step whose lock is not held() writes
+/// nothing and says write_error.
+[[nodiscard]] data::folder_lock lock_step(console& con, data::lock_mode mode);
+
+/// Runs `step`, a step that reads and then writes, under an exclusive lock,
+/// once a change that an interrupted run left half made is settled, and
+/// returns what it returns; `refused` when the lock could not be had or that
+/// change could not be settled, and nothing was written.
+template <std::invocable<> Step>
+[[nodiscard]] std::invoke_result_t<Step&> with_write_lock(console& con, std::invoke_result_t<Step&> refused,
+                                                          Step&& step) {
+  const auto lock = lock_step(con, data::lock_mode::exclusive);
+  if (!lock.held() || !data::settle_interrupted_change()) return refused;
+  return std::invoke(step);
+}
+
+/// A snapshot of the data file `name` for a step that only reads: taken under
+/// a shared lock that is released as soon as the file is open, so the step
+/// may draw its rows while another copy writes.
+[[nodiscard]] data::snapshot snapshot_step(console& con, std::string_view name);
+
+/// Creates the data file `name` through `out`, under an exclusive lock, when
+/// it is not there yet. A file that is there already is what this would
+/// leave, so it needs no lock, which spares a step on every visit of a
+/// screen. Nothing is said when it fails: a file that could not be created
+/// reads as holding no record (with open_error where a pass says so), and the
+/// step that would write it fails too and says so itself.
+void touch_step(console& con, std::ofstream& out, std::string_view name);

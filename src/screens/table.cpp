@@ -1,0 +1,34 @@
+#include "screens/table.h"
+
+#include <algorithm>
+#include <iomanip>
+
+void write_header(std::ostream& out, std::span<const column> columns) {
+  out << '|';
+  for (const auto& [title, width] : columns) out << std::setw(width) << title << '|';
+}
+
+table_rows::table_rows(console& con, int column, int first_row)
+    : con_(con),
+      indent_(static_cast<std::string::size_type>(std::max(column - 1, 0)), ' '),
+      column_(column),
+      row_(first_row) {}
+
+std::ostream& table_rows::next() {
+  con_.out() << indent_;
+  con_.gotoxy(column_, row_++);
+  return con_.out();
+}
+
+table_rows draw_table_head(console& con, const table_head& head) {
+  std::ostream& out = con.out();
+  con.clrscr();
+  con.gotoxy(head.title.column, head.title.row);
+  out << head.title.text << '\n';
+  table_rows rows(con, head.line_column, head.first_row);
+  rows.next() << head.top_rule << '\n';
+  write_header(rows.next(), head.columns);
+  out << '\n';
+  rows.next() << head.rule;
+  return rows;
+}
