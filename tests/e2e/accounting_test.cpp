@@ -23,11 +23,10 @@ using e2e::main_prompt;
 using e2e::normal;
 using e2e::placed;
 using e2e::right;
-using e2e::yellow;
-using namespace std::chrono_literals;
 
 constexpr std::string_view job_prompt = "Enter the type of jobs. ";
 constexpr std::string_view hours_prompt = "Enter the work hours: ";
+constexpr placed hours_asked{25, 14, hours_prompt};
 
 constexpr placed job_menu[] = {
     {25, 4, "********************************"},
@@ -111,11 +110,7 @@ TEST_F(Accounting, JobMenuTextsAreYellowAtTheirPositions) {
   start();
   ASSERT_TRUE(enter());
   ASSERT_TRUE(s().wait_for_read());
-  for (const auto& [column, row, text] : job_menu) e2e::expect_text(s(), column, row, text, yellow);
-  EXPECT_EQ(s().row_text(1), "");
-  EXPECT_EQ(s().row_text(3), "");
-  EXPECT_EQ(s().row_text(13), "");
-  EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(job_prompt.size()), 12}));
+  expect_menu(job_menu);
   EXPECT_TRUE(s().file_exists("accounting.txt"));
 }
 
@@ -123,13 +118,8 @@ TEST_F(Accounting, FirstSecretaryEntryStoresItAndDrawsItsTable) {
   start();
   ASSERT_TRUE(enter());
   s().send("S\n");
-  ASSERT_TRUE(await(hours_prompt));
-  ASSERT_TRUE(s().wait_for_read());
-  EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
-  EXPECT_EQ(s().colour_at(25, 14), yellow);
-  s().send("10\n");
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(expect_asked(hours_asked));
+  ASSERT_TRUE(answer_last("10"));
   EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
   // As the record row reads: a bar, 6 blanks, "Secretary", a bar, 10 blanks, "10", ...
   EXPECT_EQ(s().text_at(table_column, 6, 52), "|      Secretary|          10|        16|        64|");
@@ -273,17 +263,9 @@ TEST_F(Accounting, HoursThatAreNoNumberAreAskedAgainInPlace) {
   s().send("c\n");
   ASSERT_TRUE(await(hours_prompt));
   s().send("eight hours\n");
-  ASSERT_TRUE(await(hours_prompt));
-  ASSERT_TRUE(s().wait_for_read());
-  EXPECT_EQ(s().text_at(25, 14, hours_prompt.size()), hours_prompt);
-  EXPECT_EQ(s().colour_at(25, 14), yellow);
-  EXPECT_EQ(s().cursor(), (std::pair{25 + static_cast<int>(hours_prompt.size()), 14}));
-  // The refused answer is gone, so the next one is not read against its rest.
-  EXPECT_EQ(s().row_text(14),
-            std::string(24, ' ') + std::string(hours_prompt).substr(0, hours_prompt.size() - 1));
-  s().send("8\n");
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  // Alone on its row: the refused answer is gone, so the next one is not read against its rest.
+  ASSERT_TRUE(expect_asked(hours_asked));
+  ASSERT_TRUE(answer_last("8"));
   EXPECT_EQ(s().read_file("accounting.txt"), "C 8 10.8 43.2\n");
   expect_table({{"Security", "8", "10.8", "43.2"}});
 }
@@ -296,13 +278,7 @@ TEST_F(Accounting, VisitsAroundAShippingVisitSeeAllRecords) {
   expect_table(
       {{"Secretary", "10", "16", "64"}, {"Security", "8", "10.8", "43.2"}, {"Maintenance", "1", "2", "8"}});
   ASSERT_TRUE(leave());
-  s().send("s\n");
-  ASSERT_TRUE(await("Enter Your Choice. "));
-  s().send("t\n");
-  ASSERT_TRUE(await("Enter The money to be Charged."));
-  s().send("100\n");
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(visit("s", {{"Enter Your Choice. ", "t"}, {"Enter The money to be Charged.", "100"}}));
   // The shipping table's rows at column 12: the two stored charges, then the new one.
   const std::string shipping_row =
       std::string(11, ' ') + "|" + right("Taxi", 27) + "|" + right("100", 15) + "|";

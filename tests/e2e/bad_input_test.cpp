@@ -509,7 +509,7 @@ bool reach(terminal_session& s, const prompt& p) {
     s.send(typed);
   }
   if (!s.wait_for(p.shown)) return false;
-  return p.what != reads::key || s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; });
+  return p.what != reads::key || e2e::await_key_mode(s);
 }
 
 struct bad_case {

@@ -488,17 +488,12 @@ TEST_F(Bill, InformationIsUnchangedUntilTheKeyIsPressed) {
   EXPECT_EQ(s().read_file("information.txt"), stored[1].line());
 }
 
-/// Waits until the program has put the terminal in its key-wait mode.
-bool at_key_wait(e2e::terminal_session& s) {
-  return s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; });
-}
-
 TEST_F(Bill, CtrlCAtTheKeyWaitLeavesWithoutPaying) {
   const std::string stored = lines(numbered(101, 2));
   s().write_file("information.txt", stored);
   start();
   ASSERT_TRUE(pay({101}));
-  ASSERT_TRUE(at_key_wait(s()));
+  ASSERT_TRUE(e2e::await_key_mode(s()));
   s().send("\x03");  // Ctrl-C, which the terminal turns into SIGINT
   EXPECT_EQ(s().wait_exit(), 128 + SIGINT);
   EXPECT_EQ(s().read_file("information.txt"), stored);
@@ -512,7 +507,7 @@ TEST_F(Bill, CtrlSAndCtrlQAtTheKeyWaitDoNotPay) {
   s().write_file("information.txt", lines(stored));
   start();
   ASSERT_TRUE(pay({101}));
-  ASSERT_TRUE(at_key_wait(s()));
+  ASSERT_TRUE(e2e::await_key_mode(s()));
   s().send("\x13");  // Ctrl-S
   s().send("\x11");  // Ctrl-Q
   s().settle(200ms);

@@ -20,7 +20,6 @@ namespace {
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::terminal_session;
-using namespace std::chrono_literals;
 
 constexpr std::string_view room_menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view continue_prompt = "Press any key to continue.";
@@ -46,7 +45,7 @@ TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) 
   ASSERT_TRUE(reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(reply("Please input the room number: ", "101"));
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_NE(row_starting("information.txt line 1 cannot be read"), 0) << s().screen_text();
   EXPECT_NE(row_starting("The room 101 is empty."), 0) << s().screen_text();
   EXPECT_NE(row_starting("Total : 0"), 0) << s().screen_text();
@@ -75,7 +74,7 @@ TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineStoresNothingAndSay
   }
   // No room number is asked: no room can be booked until the line is mended.
   ASSERT_TRUE(await(continue_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().raw_output().find("Room NO.: "), std::string::npos);
   const int note = row_starting("information.txt line 1 cannot be read");
   ASSERT_NE(note, 0) << s().screen_text();
@@ -99,7 +98,7 @@ TEST_F(DamagedLine, SalonDateBehindALineWithOneFieldTooManyIsNotBookedAgain) {
   ASSERT_TRUE(reply("Price(per hour): ", "60"));
   ASSERT_TRUE(reply("Date(DD/MM): ", "14/05"));
   ASSERT_TRUE(await(continue_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   EXPECT_NE(row_starting("party.txt line 1 cannot be read"), 0) << s().screen_text();
   EXPECT_EQ(s().screen_text().find("Error writing the file"), std::string::npos);
   EXPECT_EQ(s().read_file("party.txt"), file);
@@ -115,7 +114,7 @@ TEST_F(DamagedLine, PayrollEntryOverADamagedLineStoresNothingAndTheTableShowsThe
   ASSERT_TRUE(reply("Enter the type of jobs. ", "s"));
   ASSERT_TRUE(reply("Enter the work hours: ", "10"));
   ASSERT_TRUE(await(key_prompt));
-  s().settle(30ms);
+  ASSERT_TRUE(s().wait_for_read());
   const int note = row_starting("accounting.txt line 2 cannot be read");
   ASSERT_NE(note, 0) << s().screen_text();
   EXPECT_EQ(row_starting(key_prompt), note + 1) << s().screen_text();

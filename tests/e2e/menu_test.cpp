@@ -265,7 +265,7 @@ TEST(MainMenu, SigtermDuringAKeyWaitRestoresTheTerminalMode) {
   ASSERT_TRUE(s.wait_for("Enter The money to be Charged."));
   s.send("5\n");
   ASSERT_TRUE(s.wait_for("Wrong key pressed,"));
-  ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no raw key wait";
+  ASSERT_TRUE(e2e::await_key_mode(s)) << "no raw key wait";
   ::kill(s.pid(), SIGTERM);
   EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
   const termios after = s.tty_mode();

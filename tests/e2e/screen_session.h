@@ -6,11 +6,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,20 @@ inline void expect_text(const terminal_session& s, int column, int row, std::str
   expect_colour(s, column, row, text, colour);
 }
 
+/// Takes in output until the program has put the terminal in its key wait's
+/// mode, without line editing; false on timeout.
+inline bool await_key_mode(terminal_session& s) {
+  return s.wait_until([&s] { return (s.tty_mode().c_lflag & ICANON) == 0; });
+}
+
+/// Waits until `prompt` comes out after everything awaited before, then
+/// types `line` and Enter.
+inline bool reply(terminal_session& s, std::string_view prompt, std::string_view line) {
+  if (!s.await_output(prompt)) return false;
+  s.send(std::string(line) + "\n");
+  return true;
+}
+
 /// A test that runs the program from the main menu. When the test has
 /// failed, the session prints the screen as the program left it as the
 /// fixture ends, so the checks need not each print it.
@@ -74,7 +90,7 @@ class screen_session : public ::testing::Test {
     if (columns < 80 || rows < 25) {
       // A window too small for the screens is told first, and a key goes on.
       ASSERT_TRUE(await("needs 80x25. Press any key."));
-      ASSERT_TRUE(s().wait_until([&] { return (s().tty_mode().c_lflag & ICANON) == 0; }));
+      ASSERT_TRUE(await_key_mode(s()));
       s().send("k");
     }
     ASSERT_TRUE(await(main_prompt));
@@ -92,11 +108,7 @@ class screen_session : public ::testing::Test {
   bool await(std::string_view text) { return s().await_output(text); }
 
   /// Waits for `prompt`, then types `line` and Enter.
-  bool reply(std::string_view prompt, std::string_view line) {
-    if (!await(prompt)) return false;
-    s().send(std::string(line) + "\n");
-    return true;
-  }
+  bool reply(std::string_view prompt, std::string_view line) { return e2e::reply(s(), prompt, line); }
 
   /// Chooses `key` on the main menu and waits for the screen's first `prompt`.
   bool choose(std::string_view key, std::string_view prompt) {
@@ -112,6 +124,37 @@ class screen_session : public ::testing::Test {
     for (const auto& [prompt, answer] : answers) {
       if (!reply(prompt, answer)) return false;
     }
+    return await(key_prompt) && s().wait_for_read();
+  }
+
+  /// At a screen's menu, drawn whole: each text of `menu` in yellow at its
+  /// place, the prompt last with the cursor after it, and rows 1, 3 and the
+  /// row below the prompt blank.
+  void expect_menu(std::span<const placed> menu) {
+    for (const auto& [column, row, text] : menu) expect_text(s(), column, row, text, yellow);
+    const placed& prompt = menu.back();
+    EXPECT_EQ(s().row_text(1), "");
+    EXPECT_EQ(s().row_text(3), "");
+    EXPECT_EQ(s().row_text(prompt.row + 1), "");
+    EXPECT_EQ(s().cursor(), (std::pair{prompt.column + static_cast<int>(prompt.text.size()), prompt.row}));
+  }
+
+  /// Waits until `prompt` is asked and read, and expects it alone on its
+  /// row, in yellow at its place, with the cursor after it.
+  bool expect_asked(const placed& prompt) {
+    if (!await(prompt.text) || !s().wait_for_read()) return false;
+    expect_text(s(), prompt.column, prompt.row, prompt.text, yellow);
+    EXPECT_EQ(s().cursor(), (std::pair{prompt.column + static_cast<int>(prompt.text.size()), prompt.row}));
+    std::string alone =
+        std::string(static_cast<std::size_t>(prompt.column) - 1, ' ') + std::string(prompt.text);
+    alone.erase(alone.find_last_not_of(' ') + 1);  // row_text drops the blanks that end a row
+    EXPECT_EQ(s().row_text(prompt.row), alone);
+    return true;
+  }
+
+  /// Types `line` and Enter, and waits for the key wait that ends the screen, drawn whole.
+  bool answer_last(std::string_view line) {
+    s().send(std::string(line) + "\n");
     return await(key_prompt) && s().wait_for_read();
   }
 

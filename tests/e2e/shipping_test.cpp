@@ -23,12 +23,11 @@ using e2e::main_prompt;
 using e2e::normal;
 using e2e::placed;
 using e2e::right;
-using e2e::yellow;
-using namespace std::chrono_literals;
 
 constexpr std::string_view choice_prompt = "Enter Your Choice. ";
 constexpr std::string_view amount_prompt = "Enter The money to be Charged.";
 constexpr std::string_view wrong_key = "Wrong key pressed, try again";
+constexpr placed amount_asked{33, 13, amount_prompt};
 
 constexpr placed branch_menu[] = {
     {33, 4, "****************"}, {33, 5, "Shipping"}, {33, 6, " ------------ "},    {33, 7, "Taxi->T"},
@@ -118,11 +117,7 @@ TEST_F(Shipping, BranchMenuTextsAreYellowAtTheirPositions) {
   start();
   ASSERT_TRUE(enter());
   ASSERT_TRUE(s().wait_for_read());
-  for (const auto& [column, row, text] : branch_menu) e2e::expect_text(s(), column, row, text, yellow);
-  EXPECT_EQ(s().row_text(1), "");
-  EXPECT_EQ(s().row_text(3), "");
-  EXPECT_EQ(s().row_text(12), "");
-  EXPECT_EQ(s().cursor(), (std::pair{33 + static_cast<int>(choice_prompt.size()), 11}));
+  expect_menu(branch_menu);
   EXPECT_TRUE(s().file_exists("shipping.txt"));
 }
 
@@ -130,13 +125,8 @@ TEST_F(Shipping, FirstTaxiChargeStoresItAndDrawsEveryRow) {
   start();
   ASSERT_TRUE(enter());
   s().send("T\n");
-  ASSERT_TRUE(await(amount_prompt));
-  ASSERT_TRUE(s().wait_for_read());
-  EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt);
-  EXPECT_EQ(s().colour_at(33, 13), yellow);
-  s().send("100\n");
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(expect_asked(amount_asked));
+  ASSERT_TRUE(answer_last("100"));
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 100 10\n");
   // As the record row reads: a bar, 23 blanks, "Taxi", a bar, 12 blanks, "100", a bar, 8 blanks, "10", a bar.
   EXPECT_EQ(s().text_at(table_column, 6, 56), "|                       Taxi|            100|        10|");
@@ -278,16 +268,9 @@ TEST_F(Shipping, AmountThatIsNoNumberIsAskedAgainInPlace) {
   s().send("t\n");
   ASSERT_TRUE(await(amount_prompt));
   s().send("much\n");
-  ASSERT_TRUE(await(amount_prompt));
-  ASSERT_TRUE(s().wait_for_read());
-  EXPECT_EQ(s().text_at(33, 13, amount_prompt.size()), amount_prompt);
-  EXPECT_EQ(s().colour_at(33, 13), yellow);
-  EXPECT_EQ(s().cursor(), (std::pair{33 + static_cast<int>(amount_prompt.size()), 13}));
-  // The refused answer is gone, so the next one is not read against its rest.
-  EXPECT_EQ(s().row_text(13), std::string(32, ' ') + std::string(amount_prompt));
-  s().send("37\n");
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  // Alone on its row: the refused answer is gone, so the next one is not read against its rest.
+  ASSERT_TRUE(expect_asked(amount_asked));
+  ASSERT_TRUE(answer_last("37"));
   EXPECT_EQ(s().read_file("shipping.txt"), "Taxi 37 3.7\n");
   expect_table({{"Taxi", "37", "3.7"}}, "3.7", "0");
 }
@@ -296,12 +279,7 @@ TEST_F(Shipping, VisitAfterAccountingListsAllRecords) {
   seeded_.emplace_back("shipping.txt", "Shipper 100 110\nTaxi 100 10\n");
   seeded_.emplace_back("accounting.txt", "S 10 16 64\nC 8 10.8 43.2\nM 1 2 8\n");
   start();
-  s().send("a\n");
-  ASSERT_TRUE(await("Enter the type of jobs. "));
-  s().send("c\n");
-  ASSERT_TRUE(await("Enter the work hours: "));
-  s().send("8\n");
-  ASSERT_TRUE(await(key_prompt));
+  ASSERT_TRUE(visit("a", {{"Enter the type of jobs. ", "c"}, {"Enter the work hours: ", "8"}}));
   ASSERT_TRUE(leave());
   ASSERT_TRUE(charge_of("t", "50"));
   EXPECT_EQ(s().read_file("shipping.txt"), "Shipper 100 110\nTaxi 100 10\nTaxi 50 5\n");

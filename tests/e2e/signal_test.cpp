@@ -27,6 +27,7 @@
 
 namespace {
 
+using e2e::await_key_mode;
 using e2e::figures;
 using e2e::key_prompt;
 using e2e::main_prompt;
@@ -101,10 +102,6 @@ std::string_view signal_name(int sig) {
   }
 }
 
-bool raw_key_wait(terminal_session& s) {
-  return s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; });
-}
-
 /// The terminal as the program found it, the normal colour written after the
 /// signal, and the status of a process that the signal ended.
 void expect_terminal_restored(terminal_session& s, int sig, const termios& before,
@@ -137,7 +134,7 @@ std::string next_run_pays(const files& left, const std::vector<int>& rooms) {
     s.send(std::to_string(rooms[i]) + "\n");
   }
   EXPECT_TRUE(s.wait_for(key_prompt));
-  EXPECT_TRUE(raw_key_wait(s));
+  EXPECT_TRUE(await_key_mode(s));
   s.send("k");
   EXPECT_TRUE(s.wait_until([&] {
     return (s.tty_mode().c_lflag & ICANON) != 0 && s.cursor() == std::pair{24, 12};
@@ -195,7 +192,7 @@ TEST_P(SignalOutsideARewrite, RestoresTheTerminalAndLeavesTheFilesAsStored) {
       ASSERT_TRUE(s.wait_for("Enter Your Choice. "));
       s.send("t\n5\n");
       ASSERT_TRUE(s.wait_for(key_prompt));
-      ASSERT_TRUE(raw_key_wait(s));
+      ASSERT_TRUE(await_key_mode(s));
       expected.data[3] = std::string(seeded_charges) + "Taxi 5 0.5\n";
       break;
     case moment::try_again_key_wait:
@@ -203,7 +200,7 @@ TEST_P(SignalOutsideARewrite, RestoresTheTerminalAndLeavesTheFilesAsStored) {
       ASSERT_TRUE(s.wait_for("Enter the type of jobs. "));
       s.send("x\n");
       ASSERT_TRUE(s.wait_for("Please try again"));
-      ASSERT_TRUE(raw_key_wait(s));
+      ASSERT_TRUE(await_key_mode(s));
       break;
   }
   const std::size_t output_before = s.bytes_received();
@@ -297,7 +294,7 @@ TEST_P(SignalDuringTheRemoval, LeavesInformationWholeAndTheNextBillFinishesIt) {
     s.send(std::to_string(paid[i]) + "\n");
   }
   ASSERT_TRUE(s.wait_for(key_prompt, 20s));
-  ASSERT_TRUE(raw_key_wait(s));
+  ASSERT_TRUE(await_key_mode(s));
   const std::size_t output_before = s.bytes_received();
   s.send("k");
   ASSERT_TRUE(wait_for_pass(s, static_cast<long long>(states[pass - 1].size())))

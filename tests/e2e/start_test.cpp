@@ -51,7 +51,7 @@ TEST_P(WindowAtStart, BelowEightyByTwentyFiveSaysSoAndWaitsForAKey) {
     return;
   }
   ASSERT_TRUE(s.wait_for(warning_for(columns, rows)));
-  ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
+  ASSERT_TRUE(e2e::await_key_mode(s)) << "no key wait";
   ASSERT_TRUE(s.wait_for_read());
   EXPECT_EQ(s.raw_output().find(main_prompt), std::string::npos) << "the menu came without a key";
   s.send("k");
@@ -71,7 +71,7 @@ TEST(WindowAtStart, AnArrowAtTheWaitIsOneKey) {
   terminal_session s({.columns = 50, .rows = 15});
   s.start();
   ASSERT_TRUE(s.wait_for(warning_for(50, 15)));
-  ASSERT_TRUE(s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; })) << "no key wait";
+  ASSERT_TRUE(e2e::await_key_mode(s)) << "no key wait";
   s.send("\x1b[A");
   ASSERT_TRUE(s.await_output(main_prompt));
   s.send("q\n");

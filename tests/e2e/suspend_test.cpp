@@ -19,14 +19,18 @@
 #include <utility>
 #include <vector>
 
+#include "processes.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::await_key_mode;
+using e2e::child_of;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::options;
+using e2e::process_state;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
@@ -77,37 +81,6 @@ std::string differences(const screen_image& want, const screen_image& got) {
   return text.str();
 }
 
-/// The process whose parent is `parent`, or -1.
-pid_t child_of(pid_t parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto end_of_name = line.rfind(')');
-    if (end_of_name == std::string::npos) continue;
-    std::istringstream rest(line.substr(end_of_name + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    if (rest >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stoi(name));
-  }
-  return -1;
-}
-
-/// The state letter of a process in /proc: 'T' while it is stopped.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end_of_name = line.rfind(')');
-  return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?' : line[end_of_name + 2];
-}
-
-bool raw_key_wait(terminal_session& s) {
-  return s.wait_until([&] { return (s.tty_mode().c_lflag & ICANON) == 0; });
-}
-
 /// The program as a clerk starts it from a shell, with its files seeded.
 class suspended : public ::testing::Test {
  protected:
@@ -120,11 +93,7 @@ class suspended : public ::testing::Test {
   }
 
   /// Sends `line` once `prompt` shows.
-  bool reply(std::string_view prompt, std::string_view line) {
-    if (!s.await_output(prompt)) return false;
-    s.send(std::string(line) + "\n");
-    return true;
-  }
+  bool reply(std::string_view prompt, std::string_view line) { return e2e::reply(s, prompt, line); }
 
   /// Stopped by Ctrl-Z typed (or, with `typed` false, by SIGTSTP sent while
   /// the terminal is not read), the shell's lines over the screen, then
@@ -158,7 +127,7 @@ TEST_F(suspended, AtALinePromptTheScreenComesBackWithoutTheHalfTypedAnswerAndThe
   ASSERT_TRUE(reply("How many single bed you need?", "1"));
   ASSERT_TRUE(reply("First Name : ", "Anna"));
   ASSERT_TRUE(s.await_output("Family Name : "));
-  s.settle(100ms);
+  ASSERT_TRUE(s.wait_for_read_by(copy_));
   const screen_image before = image_of(s);
   ASSERT_NE(s.screen_text().find("First Name : Anna"), std::string::npos) << "the echoed answer";
   s.send("Be");  // dropped by the terminal at the stop: not on the screen after it
@@ -189,13 +158,13 @@ TEST_F(suspended, AtAKeyWaitTheScreenComesBackAndTheKeyWaitGoesOn) {
   ASSERT_TRUE(reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(reply("Please input the room number: ", "101"));
   ASSERT_TRUE(s.await_output(key_prompt));
-  ASSERT_TRUE(raw_key_wait(s));
-  s.settle(100ms);
+  ASSERT_TRUE(await_key_mode(s));
+  ASSERT_TRUE(s.wait_for_read_by(copy_));
   const screen_image before = image_of(s);
 
   ASSERT_NO_FATAL_FAILURE(stop_and_continue());
   EXPECT_EQ(comes_back_as(before), "");
-  ASSERT_TRUE(raw_key_wait(s)) << "the key wait has its mode again";
+  ASSERT_TRUE(await_key_mode(s)) << "the key wait has its mode again";
   EXPECT_EQ(s.read_file("information.txt"), "101 Anna Berg Oslo 555 S 150 3\n") << "nothing paid yet";
 
   s.send("k");
@@ -208,14 +177,10 @@ TEST_F(suspended, AtAKeyWaitTheScreenComesBackAndTheKeyWaitGoesOn) {
 TEST_F(suspended, InTheMiddleOfATableTheWholeTableComesBackAsItEnds) {
   std::string charges;
   for (int i = 0; i < 3000; ++i) charges += "Taxi " + std::to_string(100 + i) + " 10\n";
-  const auto walk_to_the_table = [](terminal_session& on, const auto& answer) {
+  const auto walk_to_the_table = [](terminal_session& on) {
     on.send("s\n");
-    return answer(on, "Enter Your Choice. ", "t") && answer(on, "Enter The money to be Charged.", "10");
-  };
-  const auto answer = [](terminal_session& on, std::string_view prompt, std::string_view line) {
-    if (!on.await_output(prompt)) return false;
-    on.send(std::string(line) + "\n");
-    return true;
+    return e2e::reply(on, "Enter Your Choice. ", "t") &&
+           e2e::reply(on, "Enter The money to be Charged.", "10");
   };
 
   // The screen as the table ends, drawn without a stop.
@@ -223,14 +188,14 @@ TEST_F(suspended, InTheMiddleOfATableTheWholeTableComesBackAsItEnds) {
   reference.write_file("shipping.txt", charges);
   reference.start();
   ASSERT_TRUE(reference.wait_for(main_prompt));
-  ASSERT_TRUE(walk_to_the_table(reference, answer));
+  ASSERT_TRUE(walk_to_the_table(reference));
   ASSERT_TRUE(reference.await_output(key_prompt.substr(0, 13), 30s));
-  ASSERT_TRUE(raw_key_wait(reference));
-  reference.settle(200ms);
+  ASSERT_TRUE(await_key_mode(reference));
+  ASSERT_TRUE(reference.wait_for_read());
   const screen_image drawn = image_of(reference);
 
   ASSERT_NO_FATAL_FAILURE(start({{"shipping.txt", charges}}));
-  ASSERT_TRUE(walk_to_the_table(s, answer));
+  ASSERT_TRUE(walk_to_the_table(s));
   // Not read meanwhile, the terminal holds up the table's writes.
   std::this_thread::sleep_for(300ms);
   ASSERT_NO_FATAL_FAILURE(stop_and_continue(false));
@@ -271,26 +236,21 @@ TEST_P(Leaving, PutsTheCursorAtTheStartOfTheRowBelowTheScreen) {
   s.write_file("information.txt", "101 Anna Berg Oslo 555 S 150 3\n102 Bob Lee Rome 777 S 100 2\n");
   s.start();
   ASSERT_TRUE(s.wait_for(main_prompt));
-  const auto reply = [&s](std::string_view prompt, std::string_view line) {
-    if (!s.await_output(prompt)) return false;
-    s.send(std::string(line) + "\n");
-    return true;
-  };
   if (c.at == place::table) {
     s.send("s\n");
-    ASSERT_TRUE(reply("Enter Your Choice. ", "t"));
-    ASSERT_TRUE(reply("Enter The money to be Charged.", "10"));
+    ASSERT_TRUE(e2e::reply(s, "Enter Your Choice. ", "t"));
+    ASSERT_TRUE(e2e::reply(s, "Enter The money to be Charged.", "10"));
     ASSERT_TRUE(s.await_output(key_prompt));
-    ASSERT_TRUE(raw_key_wait(s));
+    ASSERT_TRUE(await_key_mode(s));
   } else if (c.at == place::bill_note) {
     // A room typed twice: a note on the row below the prompt, which is asked again.
     s.send("b\n");
-    ASSERT_TRUE(reply("How many rooms you want to pay ? ", "2"));
-    ASSERT_TRUE(reply("Please input the room number: ", "101"));
-    ASSERT_TRUE(reply("Please input the room number: ", "101"));
+    ASSERT_TRUE(e2e::reply(s, "How many rooms you want to pay ? ", "2"));
+    ASSERT_TRUE(e2e::reply(s, "Please input the room number: ", "101"));
+    ASSERT_TRUE(e2e::reply(s, "Please input the room number: ", "101"));
     ASSERT_TRUE(s.wait_until([&] { return !s.row_text(18).empty() && s.cursor().second == 17; }));
   }
-  s.settle(100ms);
+  ASSERT_TRUE(s.wait_for_read());
   const int lowest = lowest_drawn_row(s);
   ASSERT_GE(lowest, 12);
   if (c.at == place::bill_note) {

@@ -389,12 +389,16 @@ void terminal_session::settle(std::chrono::milliseconds quiet, std::chrono::mill
 }
 
 bool terminal_session::wait_for_read(std::chrono::milliseconds timeout) {
+  return wait_for_read_by(pid_, timeout);
+}
+
+bool terminal_session::wait_for_read_by(pid_t reader, std::chrono::milliseconds timeout) {
   const auto deadline = clock_type::now() + timeout;
   while (!eof_ && pid_ > 0 && !reap(false)) {
-    if (reads_its_input(pid_)) {
+    if (reads_its_input(reader)) {
       while (pump(delivery_time) > 0) {
       }
-      if (reads_its_input(pid_)) return true;
+      if (reads_its_input(reader)) return true;
     }
     if (clock_type::now() >= deadline) return false;
     pump(read_poll);

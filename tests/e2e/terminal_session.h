@@ -140,6 +140,9 @@ class terminal_session {
   /// follows the last keys sent has been awaited: before that the program may
   /// still sleep in the read those keys are about to end.
   bool wait_for_read(std::chrono::milliseconds timeout = 5s);
+  /// Like wait_for_read, for `reader`, a process the program started (as a
+  /// shell starts the program it runs); false also when the program is gone.
+  bool wait_for_read_by(pid_t reader, std::chrono::milliseconds timeout = 5s);
 
   /// Row `row` as text, trailing blanks removed.
   [[nodiscard]] std::string row_text(int row) const;

@@ -40,15 +40,18 @@
 
 #include "data/journal.h"
 #include "data/record_io.h"
+#include "processes.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
 namespace {
 
+using e2e::child_of;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::options;
+using e2e::process_state;
 using e2e::terminal_session;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
@@ -121,15 +124,6 @@ class lock_probe {
   e2e::unique_fd fd_;
 };
 
-/// The state letter of a process in /proc: 'T' while it is stopped.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end_of_name = line.rfind(')');
-  return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?' : line[end_of_name + 2];
-}
-
 bool await_state(pid_t pid, char state, std::chrono::milliseconds timeout = 20s) {
   const auto deadline = clock_type::now() + timeout;
   while (process_state(pid) != state) {
@@ -137,24 +131,6 @@ bool await_state(pid_t pid, char state, std::chrono::milliseconds timeout = 20s)
     std::this_thread::sleep_for(1ms);
   }
   return true;
-}
-
-/// The one child process of `parent`, or -1.
-pid_t child_of(pid_t parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto end_of_name = line.rfind(')');
-    if (end_of_name == std::string::npos) continue;
-    std::istringstream rest(line.substr(end_of_name + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    if (rest >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stoi(name));
-  }
-  return -1;
 }
 
 std::size_t occurrences(std::string_view text, std::string_view part) {

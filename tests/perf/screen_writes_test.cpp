@@ -68,8 +68,7 @@ class traced_program {
   /// Presses a key in a key wait and waits for the prompt that follows.
   void press_key(std::string_view label, std::string_view prompt) {
     // The key must come while the program waits for a key, not for a line.
-    ASSERT_TRUE(session_.wait_until([this] { return (session_.tty_mode().c_lflag & ICANON) == 0; }))
-        << "no key wait";
+    ASSERT_TRUE(e2e::await_key_mode(session_)) << "no key wait";
     session_.send("k");
     expect(label, prompt);
   }
