@@ -320,12 +320,15 @@ TEST_F(ReservationScreen, UnreadableGuestFileCountsNothingAndSaysSo) {
 }
 
 TEST_F(ReservationScreen, GuestFileThatCannotBeReadThroughBooksNothing) {
-  // A folder of that name opens but cannot be read: the occupancy check
-  // cannot tell whether the room is taken, so nothing is stored or shown as reserved.
+  // A folder of that name opens but cannot be read (POSIX): the occupancy
+  // check cannot tell whether the room is taken, so nothing is stored or
+  // shown as reserved.
   std::filesystem::create_directory("information.txt");
   type("d\n1\nAnna Berg Oslo 555 150 3\n201\nn\n");
   hotel_.reservation();
-  EXPECT_NE(output().find("Room NO.: Error opening the file\n"), std::string::npos) << output();
+  // Where a folder cannot even be opened (Windows) the count says so first and no room number is asked.
+  EXPECT_NE(output().find("Error opening the file\nThe Reservation Is Finished\n"), std::string::npos)
+      << output();
   EXPECT_EQ(output().find("Error writing the file"), std::string::npos) << output();
   EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
   EXPECT_TRUE(std::filesystem::is_empty("information.txt"));
