@@ -16,9 +16,10 @@ inline constexpr std::string_view party_file = "party.txt";
 /// It grows by 70 to 120 bytes a change and must be backed up with the data files.
 inline constexpr std::string_view journal_file = "journal.txt";
 
-/// Written before a journalled change and removed after it, so that the next
-/// exclusive step can finish or undo a change a crash interrupted
-/// (journalled_change.h). Back it up with the others when it is there.
+/// The intent of a journalled change: written over in place before each
+/// change and marked done after it, so that the next exclusive step can finish
+/// or undo a change a crash interrupted (journalled_change.h). Back it up with
+/// the others when it is there.
 inline constexpr std::string_view journal_intent_file = "journal.pending";
 
 /// Optional, written by the owner: the hotel's name and address, printed at
