@@ -72,27 +72,25 @@ bool storable_item(const std::vector<guest_record>& rooms) {
 
 // ---- reading ------------------------------------------------------------------
 
-/// Splits one line into its blank-separated items.
+/// Splits one line into its blank-separated items, as a record's line is split.
 class line_items {
  public:
-  explicit line_items(std::string_view line) noexcept : rest_(line) {}
+  explicit line_items(std::string_view line) noexcept : line_(line) {}
 
   [[nodiscard]] bool next(std::string_view& item) noexcept {
-    const auto* first = std::find_if_not(rest_.begin(), rest_.end(), is_blank);
-    const auto* last = std::find_if(first, rest_.end(), is_blank);
-    item = {first, static_cast<std::size_t>(last - first)};
-    rest_ = {last, static_cast<std::size_t>(rest_.end() - last)};
+    item = detail::next_item(line_, pos_);
     return !item.empty();
   }
 
   /// True when nothing but blanks is left.
-  [[nodiscard]] bool at_end() const noexcept { return std::all_of(rest_.begin(), rest_.end(), is_blank); }
+  [[nodiscard]] bool at_end() const noexcept { return is_blank_line(line_.substr(pos_)); }
 
   /// An upper bound on the items left: a count field larger than this is damage.
-  [[nodiscard]] std::size_t most_items_left() const noexcept { return rest_.size() / 2 + 1; }
+  [[nodiscard]] std::size_t most_items_left() const noexcept { return (line_.size() - pos_) / 2 + 1; }
 
  private:
-  std::string_view rest_;
+  std::string_view line_;
+  std::size_t pos_ = 0;
 };
 
 template <typename T>
