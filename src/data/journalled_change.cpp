@@ -245,20 +245,36 @@ struct appended {
   }
 };
 
+/// Tells, over one pass of information.txt in file order, the records a
+/// checkout charged: a charged room's first record, when it is the one charged.
+class charged_rooms {
+ public:
+  explicit charged_rooms(const checkout_entry& checkout) {
+    for (const auto& g : checkout.rooms) charged_.emplace(g.room, &g);
+  }
+
+  /// Call once for each record of the pass, in its order.
+  [[nodiscard]] bool is_charged(const guest_record& g) {
+    const auto found = charged_.find(g.room);
+    return found != charged_.end() && met_.insert(g.room).second && same(g, *found->second);
+  }
+
+ private:
+  std::map<std::int32_t, const guest_record*> charged_;
+  std::set<std::int32_t> met_;
+};
+
 /// The removal of a checkout's rooms from information.txt.
 struct checked_out {
   const checkout_entry& checkout;
 
   /// The number of the checkout's rooms whose first record is still the one charged.
   [[nodiscard]] std::optional<std::size_t> still_stored() const {
-    std::map<std::int32_t, const guest_record*> charged;
-    for (const auto& g : checkout.rooms) charged.emplace(g.room, &g);
-    std::set<std::int32_t> met;
+    charged_rooms charged(checkout);
     std::size_t stored = 0;
     std::ifstream in;
     const auto pass = read_pass<guest_record>(in, information_file, [&](const guest_record& g) {
-      const auto found = charged.find(g.room);
-      if (found != charged.end() && met.insert(g.room).second && same(g, *found->second)) ++stored;
+      if (charged.is_charged(g)) ++stored;
     });
     if (!records_known(pass.outcome)) return std::nullopt;
     return stored;
@@ -271,16 +287,12 @@ struct checked_out {
   }
 
   [[nodiscard]] bool finish(const intent&) const {
-    std::map<std::int32_t, const guest_record*> charged;
-    for (const auto& g : checkout.rooms) charged.emplace(g.room, &g);
-    std::set<std::int32_t> met;
+    charged_rooms charged(checkout);
     std::ifstream in;
     std::ofstream scratch;
     replacement rewrite(scratch, information_file);
     const auto pass = read_pass<guest_record>(in, information_file, [&](const guest_record& g) {
-      const auto found = charged.find(g.room);
-      if (found != charged.end() && met.insert(g.room).second && same(g, *found->second)) return;
-      rewrite.keep(g);
+      if (!charged.is_charged(g)) rewrite.keep(g);
     });
     return rewrite.commit(pass);
   }
