@@ -15,6 +15,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/workstation.h"
+#include "report/branch_fees.h"
 #include "report/snapshot.h"
 
 namespace report {
@@ -33,8 +34,6 @@ bool admits(const journal_filter& filter, const data::journal_entry& e) {
   const std::string_view date = date_of(e);
   return (!filter.from || date >= *filter.from) && (!filter.to || date <= *filter.to);
 }
-
-std::string letter(char c) { return {c}; }
 
 /// The room numbers of a checkout, separated by blanks.
 std::string room_list(const std::vector<data::guest_record>& rooms) {
@@ -533,15 +532,13 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     doc.row(cells);
   }
 
-  std::vector<std::pair<std::string, double>> fees;
+  branch_fees fees;
   doc.begin_section("charges", "Branch charges on " + date, day_charge_columns);
   day.charges.each([&](const data::journal_entry& e) {
     const data::charge_record& c = std::get<data::charge_entry>(e.body).charge;
     const std::array<cell, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
     doc.row(cells);
-    auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
-    if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
-    found->second += c.fee;
+    fees.add(c);
   });
 
   // The day's takings: the rooms' bills, the salon bookings, and the hotel's

@@ -77,6 +77,8 @@ void trim_right(std::string& line) {
 
 std::string shown_text(std::string_view text) { return shown_word(text); }
 
+std::string letter(char code) { return {code}; }
+
 std::string fixed_real(double v) { return to_fixed(v, std::chars_format::fixed, nullptr); }
 
 std::string fixed_real(double v, int decimals) { return to_fixed(v, std::chars_format::fixed, &decimals); }
