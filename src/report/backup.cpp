@@ -5,12 +5,14 @@
 #include <iomanip>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/file_system.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
 #include "data/workstation.h"
+#include "report/snapshot.h"
 
 namespace report {
 
@@ -91,9 +93,7 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
   partial_folder partial(target + std::string(partial_suffix));
   if (!data::fs::make_folder(partial.path())) return failed("could not make the folder", partial.path());
   {
-    const data::folder_lock lock(data::lock_mode::shared, [&err] {
-      err << "hotel: waiting for another terminal...\n" << std::flush;
-    });
+    const data::folder_lock lock(data::lock_mode::shared, waiting_notice(err));
     if (!lock.held()) return failed("the folder lock could not be taken:", std::string(data::lock_file));
     for (const std::string_view file : backed_up) {
       const std::string source(file);

@@ -15,6 +15,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/workstation.h"
+#include "report/branch_fees.h"
 #include "report/snapshot.h"
 
 namespace report {
@@ -33,8 +34,6 @@ bool admits(const journal_filter& filter, const data::journal_entry& e) {
   const std::string_view date = date_of(e);
   return (!filter.from || date >= *filter.from) && (!filter.to || date <= *filter.to);
 }
-
-std::string letter(char c) { return {c}; }
 
 /// The room numbers of a checkout, separated by blanks.
 std::string room_list(const std::vector<data::guest_record>& rooms) {
@@ -82,15 +81,24 @@ struct receipt_line {
   bool voided = false;
 };
 
-std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r) {
+/// The receipt number of a checkout or a void entry.
+std::int32_t receipt_number(const data::entry_body& body) {
+  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return c->receipt;
+  return std::get<data::void_entry>(body).receipt;
+}
+
+/// A receipt's row; the text form shows a void one as "void", the others
+/// carry the fact as yes or no.
+std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, form how) {
   const data::journal_entry& e = r.entry;
+  const cell voided = how == form::text ? cell{std::string(r.voided ? "void" : "")} : cell{r.voided};
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
     return {std::int64_t{c->receipt}, e.time,       e.user,      e.terminal,
             room_list(c->rooms),      c->sub_total, c->discount, c->tax,
-            c->service_tax,           c->total,     r.voided};
+            c->service_tax,           c->total,     voided};
   }
   const auto& v = std::get<data::void_entry>(e.body);
-  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, true};
+  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, voided};
 }
 
 /// Every receipt number the journal took on the filter's dates, in number
@@ -284,12 +292,6 @@ class held_entries {
   std::string text_;
 };
 
-/// The receipt number of a checkout or a void entry.
-std::int32_t receipt_number(const data::entry_body& body) {
-  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return c->receipt;
-  return std::get<data::void_entry>(body).receipt;
-}
-
 /// What the day report gathers of one date in its one pass over the journal.
 struct day_lines {
   held_entries bookings, salon, charges, receipts;
@@ -418,11 +420,7 @@ int receipts_report(const journal_filter& filter, form how, std::ostream& out, s
   problems.journal(err, journal, pass);
   document doc(out, how);
   doc.begin_section("receipts", "Receipts", receipt_columns);
-  for (const receipt_line& r : lines) {
-    auto cells = receipt_cells(r);
-    if (how == form::text) cells.back() = std::string(r.voided ? "void" : "");
-    doc.row(cells);
-  }
+  for (const receipt_line& r : lines) doc.row(receipt_cells(r, how));
   doc.finish();
   return problems.status;
 }
@@ -491,9 +489,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   }
   doc.begin_section("checkouts", "Checkouts on " + date, receipt_columns);
   for (const receipt_line& r : receipts) {
-    auto cells = receipt_cells(r);
-    if (how == form::text) cells.back() = std::string(r.voided ? "void" : "");
-    doc.row(cells);
+    doc.row(receipt_cells(r, how));
     const auto* c = std::get_if<data::checkout_entry>(&r.entry.body);
     if (c == nullptr || r.voided) continue;
     ++sums.checkouts;
@@ -533,15 +529,13 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     doc.row(cells);
   }
 
-  std::vector<std::pair<std::string, double>> fees;
+  branch_fees fees;
   doc.begin_section("charges", "Branch charges on " + date, day_charge_columns);
   day.charges.each([&](const data::journal_entry& e) {
     const data::charge_record& c = std::get<data::charge_entry>(e.body).charge;
     const std::array<cell, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
     doc.row(cells);
-    auto found = std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
-    if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
-    found->second += c.fee;
+    fees.add(c);
   });
 
   // The day's takings: the rooms' bills, the salon bookings, and the hotel's
@@ -573,7 +567,7 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
   const std::vector<receipt_line> lines = receipt_lines(journal, all, pass);
   problems.journal(err, journal, pass);
   const auto found = std::find_if(lines.begin(), lines.end(), [number](const receipt_line& r) {
-    return std::get<std::int64_t>(receipt_cells(r).front()) == number;
+    return receipt_number(r.entry.body) == number;
   });
   const auto* checkout =
       found == lines.end() ? nullptr : std::get_if<data::checkout_entry>(&found->entry.body);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/room_types.h"
+#include "report/branch_fees.h"
 #include "report/snapshot.h"
 
 namespace report {
@@ -66,8 +66,6 @@ constexpr std::array<column, 2> branch_total_columns{{
     {"branch", "Branch", kind::word, 10},
     {"fees", "Hotel fees", kind::amount, 12},
 }};
-
-std::string letter(char c) { return {c}; }
 
 /// Takes the snapshot of one data file, and of the journal when
 /// `with_journal`: false, with the status in `problems`, when it could not be
@@ -211,16 +209,12 @@ int income_report(form how, std::ostream& out, std::ostream& err) {
   if (!snapshot_of(data::shipping_file, false, files, problems, err)) return problems.status;
   document doc(out, how);
   doc.begin_section("charges", "Branch charges", charge_columns);
-  // The branches in the order they first appear, each with its fees.
-  std::vector<std::pair<std::string, double>> fees;
+  branch_fees fees;
   const data::pass_result walk =
       data::read_pass<data::charge_record>(*files.file, [&](const data::charge_record& c) {
         const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
         doc.row(cells);
-        auto found =
-            std::find_if(fees.begin(), fees.end(), [&c](const auto& f) { return f.first == c.branch; });
-        if (found == fees.end()) found = fees.insert(fees.end(), {c.branch, 0.0});
-        found->second += c.fee;
+        fees.add(c);
       });
   doc.begin_section("branches", "Hotel fees by branch", branch_total_columns);
   for (const auto& [branch, total] : fees) {

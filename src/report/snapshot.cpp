@@ -13,11 +13,13 @@ constexpr int status_unread = 1;
 
 }  // namespace
 
+std::function<void()> waiting_notice(std::ostream& err) {
+  return [&err] { err << "hotel: waiting for another terminal...\n" << std::flush; };
+}
+
 bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal, command_files& files,
                    std::ostream& err) {
-  const data::folder_lock lock(data::lock_mode::shared, [&err] {
-    err << "hotel: waiting for another terminal...\n" << std::flush;
-  });
+  const data::folder_lock lock(data::lock_mode::shared, waiting_notice(err));
   if (!lock.held()) {
     err << "hotel: the folder lock could not be taken (" << data::lock_file << ")\n";
     return false;

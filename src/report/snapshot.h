@@ -24,6 +24,10 @@ struct command_files {
   std::optional<data::snapshot> journal;  ///< the journal, when the command reads it
 };
 
+/// What a command's folder lock calls when the wait is long: a line on `err`,
+/// flushed at once, that another terminal holds the folder.
+[[nodiscard]] std::function<void()> waiting_notice(std::ostream& err);
+
 /// Takes the snapshot of the data file `data_file`, when given, and of the
 /// journal when `with_journal`, in one shared step of the folder lock. False,
 /// with a message on `err`, when the lock could not be had; a wait of more

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -25,10 +26,11 @@ constexpr std::string_view below_gap = "  ";
 /// files (they hold finite reals of at most a few hundred digits).
 constexpr std::size_t real_room = 400;
 
-std::string to_fixed(double v, const std::chars_format format, const int* decimals) {
+std::string to_fixed(double v, std::optional<int> decimals) {
+  constexpr auto format = std::chars_format::fixed;
   std::array<char, real_room> text{};
-  const auto result = decimals == nullptr ? std::to_chars(text.begin(), text.end(), v, format)
-                                          : std::to_chars(text.begin(), text.end(), v, format, *decimals);
+  const auto result = decimals ? std::to_chars(text.begin(), text.end(), v, format, *decimals)
+                               : std::to_chars(text.begin(), text.end(), v, format);
   if (result.ec != std::errc{}) return "nan";
   std::string out(text.begin(), result.ptr);
   // -0.00 says nothing that 0.00 does not.
@@ -77,9 +79,11 @@ void trim_right(std::string& line) {
 
 std::string shown_text(std::string_view text) { return shown_word(text); }
 
-std::string fixed_real(double v) { return to_fixed(v, std::chars_format::fixed, nullptr); }
+std::string letter(char code) { return {code}; }
 
-std::string fixed_real(double v, int decimals) { return to_fixed(v, std::chars_format::fixed, &decimals); }
+std::string fixed_real(double v) { return to_fixed(v, std::nullopt); }
+
+std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
 
 std::string csv_field(std::string_view text) {
   std::string field;

@@ -45,6 +45,9 @@ std::string fixed_real(double v, int decimals);
 /// '?', so that a stored word cannot drive the terminal.
 std::string shown_text(std::string_view text);
 
+/// A one-letter code of a record (a room type, a job) as a word of its own.
+std::string letter(char code);
+
 /// A field made harmless for spreadsheets (one that begins with =, +, -, @ or
 /// a tab gets a leading apostrophe) and quoted as RFC 4180 asks where needed.
 std::string csv_field(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
