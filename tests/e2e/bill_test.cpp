@@ -345,8 +345,7 @@ TEST_F(Bill, FindsTheRecordsOfBookingsMadeInTheSameRun) {
   s().send("r\n");
   ASSERT_TRUE(reply("Enter the Type of Room you want: ", "s"));
   ASSERT_TRUE(reply("you need?", "2"));
-  ASSERT_TRUE(reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
-              reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3"));
+  ASSERT_TRUE(give_customer());
   ASSERT_TRUE(reply("Room NO.: ", "101"));
   ASSERT_TRUE(reply("Room NO.: ", "102"));
   ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n"));

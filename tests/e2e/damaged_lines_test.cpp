@@ -64,14 +64,7 @@ TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineStoresNothingAndSay
   s().send("s\n");
   ASSERT_TRUE(await("Total single bed available is 99"));
   ASSERT_TRUE(reply("you need?", "1"));
-  for (const auto& [prompt, answer] : {std::pair{"First Name : ", "Anna"},
-                                       {"Family Name : ", "Berg"},
-                                       {"City : ", "Oslo"},
-                                       {"Tel : ", "555"},
-                                       {"Charge :", "150"},
-                                       {"Days : ", "3"}}) {
-    ASSERT_TRUE(reply(prompt, answer));
-  }
+  ASSERT_TRUE(give_customer());
   // No room number is asked: no room can be booked until the line is mended.
   ASSERT_TRUE(await(continue_prompt));
   ASSERT_TRUE(s().wait_for_read());

@@ -17,6 +17,7 @@
 
 namespace {
 
+using e2e::customer_answers;
 using e2e::placed;
 using e2e::red;
 using e2e::terminal_session;
@@ -64,12 +65,6 @@ class reservation_e2e : public e2e::screen_session {
     start();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(choose("r", menu_prompt));
-  }
-
-  /// Answers the six customer prompts.
-  bool give_customer() {
-    return reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
-           reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3");
   }
 
   /// Chooses `letter`, asks for `rooms` and answers the customer prompts.
@@ -391,10 +386,6 @@ TEST_P(ReservationSecondBooking, SummaryShowsOnlyARoomItStored) {
   EXPECT_EQ(s().row_text(7), "The Room Number Which is Reserved is:" + std::string(c.room));
   EXPECT_EQ(s().read_file("information.txt"), guests('S', 400, 100) + anna(250, 'D'));
 }
-
-const std::vector<std::pair<std::string_view, std::string_view>> customer_answers{
-    {"First Name : ", "Anna"}, {"Family Name : ", "Berg"}, {"City : ", "Oslo"},
-    {"Tel : ", "555"},         {"Charge :", "150"},        {"Days : ", "3"}};
 
 std::vector<std::pair<std::string_view, std::string_view>> steps(
     std::vector<std::pair<std::string_view, std::string_view>> first, bool customer) {
