@@ -41,11 +41,8 @@ TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) 
   const std::string file = "101 Anna Berg Oslo 555 S 150\n102 Bob Lee Rome 777 S 100 2\n";
   seeded_.emplace_back("information.txt", file);
   start();
-  s().send("b\n");
-  ASSERT_TRUE(reply("How many rooms you want to pay ? ", "1"));
-  ASSERT_TRUE(reply("Please input the room number: ", "101"));
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(
+      visit("b", {{"How many rooms you want to pay ? ", "1"}, {"Please input the room number: ", "101"}}));
   EXPECT_NE(row_starting("information.txt line 1 cannot be read"), 0) << s().screen_text();
   EXPECT_NE(row_starting("The room 101 is empty."), 0) << s().screen_text();
   EXPECT_NE(row_starting("Total : 0"), 0) << s().screen_text();
@@ -103,11 +100,7 @@ TEST_F(DamagedLine, PayrollEntryOverADamagedLineStoresNothingAndTheTableShowsThe
   const std::string file = "C 8 10.8 43.2\nS ten 16 64\nM 1 2 8\n";
   seeded_.emplace_back("accounting.txt", file);
   start();
-  s().send("a\n");
-  ASSERT_TRUE(reply("Enter the type of jobs. ", "s"));
-  ASSERT_TRUE(reply("Enter the work hours: ", "10"));
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(visit("a", {{"Enter the type of jobs. ", "s"}, {"Enter the work hours: ", "10"}}));
   const int note = row_starting("accounting.txt line 2 cannot be read");
   ASSERT_NE(note, 0) << s().screen_text();
   EXPECT_EQ(row_starting(key_prompt), note + 1) << s().screen_text();
