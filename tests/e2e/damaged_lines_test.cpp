@@ -24,16 +24,7 @@ using e2e::terminal_session;
 constexpr std::string_view room_menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view continue_prompt = "Press any key to continue.";
 
-class DamagedLine : public e2e::screen_session {
- protected:
-  /// The row on which `text` starts, 0 when no row does.
-  [[nodiscard]] int row_starting(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row) {
-      if (s().row_text(row).starts_with(text)) return row;
-    }
-    return 0;
-  }
-};
+class DamagedLine : public e2e::screen_session {};
 
 TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) {
   // Room 101's line has no days: read across the line end it would take

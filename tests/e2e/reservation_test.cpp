@@ -20,7 +20,6 @@ namespace {
 using e2e::customer_answers;
 using e2e::placed;
 using e2e::red;
-using e2e::terminal_session;
 using e2e::yellow;
 using namespace std::chrono_literals;
 
@@ -50,14 +49,6 @@ std::string anna(int room, char type) {
   return std::to_string(room) + " Anna Berg Oslo 555 " + type + " 150 3\n";
 }
 
-/// The lowest row of the screen that starts with `text`, 0 when none does.
-int row_starting(const terminal_session& s, std::string_view text) {
-  for (int row = 25; row >= 1; --row) {
-    if (s.row_text(row).starts_with(text)) return row;
-  }
-  return 0;
-}
-
 class reservation_e2e : public e2e::screen_session {
  protected:
   /// Starts the program on the files seeded so far and chooses R.
@@ -79,8 +70,6 @@ class reservation_e2e : public e2e::screen_session {
     for (auto at = raw.find(text); at != std::string::npos; at = raw.find(text, at + text.size())) ++n;
     return n;
   }
-
-  [[nodiscard]] int row_starting(std::string_view text) const { return ::row_starting(s(), text); }
 
   /// Waits for the key wait before the summary, drawn whole; the summary must
   /// not have come yet. The row of the wait prompt, 0 when it did not come.

@@ -130,6 +130,14 @@ class screen_session : public ::testing::Test {
     return true;
   }
 
+  /// The lowest row of the screen that starts with `text`, 0 when none does.
+  [[nodiscard]] int row_starting(std::string_view text) const {
+    for (int row = 25; row >= 1; --row) {
+      if (s().row_text(row).starts_with(text)) return row;
+    }
+    return 0;
+  }
+
   /// Chooses `key` on the main menu and waits for the screen's first `prompt`.
   bool choose(std::string_view key, std::string_view prompt) {
     s().send(std::string(key) + "\n");
