@@ -18,6 +18,7 @@
 
 namespace {
 
+using e2e::continue_prompt;
 using e2e::expect_text;
 using e2e::key_prompt;
 using e2e::main_prompt;
@@ -528,7 +529,7 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   ASSERT_TRUE(await("Error writing the file"));
   ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(20), "Error writing the file");
-  EXPECT_EQ(s().row_text(21), "Press any key to continue.");
+  EXPECT_EQ(s().row_text(21), continue_prompt);
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), stored);
   ASSERT_TRUE(press_key());

@@ -17,12 +17,12 @@
 
 namespace {
 
+using e2e::continue_prompt;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::terminal_session;
 
 constexpr std::string_view room_menu_prompt = "Enter the Type of Room you want: ";
-constexpr std::string_view continue_prompt = "Press any key to continue.";
 
 class DamagedLine : public e2e::screen_session {};
 

@@ -17,6 +17,7 @@
 
 namespace {
 
+using e2e::continue_prompt;
 using e2e::customer_answers;
 using e2e::placed;
 using e2e::red;
@@ -25,7 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view another = "Another Reservation? (Y/N)";
-constexpr std::string_view continue_prompt = "Press any key to continue.";
 constexpr std::string_view conflict = "The party time is conflicted.Please choose another time.";
 
 constexpr placed room_menu[] = {

@@ -25,6 +25,8 @@ namespace e2e {
 
 inline constexpr std::string_view main_prompt = "Enter your choose: ";
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
+/// Before a key wait that keeps lines the clerk must read on the screen.
+inline constexpr std::string_view continue_prompt = "Press any key to continue.";
 
 /// The six customer prompts of a booking, each with the answer the tests type
 /// ("101 Anna Berg Oslo 555 S 150 3" is the record of room 101 booked so).
