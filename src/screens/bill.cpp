@@ -109,18 +109,6 @@ constexpr int room_row(std::int32_t index) {
   return first_room_row + index % (last_room_row - first_room_row + 1);
 }
 
-/// The width that right-aligns `word` after (base - 2 * its length) blanks.
-int shrunk(int base, const std::string& word) {
-  // A stored word is at most data::max_item_length long.
-  return base - static_cast<int>(word.size());
-}
-
-/// Writes `word` right-aligned in `base` minus its length, both counted on what is shown.
-void write_shrunk(std::ostream& out, int base, const std::string& word) {
-  const std::string shown = shown_word(word);
-  out << std::setw(shrunk(base, shown)) << shown;
-}
-
 void write_record_row(std::ostream& out, const data::guest_record& g) {
   // Deliberately misaligned with the header: the word widths shrink by the word's length.
   out << '|' << std::setw(4) << g.room << '|';

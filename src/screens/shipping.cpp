@@ -21,7 +21,6 @@
 #include "shell/hotel.h"
 #include "shell/input.h"
 #include "shell/layout.h"
-#include "shell/shown_word.h"
 
 namespace {
 
@@ -95,12 +94,10 @@ std::size_t branch_index(const std::string& word) {
 }
 
 void write_record_row(std::ostream& out, const data::charge_record& c) {
-  const std::string branch = shown_word(c.branch);
-  // A stored word is at most data::max_item_length long; one of 16 letters or more gets no blanks.
-  const int branch_width = std::max(0, branch_field_base - static_cast<int>(branch.size()));
-  out << '|' << std::setw(branch_width) << branch << '|' << std::setw(header[1].width)
-      << data::format_shown_real(c.amount) << '|' << std::setw(header[2].width)
-      << data::format_shown_real(c.fee) << '|';
+  out << '|';
+  write_shrunk(out, branch_field_base, c.branch);
+  out << '|' << std::setw(header[1].width) << data::format_shown_real(c.amount) << '|'
+      << std::setw(header[2].width) << data::format_shown_real(c.fee) << '|';
 }
 
 void write_totals_row(std::ostream& out, std::string_view label, double total) {

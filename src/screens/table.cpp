@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <iomanip>
 
+#include "shell/shown_word.h"
+
 void write_header(std::ostream& out, std::span<const column> columns) {
   out << '|';
   for (const auto& [title, width] : columns) out << std::setw(width) << title << '|';
+}
+
+void write_shrunk(std::ostream& out, int base, std::string_view word) {
+  const std::string shown = shown_word(word);
+  out << std::setw(std::max(0, base - static_cast<int>(shown.size()))) << shown;
 }
 
 table_rows::table_rows(console& con, int column, int first_row)

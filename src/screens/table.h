@@ -21,6 +21,12 @@ struct column {
 /// followed by a bar.
 void write_header(std::ostream& out, std::span<const column> columns);
 
+/// Writes `word` as shown on the console (shown_word) right-aligned in
+/// `base` minus its shown length, so after (base - 2 * length) blanks: the
+/// record fields that shrink by their word's length. A word of half `base` or
+/// more gets no blanks.
+void write_shrunk(std::ostream& out, int base, std::string_view word);
+
 /// The row counter of a boxed table that goes through the standard output,
 /// one line per console row from `first_row` down, each at `column`.
 class table_rows {

@@ -18,6 +18,7 @@
 
 namespace {
 
+using e2e::continue_prompt;
 using e2e::expect_text;
 using e2e::key_prompt;
 using e2e::main_prompt;
@@ -345,8 +346,7 @@ TEST_F(Bill, FindsTheRecordsOfBookingsMadeInTheSameRun) {
   s().send("r\n");
   ASSERT_TRUE(reply("Enter the Type of Room you want: ", "s"));
   ASSERT_TRUE(reply("you need?", "2"));
-  ASSERT_TRUE(reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
-              reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3"));
+  ASSERT_TRUE(give_customer());
   ASSERT_TRUE(reply("Room NO.: ", "101"));
   ASSERT_TRUE(reply("Room NO.: ", "102"));
   ASSERT_TRUE(reply("Another Reservation? (Y/N)", "n"));
@@ -529,7 +529,7 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   ASSERT_TRUE(await("Error writing the file"));
   ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(20), "Error writing the file");
-  EXPECT_EQ(s().row_text(21), "Press any key to continue.");
+  EXPECT_EQ(s().row_text(21), continue_prompt);
   EXPECT_EQ(s().row_text(19), key_prompt);
   EXPECT_EQ(s().read_file("information.txt"), stored);
   ASSERT_TRUE(press_key());

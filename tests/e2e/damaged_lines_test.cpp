@@ -17,23 +17,14 @@
 
 namespace {
 
+using e2e::continue_prompt;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::terminal_session;
 
 constexpr std::string_view room_menu_prompt = "Enter the Type of Room you want: ";
-constexpr std::string_view continue_prompt = "Press any key to continue.";
 
-class DamagedLine : public e2e::screen_session {
- protected:
-  /// The row on which `text` starts, 0 when no row does.
-  [[nodiscard]] int row_starting(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row) {
-      if (s().row_text(row).starts_with(text)) return row;
-    }
-    return 0;
-  }
-};
+class DamagedLine : public e2e::screen_session {};
 
 TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) {
   // Room 101's line has no days: read across the line end it would take
@@ -41,11 +32,8 @@ TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) 
   const std::string file = "101 Anna Berg Oslo 555 S 150\n102 Bob Lee Rome 777 S 100 2\n";
   seeded_.emplace_back("information.txt", file);
   start();
-  s().send("b\n");
-  ASSERT_TRUE(reply("How many rooms you want to pay ? ", "1"));
-  ASSERT_TRUE(reply("Please input the room number: ", "101"));
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(
+      visit("b", {{"How many rooms you want to pay ? ", "1"}, {"Please input the room number: ", "101"}}));
   EXPECT_NE(row_starting("information.txt line 1 cannot be read"), 0) << s().screen_text();
   EXPECT_NE(row_starting("The room 101 is empty."), 0) << s().screen_text();
   EXPECT_NE(row_starting("Total : 0"), 0) << s().screen_text();
@@ -64,14 +52,7 @@ TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineStoresNothingAndSay
   s().send("s\n");
   ASSERT_TRUE(await("Total single bed available is 99"));
   ASSERT_TRUE(reply("you need?", "1"));
-  for (const auto& [prompt, answer] : {std::pair{"First Name : ", "Anna"},
-                                       {"Family Name : ", "Berg"},
-                                       {"City : ", "Oslo"},
-                                       {"Tel : ", "555"},
-                                       {"Charge :", "150"},
-                                       {"Days : ", "3"}}) {
-    ASSERT_TRUE(reply(prompt, answer));
-  }
+  ASSERT_TRUE(give_customer());
   // No room number is asked: no room can be booked until the line is mended.
   ASSERT_TRUE(await(continue_prompt));
   ASSERT_TRUE(s().wait_for_read());
@@ -110,11 +91,7 @@ TEST_F(DamagedLine, PayrollEntryOverADamagedLineStoresNothingAndTheTableShowsThe
   const std::string file = "C 8 10.8 43.2\nS ten 16 64\nM 1 2 8\n";
   seeded_.emplace_back("accounting.txt", file);
   start();
-  s().send("a\n");
-  ASSERT_TRUE(reply("Enter the type of jobs. ", "s"));
-  ASSERT_TRUE(reply("Enter the work hours: ", "10"));
-  ASSERT_TRUE(await(key_prompt));
-  ASSERT_TRUE(s().wait_for_read());
+  ASSERT_TRUE(visit("a", {{"Enter the type of jobs. ", "s"}, {"Enter the work hours: ", "10"}}));
   const int note = row_starting("accounting.txt line 2 cannot be read");
   ASSERT_NE(note, 0) << s().screen_text();
   EXPECT_EQ(row_starting(key_prompt), note + 1) << s().screen_text();

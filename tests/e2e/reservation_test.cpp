@@ -17,15 +17,15 @@
 
 namespace {
 
+using e2e::continue_prompt;
+using e2e::customer_answers;
 using e2e::placed;
 using e2e::red;
-using e2e::terminal_session;
 using e2e::yellow;
 using namespace std::chrono_literals;
 
 constexpr std::string_view menu_prompt = "Enter the Type of Room you want: ";
 constexpr std::string_view another = "Another Reservation? (Y/N)";
-constexpr std::string_view continue_prompt = "Press any key to continue.";
 constexpr std::string_view conflict = "The party time is conflicted.Please choose another time.";
 
 constexpr placed room_menu[] = {
@@ -49,14 +49,6 @@ std::string anna(int room, char type) {
   return std::to_string(room) + " Anna Berg Oslo 555 " + type + " 150 3\n";
 }
 
-/// The lowest row of the screen that starts with `text`, 0 when none does.
-int row_starting(const terminal_session& s, std::string_view text) {
-  for (int row = 25; row >= 1; --row) {
-    if (s.row_text(row).starts_with(text)) return row;
-  }
-  return 0;
-}
-
 class reservation_e2e : public e2e::screen_session {
  protected:
   /// Starts the program on the files seeded so far and chooses R.
@@ -64,12 +56,6 @@ class reservation_e2e : public e2e::screen_session {
     start();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(choose("r", menu_prompt));
-  }
-
-  /// Answers the six customer prompts.
-  bool give_customer() {
-    return reply("First Name : ", "Anna") && reply("Family Name : ", "Berg") && reply("City : ", "Oslo") &&
-           reply("Tel : ", "555") && reply("Charge :", "150") && reply("Days : ", "3");
   }
 
   /// Chooses `letter`, asks for `rooms` and answers the customer prompts.
@@ -84,8 +70,6 @@ class reservation_e2e : public e2e::screen_session {
     for (auto at = raw.find(text); at != std::string::npos; at = raw.find(text, at + text.size())) ++n;
     return n;
   }
-
-  [[nodiscard]] int row_starting(std::string_view text) const { return ::row_starting(s(), text); }
 
   /// Waits for the key wait before the summary, drawn whole; the summary must
   /// not have come yet. The row of the wait prompt, 0 when it did not come.
@@ -391,10 +375,6 @@ TEST_P(ReservationSecondBooking, SummaryShowsOnlyARoomItStored) {
   EXPECT_EQ(s().row_text(7), "The Room Number Which is Reserved is:" + std::string(c.room));
   EXPECT_EQ(s().read_file("information.txt"), guests('S', 400, 100) + anna(250, 'D'));
 }
-
-const std::vector<std::pair<std::string_view, std::string_view>> customer_answers{
-    {"First Name : ", "Anna"}, {"Family Name : ", "Berg"}, {"City : ", "Oslo"},
-    {"Tel : ", "555"},         {"Charge :", "150"},        {"Days : ", "3"}};
 
 std::vector<std::pair<std::string_view, std::string_view>> steps(
     std::vector<std::pair<std::string_view, std::string_view>> first, bool customer) {

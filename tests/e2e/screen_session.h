@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <initializer_list>
@@ -24,6 +25,19 @@ namespace e2e {
 
 inline constexpr std::string_view main_prompt = "Enter your choose: ";
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
+/// Before a key wait that keeps lines the clerk must read on the screen.
+inline constexpr std::string_view continue_prompt = "Press any key to continue.";
+
+/// The six customer prompts of a booking, each with the answer the tests type
+/// ("101 Anna Berg Oslo 555 S 150 3" is the record of room 101 booked so).
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 6> customer_answers{{
+    {"First Name : ", "Anna"},
+    {"Family Name : ", "Berg"},
+    {"City : ", "Oslo"},
+    {"Tel : ", "555"},
+    {"Charge :", "150"},
+    {"Days : ", "3"},
+}};
 
 /// Colours as the emulator reports them.
 inline constexpr int yellow = 11;  // SGR 93, the console's colour 14
@@ -109,6 +123,22 @@ class screen_session : public ::testing::Test {
 
   /// Waits for `prompt`, then types `line` and Enter.
   bool reply(std::string_view prompt, std::string_view line) { return e2e::reply(s(), prompt, line); }
+
+  /// Answers the six customer prompts of a booking with customer_answers.
+  bool give_customer() {
+    for (const auto& [prompt, answer] : customer_answers) {
+      if (!reply(prompt, answer)) return false;
+    }
+    return true;
+  }
+
+  /// The lowest row of the screen that starts with `text`, 0 when none does.
+  [[nodiscard]] int row_starting(std::string_view text) const {
+    for (int row = 25; row >= 1; --row) {
+      if (s().row_text(row).starts_with(text)) return row;
+    }
+    return 0;
+  }
 
   /// Chooses `key` on the main menu and waits for the screen's first `prompt`.
   bool choose(std::string_view key, std::string_view prompt) {

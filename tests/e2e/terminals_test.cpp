@@ -48,6 +48,7 @@
 namespace {
 
 using e2e::child_of;
+using e2e::continue_prompt;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::options;
@@ -69,7 +70,6 @@ constexpr std::string_view write_error = "Error writing the file";
 constexpr std::string_view open_error = "Error opening the file";
 // Ends the line that tells the clerk a room on the bill was settled or altered elsewhere.
 constexpr std::string_view changed = ", which another terminal has paid or changed.";
-constexpr std::string_view continue_prompt = "Press any key to continue.";
 
 /// A folder that several sessions share, removed with its content at the end.
 using shared_folder = support::scoped_temp_dir;
