@@ -125,16 +125,6 @@ bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record 
                                       [&] { return rewrite.commit(pass); });
 }
 
-/// add_totals under its lock; says open_error once the lock is free.
-bool update(console& con, std::ifstream& in, std::ofstream& scratch, data::payroll_record totals,
-            std::optional<data::damaged_line>& damage) {
-  bool unreadable = false;
-  const bool stored =
-      with_write_lock(con, false, [&] { return add_totals(in, scratch, totals, unreadable, damage); });
-  if (unreadable) con.out() << open_error << '\n';
-  return stored;
-}
-
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width)
       << data::format_shown_real(r.hours) << '|' << std::setw(header[2].width)
@@ -182,20 +172,24 @@ void hotel::accounting() {
     const data::payroll_record e = entry(type->letter, h, type->hourly_rate);
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
+  bool unreadable = false;
   std::optional<data::damaged_line> refused_at;
-  const bool stored = update(con, input2, output3, entry(type->letter, hours, type->hourly_rate), refused_at);
+  const bool stored = with_write_lock(con, false, [&] {
+    return add_totals(input2, output3, entry(type->letter, hours, type->hourly_rate), unreadable, refused_at);
+  });
   std::optional<data::damaged_line> skipped;
   const bool shown = show_table(con, skipped);
-  // Below the table the clerk learns that it could not show the file, or a
-  // line of it, and that the entry is not in it. One damaged line is named once.
-  if (!shown) con.out() << '\n' << open_error;
+  // Below the table, which clears the screen, the clerk learns that the entry
+  // could not read the file or the table could not show it, or a line of it,
+  // and that the entry is not in it. Each is named once.
+  if (!shown || unreadable) con.out() << '\n' << open_error;
   if (skipped) con.out() << '\n' << damage_note(*skipped);
   if (refused_at && refused_at != skipped) {
     con.out() << '\n' << damage_note(*refused_at);
   } else if (!stored && !refused_at) {
     con.out() << '\n' << write_error;
   }
-  if (!shown || !stored || skipped) con.out() << '\n';
+  if (!shown || unreadable || !stored || skipped) con.out() << '\n';
   con.out() << key_prompt;
   con.getch();
   // Normally the line break that ended the hours.

@@ -245,8 +245,9 @@ TEST_F(AccountingScreen, FileThatCannotBeOpenedIsReportedAndWrittenAnew) {
   std::filesystem::create_symlink("missing/accounting.txt", "accounting.txt");
   type("s\n10" + std::string(key_and_drop));
   hotel_.accounting();
-  const std::string before_table = output().substr(0, output().rfind("Employee Accounting"));
-  EXPECT_NE(before_table.find(std::string(hours_prompt) + "Error opening the file\n"), std::string::npos)
+  // The line stands below the table, whose clear would wipe it if written before.
+  const std::string table = output().substr(output().rfind("Employee Accounting"));
+  EXPECT_NE(table.find("\nError opening the file\nPress any key to return main menu."), std::string::npos)
       << output();
   EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
   EXPECT_EQ(output().find("Error writing the file"), std::string::npos) << output();
