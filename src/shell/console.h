@@ -172,7 +172,6 @@ class console {
   std::streambuf& target_;
   bool colour_;
   terminal* term_;
-  window_size size_;
   int colour_code_ = -1;
   screen_copy copy_;
   // Output not yet taken into copy_: the copy follows when it is asked for,
@@ -181,7 +180,6 @@ class console {
   // takes it in.
   std::string unread_;
   std::optional<screen_copy> before_notice_;
-  int last_row_ = 0;
   copying_streambuf copying_;
   std::ostream out_;
 };
