@@ -35,6 +35,27 @@ bool colour_wanted() {
   return no_colour == nullptr || *no_colour == '\0';
 }
 
+std::string_view below_screen(int last_row, below_screen_space& space) {
+  std::size_t length = 0;
+  const auto append = [&space, &length](std::string_view bytes) {
+    for (const char c : bytes) space[length++] = c;
+  };
+  append("\x1b[0m");
+  if (last_row > 0) {
+    // The row's digits by hand: no library call here.
+    std::array<char, 12> digits{};
+    std::size_t count = 0;
+    for (int rest = last_row; rest > 0 && count < digits.size(); rest /= 10) {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    append(escape);
+    while (count > 0) space[length++] = digits[--count];
+    append(";1H");
+  }
+  append("\r\n");
+  return {space.data(), length};
+}
+
 echo_streambuf::int_type echo_streambuf::underflow() {
   const int_type got = source_.sbumpc();
   if (traits_type::eq_int_type(got, traits_type::eof())) return got;

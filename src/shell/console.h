@@ -67,6 +67,16 @@ class echo_streambuf : public std::streambuf {
 /// from a signal handler.
 bool write_all(std::string_view bytes);
 
+/// Room for the bytes of below_screen().
+using below_screen_space = std::array<char, 32>;
+
+/// The bytes that leave the window when the program is ended from outside:
+/// the normal colour, then column 1 of the row below `last_row` (the lowest
+/// row drawn, 0 for none), on a fresh line. Built in `space`, which the
+/// result views, with no allocation and no library call, so that a signal
+/// handler may use it.
+[[nodiscard]] std::string_view below_screen(int last_row, below_screen_space& space);
+
 /// The screen's output buffer: what is written reaches the standard output
 /// through write_all only when flushed or full, so a whole screen goes out
 /// in one write. What is still held is written when it is destroyed.
