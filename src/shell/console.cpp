@@ -35,6 +35,27 @@ bool colour_wanted() {
   return no_colour == nullptr || *no_colour == '\0';
 }
 
+std::string_view below_screen(int last_row, below_screen_space& space) {
+  std::size_t length = 0;
+  const auto append = [&space, &length](std::string_view bytes) {
+    for (const char c : bytes) space[length++] = c;
+  };
+  append("\x1b[0m");
+  if (last_row > 0) {
+    // The row's digits by hand: no library call here.
+    std::array<char, 12> digits{};
+    std::size_t count = 0;
+    for (int rest = last_row; rest > 0 && count < digits.size(); rest /= 10) {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    append(escape);
+    while (count > 0) space[length++] = digits[--count];
+    append(";1H");
+  }
+  append("\r\n");
+  return {space.data(), length};
+}
+
 echo_streambuf::int_type echo_streambuf::underflow() {
   const int_type got = source_.sbumpc();
   if (traits_type::eq_int_type(got, traits_type::eof())) return got;
@@ -70,8 +91,7 @@ console::console(std::istream& in, std::ostream& out, bool colour, terminal* ter
       target_(*out.rdbuf()),
       colour_(colour),
       term_(term),
-      size_(term_ != nullptr ? term_->size() : window_size{}),
-      copy_(size_),
+      copy_(term_ != nullptr ? term_->size() : window_size{}),
       copying_(*this, target_),
       out_(&copying_) {
   // Every read of the clerk's input first shows what was written before it.
@@ -113,10 +133,7 @@ void console::catch_up() {
 void console::shown() {
   if (term_ == nullptr || !term_->has_keyboard()) return;
   catch_up();
-  const int row = copy_.last_row();
-  if (row == last_row_) return;
-  last_row_ = row;
-  term_->set_last_row(row);
+  term_->set_last_row(copy_.last_row());
 }
 
 const screen_copy& console::screen() {
@@ -152,18 +169,18 @@ int console::copying_streambuf::sync() {
 }
 
 void console::clrscr() {
-  // The window may have been resized since the last screen.
-  if (term_ != nullptr) size_ = term_->size();
   copying_.forward();
   unread_.clear();
-  copy_.reset(size_);
+  // The window may have been resized since the last screen.
+  copy_.reset(term_ != nullptr ? term_->size() : copy_.size());
   out_ << escape << 'H' << escape << "2J";
 }
 
 void console::textcolor(int colour) { colour_code_ = sgr_foreground(colour); }
 
 void console::gotoxy(int column, int row) {
-  if (column < 1 || row < 1 || column > size_.columns || row > size_.rows) return;
+  const window_size window = copy_.size();
+  if (column < 1 || row < 1 || column > window.columns || row > window.rows) return;
   out_ << escape << row << ';' << column << 'H';
 }
 
@@ -186,10 +203,10 @@ void console::getch() {
 
 void console::warn_small_window() {
   if (term_ == nullptr || !term_->has_keyboard()) return;
-  size_ = term_->size();
+  const window_size found = term_->size();
   const window_size needed;
-  if (size_.columns >= needed.columns && size_.rows >= needed.rows) return;
-  out_ << small_window_found << size_.columns << 'x' << size_.rows << small_window_needed << needed.columns
+  if (found.columns >= needed.columns && found.rows >= needed.rows) return;
+  out_ << small_window_found << found.columns << 'x' << found.rows << small_window_needed << needed.columns
        << 'x' << needed.rows << small_window_key;
   getch();
 }

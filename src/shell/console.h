@@ -67,6 +67,16 @@ class echo_streambuf : public std::streambuf {
 /// from a signal handler.
 bool write_all(std::string_view bytes);
 
+/// Room for the bytes of below_screen().
+using below_screen_space = std::array<char, 32>;
+
+/// The bytes that leave the window when the program is ended from outside:
+/// the normal colour, then column 1 of the row below `last_row` (the lowest
+/// row drawn, 0 for none), on a fresh line. Built in `space`, which the
+/// result views, with no allocation and no library call, so that a signal
+/// handler may use it.
+[[nodiscard]] std::string_view below_screen(int last_row, below_screen_space& space);
+
 /// The screen's output buffer: what is written reaches the standard output
 /// through write_all only when flushed or full, so a whole screen goes out
 /// in one write. What is still held is written when it is destroyed.
@@ -172,7 +182,6 @@ class console {
   std::streambuf& target_;
   bool colour_;
   terminal* term_;
-  window_size size_;
   int colour_code_ = -1;
   screen_copy copy_;
   // Output not yet taken into copy_: the copy follows when it is asked for,
@@ -181,7 +190,6 @@ class console {
   // takes it in.
   std::string unread_;
   std::optional<screen_copy> before_notice_;
-  int last_row_ = 0;
   copying_streambuf copying_;
   std::ostream out_;
 };

@@ -39,31 +39,12 @@ void restore_mode() {
   saved.raw = 0;
 }
 
-// Moves the cursor to column 1 of the row below the lowest row drawn.
-void leave_screen() {
-  const int row = saved.last_row;
-  if (row > 0) {
-    // "\x1b[" row ";1H", the number written by hand: no library call here.
-    std::array<char, 24> move{'\x1b', '['};
-    std::size_t length = 2;
-    std::array<char, 12> digits{};
-    std::size_t count = 0;
-    for (int rest = row; rest > 0 && count < digits.size(); rest /= 10) {
-      digits[count++] = static_cast<char>('0' + rest % 10);
-    }
-    while (count > 0) move[length++] = digits[--count];
-    for (const char c : std::string_view(";1H")) move[length++] = c;
-    static_cast<void>(write_all(std::string_view(move.data(), length)));
-  }
-  static_cast<void>(write_all("\r\n"));
-}
-
 // Normal colour and a fresh line below the screen, so the shell's prompt
 // starts clean and lands over nothing drawn.
 void restore_screen() {
   if (::isatty(STDOUT_FILENO) != 1) return;
-  static_cast<void>(write_all("\x1b[0m"));
-  leave_screen();
+  below_screen_space space{};
+  static_cast<void>(write_all(below_screen(saved.last_row, space)));
 }
 
 // SA_RESTART: a line read interrupted by Ctrl-Z and fg goes on reading

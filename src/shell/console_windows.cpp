@@ -15,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -69,20 +68,14 @@ void restore_at_exit() {
   restore_console("\x1b[0m");
 }
 
-// Normal colour, then column 1 of the row below the lowest row drawn.
-std::string farewell_below_screen() {
-  std::string farewell = "\x1b[0m";
-  if (const int row = saved.last_row; row > 0) farewell += "\x1b[" + std::to_string(row) + ";1H";
-  return farewell + "\r\n";
-}
-
 // Ctrl-C and Ctrl-Break: the console back as it was, the cursor below the
 // screen, then the end of the process with the status Windows gives any
 // console program ended by Ctrl-C (STATUS_CONTROL_C_EXIT, 0xC000013A).
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (saved.interrupted != nullptr) SetEvent(saved.interrupted);
-  restore_console(farewell_below_screen());
+  below_screen_space space{};
+  restore_console(below_screen(saved.last_row, space));
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -150,3 +151,19 @@ TEST(Console, ToupperChangesLettersOnly) {
 }
 
 }  // namespace
+
+TEST(BelowScreen, LeavesTheNormalColourOnAFreshLineBelowTheLowestRow) {
+  const struct {
+    int last_row;
+    std::string_view bytes;
+  } cases[] = {
+      {0, "\x1b[0m\r\n"},
+      {1, "\x1b[0m\x1b[1;1H\r\n"},
+      {25, "\x1b[0m\x1b[25;1H\r\n"},
+      {2147483647, "\x1b[0m\x1b[2147483647;1H\r\n"},
+  };
+  for (const auto& c : cases) {
+    below_screen_space space{};
+    EXPECT_EQ(below_screen(c.last_row, space), c.bytes) << "last row " << c.last_row;
+  }
+}
