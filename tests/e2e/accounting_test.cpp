@@ -338,4 +338,18 @@ TEST_F(Accounting, RewriteThatFailsSaysSoBelowTheTable) {
   ASSERT_TRUE(leave());
 }
 
+TEST_F(Accounting, EntryThatCannotOpenTheFileSaysSoBelowTheTable) {
+  start();
+  // A link to a missing folder: the entry's pass cannot open accounting.txt,
+  // and its rewrite then puts a new file in the link's place.
+  std::filesystem::remove(s().dir() / "accounting.txt");
+  std::filesystem::create_symlink("missing/accounting.txt", s().dir() / "accounting.txt");
+  ASSERT_TRUE(entry("s", "10"));
+  EXPECT_EQ(s().read_file("accounting.txt"), "S 10 16 64\n");
+  EXPECT_EQ(s().row_text(6), std::string(14, ' ') + "|      Secretary|          10|        16|        64|");
+  EXPECT_EQ(s().row_text(8), "Error opening the file");
+  EXPECT_EQ(s().row_text(9), key_prompt);
+  ASSERT_TRUE(leave());
+}
+
 }  // namespace
