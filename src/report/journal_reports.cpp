@@ -480,6 +480,13 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   std::stable_sort(receipts.begin(), receipts.end(), [](const receipt_line& a, const receipt_line& b) {
     return receipt_number(a.entry.body) < receipt_number(b.entry.body);
   });
+  // One line a number, as in the receipts report: a void that follows its own
+  // checkout (later in the journal, so after it here) is that checkout's mark.
+  receipts.erase(std::unique(receipts.begin(), receipts.end(),
+                             [](const receipt_line& a, const receipt_line& b) {
+                               return receipt_number(a.entry.body) == receipt_number(b.entry.body);
+                             }),
+                 receipts.end());
   checkout_sums sums;
   std::optional<std::int32_t> first;
   std::optional<std::int32_t> last;

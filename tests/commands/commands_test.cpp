@@ -245,6 +245,24 @@ TEST_F(Commands, AReceiptOfSeveralRoomsForPrinting) {
   EXPECT_EQ(beyond.err, "hotel: receipt 3 is not in journal.txt\n");
 }
 
+TEST_F(Commands, ACheckoutVoidedTheSameDayIsOneLineOfTheDay) {
+  write_file(dir / "journal.txt",
+             "2026-12-24T11:00:00+01:00 bob pts/2 checkout 1 1 300 Cy Dee Nice 777 D 100 1 100 0 15 5 120\n"
+             "2026-12-24T11:01:00+01:00 bob pts/2 void 1\n");
+  struct listing {
+    std::vector<std::string> args;
+    const char* section;
+  };
+  for (const auto& [args, section] : {listing{{"report", "day", "2026-12-24", "--json"}, "checkouts"},
+                                      listing{{"report", "receipts", "--json"}, "receipts"}}) {
+    const json report = json_of(args);
+    const json& lines = report.at(section);
+    ASSERT_EQ(lines.size(), 1U) << section << ": " << report.dump();
+    EXPECT_EQ(lines.at(0).at("receipt"), 1);
+    EXPECT_EQ(lines.at(0).at("void"), true);
+  }
+}
+
 TEST_F(Commands, TheDaysEnd) {
   const json day = json_of({"report", "day", "2026-12-24", "--json"});
   ASSERT_EQ(day.at("bookings").size(), 3U);
