@@ -62,6 +62,8 @@ class reading_file {
   /// Reads up to `count` bytes into `to`: how many were read, 0 at the end
   /// of the file, -1 on a read error.
   [[nodiscard]] std::int64_t read(char* to, std::size_t count);
+  /// Goes back to the start of the file, for another pass: false when that failed.
+  [[nodiscard]] bool rewind();
   /// Closes the file; a second close does nothing.
   void close() noexcept;
 

@@ -93,6 +93,8 @@ std::int64_t reading_file::read(char* to, std::size_t count) {
   }
 }
 
+bool reading_file::rewind() { return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0; }
+
 void reading_file::close() noexcept {
   if (handle_ == closed_fd) return;
   ::close(static_cast<int>(handle_));

@@ -215,6 +215,11 @@ std::int64_t reading_file::read(char* to, std::size_t count) {
   return got;
 }
 
+bool reading_file::rewind() {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(handle_of(handle_), start, nullptr, FILE_BEGIN) != 0;
+}
+
 void reading_file::close() noexcept {
   if (handle_ == closed_handle) return;
   CloseHandle(handle_of(handle_));

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ios>
 #include <system_error>
 
@@ -206,6 +207,21 @@ line_reading parse_entry(std::string_view line, journal_entry& entry) {
   return read_body(kind, in, entry.body);
 }
 
+std::string_view line_head::first_field() const noexcept {
+  std::size_t pos = 0;
+  return detail::next_item(fields, pos);
+}
+
+bool read_head(std::string_view line, line_head& head) noexcept {
+  std::size_t pos = 0;
+  head.time = detail::next_item(line, pos);
+  head.user = detail::next_item(line, pos);
+  head.terminal = detail::next_item(line, pos);
+  head.kind = detail::next_item(line, pos);
+  head.fields = line.substr(pos);
+  return !head.kind.empty();
+}
+
 namespace detail {
 
 bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass) {
@@ -220,14 +236,55 @@ bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass) 
 journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line) {
   journal_pass pass;
   pass.opened = true;
-  std::string line;
-  while (std::getline(in, line)) {
-    // getline meets the end of the stream before a line feed only on a cut last line.
-    const bool whole = !in.eof();
-    if (line.empty() || (whole && line == "\r")) continue;
-    if (!on_line(line, whole)) return pass;
+  std::streambuf* const from = in.rdbuf();
+  if (from == nullptr || !in.good()) {
+    pass.read_failed = in.bad() || from == nullptr;
+    return pass;
   }
-  pass.read_failed = in.bad();
+  // Lines are found in large blocks read straight from the stream's buffer;
+  // only a line that runs over the end of a block is copied, to join it up.
+  constexpr std::size_t block_size = std::size_t{1} << 16;
+  std::vector<char> block(block_size);
+  std::string carried;  // the start of a line that the last block cut
+  const auto take = [&](std::string_view line, bool whole) {
+    return line.empty() || (whole && line == "\r") || on_line(line, whole);
+  };
+  for (;;) {
+    std::streamsize got = 0;
+    try {
+      got = from->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+    } catch (const std::ios_base::failure&) {
+      got = -1;
+    }
+    if (got <= 0) {
+      if (got < 0) {
+        pass.read_failed = true;
+        in.setstate(std::ios::badbit);
+        return pass;
+      }
+      break;
+    }
+    const char* at = block.data();
+    const char* const end = at + got;
+    while (at < end) {
+      const auto* const line_end =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (line_end == nullptr) {
+        carried.append(at, end);
+        break;
+      }
+      std::string_view line(at, static_cast<std::size_t>(line_end - at));
+      if (!carried.empty()) {
+        carried.append(line);
+        line = carried;
+      }
+      if (!take(line, true)) return pass;
+      carried.clear();
+      at = line_end + 1;
+    }
+  }
+  in.setstate(std::ios::eofbit);
+  if (!carried.empty()) take(carried, false);
   return pass;
 }
 

@@ -160,6 +160,26 @@ enum class line_reading { entry, unknown_kind, damaged };
 /// blank). `entry` holds the entry when the result is line_reading::entry.
 [[nodiscard]] line_reading parse_entry(std::string_view line, journal_entry& entry);
 
+/// The first items of a line, found without reading any of them: a reader
+/// looks at a line's time, kind and first fields and reads the line in full
+/// (parse_entry) only when it wants it.
+struct line_head {
+  std::string_view time;
+  std::string_view user;
+  std::string_view terminal;
+  std::string_view kind;
+  std::string_view fields;  ///< the rest of the line: the kind's fields
+
+  /// The local date, YYYY-MM-DD, as the time starts with it.
+  [[nodiscard]] std::string_view date() const noexcept { return time.substr(0, 10); }
+  /// The kind's first field, empty when there is none.
+  [[nodiscard]] std::string_view first_field() const noexcept;
+};
+
+/// Finds the head of `line`; false when the line has not the four items
+/// before the fields, which no whole entry lacks.
+[[nodiscard]] bool read_head(std::string_view line, line_head& head) noexcept;
+
 /// How a pass over journal.txt ended.
 struct journal_pass {
   bool opened = false;   ///< the journal could be opened
@@ -167,13 +187,22 @@ struct journal_pass {
   std::int64_t entries = 0;
   std::int64_t unknown = 0;  ///< whole lines of a kind this code does not know
   std::int64_t damaged = 0;  ///< lines that did not read whole, a cut last line included
+  std::int64_t passed_over =
+      0;                     ///< lines the reader did not want, by their head: not read, not counted above
   bool read_failed = false;  ///< reading failed midway: later lines are unknown
+};
+
+/// A reader's choice of lines by their head: every line, unless it says otherwise.
+struct every_line {
+  constexpr bool operator()(const line_head& /*head*/) const noexcept { return true; }
 };
 
 namespace detail {
 /// Reads the lines of `in` from where it stands to its end, calling
 /// on_line(line, whole) for each; `whole` is false for a last line without
-/// its line feed. Stops when on_line returns false.
+/// its line feed. Empty lines are skipped. Stops when on_line returns false.
+/// Reads `in`'s buffer in large blocks: `in` is left at its end, with its
+/// bad bit set when reading failed.
 journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line);
 /// Opens `name` on `in` for a pass: false, with `pass` saying whether it is
 /// missing, when it could not be opened.
@@ -186,14 +215,28 @@ journal_pass for_each_line(std::istream& in, const std::function<bool(std::strin
 /// wants it to (a snapshot's length). Lines of an unknown kind, damaged lines
 /// and a cut last line are counted and skipped. A callback that returns bool
 /// stops the pass by returning false.
-template <typename F>
-journal_pass read_journal(std::istream& in, F&& on_entry) {
+///
+/// keep(const line_head&) chooses the lines to read by their head: a line it
+/// does not want is passed over unread, at the cost of finding its end. It
+/// sees only whole lines that have a head; the others are damaged.
+template <typename Keep, typename F>
+journal_pass read_journal(std::istream& in, Keep&& keep, F&& on_entry) {
   journal_entry entry;
+  line_head head;
   std::int64_t unknown = 0;
   std::int64_t damaged = 0;
   std::int64_t entries = 0;
+  std::int64_t passed_over = 0;
   journal_pass pass = detail::for_each_line(in, [&](std::string_view line, bool whole) {
-    const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
+    if (!whole || !read_head(line, head)) {
+      ++damaged;
+      return true;
+    }
+    if (!keep(std::as_const(head))) {
+      ++passed_over;
+      return true;
+    }
+    const line_reading read = parse_entry(line, entry);
     if (read == line_reading::unknown_kind) ++unknown;
     if (read == line_reading::damaged) ++damaged;
     if (read != line_reading::entry) return true;
@@ -208,7 +251,14 @@ journal_pass read_journal(std::istream& in, F&& on_entry) {
   pass.entries = entries;
   pass.unknown = unknown;
   pass.damaged = damaged;
+  pass.passed_over = passed_over;
   return pass;
+}
+
+/// As above, every line read.
+template <typename F>
+journal_pass read_journal(std::istream& in, F&& on_entry) {
+  return read_journal(in, every_line{}, std::forward<F>(on_entry));
 }
 
 /// As read_journal above, over journal.txt (or `name`) from its start.

@@ -15,6 +15,17 @@ snapshot::snapshot(std::string_view name, fs::file_changes changes)
       left_(opened_ ? file_.size() : 0) {
   regular_ = opened_ && left_ >= 0;
   if (left_ < 0) left_ = std::numeric_limits<std::int64_t>::max();
+  size_ = left_;
+}
+
+bool snapshot::rewind() {
+  setg(buffer_.data(), buffer_.data(), buffer_.data());
+  if (!file_.is_open() || !file_.rewind()) {
+    left_ = 0;
+    return false;
+  }
+  left_ = size_;
+  return true;
 }
 
 void snapshot::close() noexcept {

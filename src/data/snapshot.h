@@ -42,6 +42,10 @@ class snapshot : public std::streambuf {
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   /// Closes the file; the snapshot then reads as ended.
   void close() noexcept;
+  /// Starts the snapshot again from the file's start, up to the size noted,
+  /// for another pass over the same bytes: false when the file is closed or
+  /// could not be read from its start again.
+  [[nodiscard]] bool rewind();
 
  protected:
   int_type underflow() override;
@@ -61,6 +65,7 @@ class snapshot : public std::streambuf {
   /// Bytes of the snapshot not read yet. A file that is not a regular one
   /// (a directory of that name) has no size; it is read to its end or error.
   std::int64_t left_;
+  std::int64_t size_ = 0;  ///< left_ before the first read
   std::array<char, 4096> buffer_{};
 };
 

@@ -30,9 +30,47 @@ std::string_view date_of(const data::journal_entry& e) {
   return std::string_view(e.time).substr(0, date_length);
 }
 
-bool admits(const journal_filter& filter, const data::journal_entry& e) {
-  const std::string_view date = date_of(e);
+bool admits(const journal_filter& filter, std::string_view date) {
   return (!filter.from || date >= *filter.from) && (!filter.to || date <= *filter.to);
+}
+
+bool admits(const journal_filter& filter, const data::journal_entry& e) { return admits(filter, date_of(e)); }
+
+// --- lines found by their head ---------------------------------------------
+// A report reads in full only the lines it may keep: these look at a line's
+// head, and are true for every line the report keeps (and perhaps a few it
+// then leaves out once read).
+
+/// The kinds whose first field is a receipt number: a checkout takes it, the
+/// others name a number taken earlier and change how that receipt reads.
+constexpr std::array<std::string_view, 2> receipt_kinds{data::checkout_entry::kind, data::void_entry::kind};
+
+bool names_a_receipt(const data::line_head& head) {
+  return std::find(receipt_kinds.begin(), receipt_kinds.end(), head.kind) != receipt_kinds.end();
+}
+
+/// The receipt number of a line of one of receipt_kinds, as its first field reads.
+std::optional<std::int32_t> receipt_of(const data::line_head& head) {
+  std::int32_t number = 0;
+  if (!names_a_receipt(head) || !data::parse_field(head.first_field(), number)) return std::nullopt;
+  return number;
+}
+
+/// True when the line may be about `room` (see about_room): a booking or a
+/// checkout with a field that reads as the room's number.
+bool may_name_room(const data::line_head& head, std::int32_t room) {
+  if (head.kind != data::booking_entry::kind && head.kind != data::checkout_entry::kind) return false;
+  // Any text that reads as the number holds its digits: most lines are
+  // passed over by that search alone.
+  const std::string digits = std::to_string(room < 0 ? -std::int64_t{room} : std::int64_t{room});
+  if (head.fields.find(digits) == std::string_view::npos) return false;
+  std::size_t pos = 0;
+  for (std::string_view item = data::detail::next_item(head.fields, pos); !item.empty();
+       item = data::detail::next_item(head.fields, pos)) {
+    std::int32_t number = 0;
+    if (data::parse_field(item, number) && number == room) return true;
+  }
+  return false;
 }
 
 /// The room numbers of a checkout, separated by blanks.
@@ -103,12 +141,14 @@ std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, fo
 
 /// Every receipt number the journal took on the filter's dates, in number
 /// order: a voided checkout stays a checkout marked void; a number voided
-/// without a checkout is a line of its own.
+/// without a checkout is a line of its own. This form holds them all; the
+/// receipts report uses it only for a journal whose checkouts are out of
+/// number order (see for_each_receipt).
 std::vector<receipt_line> receipt_lines(data::snapshot& journal, const journal_filter& filter,
                                         data::journal_pass& pass) {
   std::map<std::int32_t, receipt_line> by_number;
   std::set<std::int32_t> voided;
-  pass = read_entries(journal, [&](const data::journal_entry& e) {
+  pass = read_entries(journal, names_a_receipt, [&](const data::journal_entry& e) {
     if (const auto* v = std::get_if<data::void_entry>(&e.body)) {
       voided.insert(v->receipt);
       if (admits(filter, e)) by_number.try_emplace(v->receipt, receipt_line{e, true});
@@ -124,6 +164,64 @@ std::vector<receipt_line> receipt_lines(data::snapshot& journal, const journal_f
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+/// What a first pass learns of the receipt numbers: which are void, the
+/// lines of numbers voided on the filter's dates, and whether the checkouts
+/// on those dates come in rising number order, as this program writes them.
+struct receipt_index {
+  std::set<std::int32_t> voided;                          // over the whole journal
+  std::map<std::int32_t, data::journal_entry> void_rows;  // the first on the dates, of each number
+  bool in_order = true;
+};
+
+/// The same receipts as receipt_lines, handed to on_receipt(const
+/// receipt_line&) one by one in number order, in two passes: the first
+/// reads only the void lines, the second only the checkouts on the dates.
+/// Holds only the void numbers, not the receipts.
+template <typename F>
+data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filter& filter, F&& on_receipt) {
+  receipt_index index;
+  std::optional<std::int32_t> last_checkout;
+  const auto first_pass = [&](const data::line_head& head) {
+    if (head.kind == data::void_entry::kind) return true;
+    if (head.kind != data::checkout_entry::kind || !admits(filter, head.date())) return false;
+    // A line that does not read is no checkout; one that does reads this number.
+    if (const auto number = receipt_of(head)) {
+      if (last_checkout && *number <= *last_checkout) index.in_order = false;
+      last_checkout = number;
+    }
+    return false;
+  };
+  data::journal_pass pass = read_entries(journal, first_pass, [&](const data::journal_entry& e) {
+    const std::int32_t number = std::get<data::void_entry>(e.body).receipt;
+    index.voided.insert(number);
+    if (admits(filter, e)) index.void_rows.try_emplace(number, e);
+  });
+  if (pass.read_failed) return pass;
+  if (!index.in_order) {
+    for (const receipt_line& r : receipt_lines(journal, filter, pass)) on_receipt(r);
+    return pass;
+  }
+  // The void numbers that had no checkout on the dates come between the checkouts.
+  const auto void_rows_before = [&](std::optional<std::int32_t> number) {
+    auto row = index.void_rows.begin();
+    for (; row != index.void_rows.end() && (!number || row->first < *number); ++row) {
+      on_receipt(receipt_line{std::move(row->second), true});
+    }
+    index.void_rows.erase(index.void_rows.begin(), row);
+  };
+  const auto second_pass = [&](const data::line_head& head) {
+    return head.kind == data::checkout_entry::kind && admits(filter, head.date());
+  };
+  pass = read_entries(journal, second_pass, [&](const data::journal_entry& e) {
+    const std::int32_t number = std::get<data::checkout_entry>(e.body).receipt;
+    void_rows_before(number);
+    index.void_rows.erase(number);
+    on_receipt(receipt_line{e, index.voided.contains(number)});
+  });
+  void_rows_before(std::nullopt);
+  return pass;
 }
 
 // --- the journal ------------------------------------------------------------
@@ -301,7 +399,10 @@ struct day_lines {
 
 day_lines gather_day(data::snapshot& journal, const std::string& date, data::journal_pass& pass) {
   day_lines day;
-  pass = read_entries(journal, [&](const data::journal_entry& e) {
+  const auto on_the_day = [&date](const data::line_head& head) {
+    return head.date() == date || head.kind == data::void_entry::kind;
+  };
+  pass = read_entries(journal, on_the_day, [&](const data::journal_entry& e) {
     if (const auto* v = std::get_if<data::void_entry>(&e.body)) day.voided.insert(v->receipt);
     if (date_of(e) != date) return;
     if (std::holds_alternative<data::booking_entry>(e.body)) day.bookings.add(e);
@@ -415,13 +516,12 @@ int receipts_report(const journal_filter& filter, form how, std::ostream& out, s
   command_files files;
   if (!journal_of(files, problems, err)) return problems.status;
   data::snapshot& journal = *files.journal;
-  data::journal_pass pass;
-  const std::vector<receipt_line> lines = receipt_lines(journal, filter, pass);
-  problems.journal(err, journal, pass);
   document doc(out, how);
   doc.begin_section("receipts", "Receipts", receipt_columns);
-  for (const receipt_line& r : lines) doc.row(receipt_cells(r, how));
+  const data::journal_pass pass =
+      for_each_receipt(journal, filter, [&](const receipt_line& r) { doc.row(receipt_cells(r, how)); });
   doc.finish();
+  problems.journal(err, journal, pass);
   return problems.status;
 }
 
@@ -432,7 +532,10 @@ int journal_report(const journal_filter& filter, form how, std::ostream& out, st
   data::snapshot& journal = *files.journal;
   document doc(out, how);
   doc.begin_section("journal", "Journal", journal_columns);
-  const data::journal_pass pass = read_entries(journal, [&](const data::journal_entry& e) {
+  const auto wanted = [&filter](const data::line_head& head) {
+    return admits(filter, head.date()) && (!filter.room || may_name_room(head, *filter.room));
+  };
+  const data::journal_pass pass = read_entries(journal, wanted, [&](const data::journal_entry& e) {
     if (!admits(filter, e) || (filter.room && !about_room(e.body, *filter.room))) return;
     entry_summary s = summary_of(e.body);
     const std::array<cell, journal_columns.size()> cells{e.time,     e.user,
@@ -569,18 +672,25 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
   command_files files;
   if (!journal_of(files, problems, err)) return problems.status;
   data::snapshot& journal = *files.journal;
-  const journal_filter all;
-  data::journal_pass pass;
-  const std::vector<receipt_line> lines = receipt_lines(journal, all, pass);
-  problems.journal(err, journal, pass);
-  const auto found = std::find_if(lines.begin(), lines.end(), [number](const receipt_line& r) {
-    return receipt_number(r.entry.body) == number;
+  // The receipt reads as its last checkout line, void when a line of another
+  // kind names its number, anywhere later: every line that names it is read,
+  // and no other.
+  std::optional<data::journal_entry> found;
+  bool voided = false;
+  const auto names_it = [number](const data::line_head& head) { return receipt_of(head) == number; };
+  const data::journal_pass pass = read_entries(journal, names_it, [&](const data::journal_entry& e) {
+    if (std::holds_alternative<data::checkout_entry>(e.body)) {
+      found = e;
+    } else {
+      voided = voided || std::holds_alternative<data::void_entry>(e.body);
+      if (!found) found = e;
+    }
   });
-  const auto* checkout =
-      found == lines.end() ? nullptr : std::get_if<data::checkout_entry>(&found->entry.body);
-  if (found == lines.end() || checkout == nullptr || found->voided) {
-    err << "hotel: receipt " << number << (found == lines.end() ? " is not in " : " is void in ")
-        << data::journal_file << '\n';
+  problems.journal(err, journal, pass);
+  const auto* checkout = found ? std::get_if<data::checkout_entry>(&found->body) : nullptr;
+  if (!found || checkout == nullptr || voided) {
+    err << "hotel: receipt " << number << (!found ? " is not in " : " is void in ") << data::journal_file
+        << '\n';
     return status_failed;
   }
   const auto header = data::read_receipt_header(data::receipt_header_file);
@@ -588,7 +698,7 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
     err << "hotel: " << data::receipt_header_file << " could not be read\n";
     return status_failed;
   }
-  print_receipt_text(*header, found->entry, *checkout, out);
+  print_receipt_text(*header, *found, *checkout, out);
   return problems.status;
 }
 

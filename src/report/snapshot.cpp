@@ -33,17 +33,25 @@ bool unreadable(const data::snapshot& file) noexcept {
   return file.opened() ? !file.regular() : !file.missing();
 }
 
-data::journal_pass read_entries(data::snapshot& journal,
+data::journal_pass read_entries(data::snapshot& journal, const line_choice& keep,
                                 const std::function<void(const data::journal_entry&)>& on_entry) {
   data::journal_pass pass;
   if (!journal.opened()) {
     pass.missing = journal.missing();
     return pass;
   }
+  if (!journal.rewind()) {
+    pass.opened = true;
+    pass.read_failed = true;
+    return pass;
+  }
   std::istream in(&journal);
-  pass = data::read_journal(in, on_entry);
-  journal.close();
-  return pass;
+  return data::read_journal(in, keep, on_entry);
+}
+
+data::journal_pass read_entries(data::snapshot& journal,
+                                const std::function<void(const data::journal_entry&)>& on_entry) {
+  return read_entries(journal, data::every_line{}, on_entry);
 }
 
 void read_problems::unreadable(std::ostream& err, const data::snapshot& file) {

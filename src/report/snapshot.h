@@ -39,9 +39,17 @@ struct command_files {
 /// or it is no regular file (a directory of that name).
 [[nodiscard]] bool unreadable(const data::snapshot& file) noexcept;
 
-/// Hands each whole entry of the journal's snapshot to `on_entry`, in journal
-/// order (see data::read_journal). Reads the journal once; a second call
-/// reads nothing.
+/// Which journal lines a report reads, chosen by their head: the others are
+/// passed over unread.
+using line_choice = std::function<bool(const data::line_head&)>;
+
+/// Hands each whole entry of the journal's snapshot that `keep` chooses to
+/// `on_entry`, in journal order (see data::read_journal). Each call reads the
+/// snapshot from its start: a report that needs a second pass calls again.
+data::journal_pass read_entries(data::snapshot& journal, const line_choice& keep,
+                                const std::function<void(const data::journal_entry&)>& on_entry);
+
+/// As above, every line read.
 data::journal_pass read_entries(data::snapshot& journal,
                                 const std::function<void(const data::journal_entry&)>& on_entry);
 
