@@ -1,17 +1,25 @@
-// `hotel report day` over a journal of a million lines against the floor of
-// that file: reading it with read(2) and splitting it into items, converting
-// nothing. The program run is the whole command: its start, the snapshot,
-// the pass over the journal and the report of one day.
+// The journal's reports run whole by the built program (its start, the
+// snapshot, the passes over the journal, the report to /dev/null) over
+// journals of 10k, 100k and 1M lines, each against floors run in the same
+// process: cat of the journal to /dev/null, and an awk program that does the
+// same filtering over the same file. Each report's peak resident memory is
+// kept as a counter, to compare across the sizes.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bench_files.h"
 #include "data/files.h"
@@ -22,9 +30,12 @@
 
 namespace {
 
+constexpr std::array<std::int64_t, 3> journal_sizes{10'000, 100'000, 1'000'000};
+
 /// The folder of a journal of `lines` lines, written on first use.
 const std::string& journal_folder(std::int64_t lines) {
-  static std::string folder;
+  static std::map<std::int64_t, std::string> folders;
+  std::string& folder = folders[lines];
   if (folder.empty()) {
     folder = "journal-" + std::to_string(lines);
     std::filesystem::create_directories(folder);
@@ -34,44 +45,103 @@ const std::string& journal_folder(std::int64_t lines) {
   return folder;
 }
 
-void journal_floor(benchmark::State& state, std::int64_t lines) {
-  const std::string name = journal_folder(lines) + "/" + std::string(data::journal_file);
-  for (auto _ : state) {
-    const bench::split_count count = bench::split_items(name);
-    benchmark::DoNotOptimize(count);
-    if (count.items == 0) return state.SkipWithError("the journal holds no item");
-  }
-}
+/// How a run of a program ended: true for status 0, with its peak resident set.
+struct run_end {
+  bool ok = false;
+  std::int64_t peak_kib = 0;
+};
 
-/// Runs `hotel report day DATE` in `folder`, its output to /dev/null; true
-/// when it ended with status 0.
-bool report_day(const std::string& folder, const std::string& date) {
-  std::string program = HOTEL_BINARY;
-  std::string report = "report";
-  std::string day = "day";
-  std::string when = date;
-  char* argv[] = {program.data(), report.data(), day.data(), when.data(), nullptr};
+/// Runs `words` (a program and its arguments) in `folder`, its output to
+/// /dev/null.
+run_end run_in(const std::string& folder, std::vector<std::string> words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
-  if (pid < 0) return false;
+  if (pid < 0) return {};
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     if (null < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 ||
         ::dup2(null, 2) < 0) {
       ::_exit(126);
     }
-    ::execv(argv[0], argv);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rusage usage{};
+  const bool ended = ::wait4(pid, &status, 0, &usage) == pid;
+  return {ended && WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
 }
 
-void day_report(benchmark::State& state, std::int64_t lines) {
-  const std::string& folder = journal_folder(lines);
-  const std::string date = bench::journal_date(lines - 1);
-  for (auto _ : state) {
-    if (!report_day(folder, date)) return state.SkipWithError("the report did not end with status 0");
+/// A middle line's date, room and receipt number: what each report looks for.
+struct wanted {
+  std::string date;
+  std::string room;
+  std::string receipt;
+};
+
+wanted middle_of(std::int64_t lines) {
+  const std::int64_t middle = lines / 2 / 6 * 6;  // a booking line: its room is booked once
+  const data::journal_entry booking = bench::journal_sample(middle);
+  return {bench::journal_date(middle), std::to_string(std::get<data::booking_entry>(booking.body).guest.room),
+          std::to_string(1 + middle / 6)};
+}
+
+/// Each measured command and its floor, the same filtering in awk.
+enum class report_kind { receipts, day, room, receipt };
+
+std::vector<std::string> program_words(report_kind kind, const wanted& w) {
+  switch (kind) {
+    case report_kind::receipts:
+      return {HOTEL_BINARY, "report", "receipts"};
+    case report_kind::day:
+      return {HOTEL_BINARY, "report", "day", w.date};
+    case report_kind::room:
+      return {HOTEL_BINARY, "report", "journal", "--room", w.room};
+    default:
+      return {HOTEL_BINARY, "receipt", w.receipt};
   }
+}
+
+std::vector<std::string> awk_words(report_kind kind, const wanted& w) {
+  const std::string file(data::journal_file);
+  switch (kind) {
+    case report_kind::receipts:
+      return {"awk", R"($4 == "checkout" || $4 == "void" { print $5, $1, $2, $NF })", file};
+    case report_kind::day:
+      return {"awk", "-v", "d=" + w.date, R"(substr($1, 1, 10) == d { print })", file};
+    case report_kind::room:
+      return {"awk", "-v", "r=" + w.room,
+              R"($4 == "booking" || $4 == "checkout" { for (i = 5; i <= NF; i++) if ($i == r) { print; next } })",
+              file};
+    default:
+      return {"awk", "-v", "n=" + w.receipt, R"(($4 == "checkout" || $4 == "void") && $5 == n { print })", file};
+  }
+}
+
+void measure(benchmark::State& state, const std::vector<std::string>& words, std::int64_t lines) {
+  const std::string& folder = journal_folder(lines);
+  std::int64_t peak = 0;
+  for (auto _ : state) {
+    const run_end end = run_in(folder, words);
+    if (!end.ok) return state.SkipWithError("the command did not end with status 0");
+    peak = std::max(peak, end.peak_kib);
+  }
+  state.counters["peak_kib"] = static_cast<double>(peak);
+}
+
+void command(benchmark::State& state, report_kind kind, std::int64_t lines) {
+  measure(state, program_words(kind, middle_of(lines)), lines);
+}
+
+void awk_floor(benchmark::State& state, report_kind kind, std::int64_t lines) {
+  measure(state, awk_words(kind, middle_of(lines)), lines);
+}
+
+void cat_floor(benchmark::State& state, std::int64_t lines) {
+  measure(state, {"cat", std::string(data::journal_file)}, lines);
 }
 
 }  // namespace
@@ -79,13 +149,28 @@ void day_report(benchmark::State& state, std::int64_t lines) {
 namespace bench {
 
 void register_report_benchmarks() {
-  const std::string suffix = "journal/" + std::to_string(many_journal_lines);
-  benchmark::RegisterBenchmark(("report_floor/" + suffix).c_str(), journal_floor, many_journal_lines)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark(("report_day/" + suffix).c_str(), day_report, many_journal_lines)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  const std::array<std::pair<const char*, report_kind>, 4> kinds{{{"receipts", report_kind::receipts},
+                                                                  {"day", report_kind::day},
+                                                                  {"room", report_kind::room},
+                                                                  {"receipt", report_kind::receipt}}};
+  const auto name = [](std::string_view measured, std::string_view kind, std::int64_t lines) {
+    std::string text(measured);
+    text.append("/").append(kind).append("/").append(std::to_string(lines));
+    return text;
+  };
+  for (const std::int64_t lines : journal_sizes) {
+    for (const auto& [kind_name, kind] : kinds) {
+      benchmark::RegisterBenchmark(name("report_run", kind_name, lines).c_str(), command, kind, lines)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(name("report_awk", kind_name, lines).c_str(), awk_floor, kind, lines)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark(name("report_cat", "all", lines).c_str(), cat_floor, lines)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
 }
 
 }  // namespace bench
