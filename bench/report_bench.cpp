@@ -113,11 +113,13 @@ std::vector<std::string> awk_words(report_kind kind, const wanted& w) {
     case report_kind::day:
       return {"awk", "-v", "d=" + w.date, R"(substr($1, 1, 10) == d { print })", file};
     case report_kind::room:
-      return {"awk", "-v", "r=" + w.room,
-              R"($4 == "booking" || $4 == "checkout" { for (i = 5; i <= NF; i++) if ($i == r) { print; next } })",
-              file};
+      return {
+          "awk", "-v", "r=" + w.room,
+          R"($4 == "booking" || $4 == "checkout" { for (i = 5; i <= NF; i++) if ($i == r) { print; next } })",
+          file};
     default:
-      return {"awk", "-v", "n=" + w.receipt, R"(($4 == "checkout" || $4 == "void") && $5 == n { print })", file};
+      return {"awk", "-v", "n=" + w.receipt, R"(($4 == "checkout" || $4 == "void") && $5 == n { print })",
+              file};
   }
 }
 

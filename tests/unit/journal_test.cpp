@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,49 @@ TEST_F(journal_file, ReceiptHeaderLinesAsTheOwnerTypedThem) {
   EXPECT_EQ(data::read_receipt_header("receipt-header.txt")->front().size(), data::max_header_line_length);
   write_file("receipt-header.txt", std::string(data::max_header_line_length, 'x'));
   EXPECT_EQ(data::read_receipt_header("receipt-header.txt")->front().size(), data::max_header_line_length);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines found in blocks: one that runs over a block's end reads whole, a cut
+// last line is damaged, and a reader's choice by head leaves the rest unread.
+TEST(JournalReading, LinesAcrossBlocksAndChosenByHead) {
+  const std::string booking = "2026-12-24T09:00:00+01:00 ann pts/1 booking 101 Ann Lee Rome 555 S 150 3\n";
+  const std::string salon = "2026-12-24T09:30:00+01:00 ann pts/1 salon 3 100 12/05\n";
+  std::string text;
+  std::int64_t lines = 0;
+  while (text.size() < (std::size_t{1} << 17) + 100) {
+    text += lines % 2 == 0 ? booking : salon;
+    ++lines;
+  }
+  text += "2026-12-24T10:00:00+01:00 ann pts/1 salon 3 1";  // cut short
+  std::istringstream in(text);
+  std::int64_t salons = 0;
+  const data::journal_pass pass = data::read_journal(
+      in, [](const data::line_head& head) { return head.kind == "salon"; },
+      [&](const data::journal_entry& e) {
+        EXPECT_EQ(std::get<data::salon_entry>(e.body).party.date, "12/05");
+        ++salons;
+      });
+  EXPECT_EQ(salons, lines / 2);
+  EXPECT_EQ(pass.entries, lines / 2);
+  EXPECT_EQ(pass.passed_over, lines - lines / 2);
+  EXPECT_EQ(pass.damaged, 1);
+  EXPECT_FALSE(pass.read_failed);
+}
+
+TEST(JournalReading, HeadOfALine) {
+  data::line_head head;
+  ASSERT_TRUE(data::read_head("2026-12-24T09:00:00+01:00  ann\tpts/1 void 7 ", head));
+  EXPECT_EQ(head.date(), "2026-12-24");
+  EXPECT_EQ(head.user, "ann");
+  EXPECT_EQ(head.kind, "void");
+  EXPECT_EQ(head.first_field(), "7");
+  EXPECT_FALSE(data::read_head("2026-12-24T09:00:00+01:00 ann pts/1", head));
+  ASSERT_TRUE(data::read_head("2026-12-24T09:00:00+01:00 ann pts/1 void", head));
+  EXPECT_EQ(head.first_field(), "");
 }
 
 }  // namespace

@@ -73,6 +73,29 @@ TEST_F(snapshot_test, ReadsUpToTheNotedSizeAndNotOneBytePast) {
   }
 }
 
+// A second pass over a snapshot reads the same bytes again, up to the noted
+// size and not past it, though the file grew in between; a closed one does
+// not start again.
+TEST_F(snapshot_test, ARewoundSnapshotReadsTheSameBytesAgain) {
+  write_file(shipping, "Taxi 100 1\n");
+  data::snapshot journal(data::shipping_file, data::fs::file_changes::appended);
+  const auto text_of = [&journal] {
+    std::istream in(&journal);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(text_of(), "Taxi 100 1\n");
+  {
+    std::ofstream more(shipping, std::ios::binary | std::ios::app);
+    more << "Taxi 100 2\n";
+  }
+  EXPECT_EQ(text_of(), "");
+  ASSERT_TRUE(journal.rewind());
+  EXPECT_EQ(text_of(), "Taxi 100 1\n");
+  journal.close();
+  EXPECT_FALSE(journal.rewind());
+  EXPECT_EQ(text_of(), "");
+}
+
 // A rewrite at another terminal renames a new file over the old name; the
 // file the snapshot has open keeps its old contents, and the rename must go
 // through while the snapshot is open.
