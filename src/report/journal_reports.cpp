@@ -466,10 +466,14 @@ std::string date_of_day(std::int64_t day) {
   const std::int64_t day_of_month = day_of_year - (153 * shifted_month + 2) / 5 + 1;
   const std::int64_t month = shifted_month + (shifted_month < 10 ? 3 : -9);
   const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  const auto two = [](std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   std::string text = std::to_string(year);
   if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
-  return text + '-' + two(month) + '-' + two(day_of_month);
+  for (const std::int64_t two_digits : {month, day_of_month}) {
+    text += '-';
+    text += static_cast<char>('0' + two_digits / 10);
+    text += static_cast<char>('0' + two_digits % 10);
+  }
+  return text;
 }
 
 std::string today() { return data::format_time(data::os::now()).substr(0, date_length); }
