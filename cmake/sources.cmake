@@ -11,7 +11,10 @@ set(hotel_portable_sources
   data/journalled_change.cpp
   data/record_io.cpp
   data/snapshot.cpp
+  data/text_fold.cpp
   report/backup.cpp
+  report/bookings.cpp
+  report/desk.cpp
   report/journal_reports.cpp
   report/reports.cpp
   report/snapshot.cpp

@@ -13,7 +13,7 @@ inline constexpr std::string_view shipping_file = "shipping.txt";
 inline constexpr std::string_view party_file = "party.txt";
 
 /// The journal of every change (journal.h): append only, never rewritten.
-/// It grows by 70 to 120 bytes a change and must be backed up with the data files.
+/// It grows by about 50 to 200 bytes a change and must be backed up with the data files.
 inline constexpr std::string_view journal_file = "journal.txt";
 
 /// The intent of a journalled change: written over in place before each

@@ -50,15 +50,6 @@ void append_item(std::string& line, const R& r) {
   append_items(line, fields(r));
 }
 
-/// A user or terminal name as one item.
-void append_name(std::string& line, std::string_view name) {
-  if (name.empty()) {
-    line.push_back('-');
-    return;
-  }
-  for (const char c : name) line.push_back(is_blank(c) ? '_' : c);
-}
-
 // ---- checking -----------------------------------------------------------------
 
 bool storable_item(std::int32_t v) { return storable_field(v); }
@@ -170,13 +161,20 @@ journal_entry entry_here(entry_body body) {
   return {std::move(origin.time), std::move(origin.user), std::move(origin.terminal), std::move(body)};
 }
 
+std::string journal_name(std::string_view name) {
+  if (name.empty()) return "-";
+  std::string item;
+  for (const char c : name) item.push_back(is_blank(c) ? '_' : c);
+  return item;
+}
+
 std::string format_entry(const journal_entry& entry) {
   std::string line;
   line += entry.time;
   line.push_back(' ');
-  append_name(line, entry.user);
+  line += journal_name(entry.user);
   line.push_back(' ');
-  append_name(line, entry.terminal);
+  line += journal_name(entry.terminal);
   line.push_back(' ');
   std::visit(
       [&line](const auto& e) {

@@ -145,6 +145,10 @@ struct entry_origin {
 /// A journal entry of `body` made here and now.
 [[nodiscard]] journal_entry entry_here(entry_body body);
 
+/// A user or terminal name as a line holds it: blanks become '_', an empty
+/// name "-".
+[[nodiscard]] std::string journal_name(std::string_view name);
+
 /// The line of `entry`, ended by a line feed. Blanks in the user or the
 /// terminal become '_', an empty one "-"; the body's words are written as
 /// they are, so they must be storable (is_storable).

@@ -28,6 +28,8 @@ constexpr std::array<std::string_view, 7> backed_up{
 constexpr std::string_view folder_prefix = "hotel-";
 constexpr std::string_view partial_suffix = ".partial";
 constexpr int status_failed = 1;
+/// More backups than this in one second is a loop gone wrong, not a clerk.
+constexpr int most_in_a_second = 100;
 
 /// YYYY-MM-DD-HHMMSS.
 std::string stamp(const data::os::local_time& t) {
@@ -87,11 +89,19 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
     return status_failed;
   };
   if (!data::fs::is_folder(folder)) return failed("no such folder:", folder);
-  const std::string name = std::string(folder_prefix) + stamp(data::os::now());
-  const std::string target = joined(folder, name);
-  if (data::fs::may_exist(target)) return failed("the backup is there already:", target);
+  // A second backup in the same second gets a suffix of its own: -2, -3 ...
+  const std::string name = joined(folder, std::string(folder_prefix) + stamp(data::os::now()));
+  std::string target = name;
+  for (int copy = 2; data::fs::may_exist(target) || data::fs::may_exist(target + std::string(partial_suffix));
+       ++copy) {
+    if (copy > most_in_a_second) return failed("the backup is there already:", target);
+    target = name + '-' + std::to_string(copy);
+  }
   partial_folder partial(target + std::string(partial_suffix));
-  if (!data::fs::make_folder(partial.path())) return failed("could not make the folder", partial.path());
+  if (!data::fs::make_folder(partial.path())) {
+    partial.keep();  // not this run's folder: another backup may have just made it
+    return failed("could not make the folder", partial.path());
+  }
   {
     const data::folder_lock lock(data::lock_mode::shared, waiting_notice(err));
     if (!lock.held()) return failed("the folder lock could not be taken:", std::string(data::lock_file));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -463,15 +464,17 @@ constexpr std::array<amount_line, 5> amount_lines{{
 
 constexpr int receipt_decimals = 2;
 
-void print_receipt_text(const std::vector<std::string>& header, const data::journal_entry& e,
-                        const data::checkout_entry& c, std::ostream& out) {
-  for (const std::string& line : header) out << shown_text(line) << '\n';
-  if (!header.empty()) out << '\n';
-  document doc(out, form::text);
-  doc.begin_section("rooms",
-                    std::string(receipt_title) + std::to_string(c.receipt) + "   " + e.time + "   " +
-                        shown_text(e.user) + ' ' + shown_text(e.terminal),
-                    receipt_room_columns);
+constexpr std::array<column, 6> bill_amount_columns{{
+    {"sub_total", "Sub total", kind::amount, 10},
+    {"discount", "Discount", kind::amount, 10},
+    {"tax", "Tax", kind::amount, 10},
+    {"service_tax", "Serv. tax", kind::amount, 10},
+    {"total", "Total", kind::amount, 10},
+    {"paid", "Paid", kind::word, 4},
+}};
+
+void write_bill_rooms(document& doc, std::string_view title, const data::checkout_entry& c) {
+  doc.begin_section("rooms", title, receipt_room_columns);
   for (const data::guest_record& g : c.rooms) {
     const std::array<cell, receipt_room_columns.size()> cells{
         std::int64_t{g.room},     g.first_name,     g.family_name,
@@ -479,11 +482,37 @@ void print_receipt_text(const std::vector<std::string>& header, const data::jour
         g.charge_per_day * g.days};
     doc.row(cells);
   }
+}
+
+void print_receipt_text(const std::vector<std::string>& header, std::string_view title,
+                        const data::checkout_entry& c, std::ostream& out) {
+  for (const std::string& line : header) out << shown_text(line) << '\n';
+  if (!header.empty()) out << '\n';
+  document doc(out, form::text);
+  write_bill_rooms(doc, title, c);
   doc.note("");
   for (const amount_line& a : amount_lines) {
     doc.note(std::string(a.label) + fixed_real(c.*(a.amount), receipt_decimals));
   }
   doc.finish();
+}
+
+/// The title line of a receipt: its number, time, user and terminal.
+std::string receipt_heading(const data::journal_entry& e, const data::checkout_entry& c) {
+  return std::string(receipt_title) + std::to_string(c.receipt) + "   " + e.time + "   " +
+         shown_text(e.user) + ' ' + shown_text(e.terminal);
+}
+
+/// Prints a receipt found in the journal: 1 when it is none or void.
+int print_found(const std::optional<data::journal_entry>& found, bool voided, std::int32_t number,
+                std::ostream& out, std::ostream& err) {
+  const auto* checkout = found ? std::get_if<data::checkout_entry>(&found->body) : nullptr;
+  if (!found || checkout == nullptr || voided) {
+    err << "hotel: receipt " << number << (!found ? " is not in " : " is void in ") << data::journal_file
+        << '\n';
+    return status_failed;
+  }
+  return write_bill(receipt_heading(*found, *checkout), *checkout, true, form::text, out, err);
 }
 
 }  // namespace
@@ -507,6 +536,44 @@ bool is_date(std::string_view text) {
   constexpr std::array<int, 12> days_in{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int last = days_in[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
   return day <= last;
+}
+
+std::optional<std::int64_t> day_number(std::string_view date) {
+  if (!is_date(date)) return std::nullopt;
+  const auto field = [date](std::size_t at, std::size_t length) {
+    std::int64_t v = 0;
+    for (const char c : date.substr(at, length)) v = v * 10 + (c - '0');
+    return v;
+  };
+  // Days from civil dates, counted in eras of 400 years that start on 1 March.
+  const std::int64_t month = field(5, 2);
+  const std::int64_t year = field(0, 4) - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;
+  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + field(8, 2) - 1;
+  const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+std::string date_of_day(std::int64_t day) {
+  const std::int64_t z = day + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t day_of_era = z - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;
+  const std::int64_t day_of_month = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+  const std::int64_t month = shifted_month + (shifted_month < 10 ? 3 : -9);
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  std::string text = std::to_string(year);
+  if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+  for (const std::int64_t two_digits : {month, day_of_month}) {
+    text += '-';
+    text += static_cast<char>('0' + two_digits / 10);
+    text += static_cast<char>('0' + two_digits % 10);
+  }
+  return text;
 }
 
 std::string today() { return data::format_time(data::os::now()).substr(0, date_length); }
@@ -687,19 +754,59 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
     }
   });
   problems.journal(err, journal, pass);
-  const auto* checkout = found ? std::get_if<data::checkout_entry>(&found->body) : nullptr;
-  if (!found || checkout == nullptr || voided) {
-    err << "hotel: receipt " << number << (!found ? " is not in " : " is void in ") << data::journal_file
-        << '\n';
-    return status_failed;
+  const int printed = print_found(found, voided, number, out, err);
+  return printed != 0 ? printed : problems.status;
+}
+
+int print_last_receipt(std::ostream& out, std::ostream& err) {
+  read_problems problems;
+  command_files files;
+  if (!journal_of(files, problems, err)) return problems.status;
+  data::snapshot& journal = *files.journal;
+  const std::string here = data::journal_name(data::os::terminal_name());
+  // In number order: the newest printable one of each kind wins.
+  std::optional<data::journal_entry> newest_here;
+  std::optional<data::journal_entry> newest_any;
+  const journal_filter all;
+  const data::journal_pass pass = for_each_receipt(journal, all, [&](const receipt_line& r) {
+    if (r.voided || !std::holds_alternative<data::checkout_entry>(r.entry.body)) return;
+    if (r.entry.terminal == here) newest_here = r.entry;
+    newest_any = r.entry;
+  });
+  problems.journal(err, journal, pass);
+  if (!newest_here) {
+    if (!newest_any) {
+      err << "hotel: " << data::journal_file << " holds no receipt that can be printed\n";
+      return status_failed;
+    }
+    err << "hotel: this terminal (" << shown_text(here)
+        << ") took no receipt; the newest of any terminal is receipt " << receipt_number(newest_any->body)
+        << ", taken at " << shown_text(newest_any->terminal) << '\n';
+    newest_here = std::move(newest_any);
   }
-  const auto header = data::read_receipt_header(data::receipt_header_file);
-  if (!header) {
-    err << "hotel: " << data::receipt_header_file << " could not be read\n";
-    return status_failed;
+  const int printed = print_found(newest_here, false, receipt_number(newest_here->body), out, err);
+  return printed != 0 ? printed : problems.status;
+}
+
+int write_bill(std::string_view title, const data::checkout_entry& bill, bool paid, form how,
+               std::ostream& out, std::ostream& err) {
+  if (how == form::text) {
+    const auto header = data::read_receipt_header(data::receipt_header_file);
+    if (!header) {
+      err << "hotel: " << data::receipt_header_file << " could not be read\n";
+      return status_failed;
+    }
+    print_receipt_text(*header, title, bill, out);
+    return 0;
   }
-  print_receipt_text(*header, *found, *checkout, out);
-  return problems.status;
+  document doc(out, how);
+  write_bill_rooms(doc, title, bill);
+  doc.begin_section("amounts", "Amounts", bill_amount_columns);
+  const std::array<cell, bill_amount_columns.size()> cells{bill.sub_total,   bill.discount, bill.tax,
+                                                           bill.service_tax, bill.total,    paid};
+  doc.row(cells);
+  doc.finish();
+  return 0;
 }
 
 }  // namespace report

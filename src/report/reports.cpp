@@ -13,6 +13,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/room_types.h"
+#include "report/bookings.h"
 #include "report/branch_fees.h"
 #include "report/snapshot.h"
 
@@ -20,7 +21,7 @@ namespace report {
 
 namespace {
 
-constexpr std::array<column, 11> room_columns{{
+constexpr std::array<column, 13> room_columns{{
     {"room", "Room", kind::count, 4},
     {"first_name", "First", kind::word, 10},
     {"family_name", "Family", kind::word, 10},
@@ -32,6 +33,8 @@ constexpr std::array<column, 11> room_columns{{
     {"stay_total", "Stay", kind::amount, 10},
     {"booked_at", "booked", kind::word, 0, true},
     {"booked_by", "by", kind::word, 0, true},
+    {"arrived", "arrived", kind::word, 0, true},
+    {"due_out", "due out", kind::word, 0, true},
 }};
 
 constexpr std::array<column, 4> room_type_columns{{
@@ -83,12 +86,6 @@ bool snapshot_of(std::string_view name, bool with_journal, command_files& files,
   return true;
 }
 
-/// When and by whom a room was booked: its last booking line.
-struct booked {
-  cell at;
-  cell by;
-};
-
 }  // namespace
 
 int rooms_report(form how, std::ostream& out, std::ostream& err) {
@@ -101,26 +98,15 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
   problems.passed(err, *files.file, walk);
   std::stable_sort(guests.begin(), guests.end(),
                    [](const data::guest_record& a, const data::guest_record& b) { return a.room < b.room; });
-  // The last booking line of each room booked now that holds its record as
-  // stored: an earlier stay in the same room is another guest's.
-  std::vector<booked> booking(guests.size());
-  const data::journal_pass pass = read_entries(*files.journal, [&](const data::journal_entry& e) {
-    const auto* b = std::get_if<data::booking_entry>(&e.body);
-    if (b == nullptr) return;
-    const auto found =
-        std::lower_bound(guests.begin(), guests.end(), b->guest.room,
-                         [](const data::guest_record& g, std::int32_t room) { return g.room < room; });
-    for (auto at = found; at != guests.end() && at->room == b->guest.room; ++at) {
-      if (data::format_record(*at) != data::format_record(b->guest)) continue;
-      booking[static_cast<std::size_t>(at - guests.begin())] = {e.time, e.user};
-    }
-  });
+  data::journal_pass pass;
+  const auto booking = booking_lines(*files.journal, guests, pass);
   problems.journal(err, *files.journal, pass);
 
   document doc(out, how);
   doc.begin_section("rooms", "Rooms booked now", room_columns);
   for (std::size_t at = 0; at < guests.size(); ++at) {
     const data::guest_record& g = guests[at];
+    const stay_dates dates(booking[at], g.days);
     const std::array<cell, room_columns.size()> cells{std::int64_t{g.room},
                                                       g.first_name,
                                                       g.family_name,
@@ -130,8 +116,10 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
                                                       g.charge_per_day,
                                                       std::int64_t{g.days},
                                                       g.charge_per_day * g.days,
-                                                      booking[at].at,
-                                                      booking[at].by};
+                                                      dates.booked_at,
+                                                      dates.booked_by,
+                                                      dates.arrived,
+                                                      dates.due_out};
     doc.row(cells);
   }
   doc.begin_section("types", "Rooms by type", room_type_columns);

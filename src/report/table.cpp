@@ -21,6 +21,7 @@ constexpr char separator = ' ';
 constexpr char rule_char = '-';
 constexpr std::string_view below_indent = "     ";
 constexpr std::string_view below_gap = "  ";
+constexpr std::size_t text_width = 80;
 
 /// A real that neither to_chars form can hold here is not a number of the
 /// files (they hold finite reals of at most a few hundred digits).
@@ -141,15 +142,23 @@ void document::row(std::span<const cell> cells) {
   std::string line;
   switch (how_) {
     case form::text: {
+      // The values below the row, on as many lines as keep to 80 columns.
+      std::string below_lines;
       std::string below = std::string(below_indent);
       bool first = true;
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         const column& c = columns_[at];
         if (c.below) {
-          if (below.size() > below_indent.size()) below += below_gap;
-          below += c.heading;
-          below += ' ';
-          below += text_of(cells[at]);
+          const std::string item = std::string(c.heading) + ' ' + text_of(cells[at]);
+          if (below.size() > below_indent.size()) {
+            if (below.size() + below_gap.size() + item.size() > text_width) {
+              below_lines += below + '\n';
+              below = below_indent;
+            } else {
+              below += below_gap;
+            }
+          }
+          below += item;
           continue;
         }
         if (!first) line += separator;
@@ -158,7 +167,8 @@ void document::row(std::span<const cell> cells) {
       }
       trim_right(line);
       out_ << line << '\n';
-      if (below.size() > below_indent.size()) out_ << below << '\n';
+      if (below.size() > below_indent.size()) below_lines += below + '\n';
+      out_ << below_lines;
       break;
     }
     case form::csv:

@@ -199,10 +199,7 @@ const tier& tier_of(double sub_total) {
   return found != tiers.end() ? *found : tiers.back();
 }
 
-/// The five amounts of a bill, each the sub total times its factor.
-struct amounts {
-  double sub_total, discount, tax, service_tax, total;
-};
+using amounts = bill_amounts;
 
 amounts amounts_of(double sub_total) {
   const tier& t = tier_of(sub_total);
@@ -318,6 +315,8 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
 }
 
 }  // namespace
+
+bill_amounts bill_amounts_of(double sub_total) { return amounts_of(sub_total); }
 
 bool bill_amounts_finite(double sub_total) {
   const amounts a = amounts_of(sub_total);

@@ -1,13 +1,17 @@
 #include "shell/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "report/backup.h"
+#include "report/desk.h"
 #include "report/journal_reports.h"
 #include "report/reports.h"
 #include "report/table.h"
@@ -78,10 +82,14 @@ struct command_about {
 };
 
 constexpr command_about day_about{"report day [DATE]", "the day's end (default today)"};
+constexpr command_about departures_about{"report departures [DATE]",
+                                         "rooms due out on DATE (default today) or before"};
 constexpr command_about receipts_about{"report receipts [--from DATE] [--to DATE]", "every receipt"};
 constexpr command_about journal_about{"report journal [--from DATE] [--to DATE] [--room N]",
                                       "the journal as a table"};
-constexpr command_about receipt_about{"receipt N", "receipt N as plain text, to print again"};
+constexpr command_about receipt_about{"receipt N | last", "receipt N, or the newest taken here, to print"};
+constexpr command_about bill_about{"bill ROOM...", "what the rooms would owe now, not paid"};
+constexpr command_about find_about{"find TEXT", "the booked rooms whose guest matches TEXT"};
 constexpr command_about backup_about{"backup DIR", "copy every data file into a new folder in DIR"};
 
 constexpr std::size_t about_column = 24;
@@ -118,19 +126,59 @@ std::string usage() {
   for (const report_command& c : report_commands) {
     usage_line(text, "report " + std::string(c.name), c.about);
   }
-  for (const command_about& c : {day_about, receipts_about, journal_about}) {
+  for (const command_about& c : {day_about, departures_about, receipts_about, journal_about}) {
     usage_line(text, c.synopsis, c.about);
   }
   for (const plain_command& c : plain_commands) usage_line(text, c.name, c.about);
-  for (const command_about& c : {receipt_about, backup_about}) usage_line(text, c.synopsis, c.about);
+  for (const command_about& c : {bill_about, find_about, receipt_about, backup_about}) {
+    usage_line(text, c.synopsis, c.about);
+  }
   text += usage_tail;
   return text;
 }
 
 int usage_error(std::ostream& err, std::string_view what) {
-  err << "hotel: " << what << '\n' << usage();
+  err << "hotel: " << what << '\n' << "Try 'hotel --help'.\n";
   err.flush();
   return status_usage_error;
+}
+
+/// False when --from is later than --to: a range of no day at all.
+bool in_order(const report::journal_filter& filter) {
+  return !filter.from || !filter.to || *filter.from <= *filter.to;
+}
+
+int date_order_error(const report::journal_filter& filter, std::ostream& err) {
+  return usage_error(err, "--from " + *filter.from + " is later than --to " + *filter.to);
+}
+
+constexpr std::string_view last_receipt_word = "last";
+
+/// `hotel receipt N` or `hotel receipt last`. A word that is no number, and
+/// a number that no receipt can have, are a bad command line.
+int receipt_command(const std::string& word, std::ostream& out, std::ostream& err) {
+  if (word == last_receipt_word) return report::print_last_receipt(out, err);
+  const bool digits =
+      !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) return usage_error(err, "receipt takes a receipt number or last, not '" + word + "'");
+  std::int32_t number = 0;
+  const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (failed != std::errc() || number == 0) {
+    return usage_error(err, "there is no receipt " + word + ": receipts are numbered 1, 2, 3 and on");
+  }
+  return report::print_receipt(number, out, err);
+}
+
+/// `hotel bill ROOM...`: a room given twice is a bad command line, as the
+/// Bill screen asks again for a room already on the bill.
+int bill_command(const std::vector<std::int32_t>& rooms, report::form how, std::ostream& out,
+                 std::ostream& err) {
+  for (auto at = rooms.begin(); at != rooms.end(); ++at) {
+    if (std::find(rooms.begin(), at, *at) != at) {
+      return usage_error(err, "room " + std::to_string(*at) + " is given twice");
+    }
+  }
+  return report::bill_report(rooms, how, out, err);
 }
 
 /// The --csv and --json flags of a report, which exclude each other.
@@ -190,13 +238,25 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   day_command->callback(
       [&] { chosen = [&] { return report::day_report(day, day_form.chosen(), out, err); }; });
 
+  form_flags departures_form;
+  std::string departures_day = report::today();
+  CLI::App* departures_command = report->add_subcommand("departures", std::string(departures_about.about));
+  departures_form.add_to(*departures_command);
+  departures_command->add_option("DATE", departures_day)->check(CLI::Validator(date_check, "DATE"));
+  departures_command->callback([&] {
+    chosen = [&] { return report::departures_report(departures_day, departures_form.chosen(), out, err); };
+  });
+
   form_flags receipts_form;
   report::journal_filter receipts_filter;
   CLI::App* receipts_command = report->add_subcommand("receipts", std::string(receipts_about.about));
   receipts_form.add_to(*receipts_command);
   add_date_range(*receipts_command, receipts_filter);
   receipts_command->callback([&] {
-    chosen = [&] { return report::receipts_report(receipts_filter, receipts_form.chosen(), out, err); };
+    chosen = [&] {
+      if (!in_order(receipts_filter)) return date_order_error(receipts_filter, err);
+      return report::receipts_report(receipts_filter, receipts_form.chosen(), out, err);
+    };
   });
 
   form_flags journal_form;
@@ -206,13 +266,31 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   add_date_range(*journal_command, journal_filter);
   journal_command->add_option("--room", journal_filter.room, "only the lines about room N");
   journal_command->callback([&] {
-    chosen = [&] { return report::journal_report(journal_filter, journal_form.chosen(), out, err); };
+    chosen = [&] {
+      if (!in_order(journal_filter)) return date_order_error(journal_filter, err);
+      return report::journal_report(journal_filter, journal_form.chosen(), out, err);
+    };
   });
 
-  std::int32_t receipt_number = 0;
+  std::string receipt_word;
   CLI::App* receipt = app.add_subcommand("receipt", std::string(receipt_about.about));
-  receipt->add_option("N", receipt_number)->required()->check(CLI::PositiveNumber);
-  receipt->callback([&] { chosen = [&] { return report::print_receipt(receipt_number, out, err); }; });
+  receipt->add_option("N", receipt_word, "a receipt number, or last")->required();
+  receipt->callback([&] { chosen = [&] { return receipt_command(receipt_word, out, err); }; });
+
+  form_flags bill_form;
+  std::vector<std::int32_t> bill_rooms;
+  CLI::App* bill = app.add_subcommand("bill", std::string(bill_about.about));
+  bill_form.add_to(*bill);
+  bill->add_option("ROOM", bill_rooms, "the rooms on the bill")->required();
+  bill->callback([&] { chosen = [&] { return bill_command(bill_rooms, bill_form.chosen(), out, err); }; });
+
+  form_flags find_form;
+  std::string find_text;
+  CLI::App* find = app.add_subcommand("find", std::string(find_about.about));
+  find_form.add_to(*find);
+  find->add_option("TEXT", find_text, "what to look for")->required();
+  find->callback(
+      [&] { chosen = [&] { return report::find_report(find_text, find_form.chosen(), out, err); }; });
 
   std::string backup_folder;
   CLI::App* backup = app.add_subcommand("backup", std::string(backup_about.about));

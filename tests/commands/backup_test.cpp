@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -93,6 +94,30 @@ TEST_F(Backup, CopiesEveryDataFileIntoANewFolderAndRestoresTheSameFiles) {
     EXPECT_EQ(before.status, 0);
     EXPECT_EQ(after.out, before.out) << args[1];
   }
+}
+
+TEST_F(Backup, ASecondBackupInTheSameSecondGetsAFolderOfItsOwn) {
+  // The folders of this second and the next two are taken already, whole or
+  // partial, as two backups just before this one would leave them.
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::vector<std::string> taken;
+  for (int ahead = 0; ahead < 3; ++ahead) {
+    const std::time_t at = now + ahead;
+    std::tm local{};
+    localtime_r(&at, &local);
+    std::array<char, 32> name{};
+    ASSERT_GT(std::strftime(name.data(), name.size(), "hotel-%Y-%m-%d-%H%M%S", &local), 0U);
+    taken.emplace_back(name.data());
+    fs::create_directory(backups / taken.back());
+    fs::create_directory(backups / (taken.back() + "-2.partial"));
+  }
+  const auto result = run_in(data, {"backup", backups.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string made = fs::path(result.out.substr(0, result.out.size() - 1)).filename().string();
+  EXPECT_TRUE(std::find(taken.begin(), taken.end(), made.substr(0, made.size() - 2)) != taken.end()) << made;
+  EXPECT_TRUE(made.ends_with("-3")) << made << ": -2 is a backup under way";
+  EXPECT_EQ(read_all(backups / made / "information.txt"), seeded.front().second);
+  for (const std::string& name : taken) EXPECT_TRUE(fs::is_empty(backups / name)) << name;
 }
 
 TEST_F(Backup, OnlyTheFilesThatAreThereAreCopied) {

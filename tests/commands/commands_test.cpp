@@ -101,7 +101,8 @@ TEST_F(Commands, RoomsInEachForm) {
   const auto text = run({"report", "rooms"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find(" 205 Bo         =Kay       Oslo       666        D      200.50    2     401.00\n"
-                          "     booked 2026-12-24T09:00:00+01:00  by ann\n"),
+                          "     booked 2026-12-24T09:00:00+01:00  by ann  arrived 2026-12-24\n"
+                          "     due out 2026-12-26\n"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("D       200      1    199\n"), std::string::npos) << text.out;
@@ -111,18 +112,18 @@ TEST_F(Commands, RoomsInEachForm) {
     EXPECT_LE(end - start, 80U) << text.out.substr(start, end - start);
   }
 
-  EXPECT_EQ(
-      csv_rows({"report", "rooms", "--csv"}),
-      (rows{
-          {"room", "first_name", "family_name", "city", "telephone", "type", "charge_per_day", "days",
-           "stay_total", "booked_at", "booked_by"},
-          {"101", "Ann", "Lee", "Rome", "555", "S", "150", "3", "450", "2026-12-23T09:00:00+01:00", "ann"},
-          {"205", "Bo", "'=Kay", "Oslo", "666", "D", "200.5", "2", "401", "2026-12-24T09:00:00+01:00", "ann"},
-          {},
-          {"type", "rooms", "booked", "free"},
-          {"S", "100", "1", "99"},
-          {"D", "200", "1", "199"},
-          {"T", "100", "0", "100"}}));
+  EXPECT_EQ(csv_rows({"report", "rooms", "--csv"}),
+            (rows{{"room", "first_name", "family_name", "city", "telephone", "type", "charge_per_day", "days",
+                   "stay_total", "booked_at", "booked_by", "arrived", "due_out"},
+                  {"101", "Ann", "Lee", "Rome", "555", "S", "150", "3", "450", "2026-12-23T09:00:00+01:00",
+                   "ann", "2026-12-23", "2026-12-26"},
+                  {"205", "Bo", "'=Kay", "Oslo", "666", "D", "200.5", "2", "401", "2026-12-24T09:00:00+01:00",
+                   "ann", "2026-12-24", "2026-12-26"},
+                  {},
+                  {"type", "rooms", "booked", "free"},
+                  {"S", "100", "1", "99"},
+                  {"D", "200", "1", "199"},
+                  {"T", "100", "0", "100"}}));
 
   const json doc = json_of({"report", "rooms", "--json"});
   ASSERT_EQ(doc.at("rooms").size(), 2U);
@@ -306,14 +307,18 @@ void PrintTo(const command_line_case& c, std::ostream* out) { *out << c.name; }
 
 class CommandLines : public Commands, public ::testing::WithParamInterface<command_line_case> {};
 
-TEST_P(CommandLines, AreTakenOrRefusedWithTheUsage) {
+TEST_P(CommandLines, AreTakenOrRefusedInOneLine) {
   const auto& c = GetParam();
   const auto result = run(c.args);
   EXPECT_EQ(result.status, c.status) << result.err;
   if (c.status == 2) {
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with(c.err_starts)) << result.err;
-    EXPECT_NE(result.err.find("\nUsage: hotel [--help | --version]\n"), std::string::npos) << result.err;
+    // What is wrong on one line, then where to read more: never the whole usage.
+    const std::size_t first_end = result.err.find('\n');
+    ASSERT_NE(first_end, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(first_end + 1), "Try 'hotel --help'.\n") << result.err;
+    EXPECT_EQ(result.err.find("e+"), std::string::npos) << result.err;
   } else {
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out, "");
@@ -342,7 +347,32 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{"UnknownOption", {"report", "rooms", "--xml"}, 2, "hotel: "},
         command_line_case{"ExtraWord", {"report", "salon", "now"}, 2, "hotel: "},
         command_line_case{"FirstReceipt", {"receipt", "1"}, 0, ""},
-        command_line_case{"ReceiptZero", {"receipt", "0"}, 2, "hotel: "},
+        command_line_case{"ReceiptZero",
+                          {"receipt", "0"},
+                          2,
+                          "hotel: there is no receipt 0: receipts are numbered 1, 2, 3 and on\n"},
+        command_line_case{"ReceiptPastTheLargestNumber",
+                          {"receipt", "2147483648"},
+                          2,
+                          "hotel: there is no receipt 2147483648: receipts are numbered"},
+        command_line_case{"ReceiptNegative", {"receipt", "-1"}, 2, "hotel: "},
+        command_line_case{
+            "FromIsTo", {"report", "receipts", "--from", "2026-12-24", "--to", "2026-12-24"}, 0, ""},
+        command_line_case{"FromAfterTo",
+                          {"report", "journal", "--from", "2026-12-25", "--to", "2026-12-24"},
+                          2,
+                          "hotel: --from 2026-12-25 is later than --to 2026-12-24\n"},
+        command_line_case{"ReceiptsFromAfterTo",
+                          {"report", "receipts", "--from", "2026-12-24", "--to", "2026-12-23"},
+                          2,
+                          "hotel: --from 2026-12-24 is later than --to"},
+        command_line_case{"BillWithoutRoom", {"bill"}, 2, "hotel: "},
+        command_line_case{
+            "BillRoomTwice", {"bill", "101", "205", "101"}, 2, "hotel: room 101 is given twice\n"},
+        command_line_case{"BillRoomNotANumber", {"bill", "one"}, 2, "hotel: "},
+        command_line_case{"FindWithoutText", {"find"}, 2, "hotel: "},
+        command_line_case{
+            "DeparturesNoDate", {"report", "departures", "2026-02-29"}, 2, "hotel: DATE: not a date"},
         command_line_case{"ReceiptNotANumber", {"receipt", "one"}, 2, "hotel: "},
         command_line_case{"ReceiptWithoutNumber", {"receipt"}, 2, "hotel: "},
         command_line_case{"BackupWithoutFolder", {"backup"}, 2, "hotel: "},

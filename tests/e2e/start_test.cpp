@@ -140,14 +140,11 @@ TEST(CommandLine, VersionPrintsTheProjectVersion) {
   EXPECT_FALSE(run.left_files);
 }
 
-TEST(CommandLine, AnUnknownOptionPrintsTheUsageToTheErrorStream) {
+TEST(CommandLine, AnUnknownOptionSaysSoInOneLineAndWhereToReadMore) {
   const run_result run = run_with("--colour");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(
-      run.err.starts_with("hotel: unknown option '--colour'\nUsage: hotel [--help | --version]\n       hotel "
-                          "COMMAND [OPTIONS]\n"))
-      << run.err;
+  EXPECT_EQ(run.err, "hotel: unknown option '--colour'\nTry 'hotel --help'.\n");
   EXPECT_FALSE(run.left_files);
 }
 

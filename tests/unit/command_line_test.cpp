@@ -44,13 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Help", {"--help"}, 0, "Usage: hotel [--help | --version]\n       hotel COMMAND [OPTIONS]\n", ""},
         command_case{"Version", {"--version"}, 0, "hotel 9.8.7\n", ""},
         command_case{"HelpBeforeVersion", {"--version", "--help"}, 0, "Usage: hotel", ""},
-        command_case{"UnknownOption", {"--colour"}, 2, "", "hotel: unknown option '--colour'\nUsage: hotel"},
+        command_case{
+            "UnknownOption", {"--colour"}, 2, "", "hotel: unknown option '--colour'\nTry 'hotel --help'.\n"},
         command_case{"ShortHelpIsUnknown", {"-h"}, 2, "", "hotel: unknown option '-h'\n"},
         command_case{"AnArgument",
                      {"information.txt"},
                      2,
                      "",
-                     "hotel: unexpected argument 'information.txt'\nUsage: hotel"},
+                     "hotel: unexpected argument 'information.txt'\nTry 'hotel --help'.\n"},
         command_case{"UnknownAfterHelp", {"--help", "-x"}, 2, "", "hotel: unknown option '-x'\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -123,6 +125,54 @@ TEST(IsDate, TakesCalendarDatesOnly) {
        {"2026-02-29", "1900-02-29", "2026-04-31", "2026-12-32", "2026-13-01", "2026-00-10", "2026-12-00",
         "2026-1-01", "2026-12-1", "26-12-24", "2026/12/24", "2026-12-24x", "", "2026-+1-01"}) {
     EXPECT_FALSE(report::is_date(date)) << date;
+  }
+}
+
+TEST(Document, ValuesBelowARowKeepTo80Columns) {
+  constexpr std::array<column, 4> wide{{
+      {"room", "Room", kind::count, 4},
+      {"a", "first", kind::word, 0, true},
+      {"b", "second", kind::word, 0, true},
+      {"c", "third", kind::word, 0, true},
+  }};
+  // "     first " is 11 bytes, "  second " 9: 11 + 30 + 9 + 30 is 80, and one byte more is 81.
+  const std::string thirty(30, 'x');
+  for (const auto& [b, on_first_line] : {std::pair{thirty, true}, std::pair{thirty + "y", false}}) {
+    std::ostringstream out;
+    report::document doc(out, report::form::text);
+    doc.begin_section("rows", "Rows", wide);
+    doc.row(std::array<cell, 4>{std::int64_t{1}, thirty, b, std::string("z")});
+    doc.finish();
+    const std::string text = out.str();
+    const std::string below = text.substr(text.find("\n   1\n") + 6);
+    EXPECT_EQ(std::count(below.begin(), below.end(), '\n'), 2) << below;
+    EXPECT_EQ(below.substr(0, below.find('\n')).find("second") != std::string::npos, on_first_line) << below;
+    std::size_t start = 0;
+    for (std::size_t end = below.find('\n'); end != std::string::npos;
+         end = below.find('\n', start = end + 1)) {
+      EXPECT_LE(end - start, 80U) << below;
+      EXPECT_TRUE(below.substr(start).starts_with("     ")) << below;
+    }
+  }
+}
+
+TEST(DayNumber, CountsDaysFrom1970BothWays) {
+  struct day_case {
+    const char* date;
+    std::int64_t day;
+  };
+  for (const auto& [date, day] :
+       {day_case{"1970-01-01", 0}, day_case{"1969-12-31", -1}, day_case{"2000-02-29", 11016},
+        day_case{"2000-03-01", 11017}, day_case{"2026-12-31", 20818}, day_case{"2027-01-01", 20819},
+        day_case{"0000-01-01", -719528}, day_case{"9999-12-31", 2932896}}) {
+    EXPECT_EQ(report::day_number(date), std::optional<std::int64_t>(day)) << date;
+    EXPECT_EQ(report::date_of_day(day), date) << day;
+  }
+  EXPECT_EQ(report::day_number("2026-02-29"), std::nullopt);
+  EXPECT_EQ(report::date_of_day(2932897), "10000-01-01");
+  // Every day of four years, one of them a leap year, goes there and back.
+  for (std::int64_t day = 20000; day < 20000 + 4 * 366; ++day) {
+    ASSERT_EQ(report::day_number(report::date_of_day(day)), std::optional<std::int64_t>(day)) << day;
   }
 }
 
