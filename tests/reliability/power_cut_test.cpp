@@ -34,10 +34,11 @@
 namespace reliability {
 namespace {
 
-/// The files the program keeps in its folder, scratch and journal included.
-constexpr std::array<std::string_view, 8> kept_names{"information.txt", "rooms.txt", "accounting.txt",
+/// The files the program keeps in its folder, scratch and journal included
+/// (not the lock file, which holds nothing).
+constexpr std::array<std::string_view, 7> kept_names{"information.txt", "rooms.txt", "accounting.txt",
                                                      "shipping.txt",    "party.txt", "journal.txt",
-                                                     "journal.pending", "hotel.lock"};
+                                                     "journal.pending"};
 
 /// The states drawn between the two extremes at each cut.
 constexpr int samples_per_cut = 16;
@@ -116,6 +117,7 @@ struct traced_run {
   std::string output;
   std::optional<int> status;
   std::string agreement;  ///< journal_disagreement of the run's end
+  disk_state end_files;   ///< the folder at the run's end
 };
 
 traced_run run_traced(const power_case& c, const std::vector<std::string>& settings) {
@@ -133,6 +135,7 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   run.trace = read_trace(trace_file);
   run.end = take_snapshot(dir);
   run.agreement = journal_disagreement(dir, c.seeded);
+  run.end_files = read_start(dir).files;
   run.done_at = run.trace.ops_before_shown(c.done_text, c.done_occurrence);
   return run;
 }
@@ -226,6 +229,10 @@ TEST_P(PowerCut, EveryStateACutLeavesSettlesToBothOrNeither) {
   ASSERT_NE(clean.end, c.seeded) << "a clean run must make the change";
   ASSERT_EQ(clean.agreement, "");
   ASSERT_TRUE(clean.done_at) << "the screen never showed \"" << c.done_text << "\"";
+  // The trace misses nothing: replayed whole, it gives the folder the run left.
+  std::mt19937 unused;
+  EXPECT_EQ(disk_model(clean.start, clean.trace.ops).states_after(clean.trace.ops.size(), 0, unused).at(1),
+            clean.end_files);
   const sweep_tally tally = sweep(c, clean, clean, false);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::cout << c.name << ": steps " << clean.trace.ops.size() << ", syncs " << syncs_in(clean.trace)
