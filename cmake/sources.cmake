@@ -9,6 +9,8 @@ set(hotel_portable_sources
   data/folder_lock.cpp
   data/journal.cpp
   data/journalled_change.cpp
+  data/intent.cpp
+  data/apply.cpp
   data/record_io.cpp
   data/snapshot.cpp
   report/backup.cpp

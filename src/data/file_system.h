@@ -15,6 +15,10 @@ namespace data::fs {
 /// be opened or synced.
 [[nodiscard]] bool sync_file(const std::string& path);
 
+/// Writes the file's data, and its size when that changed, through to the
+/// disk (fdatasync where there is one): for a file that was appended to.
+[[nodiscard]] bool sync_file_data(const std::string& path);
+
 /// Makes a rename or a removal in the folder of `path` durable. True where the
 /// platform or the file system has no such sync: the rename is then as
 /// durable as they make it.
@@ -105,6 +109,12 @@ class in_place_file {
   /// Writes `bytes` over the file's bytes from `offset` on, in order. False
   /// when they could not all be written (a first part may have been).
   [[nodiscard]] bool write_at(std::int64_t offset, std::string_view bytes);
+  /// The size of the open file, -1 when it cannot be told.
+  [[nodiscard]] std::int64_t size() const;
+  /// Cuts the file back to its first `size` bytes.
+  [[nodiscard]] bool cut_to(std::int64_t size);
+  /// Writes the file's data and size through to the disk.
+  [[nodiscard]] bool sync();
 
  private:
   std::intptr_t handle_;  // the platform's descriptor or handle

@@ -38,6 +38,11 @@ bool sync_path(const std::string& path, int flags) {
 
 bool sync_file(const std::string& path) { return sync_path(path, O_RDONLY); }
 
+bool sync_file_data(const std::string& path) {
+  const unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd.valid() && ::fdatasync(fd.get()) == 0;
+}
+
 bool sync_folder_of(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -150,5 +155,16 @@ bool in_place_file::write_at(std::int64_t offset, std::string_view bytes) {
   }
   return true;
 }
+
+std::int64_t in_place_file::size() const {
+  struct stat info {};
+  return ::fstat(static_cast<int>(handle_), &info) == 0 ? info.st_size : -1;
+}
+
+bool in_place_file::cut_to(std::int64_t size) {
+  return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
+}
+
+bool in_place_file::sync() { return ::fdatasync(static_cast<int>(handle_)) == 0; }
 
 }  // namespace data::fs

@@ -85,6 +85,8 @@ bool sync_file(const std::string& path) {
   return file.valid() && FlushFileBuffers(file.get()) != 0;
 }
 
+bool sync_file_data(const std::string& path) { return sync_file(path); }
+
 // Windows has no sync of a folder: a folder cannot be opened for writing, so
 // FlushFileBuffers cannot reach it. The rename is made durable by
 // MOVEFILE_WRITE_THROUGH instead, which returns only once it is on the disk.
@@ -283,5 +285,19 @@ bool in_place_file::write_at(std::int64_t offset, std::string_view bytes) {
   }
   return true;
 }
+
+std::int64_t in_place_file::size() const {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(handle_of(handle_), &size) != 0 ? size.QuadPart : -1;
+}
+
+bool in_place_file::cut_to(std::int64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = size;
+  return SetFileInformationByHandle(handle_of(handle_), FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+// FlushFileBuffers writes the data and the size through, as fdatasync does.
+bool in_place_file::sync() { return FlushFileBuffers(handle_of(handle_)) != 0; }
 
 }  // namespace data::fs

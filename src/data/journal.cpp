@@ -256,7 +256,7 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
       if (break_before == std::string::npos && offset > 0) break;  // the line begins in an earlier chunk
       const std::size_t line_start = break_before == std::string::npos ? 0 : break_before + 1;
       const std::string_view line(text.data() + line_start, body_end - line_start);
-      if (whole && parse_entry(line, entry) == line_reading::entry) {
+      if (parse_entry(line, entry) == line_reading::entry) {
         if (const auto* c = std::get_if<checkout_entry>(&entry.body)) return c->receipt;
         if (const auto* v = std::get_if<void_entry>(&entry.body)) return v->receipt;
       }

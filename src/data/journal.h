@@ -27,8 +27,10 @@
 //   <time>                    <user> <terminal> <kind> <the kind's fields>
 //
 // What a reader may rely on:
-// - every whole line ends in a line feed; a last line without one was cut short
-//   by a crash and is skipped, as is any line that does not read whole;
+// - every line ends in a line feed, but for a last line whose break a hand
+//   edit dropped: that line is read as any other (a crash's cut line is
+//   settled away before anything reads); a line that does not read whole is
+//   skipped;
 // - the time is local time to the second with its UTC offset (ISO 8601); the
 //   user and the terminal are one item each ("-" when unknown, blanks turned
 //   into '_');
@@ -166,7 +168,7 @@ struct journal_pass {
   bool missing = false;  ///< it does not exist: no change was journalled yet
   std::int64_t entries = 0;
   std::int64_t unknown = 0;  ///< whole lines of a kind this code does not know
-  std::int64_t damaged = 0;  ///< lines that did not read whole, a cut last line included
+  std::int64_t damaged = 0;  ///< lines that did not read whole
   bool read_failed = false;  ///< reading failed midway: later lines are unknown
 };
 
@@ -183,8 +185,8 @@ journal_pass for_each_line(std::istream& in, const std::function<bool(std::strin
 /// Reads the journal lines of `in` from where it stands to its end and hands
 /// each whole entry to on_entry(const journal_entry&) in journal order: a
 /// journal opened earlier, read through a stream that ends where the reader
-/// wants it to (a snapshot's length). Lines of an unknown kind, damaged lines
-/// and a cut last line are counted and skipped. A callback that returns bool
+/// wants it to (a snapshot's length). Lines of an unknown kind and damaged
+/// lines are counted and skipped. A callback that returns bool
 /// stops the pass by returning false.
 template <typename F>
 journal_pass read_journal(std::istream& in, F&& on_entry) {
@@ -192,8 +194,11 @@ journal_pass read_journal(std::istream& in, F&& on_entry) {
   std::int64_t unknown = 0;
   std::int64_t damaged = 0;
   std::int64_t entries = 0;
-  journal_pass pass = detail::for_each_line(in, [&](std::string_view line, bool whole) {
-    const line_reading read = whole ? parse_entry(line, entry) : line_reading::damaged;
+  // A last line without its break is read as any other: a cut line is
+  // settled away before anything reads the journal, and the append ends it
+  // before its own line.
+  journal_pass pass = detail::for_each_line(in, [&](std::string_view line, bool /*whole*/) {
+    const line_reading read = parse_entry(line, entry);
     if (read == line_reading::unknown_kind) ++unknown;
     if (read == line_reading::damaged) ++damaged;
     if (read != line_reading::entry) return true;
@@ -224,8 +229,8 @@ journal_pass read_journal(std::string_view name, F&& on_entry) {
 /// last whole checkout or void line), 0 when it has taken none or does not
 /// exist; nothing when it could not be read. It reads the journal backwards
 /// from its end and stops at the first such line, so a checkout costs the
-/// lines since the last one, not the whole journal. A cut last line and
-/// damaged lines do not count.
+/// lines since the last one, not the whole journal. Damaged lines do not
+/// count; a last line without its break counts as the reader reads it.
 [[nodiscard]] std::optional<std::int32_t> last_receipt(std::string_view name);
 
 /// The optional receipt header (receipt-header.txt): the hotel's name and

@@ -1,61 +1,39 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <optional>
-#include <string_view>
 
+#include "data/apply.h"
 #include "data/journal.h"
 
-// A change of a data file and its journal line, kept in agreement across a
-// crash or a failed write. Both run under the exclusive folder lock.
+// The one path by which the program changes a data file. A step decides,
+// under the exclusive folder lock, what the change is and builds its journal
+// entry; commit() then writes the intent (intent.h) and the journal line, and
+// applies the entry to its data file by the one apply of its kind (apply.h).
+// Settling a change that a crash or a power cut interrupted applies the same.
 //
-// A change and its line are two writes to two files, so a crash between them
-// leaves one without the other. The order and the record of intent:
+// The order, each write synced before the next begins (why: docs/design.md):
 //
-//   1. journal.pending is written over in place: the journal's and the data
-//      file's sizes before the change and last the state "P", one line of
-//      fixed width;
-//   2. the journal line is appended to journal.txt;
-//   3. the data file is changed (an append, or a replacement renamed into
-//      place, which is one step);
-//   4. the state is written over with "D": the change is done.
+//   1. journal.pending is written over with the sizes before and "P", synced;
+//   2. the journal line is appended to journal.txt, synced;
+//   3. the data file is changed and synced (an append; or rooms.txt synced,
+//      renamed over the file, the folder synced);
+//   4. the state is written over with "D", not synced.
 //
-// journal.pending is kept open for the run and stays between changes, so a
-// change creates and removes no file. Its state is the last byte an intent
-// writes: an intent cut short leaves the state it found, which is "D" (every
-// step leaves it so), and the sizes it cut short are then never read.
+// A file's first use, and journal.pending's, also syncs its folder. Three
+// syncs for an append, four for a rewrite. Every state a power cut can leave
+// then settles to both the line and the change, or neither: the intent is on
+// the disk before any byte of the line, the line before any byte of the
+// change, the change before the word done.
 //
 // The next exclusive step of any terminal, before it reads or changes
-// anything, settles a journal.pending whose state is not "D"
-// (settle_interrupted_change); missing, empty or done, there is nothing to do:
-//
-//   - pending cut short or unreadable: the crash came in step 1 of the first
-//     change, nothing else was touched; it is removed. So is an intent of the
-//     earlier form (the two sizes, no state), once it is settled as below.
-//   - the journal holds no whole line past its old size (crash in or before
-//     step 2): the data file is untouched, since it is changed only after the
-//     line is whole; the journal is cut back to its old size, which also
-//     removes a cut line.
-//   - the journal holds the whole line: the change is finished. An append is
-//     finished by cutting the data file back to its old size and appending the
-//     record (which leaves a complete append as it was); a checkout whose
-//     rooms are all still stored removes them, a payroll entry whose job does
-//     not yet stand at the journalled totals is given them. A change that can
-//     be told done is left alone. A checkout that cannot be finished (its file
-//     cannot be rewritten) is voided instead: a `void` line names its receipt.
-//
-//   Settled, the intent is marked "D". Another copy that removed the file is
-//   noticed at the next step (the open file has no name left) and it is opened
-//   anew.
-//
-// So a change stored is journalled exactly once, and the journal holds no
-// change that was not stored unless a `void` line marks it. A failed write
-// (not a crash) is undone by the step itself: a failed journal append is cut
-// back and the data file is not touched; a failed data change has its
-// journal line cut back, unless the change is found in place all the same
-// (a replacement whose folder sync failed after its rename), in which case the
-// line stays. Appends are not synced: a crash of the process loses nothing the
-// system has taken, and that is the failure guarded against here.
+// anything, settles an intent under way (settle_interrupted_change): a
+// damaged intent (cut short in step 1) is removed, nothing else was touched;
+// a journal without a whole line past its old size is cut back; a whole line
+// has its change applied unless it is in place (an append cut back to its old
+// size first). A checkout that cannot be finished is voided: a `void` line
+// names its receipt. A failed write (not a crash) is undone by the step
+// itself.
 
 namespace data {
 
@@ -71,14 +49,12 @@ namespace data {
 /// start.
 void settle_at_start();
 
-/// Makes a change recorded by `body` in the data file it names: writes the
-/// intent and the journal line, calls `change` (which writes the data file and
-/// returns whether it did), then marks the intent done. True when the change was
-/// made and journalled. False when the body is not storable, the intent or
-/// the journal line could not be written (then `change` is not called and
-/// nothing is changed), or `change` failed (then its line is cut back unless
-/// the change is in place all the same).
-[[nodiscard]] bool make_journalled_change(const entry_body& body, const std::function<bool()>& change);
+/// Journals `body` and applies it to its data file through `streams`, all on
+/// the disk before it returns true. False when the body is not storable, the
+/// intent or the journal line could not be written (then nothing is changed),
+/// or the data file could not be changed (then its line is cut back, unless
+/// the change is in place all the same). Call it under the exclusive lock.
+[[nodiscard]] bool commit(const entry_body& body, const file_streams& streams);
 
 /// The receipt number the next checkout takes: one more than the journal's
 /// last (see last_receipt). Nothing when the journal could not be read.

@@ -84,28 +84,22 @@ data::payroll_record entry(job letter, double hours, double rate) {
   return {static_cast<char>(letter), hours, hours * rate * deduction_factor, hours * rate * pay_roll_factor};
 }
 
-/// Rewrites accounting.txt with the other job types' records unchanged and in
-/// their order, then `totals` with the stored figures of its job letter added,
-/// the pass and the rewrite under one exclusive lock so that no other
-/// terminal's entry is lost. False, with the file unchanged, when the new file
-/// could not be put in place, when the file could not be opened (then
-/// `unreadable`), or when the file holds a damaged line, which is then in
-/// `damage`: it may hold this job's totals.
+/// Journals `totals` with the stored figures of its job letter added, which
+/// rewrites accounting.txt with the other job types' records unchanged and in
+/// their order and the new totals last, the pass and the rewrite under one
+/// exclusive lock so that no other terminal's entry is lost. False, with the
+/// file unchanged, when the new file could not be put in place, when the file
+/// could not be opened (then `unreadable`), or when the file holds a damaged
+/// line, which is then in `damage`: it may hold this job's totals.
 bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record totals, bool& unreadable,
                 std::optional<data::damaged_line>& damage) {
   const data::payroll_record added = totals;
-  data::replacement rewrite(scratch, data::accounting_file);
   const auto pass =
       data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
-        if (r.job != totals.job) {
-          rewrite.keep(r);
-        } else {
-          totals.hours += r.hours;
-          totals.deduction += r.deduction;
-          totals.pay_roll += r.pay_roll;
-        }
-        // Once rooms.txt has failed the commit refuses; the rest need not be read.
-        return rewrite.good();
+        if (r.job != totals.job) return;
+        totals.hours += r.hours;
+        totals.deduction += r.deduction;
+        totals.pay_roll += r.pay_roll;
       });
   unreadable = !data::file_opened(pass.outcome);
   damage = pass.damage;
@@ -117,12 +111,10 @@ bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record 
     case data::pass_outcome::damaged_line:
     case data::pass_outcome::read_error:
     case data::pass_outcome::cannot_open:
-      // The stored totals are unknown: the commit would refuse, and no totals may be journalled.
+      // The stored totals are unknown: no totals may be journalled.
       return false;
   }
-  rewrite.keep(totals);
-  return data::make_journalled_change(data::payroll_entry{added, totals},
-                                      [&] { return rewrite.commit(pass); });
+  return data::commit(data::payroll_entry{added, totals}, {in, scratch});
 }
 
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {

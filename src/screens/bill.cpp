@@ -260,22 +260,18 @@ std::vector<paid_room> ask_rooms(console& con) {
   return rooms;
 }
 
-/// Equal field for field, as read from the file.
-bool same_record(const data::guest_record& a, const data::guest_record& b) {
-  return data::fields(a) == data::fields(b);
-}
+enum class removal { done, to_pay, changed, damaged, failed };
 
-enum class removal { done, changed, damaged, failed };
-
-/// Rewrites information.txt without the records that were charged and
-/// journals the checkout with its receipt number, all under one exclusive
-/// lock, so that the rooms go and the receipt is written together or not at
-/// all. Between the lookups and this lies the key wait, in which another
-/// terminal may have paid a room and even booked it anew: only the first
-/// record of a room, and only while it is still the one charged, is taken
-/// away; any other room is `changed` and left as it is. `failed`, with the
-/// file unchanged, when the file could not be read or the new file and the
-/// journal line could not be put in place. `damaged` for every room, with the
+/// Journals the checkout with its receipt number and has it remove the
+/// records that were charged, all under one exclusive lock, so that the rooms
+/// go and the receipt is written together or not at all. Between the lookups
+/// and this lies the key wait, in which another terminal may have paid a room
+/// and even booked it anew: only the first record of a room, and only while
+/// it is still the one charged, is paid. When some room is `changed` so, the
+/// total shown is stale: nothing is paid, and the rooms still stored as
+/// charged are `to_pay`, for a bill computed again. `failed`, with the file
+/// unchanged, when the file could not be read or the journal line and the
+/// new file could not be put in place. `damaged` for every room, with the
 /// file unchanged and `damage` set, when the file holds a damaged line: it may
 /// be a room's own, and a rewrite could not keep it. One outcome per charged
 /// room, in their order.
@@ -285,36 +281,36 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
   std::vector<removal> outcome(charged.size(), removal::failed);
   if (charged.empty()) return outcome;
   return with_write_lock(con, outcome, [&]() -> std::vector<removal> {
-    const auto receipt = data::next_receipt();
-    if (!receipt) return outcome;
     std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
     for (std::size_t i = 0; i < charged.size(); ++i) charged_at.emplace(charged[i].room, i);
-    std::set<std::int32_t> met;  // rooms whose first record was read
+    data::charged_rooms still_charged(charged);
     std::vector<removal> found(charged.size(), removal::changed);
-    data::replacement rewrite(scratch, data::information_file);
     const auto pass =
         data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-          const auto at = charged_at.find(g.room);
-          if (at != charged_at.end() && met.insert(g.room).second && same_record(g, charged[at->second])) {
-            found[at->second] = removal::done;
-            return;
-          }
-          rewrite.keep(g);
+          if (still_charged(g)) found[charged_at.at(g.room)] = removal::to_pay;
         });
     damage = pass.damage;
     if (damage) return std::vector<removal>(charged.size(), removal::damaged);
     if (!data::records_known(pass.outcome)) return outcome;
+    // A bill whose rooms all went takes no number; one of which some went is
+    // computed again first.
+    if (std::find(found.begin(), found.end(), removal::changed) != found.end()) return found;
+    const auto receipt = data::next_receipt();
+    if (!receipt) return outcome;
     const amounts a = amounts_of(shown.sub_total);
-    data::checkout_entry checkout{*receipt, {}, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
-    for (std::size_t i = 0; i < charged.size(); ++i) {
-      if (found[i] == removal::done) checkout.rooms.push_back(charged[i]);
-    }
-    if (checkout.rooms.empty()) return found;
-    if (!data::make_journalled_change(checkout, [&] { return rewrite.commit(pass); })) {
-      std::replace(found.begin(), found.end(), removal::done, removal::failed);
-    }
-    return found;
+    const data::checkout_entry checkout{*receipt, charged, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
+    const bool paid = data::commit(checkout, {guests, scratch});
+    return std::vector<removal>(charged.size(), paid ? removal::done : removal::failed);
   });
+}
+
+/// The rooms of `shown` whose outcome is to_pay, for the bill shown again.
+std::vector<paid_room> still_to_pay(const customers& shown, const std::vector<removal>& removed) {
+  std::vector<paid_room> rooms;
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    if (removed[i] == removal::to_pay) rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], false, {}}});
+  }
+  return rooms;
 }
 
 }  // namespace
@@ -329,30 +325,41 @@ void hotel::bill() {
   con.textcolor(yellow);
   // The console is not cleared: the prompts stand below the main menu.
   con.out() << '\n';
-  const std::vector<paid_room> rooms = ask_rooms(con);
-  const customers shown = show_customers(con, rooms);
+  customers shown = show_customers(con, ask_rooms(con));
   show_summary(con.out(), shown.sub_total);
   con.getch();
   std::optional<data::damaged_line> damage;
-  const std::vector<removal> removed = remove_charged(con, input1, output2, shown, damage);
   bool all_removed = true;
-  bool damage_named = false;  // one damaged line is said once
-  for (std::size_t i = 0; i < removed.size(); ++i) {
-    switch (removed[i]) {
-      case removal::done:
-        continue;
-      case removal::changed:
-        con.out() << '\n' << changed_before << shown.charged[i].room << changed_after;
-        break;
-      case removal::damaged:
-        if (!damage_named) con.out() << '\n' << damage_note(*damage);
-        damage_named = true;
-        break;
-      case removal::failed:
-        con.out() << '\n' << write_error;
-        break;
+  for (;;) {
+    const std::vector<removal> removed = remove_charged(con, input1, output2, shown, damage);
+    bool damage_named = false;  // one damaged line is said once
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+      switch (removed[i]) {
+        case removal::done:
+        case removal::to_pay:
+          continue;
+        case removal::changed:
+          con.out() << '\n' << changed_before << shown.charged[i].room << changed_after;
+          break;
+        case removal::damaged:
+          if (!damage_named) con.out() << '\n' << damage_note(*damage);
+          damage_named = true;
+          break;
+        case removal::failed:
+          con.out() << '\n' << write_error;
+          break;
+      }
+      all_removed = false;
     }
-    all_removed = false;
+    const std::vector<paid_room> rest = still_to_pay(shown, removed);
+    if (rest.empty()) break;
+    // The total shown is stale: the bill of the rooms still to pay is shown
+    // again, and the next key pays that.
+    con.out() << '\n';
+    shown = show_customers(con, rest);
+    show_summary(con.out(), shown.sub_total);
+    con.getch();
+    all_removed = true;
   }
   // The main menu clears the console at once; the clerk must read these lines first.
   if (!all_removed) {

@@ -224,9 +224,7 @@ tried try_room(console& con, guest_files guests, const information& customer, co
     const std::size_t free = range.free();
     if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
     const data::guest_record guest = guest_in(customer, room);
-    const bool stored = data::make_journalled_change(data::booking_entry{guest}, [&] {
-      return data::append_record(guests.out, data::information_file, guest);
-    });
+    const bool stored = data::commit(data::booking_entry{guest}, {guests.in, guests.out});
     if (!stored) return {attempt::unwritten, free};
     return {attempt::booked, free - 1};
   });
@@ -357,9 +355,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
     step.unreadable = !data::file_opened(pass.outcome);
     step.damage = pass.damage;
     if (!step.taken && !step.damage) {
-      step.stored = data::make_journalled_change(data::salon_entry{party}, [&] {
-        return data::append_record(parties_out, data::party_file, party);
-      });
+      step.stored = data::commit(data::salon_entry{party}, {parties_in, parties_out});
     }
     return step;
   });

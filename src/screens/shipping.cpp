@@ -155,9 +155,7 @@ void hotel::shipping() {
   }
   const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
   const bool stored = with_write_lock(con, false, [&] {
-    return data::make_journalled_change(data::charge_entry{charge}, [&] {
-      return data::append_record(output2, data::shipping_file, charge);
-    });
+    return data::commit(data::charge_entry{charge}, {input2, output2});
   });
   std::optional<data::damaged_line> skipped;
   const bool shown = show_table(con, skipped);

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/files.h"
+#include "data/journal.h"
+#include "data/journalled_change.h"
 #include "screen_fixture.h"
 #include "shell/console.h"
 
@@ -396,14 +399,37 @@ TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
   // The clerk took money for room 101 and must learn that it was settled or altered meanwhile.
   const std::string told = "\nThe total above included room 101, which another terminal has paid or changed.";
   EXPECT_EQ(occurrences(output(), told), c.told ? 1u : 0u) << output();
-  EXPECT_EQ(occurrences(output(), "Press any key to continue."), c.told ? 1u : 0u) << output();
-  if (c.told) {
-    EXPECT_TRUE(
-        output().ends_with("Press any key to return main menu." + told + "\nPress any key to continue."))
-        << output();
-  }
-  // A told clerk reads the line and presses a key for the main menu.
+  // Told, the clerk sees the bill of room 102 alone computed again, and the
+  // next key pays that: the receipt holds no amount for room 101.
+  EXPECT_EQ(occurrences(output(), "Customer Information"), c.told ? 2u : 1u) << output();
+  EXPECT_EQ(occurrences(output(), "Sub Total : 160"), c.told ? 1u : 0u) << output();
+  EXPECT_EQ(occurrences(output(), "Sub Total : 610"), 1u) << output();
+  EXPECT_EQ(occurrences(output(), "Press any key to continue."), 0u) << output();
+  EXPECT_TRUE(output().ends_with("Press any key to return main menu.")) << output();
   EXPECT_EQ(keyboard.keys(), c.told ? 2 : 1);
+  std::vector<data::checkout_entry> checkouts;
+  data::read_journal(data::journal_file, [&](const data::journal_entry& e) {
+    if (const auto* checkout = std::get_if<data::checkout_entry>(&e.body)) checkouts.push_back(*checkout);
+  });
+  ASSERT_EQ(checkouts.size(), 1U);
+  EXPECT_EQ(checkouts[0].receipt, 1);
+  EXPECT_EQ(checkouts[0].rooms.size(), c.told ? 1U : 2U);
+  EXPECT_EQ(checkouts[0].sub_total, c.told ? 160 : 610);
+}
+
+// Both rooms went during the key wait: nothing is paid and no number is taken.
+TEST_F(screen_test, ABillWhoseRoomsAllWentTakesNoNumber) {
+  write_file("information.txt", anna + bob + cleo);
+  type("2\n101 102\n");
+  keyboard_with_other_terminal keyboard([] { write_file("information.txt", cleo); });
+  console con(in_, out_, false, &keyboard);
+  hotel front_desk(con);
+  front_desk.bill();
+  EXPECT_EQ(read_file("information.txt"), cleo);
+  EXPECT_EQ(occurrences(output(), "which another terminal has paid or changed."), 2u) << output();
+  EXPECT_TRUE(output().ends_with("\nPress any key to continue.")) << output();
+  EXPECT_EQ(keyboard.keys(), 2);
+  EXPECT_EQ(data::next_receipt(), 1);
 }
 
 const std::string dora = "101 Dora Lind Graz 321 S 150 3\n";

@@ -210,10 +210,16 @@ TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {
   EXPECT_EQ(pass.damaged, 1);
 }
 
-TEST_F(journal_file, CutLastLineOfAKnownKindIsSkippedEvenWhenItWouldRead) {
-  // "charge Taxi 30 4" reads as a charge, but without its line feed the fee may have been 4.5.
+TEST_F(journal_file, LastLineWithoutItsBreakIsReadAsAnyOther) {
+  // A crash's cut line is settled away before any read; one left is a hand
+  // edit's, whole or not, and read as such.
   write_file(journal_name, "2026-12-24T15:04:08+01:00 clerk pts/3 charge Taxi 30 4");
   data::journal_pass pass;
+  const auto read = read_all(journal_name, pass);
+  ASSERT_EQ(read.size(), 1U);
+  EXPECT_EQ(std::get<data::charge_entry>(read[0].body).charge.fee, 4);
+  EXPECT_EQ(pass.damaged, 0);
+  write_file(journal_name, "2026-12-24T15:04:08+01:00 clerk pts/3 charge Taxi 30");
   EXPECT_TRUE(read_all(journal_name, pass).empty());
   EXPECT_EQ(pass.damaged, 1);
 }
@@ -251,8 +257,9 @@ TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
       {checkout_line(1) + booking + booking, 1},
       {checkout_line(1) + checkout_line(2) + booking, 2},
       {checkout_line(1) + data::format_entry(entry_of(data::void_entry{2})) + booking, 2},
-      // A cut last line does not count: its number was never taken.
-      {checkout_line(1) + checkout_line(2).substr(0, checkout_line(2).size() - 1), 1},
+      // A last line without its break counts as the reader reads it; one that
+      // does not read whole does not.
+      {checkout_line(1) + checkout_line(2).substr(0, checkout_line(2).size() - 1), 2},
       {checkout_line(1) + checkout_line(2).substr(0, 60), 1},
       // Nor does a damaged line.
       {checkout_line(1) + "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 2 x\n", 1},

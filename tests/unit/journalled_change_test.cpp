@@ -39,9 +39,9 @@ std::string line_of(const data::entry_body& body) {
   return data::format_entry({"2026-12-24T15:04:05+01:00", "clerk", "pts/3", body});
 }
 
-/// journal.pending as a change under way writes it: both sizes zero-padded to
+/// journal.pending as the last release wrote it: both sizes zero-padded to
 /// 19 digits, then the state.
-std::string intent(std::size_t journal_size, std::size_t data_size, char state = 'P') {
+std::string unmarked_intent(std::size_t journal_size, std::size_t data_size, char state = 'P') {
   const auto padded = [](std::size_t n) {
     const std::string digits = std::to_string(n);
     return std::string(19 - digits.size(), '0') + digits;
@@ -49,9 +49,21 @@ std::string intent(std::size_t journal_size, std::size_t data_size, char state =
   return padded(journal_size) + ' ' + padded(data_size) + ' ' + state + '\n';
 }
 
-/// journal.pending as the earlier form wrote it, only while its change was under way.
-std::string earlier_intent(std::size_t journal_size, std::size_t data_size) {
-  return std::to_string(journal_size) + ' ' + std::to_string(data_size) + '\n';
+/// journal.pending as a change under way writes it: the version mark first.
+std::string intent(std::size_t journal_size, std::size_t data_size, char state = 'P') {
+  return "v2 " + unmarked_intent(journal_size, data_size, state);
+}
+
+/// The streams a test's commit writes through.
+struct test_streams {
+  std::ifstream in;
+  std::ofstream out;
+  [[nodiscard]] data::file_streams get() { return {in, out}; }
+};
+
+bool commit(const data::entry_body& body) {
+  test_streams streams;
+  return data::commit(body, streams.get());
 }
 
 /// Whether journal.pending says a change is under way.
@@ -111,13 +123,20 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
   const std::string done = intent(before.size(), olga_line.size(), 'D');
   const std::vector<form> forms{
       {under_way, true, done},
-      {earlier_intent(before.size(), olga_line.size()), true, std::nullopt},
+      // The last release's form, without the mark, settles and is marked done in place.
+      {unmarked_intent(before.size(), olga_line.size()), true,
+       unmarked_intent(before.size(), olga_line.size(), 'D')},
+      {unmarked_intent(before.size(), olga_line.size(), 'D'), false,
+       unmarked_intent(before.size(), olga_line.size(), 'D')},
+      // Its earlier form, two sizes and no state, is no longer read: damaged, it is removed.
+      {std::to_string(before.size()) + ' ' + std::to_string(olga_line.size()) + '\n', false, std::nullopt},
+      {"v3 " + unmarked_intent(before.size(), olga_line.size()), false, std::nullopt},
       {done, false, done},
       {"", false, ""},
       {intent(before.size(), olga_line.size(), 'X'), false, std::nullopt},
       {under_way + "P\n", false, std::nullopt},
       {"0" + under_way, false, std::nullopt},
-      {under_way.substr(0, 41), false, std::nullopt},
+      {under_way.substr(0, 44), false, std::nullopt},
   };
   for (const auto& f : forms) {
     write_file(journal, before + booking.substr(0, booking.size() - 5));
@@ -137,7 +156,7 @@ TEST_F(settling, AnIntentCutShortOverADoneOneStaysDone) {
   const std::string both = line_of(data::void_entry{1}) + line_of(data::void_entry{2});
   write_file(journal, both);
   const std::string old_done = intent(0, 0, 'D');
-  const std::string cut_new = intent(7, 7).substr(0, 21);
+  const std::string cut_new = intent(7, 7).substr(0, 24);
   write_file(pending, cut_new + old_done.substr(cut_new.size()));
   EXPECT_TRUE(data::settle_interrupted_change());
   EXPECT_EQ(read_file(journal), both);
@@ -224,87 +243,98 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
 class journalling : public in_temp_dir {};
 
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
-  EXPECT_TRUE(data::make_journalled_change(data::void_entry{1}, [] { return true; }));
+  EXPECT_TRUE(commit(data::void_entry{1}));
   EXPECT_EQ(entries().size(), 1U);
   EXPECT_EQ(read_file(pending), intent(0, 0, 'D'));
 }
 
+TEST_F(journalling, EachKindIsAppliedToItsFile) {
+  const data::party_record party{3, 20, "24/12/2026"};
+  const data::charge_record taxi{"Taxi", 200, 20};
+  const data::payroll_record totals{'S', 10, 16, 64};
+  EXPECT_TRUE(commit(data::booking_entry{olga}));
+  EXPECT_TRUE(commit(data::booking_entry{per}));
+  EXPECT_TRUE(commit(data::salon_entry{party}));
+  EXPECT_TRUE(commit(data::charge_entry{taxi}));
+  EXPECT_TRUE(commit(data::payroll_entry{totals, totals}));
+  EXPECT_TRUE(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
+  EXPECT_EQ(read_file(information), data::format_record(per));
+  EXPECT_EQ(read_file(std::string(data::party_file)), data::format_record(party));
+  EXPECT_EQ(read_file(std::string(data::shipping_file)), data::format_record(taxi));
+  EXPECT_EQ(read_file(std::string(data::accounting_file)), data::format_record(totals));
+  EXPECT_EQ(entries().size(), 6U);
+  EXPECT_FALSE(under_way());
+}
+
 TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
   write_file(information, data::format_record(olga));
-  const std::string first = line_of(data::void_entry{1});
   for (int n = 1; n <= 2; ++n) {
     const auto journal_before = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
-    std::optional<std::string> seen;
-    EXPECT_TRUE(data::make_journalled_change(data::void_entry{n}, [&] {
-      seen = read_file(pending);
-      return true;
-    }));
-    // While the change is made, the intent holds this change's sizes.
-    EXPECT_EQ(seen, intent(journal_before, 0)) << n;
-    EXPECT_EQ(read_file(pending), intent(journal_before, 0, 'D')) << n;
+    EXPECT_TRUE(commit(data::booking_entry{n == 1 ? per : olga}));
+    const auto data_before = data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
+    EXPECT_EQ(read_file(pending), intent(journal_before, data_before, 'D')) << n;
   }
   EXPECT_EQ(entries().size(), 2U);
 }
 
-TEST_F(journalling, AnIntentRemovedByAnotherCopyIsMadeAnew) {
-  EXPECT_TRUE(data::make_journalled_change(data::void_entry{1}, [] { return true; }));
-  const auto journal_before = std::filesystem::file_size(journal);
-  // Another copy settling an intent of the earlier form removes the file.
+TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
+  EXPECT_TRUE(commit(data::void_entry{1}));
   std::filesystem::remove(pending);
-  std::optional<std::string> seen;
-  EXPECT_TRUE(data::make_journalled_change(data::void_entry{2}, [&] {
-    seen = read_file(pending);
-    return true;
-  }));
-  EXPECT_EQ(seen, intent(journal_before, 0));
-  EXPECT_EQ(read_file(pending), intent(journal_before, 0, 'D'));
-}
-
-TEST_F(journalling, ABookingsIntentNamesTheDataFilesSize) {
-  write_file(information, data::format_record(olga));
-  std::optional<std::string> seen;
-  EXPECT_TRUE(data::make_journalled_change(data::booking_entry{per}, [&] {
-    seen = read_file(pending);
-    return true;
-  }));
-  EXPECT_EQ(seen, intent(0, data::format_record(olga).size()));
+  EXPECT_TRUE(commit(data::void_entry{2}));
+  EXPECT_EQ(read_file(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
+  // A journal saved by hand as a new file is appended to under its name.
+  const auto kept = read_file(journal);
+  std::filesystem::remove(journal);
+  write_file(journal, *kept);
+  EXPECT_TRUE(commit(data::void_entry{3}));
+  EXPECT_EQ(entries().size(), 3U);
 }
 
 TEST_F(journalling, AFailedChangeLeavesNoLine) {
   write_file(journal, line_of(data::void_entry{1}));
-  bool called = false;
-  EXPECT_FALSE(data::make_journalled_change(data::booking_entry{per}, [&] {
-    called = true;
-    return false;
-  }));
-  EXPECT_TRUE(called);
+  // information.txt cannot be appended to: a directory of that name stands in its way.
+  std::filesystem::create_directory(information);
+  EXPECT_FALSE(commit(data::booking_entry{per}));
   EXPECT_EQ(read_file(journal), line_of(data::void_entry{1}));
   EXPECT_FALSE(under_way());
 }
 
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
   std::filesystem::create_directory(journal);
-  bool called = false;
-  EXPECT_FALSE(data::make_journalled_change(data::booking_entry{per}, [&] {
-    called = true;
-    return true;
-  }));
-  EXPECT_FALSE(called);
+  EXPECT_FALSE(commit(data::booking_entry{per}));
+  EXPECT_FALSE(read_file(information));
   EXPECT_FALSE(under_way());
+}
+
+TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
+  // A hand edit dropped the break after a whole checkout: the counter counts
+  // it, and the append ends it, so the next checkout takes receipt 2.
+  const std::string first = line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288});
+  write_file(journal, first.substr(0, first.size() - 1));
+  write_file(information, data::format_record(per));
+  EXPECT_EQ(entries().size(), 1U);
+  ASSERT_EQ(data::next_receipt(), 2);
+  EXPECT_TRUE(commit(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}));
+  const auto read = entries();
+  ASSERT_EQ(read.size(), 2U);
+  EXPECT_EQ(std::get<data::checkout_entry>(read[0].body).receipt, 1);
+  EXPECT_EQ(std::get<data::checkout_entry>(read[1].body).receipt, 2);
+  EXPECT_TRUE(read_file(journal)->starts_with(first));
+  EXPECT_EQ(data::next_receipt(), 3);
 }
 
 TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
   data::guest_record blank_name = per;
   blank_name.first_name = "Per Olav";
-  EXPECT_FALSE(data::make_journalled_change(data::booking_entry{blank_name}, [] { return true; }));
+  EXPECT_FALSE(commit(data::booking_entry{blank_name}));
   EXPECT_FALSE(read_file(journal));
 }
 
-TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipACutLine) {
+TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipADamagedLine) {
   EXPECT_EQ(data::next_receipt(), 1);
   const std::string first = line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288});
   const std::string second = line_of(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240});
-  write_file(journal, first + second.substr(0, second.size() - 1));
+  write_file(journal, first + second.substr(0, second.size() - 12));
   EXPECT_EQ(data::next_receipt(), 2);
   write_file(journal, first + second);
   EXPECT_EQ(data::next_receipt(), 3);

@@ -1,0 +1,114 @@
+#include "data/apply.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "data/file_procedures.h"
+#include "data/file_system.h"
+#include "data/record_io.h"
+
+namespace data {
+
+namespace {
+
+/// The longest tail of a data file read back to tell an append in place.
+constexpr std::int64_t most_tail_bytes = std::int64_t{1} << 20;
+
+// An append is durable once its data is synced, and, in a file it created,
+// once the folder holds the name.
+template <record R>
+bool apply_file(const append_change<R>& change, const file_streams& streams) {
+  const std::string path(change.file);
+  const bool created = !fs::may_exist(path);
+  if (!append_record(streams.out, change.file, change.added)) return false;
+  return fs::sync_file_data(path) && (!created || fs::sync_folder_of(path));
+}
+
+// The replacement syncs rooms.txt before its rename and the folder after it.
+template <record R, typename Drops>
+bool apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
+  replacement rewrite(streams.out, change.file);
+  const auto pass = read_pass<R>(streams.in, change.file, [&](const R& r) {
+    if (!change.drops(r)) rewrite.keep(r);
+    // Once rooms.txt has failed the commit refuses; the rest need not be read.
+    return rewrite.good();
+  });
+  if (change.added) rewrite.keep(*change.added);
+  return rewrite.commit(pass);
+}
+
+bool apply_file(no_change /*change*/, const file_streams& /*streams*/) { return true; }
+
+template <record R>
+std::optional<bool> in_place(const append_change<R>& change, std::int64_t data_size) {
+  const std::string path(change.file);
+  const std::int64_t size = fs::regular_file_size(path);
+  if (size < 0) return fs::may_exist(path) ? std::nullopt : std::optional<bool>(false);
+  if (size <= data_size) return false;
+  if (size - data_size > most_tail_bytes) return std::nullopt;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  std::string tail(static_cast<std::size_t>(size - data_size), '\0');
+  if (!in.seekg(data_size) || !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) {
+    return std::nullopt;
+  }
+  const std::string line = format_record(change.added);
+  return tail == line || tail == '\n' + line;
+}
+
+template <record R, typename Drops>
+std::optional<bool> in_place(rewrite_change<R, Drops> change, std::int64_t /*data_size*/) {
+  std::vector<R> dropped;
+  std::ifstream in;
+  const auto pass = read_pass<R>(in, change.file, [&](const R& r) {
+    if (change.drops(r)) dropped.push_back(r);
+  });
+  if (!records_known(pass.outcome)) return std::nullopt;
+  if (!change.added) return dropped.empty();
+  return dropped.size() == 1 && same_record(dropped.front(), *change.added);
+}
+
+std::optional<bool> in_place(no_change /*change*/, std::int64_t /*data_size*/) { return true; }
+
+template <record R>
+bool cut_back(const append_change<R>& change, std::int64_t data_size) {
+  const std::string path(change.file);
+  return fs::regular_file_size(path) <= data_size || fs::truncate_file(path, data_size);
+}
+
+template <typename C>
+bool cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
+  return true;
+}
+
+template <typename F>
+auto with_change(const entry_body& body, F&& act) {
+  return std::visit([&act](const auto& e) { return act(change_of(e)); }, body);
+}
+
+}  // namespace
+
+bool apply_entry(const entry_body& body, const file_streams& streams) {
+  return with_change(body, [&streams](auto change) { return apply_file(std::move(change), streams); });
+}
+
+std::optional<bool> entry_in_place(const entry_body& body, std::int64_t data_size) {
+  return with_change(body, [data_size](auto change) { return in_place(std::move(change), data_size); });
+}
+
+bool cut_part_back(const entry_body& body, std::int64_t data_size) {
+  return with_change(body, [data_size](const auto& change) { return cut_back(change, data_size); });
+}
+
+std::string_view file_of(const entry_body& body) {
+  return with_change(body, [](const auto& change) -> std::string_view {
+    if constexpr (requires { change.file; }) {
+      return change.file;
+    } else {
+      return {};
+    }
+  });
+}
+
+}  // namespace data

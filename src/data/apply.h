@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "data/files.h"
+#include "data/journal.h"
+#include "data/records.h"
+
+// What each kind of journal entry does to its data file, written once. The
+// commit of a change and the settling of one a crash interrupted both apply
+// an entry through apply_entry (journalled_change.h); the pure part of each
+// change, records before to records after, is apply_to_records, which a
+// replay of the journal into records in memory can use as it stands.
+//
+// A new kind names its change in change_of: an append of one record, a
+// rewrite that drops the records a predicate picks and adds at most one at
+// the end, or no change of a data file at all.
+
+namespace data {
+
+/// Equal field for field, as read from the file.
+template <record R>
+[[nodiscard]] bool same_record(const R& a, const R& b) {
+  return fields(a) == fields(b);
+}
+
+/// The append of one record to its file.
+template <record R>
+struct append_change {
+  std::string_view file;
+  R added;
+};
+
+/// A rewrite of its file: the records `drops` picks, called once for each
+/// record in file order, go; `added`, if any, is put after the rest.
+template <record R, typename Drops>
+struct rewrite_change {
+  std::string_view file;
+  Drops drops;
+  std::optional<R> added;
+};
+
+/// A change of no data file: the journal line is all of it.
+struct no_change {};
+
+/// Picks, over one pass of information.txt in file order, the records a
+/// checkout charged: a charged room's first record, while it is still the
+/// one charged.
+class charged_rooms {
+ public:
+  explicit charged_rooms(const std::vector<guest_record>& rooms) {
+    for (const auto& g : rooms) charged_.emplace(g.room, g);
+  }
+
+  /// Call once for each record of the pass, in its order.
+  [[nodiscard]] bool operator()(const guest_record& g) {
+    const auto found = charged_.find(g.room);
+    return found != charged_.end() && met_.insert(g.room).second && same_record(g, found->second);
+  }
+
+ private:
+  std::map<std::int32_t, guest_record> charged_;
+  std::set<std::int32_t> met_;
+};
+
+/// Picks the stored lines of one job letter.
+struct job_lines {
+  char job;
+  [[nodiscard]] bool operator()(const payroll_record& r) const { return r.job == job; }
+};
+
+// ---- each kind's change ---------------------------------------------------------
+
+inline append_change<guest_record> change_of(const booking_entry& e) { return {information_file, e.guest}; }
+inline append_change<party_record> change_of(const salon_entry& e) { return {party_file, e.party}; }
+inline append_change<charge_record> change_of(const charge_entry& e) { return {shipping_file, e.charge}; }
+/// A checkout removes the rooms it charged.
+inline rewrite_change<guest_record, charged_rooms> change_of(const checkout_entry& e) {
+  return {information_file, charged_rooms(e.rooms), std::nullopt};
+}
+/// A payroll entry puts its job's new totals in place of the job's line.
+inline rewrite_change<payroll_record, job_lines> change_of(const payroll_entry& e) {
+  return {accounting_file, job_lines{e.totals.job}, e.totals};
+}
+inline no_change change_of(const void_entry& /*e*/) { return {}; }
+
+// ---- the pure part ---------------------------------------------------------------
+
+template <record R>
+void apply_to_records(const append_change<R>& change, std::vector<R>& records) {
+  records.push_back(change.added);
+}
+
+template <record R, typename Drops>
+void apply_to_records(rewrite_change<R, Drops> change, std::vector<R>& records) {
+  std::vector<R> kept;
+  kept.reserve(records.size() + 1);
+  for (auto& r : records) {
+    if (!change.drops(std::as_const(r))) kept.push_back(std::move(r));
+  }
+  if (change.added) kept.push_back(*change.added);
+  records = std::move(kept);
+}
+
+/// The streams a change of a data file is made through: `in` for a rewrite's
+/// read pass, `out` for an append or for rooms.txt.
+struct file_streams {
+  std::ifstream& in;
+  std::ofstream& out;
+};
+
+/// Applies the change `body` records to its data file and makes it durable.
+/// False when the file could not be changed; a rewrite then leaves it as it
+/// was, a failed append cuts its part line back.
+[[nodiscard]] bool apply_entry(const entry_body& body, const file_streams& streams);
+
+/// Whether the change of `body` is in place in its data file, whose size
+/// before the change was `data_size`: an append is the file's last line from
+/// there, a rewrite would drop only what it adds. Nothing when the file could
+/// not be read.
+[[nodiscard]] std::optional<bool> entry_in_place(const entry_body& body, std::int64_t data_size);
+
+/// Cuts an append that a crash left made in part, or whole, back to its
+/// file's size before it, `data_size`, so that it can be made again; a
+/// rewrite, renamed into place in one step, has no part. False when the cut failed.
+[[nodiscard]] bool cut_part_back(const entry_body& body, std::int64_t data_size);
+
+/// The data file `body` changes; empty for no file.
+[[nodiscard]] std::string_view file_of(const entry_body& body);
+
+}  // namespace data

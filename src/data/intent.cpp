@@ -1,0 +1,150 @@
+#include "data/intent.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+
+#include "data/files.h"
+
+namespace data {
+
+namespace {
+
+const std::string& pending_path() {
+  static const std::string path(journal_intent_file);
+  return path;
+}
+
+constexpr std::string_view version_mark = "v2 ";
+constexpr std::size_t size_digits = 19;  // std::int64_t's largest value
+/// Where the state stands in the last release's form, and in this one.
+constexpr std::size_t unmarked_state_at = 2 * (size_digits + 1);
+constexpr std::size_t state_at = version_mark.size() + unmarked_state_at;
+constexpr char under_way_mark = 'P';
+constexpr char done_mark = 'D';
+
+/// The longest journal.pending this code reads, with room to spare.
+constexpr std::size_t most_intent_bytes = 64;
+
+void put_size(std::string& text, std::int64_t size) {
+  std::array<char, size_digits> digits{};
+  const auto end = std::to_chars(digits.begin(), digits.end(), size).ptr;
+  const auto count = static_cast<std::size_t>(end - digits.begin());
+  text.append(size_digits - count, '0');
+  text.append(digits.begin(), count);
+}
+
+/// Reads `size` from exactly size_digits digits at the start of `text`.
+bool get_size(std::string_view text, std::int64_t& size) {
+  if (text.size() < size_digits) return false;
+  const char* const end = text.data() + size_digits;
+  const auto read = std::from_chars(text.data(), end, size);
+  return read.ec == std::errc{} && read.ptr == end && size >= 0;
+}
+
+}  // namespace
+
+std::string intent_record(const intent& i) {
+  std::string text;
+  text.reserve(state_at + 2);
+  text += version_mark;
+  put_size(text, i.journal_size);
+  text += ' ';
+  put_size(text, i.data_size);
+  text += ' ';
+  text += under_way_mark;
+  text += '\n';
+  return text;
+}
+
+found_intent parse_intent(std::string_view text) {
+  // Empty: made for a first change that wrote nothing before a crash.
+  if (text.empty()) return {};
+  const found_intent damaged{found_intent::state::damaged, {}};
+  if (text.starts_with(version_mark)) {
+    text.remove_prefix(version_mark.size());
+  } else if (text.size() != unmarked_state_at + 2) {
+    return damaged;
+  }
+  found_intent found{found_intent::state::under_way, {}};
+  if (text.size() != unmarked_state_at + 2 || text.back() != '\n' || !get_size(text, found.sizes.journal_size) ||
+      text[size_digits] != ' ' || !get_size(text.substr(size_digits + 1), found.sizes.data_size) ||
+      text[unmarked_state_at - 1] != ' ') {
+    return damaged;
+  }
+  const char state = text[unmarked_state_at];
+  if (state == done_mark) found.is = found_intent::state::done;
+  return state == done_mark || state == under_way_mark ? found : damaged;
+}
+
+fs::in_place_file* intent_file::open() {
+  if (file_ && file_->is_open() && file_->still_named()) return &*file_;
+  file_.reset();
+  const bool existed = fs::may_exist(pending_path());
+  file_.emplace(pending_path());
+  if (!file_->is_open()) return nullptr;
+  // Its name is relied on from the first intent on.
+  if (!existed && !fs::sync_folder_of(pending_path())) return nullptr;
+  return &*file_;
+}
+
+found_intent intent_file::read() {
+  fs::in_place_file* const file = open();
+  if (file == nullptr) {
+    return {fs::may_exist(pending_path()) ? found_intent::state::damaged : found_intent::state::none, {}};
+  }
+  std::array<char, most_intent_bytes> bytes{};
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::int64_t n = file->read_at(static_cast<std::int64_t>(got), bytes.data() + got, bytes.size() - got);
+    if (n < 0) return {found_intent::state::damaged, {}};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const std::string_view text(bytes.data(), got);
+  state_at_ = text.starts_with(version_mark) ? state_at : unmarked_state_at;
+  return parse_intent(text);
+}
+
+bool intent_file::write_under_way(const intent& i) {
+  fs::in_place_file* const file = open();
+  if (file == nullptr) return false;
+  state_at_ = state_at;
+  if (file->write_at(0, intent_record(i)) && file->sync()) return true;
+  // Cut short before its state, it still says done; a state written whole
+  // is marked done again here.
+  static_cast<void>(mark_done());
+  return false;
+}
+
+bool intent_file::mark_done() {
+  fs::in_place_file* const file = open();
+  return file != nullptr && file->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1));
+}
+
+bool intent_file::clear() {
+  file_.reset();
+  return fs::remove_file(pending_path());
+}
+
+intent_file& pending_intent() {
+  static intent_file kept;
+  return kept;
+}
+
+bool intent_pending() {
+  fs::reading_file in(pending_path());
+  if (!in.is_open()) return fs::may_exist(pending_path());
+  std::array<char, most_intent_bytes> bytes{};
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::int64_t n = in.read(bytes.data() + got, bytes.size() - got);
+    if (n < 0) return true;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const auto is = parse_intent(std::string_view(bytes.data(), got)).is;
+  return is == found_intent::state::under_way || is == found_intent::state::damaged;
+}
+
+}  // namespace data

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/file_system.h"
+
+// journal.pending: the record of the change under way, which a step that
+// finds a crash's leftovers reads to settle them (journalled_change.h). One
+// line of fixed width, written over in place for each change:
+//
+//   v2 0000000000000004711 0000000000000000815 P
+//   <mark> <journal's size> <data file's size>  <state>
+//
+// The mark tells this form from a later one. The sizes are those before the
+// change, zero-padded to the digits of the largest; the state is "P" from the
+// change's start to its end, then "D". The state is the last byte written, so
+// an intent that stops short leaves the state it found: done, as every step
+// leaves it. The last release wrote the same line without the mark (42 bytes);
+// such a record is still read, so that a folder it left settles.
+
+namespace data {
+
+/// The two files' sizes before the change.
+struct intent {
+  std::int64_t journal_size = 0;
+  std::int64_t data_size = 0;
+};
+
+/// What a look at journal.pending finds.
+struct found_intent {
+  enum class state { none, done, under_way, damaged } is = state::none;
+  intent sizes;
+};
+
+/// The record of `i` under way, in the current form.
+[[nodiscard]] std::string intent_record(const intent& i);
+
+/// Reads a record of either form; empty text is none.
+[[nodiscard]] found_intent parse_intent(std::string_view text);
+
+/// journal.pending, opened by the first step that needs it and kept open for
+/// the run, so that a change only writes over it; opened again when another
+/// copy of the program has removed it.
+class intent_file {
+ public:
+  /// What journal.pending holds, read under the exclusive lock.
+  [[nodiscard]] found_intent read();
+  /// Writes `i` under way over the record and syncs it; false when that
+  /// failed, with the state left done as far as it can be.
+  [[nodiscard]] bool write_under_way(const intent& i);
+  /// Marks the change done. Not synced: a done that a power cut loses leaves
+  /// the change under way, and the next step finds it in place.
+  [[nodiscard]] bool mark_done();
+  /// Removes a record that a crash left damaged; the next change makes it anew.
+  [[nodiscard]] bool clear();
+
+ private:
+  fs::in_place_file* open();
+
+  std::optional<fs::in_place_file> file_;
+  /// The state byte's offset in the record last read or written: that of the
+  /// current form, or of the last release's while its record stands.
+  std::size_t state_at_ = 0;
+};
+
+/// The run's one intent_file.
+[[nodiscard]] intent_file& pending_intent();
+
+/// False when no change is under way: journal.pending is missing or done.
+/// A look without the lock, which opens and creates nothing.
+[[nodiscard]] bool intent_pending();
+
+}  // namespace data
