@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -77,6 +78,11 @@ struct power_case {
   int done_occurrence = 1;
   /// Run after the settled state is checked, then checked again; "" for none.
   std::string again;
+  /// Run cleanly before the traced run: the folder in use has a journal.
+  std::string prelude;
+  /// The syncs (from 1, in the order made) that no state a cut leaves needs,
+  /// as found: each is checked to be so, so that the list stays true.
+  std::vector<std::size_t> spare_syncs;
 };
 
 [[maybe_unused]] void PrintTo(const power_case& c, std::ostream* out) { *out << c.name; }
@@ -90,21 +96,68 @@ snapshot seeded_with(std::string_view file, const std::string& content) {
 std::vector<power_case> power_cases() {
   snapshot booking_seed = seeded_with("information.txt", guests_before);
   booking_seed[index_of("party.txt")] = party_before;
+  // A folder in use: a charge made before, so journal.txt and journal.pending
+  // are there, as for every change but a folder's first.
+  const std::string in_use(shipping_input);
+  const std::string done_key = "Press any key to return main menu.";
   return {
-      {"Booking", std::string(booking_input), booking_seed, "The Reservation Is Finished", 1, ""},
+      {"Booking", std::string(booking_input), booking_seed, "The Reservation Is Finished", 1, "", in_use, {}},
       // Salon, a 3-hour party at 50 an hour on a free date.
-      {"Salon", "r\nC\n3\n50\n15/07\n\nn\nq\n", booking_seed, "Press any key to continue.", 1, ""},
-      // The next bill, of one more room, must take the receipt after the
-      // one the settled journal holds.
-      // The bill says nothing once the rooms are removed: the main menu comes back.
-      {"Checkout", bill_input(), seeded_with("information.txt", lines(fifty_guests())),
-       "Enter your choose: ", 2, "b\n1\n130\n\nq\n"},
-      {"Payroll", std::string(accounting_input), seeded_with("accounting.txt", payroll_before),
-       "Press any key to return main menu.", 1, ""},
-      {"Charge", std::string(shipping_input), seeded_with("shipping.txt", charges_before),
-       "Press any key to return main menu.", 1, ""},
-      {"FirstBookingInAnEmptyFolder", std::string(booking_input), snapshot{}, "The Reservation Is Finished",
-       1, ""},
+      {"Salon",
+       "r\nC\n3\n50\n15/07\n\nn\nq\n",
+       booking_seed,
+       "Press any key to continue.",
+       1,
+       "",
+       in_use,
+       {}},
+      // The bill says nothing once the rooms are removed: the main menu comes
+      // back. The next bill, of one more room, must take the receipt after
+      // the one the settled journal holds.
+      {"Checkout",
+       bill_input(),
+       seeded_with("information.txt", lines(fifty_guests())),
+       "Enter your choose: ",
+       2,
+       "b\n1\n130\n\nq\n",
+       in_use,
+       {}},
+      {"Payroll",
+       std::string(accounting_input),
+       seeded_with("accounting.txt", payroll_before),
+       done_key,
+       1,
+       "",
+       in_use,
+       {}},
+      {"Charge",
+       std::string(shipping_input),
+       seeded_with("shipping.txt", charges_before),
+       done_key,
+       1,
+       "",
+       in_use,
+       {}},
+      // Data files kept before the journal was: the change creates it. The
+      // folder's sync after journal.pending is created is spare here: the
+      // folder is synced again once the journal line is, before anything
+      // relies on either name.
+      {"FirstBookingWithoutAJournal",
+       std::string(booking_input),
+       booking_seed,
+       "The Reservation Is Finished",
+       1,
+       "",
+       "",
+       {1}},
+      {"FirstBookingInAnEmptyFolder",
+       std::string(booking_input),
+       snapshot{},
+       "The Reservation Is Finished",
+       1,
+       "",
+       "",
+       {1}},
   };
 }
 
@@ -112,6 +165,7 @@ std::vector<power_case> power_cases() {
 struct traced_run {
   disk_start start;
   power_trace trace;
+  snapshot before;  ///< the data files the traced run started from
   snapshot end;
   std::optional<std::size_t> done_at;  ///< the steps made before the screen told it done
   std::string output;
@@ -126,6 +180,8 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   work_dir dir;
   seed(dir, c.seeded);
   traced_run run;
+  if (!c.prelude.empty()) static_cast<void>(run_program(dir, c.prelude));
+  run.before = take_snapshot(dir);
   run.start = read_start(dir);
   std::vector<std::string> env{"HOTEL_FAULT_TRACE=" + trace_file.string()};
   env.insert(env.end(), settings.begin(), settings.end());
@@ -140,6 +196,14 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   return run;
 }
 
+/// A file created empty holds no record, as a missing one.
+bool same_records(const snapshot& a, const snapshot& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].value_or("") != b[i].value_or("")) return false;
+  }
+  return true;
+}
+
 /// What is wrong with the folder in `dir` once the program has started on
 /// it; "" when nothing is.
 std::string settled_wrong(const work_dir& dir, const power_case& c, const traced_run& clean, bool told_done) {
@@ -152,7 +216,7 @@ std::string settled_wrong(const work_dir& dir, const power_case& c, const traced
   }
   if (auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty()) return wrong;
   const snapshot now = take_snapshot(dir);
-  if (now != clean.end && (told_done || now != c.seeded)) {
+  if (!same_records(now, clean.end) && (told_done || !same_records(now, clean.before))) {
     return told_done ? "a change the screen told done is missing" : "the data files hold half a change";
   }
   const auto checked = run_with(dir, "", {"check"}, {});
@@ -226,7 +290,7 @@ TEST_P(PowerCut, EveryStateACutLeavesSettlesToBothOrNeither) {
   const auto began = std::chrono::steady_clock::now();
   const traced_run clean = run_traced(c, {});
   ASSERT_EQ(clean.status, 1) << clean.output;
-  ASSERT_NE(clean.end, c.seeded) << "a clean run must make the change";
+  ASSERT_FALSE(same_records(clean.end, clean.before)) << "a clean run must make the change";
   ASSERT_EQ(clean.agreement, "");
   ASSERT_TRUE(clean.done_at) << "the screen never showed \"" << c.done_text << "\"";
   // The trace misses nothing: replayed whole, it gives the folder the run left.
@@ -258,8 +322,12 @@ TEST_P(PowerCut, EachSyncLeftOutLeavesAStateThatGoesWrong) {
     const sweep_tally tally = sweep(c, clean, without, true);
     std::cout << c.name << ": without sync " << n << " of " << syncs << " (" << sync_name(clean.trace, n)
               << "): " << (tally.faults.empty() ? "nothing goes wrong" : "caught") << '\n';
-    EXPECT_FALSE(tally.faults.empty()) << "sync " << n << " of " << syncs << " (" << sync_name(clean.trace, n)
-                                       << ") can be left out and no state goes wrong";
+    const bool spare = std::find(c.spare_syncs.begin(), c.spare_syncs.end(), n) != c.spare_syncs.end();
+    EXPECT_EQ(tally.faults.empty(), spare)
+        << "sync " << n << " of " << syncs << " (" << sync_name(clean.trace, n) << ") "
+        << (spare ? "is listed as spare, yet a state needs it:\n" +
+                        (tally.faults.empty() ? "" : tally.faults[0])
+                  : std::string("can be left out and no state goes wrong"));
   }
 }
 
