@@ -67,9 +67,9 @@ found_intent parse_intent(std::string_view text) {
     return damaged;
   }
   found_intent found{found_intent::state::under_way, {}};
-  if (text.size() != unmarked_state_at + 2 || text.back() != '\n' || !get_size(text, found.sizes.journal_size) ||
-      text[size_digits] != ' ' || !get_size(text.substr(size_digits + 1), found.sizes.data_size) ||
-      text[unmarked_state_at - 1] != ' ') {
+  if (text.size() != unmarked_state_at + 2 || text.back() != '\n' ||
+      !get_size(text, found.sizes.journal_size) || text[size_digits] != ' ' ||
+      !get_size(text.substr(size_digits + 1), found.sizes.data_size) || text[unmarked_state_at - 1] != ' ') {
     return damaged;
   }
   const char state = text[unmarked_state_at];
@@ -96,7 +96,8 @@ found_intent intent_file::read() {
   std::array<char, most_intent_bytes> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const std::int64_t n = file->read_at(static_cast<std::int64_t>(got), bytes.data() + got, bytes.size() - got);
+    const std::int64_t n =
+        file->read_at(static_cast<std::int64_t>(got), bytes.data() + got, bytes.size() - got);
     if (n < 0) return {found_intent::state::damaged, {}};
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -119,7 +120,8 @@ bool intent_file::write_under_way(const intent& i) {
 
 bool intent_file::mark_done() {
   fs::in_place_file* const file = open();
-  return file != nullptr && file->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1));
+  return file != nullptr &&
+         file->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1));
 }
 
 bool intent_file::clear() {

@@ -61,7 +61,8 @@ class journal_appends {
   [[nodiscard]] std::optional<std::string> tail(std::int64_t from) {
     fs::in_place_file* const file = open();
     if (file == nullptr) {
-      return fs::may_exist(std::string(journal_file)) ? std::nullopt : std::optional<std::string>(std::string());
+      return fs::may_exist(std::string(journal_file)) ? std::nullopt
+                                                      : std::optional<std::string>(std::string());
     }
     const std::int64_t size = file->size();
     if (size < 0 || size - from > most_line_bytes) return std::nullopt;

@@ -298,7 +298,8 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
     const auto receipt = data::next_receipt();
     if (!receipt) return outcome;
     const amounts a = amounts_of(shown.sub_total);
-    const data::checkout_entry checkout{*receipt, charged, a.sub_total, a.discount, a.tax, a.service_tax, a.total};
+    const data::checkout_entry checkout{*receipt, charged,       a.sub_total, a.discount,
+                                        a.tax,    a.service_tax, a.total};
     const bool paid = data::commit(checkout, {guests, scratch});
     return std::vector<removal>(charged.size(), paid ? removal::done : removal::failed);
   });
@@ -308,7 +309,8 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
 std::vector<paid_room> still_to_pay(const customers& shown, const std::vector<removal>& removed) {
   std::vector<paid_room> rooms;
   for (std::size_t i = 0; i < removed.size(); ++i) {
-    if (removed[i] == removal::to_pay) rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], false, {}}});
+    if (removed[i] == removal::to_pay)
+      rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], false, {}}});
   }
   return rooms;
 }

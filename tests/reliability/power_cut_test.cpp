@@ -224,8 +224,9 @@ std::string settled_wrong(const work_dir& dir, const power_case& c, const traced
   if (!c.again.empty()) {
     const auto again = run_program(dir, c.again);
     if (again.status != 1) return "the next change did not end normally:\n" + again.output;
-    if (auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty())
+    if (auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty()) {
       return "after the next change: " + wrong;
+    }
   }
   return "";
 }

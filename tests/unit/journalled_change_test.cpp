@@ -271,7 +271,8 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
   for (int n = 1; n <= 2; ++n) {
     const auto journal_before = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
     EXPECT_TRUE(commit(data::booking_entry{n == 1 ? per : olga}));
-    const auto data_before = data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
+    const auto data_before =
+        data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
     EXPECT_EQ(read_file(pending), intent(journal_before, data_before, 'D')) << n;
   }
   EXPECT_EQ(entries().size(), 2U);
