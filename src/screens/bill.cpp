@@ -309,8 +309,9 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
 std::vector<paid_room> still_to_pay(const customers& shown, const std::vector<removal>& removed) {
   std::vector<paid_room> rooms;
   for (std::size_t i = 0; i < removed.size(); ++i) {
-    if (removed[i] == removal::to_pay)
+    if (removed[i] == removal::to_pay) {
       rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], false, {}}});
+    }
   }
   return rooms;
 }

@@ -943,6 +943,55 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   EXPECT_FALSE(first.file_exists("rooms.txt"));
 }
 
+// A bill of two rooms, one of them paid at another terminal during its key
+// wait: the total shown is stale, so the bill of the room still to pay is
+// shown again and the next key pays that. Each receipt holds its own room's
+// stay, once.
+TEST(SeveralTerminals, AStaleBillIsComputedAgainForTheRoomsStillToPay) {
+  shared_folder folder("hotel-terminals-");
+  const std::string anna = "101 Anna Berg Oslo 555 S 150 3\n";
+  const std::string bob = "102 Bob Smith Rome 777 D 80 2\n";
+  { std::ofstream(folder.path() / "information.txt", std::ios::binary) << anna << bob; }
+  terminal_session first(in(folder, "the terminal whose bill waits"));
+  terminal_session second(in(folder, "the terminal that pays a room of it"));
+  first.start();
+  second.start();
+  desk late(first);
+  desk quick(second);
+  ASSERT_TRUE(late.await(main_prompt) && quick.await(main_prompt));
+
+  first.send("b\n");
+  ASSERT_TRUE(late.reply("How many rooms you want to pay ? ", "2"));
+  ASSERT_TRUE(late.reply("Please input the room number: ", "101"));
+  ASSERT_TRUE(late.reply("Please input the room number: ", "102"));
+  ASSERT_TRUE(late.await(key_prompt));
+
+  second.send("b\n");
+  ASSERT_TRUE(quick.reply("How many rooms you want to pay ? ", "1"));
+  ASSERT_TRUE(quick.reply("Please input the room number: ", "101"));
+  ASSERT_TRUE(quick.await(key_prompt));
+  second.send("k");
+  ASSERT_TRUE(quick.await(main_prompt));
+  ASSERT_EQ(first.read_file("information.txt"), bob);
+
+  const std::size_t from = late.mark();
+  first.send("k");
+  ASSERT_TRUE(late.await(key_prompt));
+  ASSERT_TRUE(first.wait_for_read());
+  const std::string shown_again = late.since(from);
+  EXPECT_NE(shown_again.find("The total above included room 101" + std::string(changed)), std::string::npos)
+      << shown_again;
+  EXPECT_NE(shown_again.find("Total : 192"), std::string::npos) << shown_again;
+  EXPECT_EQ(first.read_file("information.txt"), bob) << "nothing is paid before the next key";
+  first.send("k");
+  ASSERT_TRUE(late.await(main_prompt));
+  EXPECT_FALSE(first.file_exists("information.txt"));
+  const std::string journal = first.read_file("journal.txt");
+  EXPECT_NE(journal.find(" checkout 1 1 101 Anna Berg Oslo 555 S 150 3 450 "), std::string::npos) << journal;
+  EXPECT_NE(journal.find(" checkout 2 1 102 Bob Smith Rome 777 D 80 2 160 "), std::string::npos) << journal;
+  EXPECT_EQ(journal.find(" checkout 3 "), std::string::npos) << journal;
+}
+
 // A lock file that cannot be opened to be written (here a directory of its
 // name): the steps that write do not write, and say so as for a failed write.
 TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
