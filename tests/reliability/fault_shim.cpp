@@ -36,9 +36,30 @@
 //        first half of its bytes and says so, every later write on a data
 //        file fails with ENOSPC. Only writes are counted in this mode.
 // The report of crash, fail and full mode is one line: "k kind name".
+//
+// Independent of the mode, for the power-cut test:
+//   HOTEL_FAULT_TRACE     file to which every change the program makes on its
+//                         files is added, with its bytes (see below);
+//   HOTEL_FAULT_DROP_SYNC k: the k-th sync of a data file or of the folder
+//                         (1-based, in the order made) is not made, though the
+//                         program is told it was;
+//   HOTEL_FAULT_DROP_SYNC_OF  a name ("." for the folder): none of the syncs of
+//                         that file is made.
+// The trace has one line an event, the bytes in hexadecimal, the file named
+// by its inode number so that a rename does not lose it:
+//   open ino name c t      a data file opened; c "c" when the open created
+//                          it, t "t" when it cut an existing file to nothing
+//                          (else "-");
+//   write ino offset hex   bytes stored at an offset (write, writev, pwrite);
+//   trunc ino size         truncate, ftruncate;
+//   rename from to         unlink name;
+//   sync ino name          a data file synced; dsync: the folder synced;
+//   drop ino name          a sync left out by the settings above;
+//   out hex                bytes written to the standard output (the screen).
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -100,6 +121,8 @@ using unlink_fn = int (*)(const char*);
 using unlinkat_fn = int (*)(int, const char*, int);
 using close_fn = int (*)(int);
 using fclose_fn = int (*)(FILE*);
+using truncate_fn = int (*)(const char*, off_t);
+using ftruncate_fn = int (*)(int, off_t);
 
 // ---- settings ---------------------------------------------------------------
 
@@ -109,6 +132,9 @@ struct settings {
   int error = 0;  // 0: the kind's own errno
   char report[4096] = {};
   char log[4096] = {};
+  char trace[4096] = {};
+  long drop_sync = 0;
+  char drop_sync_of[64] = {};
 };
 
 settings read_settings() {
@@ -128,6 +154,11 @@ settings read_settings() {
     std::strncpy(s.report, report, sizeof s.report - 1);
   }
   if (const char* log = std::getenv("HOTEL_FAULT_LOG")) std::strncpy(s.log, log, sizeof s.log - 1);
+  if (const char* trace = std::getenv("HOTEL_FAULT_TRACE")) std::strncpy(s.trace, trace, sizeof s.trace - 1);
+  if (const char* drop = std::getenv("HOTEL_FAULT_DROP_SYNC")) s.drop_sync = std::strtol(drop, nullptr, 10);
+  if (const char* of = std::getenv("HOTEL_FAULT_DROP_SYNC_OF")) {
+    std::strncpy(s.drop_sync_of, of, sizeof s.drop_sync_of - 1);
+  }
   return s;
 }
 
@@ -276,6 +307,130 @@ int refused_errno(kind what) {
   return config().error != 0 ? config().error : default_errno(what);
 }
 
+// ---- the trace of a power-cut run ------------------------------------------
+
+bool tracing() { return config().trace[0] != '\0'; }
+
+int open_trace() {
+  static const auto real_open = real<open_fn>("open");
+  return real_open(config().trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+void trace_out(const char* text, size_t size) {
+  static const int fd = open_trace();
+  static const auto real_write = real<write_fn>("write");
+  while (fd >= 0 && size > 0) {
+    const ssize_t n = real_write(fd, text, size);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void trace_text(const char* text) { trace_out(text, std::strlen(text)); }
+
+/// Adds " " and `size` bytes in hexadecimal to the line under way.
+void trace_hex(const void* bytes, size_t size) {
+  constexpr const char* digits = "0123456789abcdef";
+  char chunk[512];
+  size_t used = 0;
+  const auto* from = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < size; ++i) {
+    if (used + 2 > sizeof chunk) {
+      trace_out(chunk, used);
+      used = 0;
+    }
+    chunk[used++] = digits[from[i] >> 4];
+    chunk[used++] = digits[from[i] & 15];
+  }
+  trace_out(chunk, used);
+}
+
+unsigned long long inode_of(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 ? static_cast<unsigned long long>(info.st_ino) : 0;
+}
+
+bool is_folder_fd(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0;
+}
+
+void trace_open(int fd, const char* path, bool created, bool truncated) {
+  if (!tracing() || fd < 0 || is_folder_fd(fd)) return;
+  char line[256];
+  std::snprintf(line, sizeof line, "open %llu %s %c %c\n", inode_of(fd), last_part(path), created ? 'c' : '-',
+                truncated ? 't' : '-');
+  trace_text(line);
+}
+
+/// The first `size` bytes of `parts` stored at the descriptor's position, or
+/// written to the screen.
+void trace_write(int fd, const iovec* parts, int count, size_t size, long long offset) {
+  if (!tracing() || (!is_data_fd(fd) && fd != STDOUT_FILENO)) return;
+  char head[128];
+  if (fd == STDOUT_FILENO) {
+    std::snprintf(head, sizeof head, "out");
+  } else {
+    if (offset < 0) offset = static_cast<long long>(::lseek(fd, 0, SEEK_CUR)) - static_cast<long long>(size);
+    std::snprintf(head, sizeof head, "write %llu %lld", inode_of(fd), offset);
+  }
+  trace_text(head);
+  trace_text(" ");
+  for (int i = 0; i < count && size > 0; ++i) {
+    const size_t piece = parts[i].iov_len < size ? parts[i].iov_len : size;
+    trace_hex(parts[i].iov_base, piece);
+    size -= piece;
+  }
+  trace_text("\n");
+}
+
+void trace_one_write(int fd, const void* bytes, ssize_t written, long long offset) {
+  if (written <= 0) return;
+  iovec part{const_cast<void*>(bytes), static_cast<size_t>(written)};
+  trace_write(fd, &part, 1, static_cast<size_t>(written), offset);
+}
+
+void trace_names(const char* what, const char* from, const char* to) {
+  if (!tracing()) return;
+  char line[256];
+  std::snprintf(line, sizeof line, "%s %s%s%s\n", what, last_part(from), to != nullptr ? " " : "",
+                to != nullptr ? last_part(to) : "");
+  trace_text(line);
+}
+
+void trace_truncate(int fd, off_t size) {
+  if (!tracing() || !is_data_fd(fd)) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "trunc %llu %lld\n", inode_of(fd), static_cast<long long>(size));
+  trace_text(line);
+}
+
+long syncs_seen = 0;
+
+/// Whether the sync about to be made on `fd` is one the settings leave out.
+bool sync_dropped(int fd) {
+  ++syncs_seen;
+  const settings& s = config();
+  return syncs_seen == s.drop_sync || std::strcmp(fd_name(fd), s.drop_sync_of) == 0;
+}
+
+void trace_sync(int fd, bool dropped) {
+  if (!tracing()) return;
+  char line[128];
+  if (!dropped && is_folder_fd(fd)) {
+    std::snprintf(line, sizeof line, "dsync\n");
+  } else {
+    std::snprintf(line, sizeof line, "%s %llu %s\n", dropped ? "drop" : "sync", inode_of(fd), fd_name(fd));
+  }
+  trace_text(line);
+}
+
 /// The mode argument of an open, present only when the flags create a file.
 mode_t open_mode(int flags, va_list args) {
   if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
@@ -295,6 +450,7 @@ int open_at(int dirfd, const char* path, int flags, mode_t perms, const char* re
     errno = refused_errno(kind::open);
     return -1;
   }
+  const bool existed = data && tracing() && (flags & O_CREAT) != 0 && exists(path);
   int fd = -1;
   if (with_dir) {
     static const auto real_openat = real<openat_fn>("openat");
@@ -303,6 +459,7 @@ int open_at(int dirfd, const char* path, int flags, mode_t perms, const char* re
     const auto real_open = real<open_fn>(real_name);
     fd = real_open(path, flags, perms);
   }
+  if (data) trace_open(fd, path, (flags & O_CREAT) != 0 && !existed, (flags & O_TRUNC) != 0 && existed);
   return opened(fd, path, data);
 }
 
@@ -312,9 +469,14 @@ FILE* fopen_as(const char* real_name, const char* path, const char* how) {
     errno = refused_errno(kind::open);
     return nullptr;
   }
+  const bool creates = how[0] == 'w' || how[0] == 'a';
+  const bool existed = data && tracing() && creates && exists(path);
   const auto real_fopen = real<fopen_fn>(real_name);
   FILE* file = real_fopen(path, how);
-  if (data && file != nullptr) track(::fileno(file), path);
+  if (data && file != nullptr) {
+    track(::fileno(file), path);
+    trace_open(::fileno(file), path, creates && !existed, how[0] == 'w' && existed);
+  }
   return file;
 }
 
@@ -347,7 +509,14 @@ int sync_as(const char* real_name, int fd) {
   }
   static const auto real_fsync = real<fsync_fn>("fsync");
   static const auto real_fdatasync = real<fsync_fn>("fdatasync");
-  return std::strcmp(real_name, "fsync") == 0 ? real_fsync(fd) : real_fdatasync(fd);
+  if (!is_data_fd(fd)) return std::strcmp(real_name, "fsync") == 0 ? real_fsync(fd) : real_fdatasync(fd);
+  if (sync_dropped(fd)) {
+    trace_sync(fd, true);
+    return 0;
+  }
+  const int synced = std::strcmp(real_name, "fsync") == 0 ? real_fsync(fd) : real_fdatasync(fd);
+  if (synced == 0) trace_sync(fd, false);
+  return synced;
 }
 
 bool refuse_names(kind what, const char* from, const char* to) {
@@ -422,44 +591,96 @@ ssize_t write(int fd, const void* bytes, size_t size) {
   static const auto real_write = real<write_fn>("write");
   size_t allowed = size;
   if (!admit_write(fd, size, allowed)) return -1;
-  return real_write(fd, bytes, allowed);
+  const ssize_t written = real_write(fd, bytes, allowed);
+  trace_one_write(fd, bytes, written, -1);
+  return written;
 }
 
 ssize_t pwrite(int fd, const void* bytes, size_t size, off_t at) {
   static const auto real_pwrite = real<pwrite_fn>("pwrite");
   size_t allowed = size;
   if (!admit_write(fd, size, allowed)) return -1;
-  return real_pwrite(fd, bytes, allowed, at);
+  const ssize_t written = real_pwrite(fd, bytes, allowed, at);
+  trace_one_write(fd, bytes, written, at);
+  return written;
 }
 
 ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t at) {
   static const auto real_pwrite64 = real<pwrite_fn>("pwrite64");
   size_t allowed = size;
   if (!admit_write(fd, size, allowed)) return -1;
-  return real_pwrite64(fd, bytes, allowed, at);
+  const ssize_t written = real_pwrite64(fd, bytes, allowed, at);
+  trace_one_write(fd, bytes, written, at);
+  return written;
 }
 
 ssize_t writev(int fd, const iovec* parts, int count) {
   static const auto real_writev = real<writev_fn>("writev");
   static const auto real_write = real<write_fn>("write");
-  if (!is_data_fd(fd) || count <= 0) return real_writev(fd, parts, count);
+  if (!is_data_fd(fd) || count <= 0) {
+    const ssize_t written = real_writev(fd, parts, count);
+    if (written > 0) trace_write(fd, parts, count, static_cast<size_t>(written), -1);
+    return written;
+  }
   size_t size = 0;
   for (int i = 0; i < count; ++i) size += parts[i].iov_len;
   size_t allowed = size;
   if (!admit_write(fd, size, allowed)) return -1;
-  if (allowed == size) return real_writev(fd, parts, count);
+  if (allowed == size) {
+    const ssize_t written = real_writev(fd, parts, count);
+    if (written > 0) trace_write(fd, parts, count, static_cast<size_t>(written), -1);
+    return written;
+  }
   // A short write: only the first `allowed` bytes, part by part.
   ssize_t done = 0;
   for (int i = 0; i < count && allowed > 0; ++i) {
     const size_t piece = parts[i].iov_len < allowed ? parts[i].iov_len : allowed;
     const ssize_t n = real_write(fd, parts[i].iov_base, piece);
     if (n < 0) return done > 0 ? done : -1;
+    trace_one_write(fd, parts[i].iov_base, n, -1);
     done += n;
     allowed -= static_cast<size_t>(n);
     if (static_cast<size_t>(n) < piece) break;
   }
   return done;
 }
+
+int creat(const char* path, mode_t perms) {
+  return open_at(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, perms, "open", false);
+}
+
+int creat64(const char* path, mode_t perms) {
+  return open_at(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, perms, "open64", false);
+}
+
+// Truncation is traced, never counted nor failed.
+int truncate(const char* path, off_t size) {
+  static const auto real_truncate = real<truncate_fn>("truncate");
+  if (!tracing() || !is_data_name(path)) return real_truncate(path, size);
+  // Named by its inode, as every change of a file's bytes is.
+  static const auto real_open = real<open_fn>("open");
+  static const auto real_close = real<close_fn>("close");
+  const int fd = real_open(path, O_RDONLY | O_CLOEXEC);
+  const int done = real_truncate(path, size);
+  if (fd >= 0) {
+    track(fd, path);
+    if (done == 0) trace_truncate(fd, size);
+    forget(fd);
+    real_close(fd);
+  }
+  return done;
+}
+
+int truncate64(const char* path, off_t size) { return truncate(path, size); }
+
+int ftruncate(int fd, off_t size) {
+  static const auto real_ftruncate = real<ftruncate_fn>("ftruncate");
+  const int done = real_ftruncate(fd, size);
+  if (done == 0) trace_truncate(fd, size);
+  return done;
+}
+
+int ftruncate64(int fd, off_t size) { return ftruncate(fd, size); }
 
 int fsync(int fd) { return sync_as("fsync", fd); }
 
@@ -468,37 +689,49 @@ int fdatasync(int fd) { return sync_as("fdatasync", fd); }
 int rename(const char* from, const char* to) {
   static const auto real_rename = real<rename_fn>("rename");
   if (refuse_names(kind::rename, from, to)) return -1;
-  return real_rename(from, to);
+  const int done = real_rename(from, to);
+  if (done == 0 && (is_data_name(from) || is_data_name(to))) trace_names("rename", from, to);
+  return done;
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
   static const auto real_renameat = real<renameat_fn>("renameat");
   if (refuse_names(kind::rename, from, to)) return -1;
-  return real_renameat(from_dir, from, to_dir, to);
+  const int done = real_renameat(from_dir, from, to_dir, to);
+  if (done == 0 && (is_data_name(from) || is_data_name(to))) trace_names("rename", from, to);
+  return done;
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
   static const auto real_renameat2 = real<renameat2_fn>("renameat2");
   if (refuse_names(kind::rename, from, to)) return -1;
-  return real_renameat2(from_dir, from, to_dir, to, flags);
+  const int done = real_renameat2(from_dir, from, to_dir, to, flags);
+  if (done == 0 && (is_data_name(from) || is_data_name(to))) trace_names("rename", from, to);
+  return done;
 }
 
 int unlink(const char* path) {
   static const auto real_unlink = real<unlink_fn>("unlink");
   if (refuse_names(kind::unlink, path, nullptr)) return -1;
-  return real_unlink(path);
+  const int done = real_unlink(path);
+  if (done == 0 && is_data_name(path)) trace_names("unlink", path, nullptr);
+  return done;
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {
   static const auto real_unlinkat = real<unlinkat_fn>("unlinkat");
   if (refuse_names(kind::unlink, path, nullptr)) return -1;
-  return real_unlinkat(dirfd, path, flags);
+  const int done = real_unlinkat(dirfd, path, flags);
+  if (done == 0 && is_data_name(path)) trace_names("unlink", path, nullptr);
+  return done;
 }
 
 int remove(const char* path) {
   static const auto real_remove = real<unlink_fn>("remove");
   if (refuse_names(kind::unlink, path, nullptr)) return -1;
-  return real_remove(path);
+  const int done = real_remove(path);
+  if (done == 0 && is_data_name(path)) trace_names("unlink", path, nullptr);
+  return done;
 }
 
 }  // extern "C"

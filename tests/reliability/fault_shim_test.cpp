@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "disk_model.h"
 #include "program_run.h"
 #include "scenarios.h"
+#include "scoped_temp_dir.h"
 
 namespace reliability {
 namespace {
@@ -68,6 +72,50 @@ TEST_F(FaultShim, WithoutAModeTheProgramRunsUntouched) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.report, "");
   EXPECT_EQ(dir_.read("information.txt"), guests_before + booked_guest);
+}
+
+/// The syncs a traced bill over 50 records made, and those left out, by name.
+struct traced_syncs {
+  std::vector<std::string> made;
+  std::vector<std::string> dropped;
+};
+
+traced_syncs bill_syncs(const std::string& setting) {
+  const support::scoped_temp_dir trace_dir("hotel-trace-");
+  const auto trace_file = trace_dir.path() / "trace";
+  work_dir dir;
+  dir.write("information.txt", lines(fifty_guests()));
+  std::vector<std::string> env{"HOTEL_FAULT_TRACE=" + trace_file.string()};
+  if (!setting.empty()) env.push_back(setting);
+  const auto run = run_with(dir, bill_input(), {}, env);
+  EXPECT_EQ(run.status, 1) << run.output;
+  const auto trace = read_trace(trace_file);
+  traced_syncs syncs;
+  for (const auto& op : trace.ops) {
+    if (op.what == disk_op::kind::sync) syncs.made.push_back(op.name);
+    if (op.what == disk_op::kind::folder_sync) syncs.made.emplace_back(".");
+  }
+  for (const auto& line : trace.dropped) syncs.dropped.push_back(line.substr(line.rfind(' ') + 1));
+  return syncs;
+}
+
+TEST(FaultShimTrace, DropsTheChosenSyncOrEverySyncOfOneFile) {
+  const auto all = bill_syncs("");
+  ASSERT_GE(all.made.size(), 2U);
+  EXPECT_TRUE(all.dropped.empty());
+  // The second sync alone is left out; the others are made in their order.
+  const auto second = bill_syncs("HOTEL_FAULT_DROP_SYNC=2");
+  std::vector<std::string> rest = all.made;
+  rest.erase(rest.begin() + 1);
+  EXPECT_EQ(second.made, rest);
+  EXPECT_EQ(second.dropped, std::vector<std::string>{all.made[1]});
+  // Past the last sync nothing is left out.
+  const auto past = bill_syncs("HOTEL_FAULT_DROP_SYNC=" + std::to_string(all.made.size() + 1));
+  EXPECT_EQ(past.made, all.made);
+  const auto scratch = bill_syncs("HOTEL_FAULT_DROP_SYNC_OF=rooms.txt");
+  EXPECT_EQ(std::count(scratch.made.begin(), scratch.made.end(), "rooms.txt"), 0);
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(scratch.dropped.size()),
+            std::count(all.made.begin(), all.made.end(), "rooms.txt"));
 }
 
 }  // namespace

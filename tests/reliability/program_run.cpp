@@ -45,7 +45,7 @@ const char* mode_name(fault how) {
 
 /// The environment of the child: ours, less anything that steers the shim or
 /// the console, plus the shim's settings.
-std::vector<std::string> child_environment(fault how, long at, const std::filesystem::path& report) {
+std::vector<std::string> child_environment(const std::vector<std::string>& shim_env) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view item(*entry);
@@ -56,12 +56,8 @@ std::vector<std::string> child_environment(fault how, long at, const std::filesy
     env.emplace_back(item);
   }
   env.emplace_back("NO_COLOR=1");
-  if (const char* name = mode_name(how)) {
-    env.emplace_back(std::string("LD_PRELOAD=") + HOTEL_FAULT_SHIM);
-    env.emplace_back(std::string("HOTEL_FAULT_MODE=") + name);
-    env.emplace_back("HOTEL_FAULT_AT=" + std::to_string(at));
-    env.emplace_back("HOTEL_FAULT_REPORT=" + report.string());
-  }
+  if (!shim_env.empty()) env.emplace_back(std::string("LD_PRELOAD=") + HOTEL_FAULT_SHIM);
+  env.insert(env.end(), shim_env.begin(), shim_env.end());
   return env;
 }
 
@@ -120,18 +116,33 @@ void work_dir::clear() const {
 }
 
 run_result run_program(const work_dir& dir, std::string_view input, fault how, long at) {
+  std::vector<std::string> shim_env;
+  if (const char* name = mode_name(how)) {
+    shim_env.emplace_back(std::string("HOTEL_FAULT_MODE=") + name);
+    shim_env.emplace_back("HOTEL_FAULT_AT=" + std::to_string(at));
+    shim_env.emplace_back("HOTEL_FAULT_REPORT=" + (dir.path() / report_name).string());
+  }
+  return run_with(dir, input, {}, shim_env);
+}
+
+run_result run_with(const work_dir& dir, std::string_view input, const std::vector<std::string>& args,
+                    const std::vector<std::string>& shim_env) {
   // The run's own files live beside the data files; their names are none of
   // the program's, so the shim leaves them alone.
   dir.write(input_name, input);
   const auto report = dir.path() / report_name;
   std::filesystem::remove(report);
-  auto env = child_environment(how, at, report);
+  auto env = child_environment(shim_env);
   std::vector<char*> envp;
   envp.reserve(env.size() + 1);
   for (auto& item : env) envp.push_back(item.data());
   envp.push_back(nullptr);
-  std::string program = HOTEL_PLAIN_BINARY;
-  std::array<char*, 2> argv{program.data(), nullptr};
+  std::vector<std::string> words{HOTEL_PLAIN_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const std::string dir_path = dir.path().string();
   const std::string input_path = (dir.path() / input_name).string();
   const std::string output_path = (dir.path() / output_name).string();

@@ -57,6 +57,12 @@ class work_dir {
 /// call `at`. Killed after a few seconds.
 run_result run_program(const work_dir& dir, std::string_view input, fault how = fault::none, long at = 0);
 
+/// Runs the program in `dir` on `input` with the command-line arguments
+/// `args`, the shim preloaded when `shim_env` is not empty, its settings then
+/// being `shim_env` ("HOTEL_FAULT_...=value"). Killed after a few seconds.
+run_result run_with(const work_dir& dir, std::string_view input, const std::vector<std::string>& args,
+                    const std::vector<std::string>& shim_env);
+
 /// The counted calls of a clean run: the shim's count.
 long count_calls(const work_dir& dir, std::string_view input);
 
