@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 // The salon's dates. The clerk types an evening as DD/MM, DD/MM/YY,
 // DD/MM/YYYY or YYYY-MM-DD, with '/', '.' or '-' between the numbers;
@@ -20,7 +21,11 @@ struct calendar_date {
   int month = 0;
   int day = 0;
 
-  friend auto operator<=>(const calendar_date&, const calendar_date&) = default;
+  friend bool operator==(const calendar_date&, const calendar_date&) = default;
+  /// Earlier on the calendar.
+  friend bool operator<(const calendar_date& a, const calendar_date& b) {
+    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+  }
 };
 
 /// How a salon date reads.

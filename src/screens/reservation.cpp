@@ -356,7 +356,7 @@ bool undated_taken(const std::vector<undated_record>& undated, std::optional<std
     if (const auto at = data::salon_line_of(u.index, records.value_or(0), lines.size())) {
       const auto& [line, time] = lines[*at];
       const auto day = data::day_of_time(time);
-      if (line == data::format_record(u.party) && day && *day <= today) booked = *day;
+      if (line == data::format_record(u.party) && day && !(today < *day)) booked = *day;
     }
     return data::same_evening(u.party.date, booked, date, today);
   });

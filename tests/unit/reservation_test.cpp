@@ -493,8 +493,9 @@ TEST_P(SalonUndatedEvening, IsTheNextOneFromTheDayItWasBooked) {
   const data::fixed_today today({2026, 5, 12});
   // The older record was stored before the journal began: it has no line.
   write_file("party.txt", "2 40 1/1/2020\n1 50 12/05\n");
-  if (c.journal_time != nullptr)
+  if (c.journal_time != nullptr) {
     write_file("journal.txt", salon_line(c.journal_time, {1, c.journalled_price, "12/05"}));
+  }
   type("c\n4 20 12/05/2026\nn\n");
   hotel_.reservation();
   EXPECT_EQ(occurrences(output(), "conflicted"), c.conflict ? 1u : 0u) << output();

@@ -185,7 +185,7 @@ TEST(SalonDates, TodayCanBeFixedForATest) {
     const data::fixed_today fixed({2030, 2, 3});
     EXPECT_EQ(data::today(), (calendar_date{2030, 2, 3}));
   }
-  EXPECT_GE(data::today(), real);
+  EXPECT_FALSE(data::today() < real) << "the clock is back";
   EXPECT_GT(data::today().year, 2000);
 }
 
