@@ -15,8 +15,10 @@
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/records.h"
+#include "data/salon_date.h"
 #include "data/workstation.h"
 #include "report/branch_fees.h"
+#include "report/reports.h"
 #include "report/snapshot.h"
 
 namespace report {
@@ -325,9 +327,10 @@ constexpr std::array<column, 9> day_checkout_sum_columns{{
     {"last_receipt", "Last", kind::count, 5},
 }};
 
-constexpr std::array<column, 6> day_salon_columns{{
+constexpr std::array<column, 7> day_salon_columns{{
     {"time", "Time", kind::word, 25},
     {"date", "Date", kind::word, 12},
+    {"evening", "Evening", kind::word, 10},
     {"hours", "Hours", kind::amount, 8},
     {"price_per_hour", "Per hour", kind::amount, 10},
     {"total", "Total", kind::amount, 10},
@@ -694,7 +697,8 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     const data::party_record& p = std::get<data::salon_entry>(e.body).party;
     const double total = p.duration * p.price_per_hour;
     salon_total += total;
-    const std::array<cell, day_salon_columns.size()> cells{e.time,           p.date, p.duration,
+    const cell evening = evening_cell(p.date, data::day_of_time(e.time).value_or(data::today()));
+    const std::array<cell, day_salon_columns.size()> cells{e.time,           p.date, evening, p.duration,
                                                            p.price_per_hour, total,  e.user};
     doc.row(cells);
   });

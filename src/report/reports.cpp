@@ -13,6 +13,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/room_types.h"
+#include "data/salon_date.h"
 #include "report/bookings.h"
 #include "report/branch_fees.h"
 #include "report/snapshot.h"
@@ -44,8 +45,9 @@ constexpr std::array<column, 4> room_type_columns{{
     {"free", "Free", kind::count, 6},
 }};
 
-constexpr std::array<column, 5> salon_columns{{
+constexpr std::array<column, 6> salon_columns{{
     {"date", "Date", kind::word, 12},
+    {"evening", "Evening", kind::word, 10},
     {"hours", "Hours", kind::amount, 8},
     {"price_per_hour", "Per hour", kind::amount, 10},
     {"total", "Total", kind::amount, 12},
@@ -136,6 +138,12 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
   return problems.status;
 }
 
+cell evening_cell(std::string_view date, data::calendar_date booked_on) {
+  const data::salon_evening read = data::read_salon_date(date, booked_on);
+  if (read.form != data::date_form::evening) return {};
+  return data::format_day(read.evening);
+}
+
 int salon_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
   command_files files;
@@ -155,20 +163,24 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
     }
   });
   problems.journal(err, *files.journal, pass);
-  const std::size_t unmatched = parties.size() > lines.size() ? parties.size() - lines.size() : 0;
-  const std::size_t skipped = lines.size() > parties.size() ? lines.size() - parties.size() : 0;
+  const data::calendar_date today = data::today();
 
   document doc(out, how);
   doc.begin_section("salon", "Salon bookings", salon_columns);
   for (std::size_t at = 0; at < parties.size(); ++at) {
     const data::party_record& p = parties[at];
     cell booked_at;
-    if (at >= unmatched) {
-      const auto& [line, time] = lines[at - unmatched + skipped];
-      if (line == data::format_record(p)) booked_at = time;
+    data::calendar_date booked_on = today;  // the evening a record without its line may still hold
+    if (const auto line_at = data::salon_line_of(at, parties.size(), lines.size())) {
+      const auto& [line, time] = lines[*line_at];
+      if (line == data::format_record(p)) {
+        booked_at = time;
+        booked_on = data::day_of_time(time).value_or(today);
+      }
     }
-    const std::array<cell, salon_columns.size()> cells{p.date, p.duration, p.price_per_hour,
-                                                       p.duration * p.price_per_hour, booked_at};
+    const std::array<cell, salon_columns.size()> cells{
+        p.date,           evening_cell(p.date, booked_on), p.duration,
+        p.price_per_hour, p.duration * p.price_per_hour,   booked_at};
     doc.row(cells);
   }
   doc.finish();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <ostream>
+#include <string_view>
 
+#include "data/salon_date.h"
 #include "report/table.h"
 
 // The reports of the data files, each a command of the program: they take a
@@ -13,6 +15,10 @@ namespace report {
 
 int rooms_report(form how, std::ostream& out, std::ostream& err);
 int salon_report(form how, std::ostream& out, std::ostream& err);
+/// The evening a salon date booked on `booked_on` names, as a report shows
+/// it beside the date as typed (2027-01-01); nothing for a date that is not
+/// on the calendar.
+[[nodiscard]] cell evening_cell(std::string_view date, data::calendar_date booked_on);
 int payroll_report(form how, std::ostream& out, std::ostream& err);
 int income_report(form how, std::ostream& out, std::ostream& err);
 

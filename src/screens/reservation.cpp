@@ -6,18 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "data/file_procedures.h"
 #include "data/files.h"
+#include "data/journal.h"
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/room_types.h"
+#include "data/salon_date.h"
 #include "screens/bill.h"
 #include "screens/common.h"
 #include "screens/prompt.h"
@@ -86,6 +91,8 @@ constexpr std::string_view range_full = "No free room of this type is left";
 constexpr std::string_view salon_rule = "**********************";
 
 constexpr double salon_factor = 1.05;
+
+constexpr std::string_view not_a_date = "This is not a date on the calendar.";
 
 /// Which numbers of a room type's range the stored guest records hold,
 /// whatever the stored record's type: exactly the numbers that the occupancy
@@ -277,6 +284,9 @@ bool book_rooms(console& con, guest_files guests, information& customer, const r
                 std::int32_t capacity, std::int32_t& last_room) {
   last_room = 0;
   const room_count counted = count_rooms(con, kind);
+  // A damaged line may hold any room: said above, before the customer is
+  // asked for anything that could not be booked.
+  if (counted.damage) return false;
   const std::int64_t available = capacity - counted.booked;
   std::int32_t wanted = 0;
   if (available != 0) {
@@ -294,41 +304,12 @@ bool book_rooms(console& con, guest_files guests, information& customer, const r
   for (std::int32_t booked = 0; all_booked && booked < wanted; ++booked) {
     all_booked = book_next_room(con, guests, customer, kind, free, damage, last_room);
   }
+  // A line damaged while the customer was asked: its note is the last word
+  // of a booking it stopped before any room was stored.
+  if (damage && last_room == 0) return false;
   print_yellow(con, "The Reservation Is Finished");
   con.out() << '\n';
   return all_booked;
-}
-
-/// The numbers of a date that reads as day/month or day/month/year, each
-/// without its leading zeros.
-struct date_numbers {
-  std::array<std::string_view, 3> numbers;
-  std::size_t count = 0;
-
-  friend bool operator==(const date_numbers&, const date_numbers&) = default;
-};
-
-constexpr std::string_view date_separators = "/.-";
-
-bool all_digits(std::string_view field) {
-  return std::ranges::all_of(field, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-/// Nothing for a text that is not two or three fields of digits.
-std::optional<date_numbers> numbers_of(std::string_view date) {
-  date_numbers read;
-  for (;;) {
-    const auto end = date.find_first_of(date_separators);
-    const std::string_view field = date.substr(0, end);
-    if (field.empty() || !all_digits(field) || read.count == read.numbers.size()) return std::nullopt;
-    const auto first = field.find_first_not_of('0');
-    // Compared as digits, not as integers, so no field is too long to compare.
-    read.numbers.at(read.count++) = first == std::string_view::npos ? "0" : field.substr(first);
-    if (end == std::string_view::npos) break;
-    date.remove_prefix(end + 1);
-  }
-  if (read.count < 2) return std::nullopt;
-  return read;
 }
 
 /// What the salon's step did with one date.
@@ -341,19 +322,73 @@ struct salon_step {
   std::optional<data::damaged_line> damage;
 };
 
+/// A stored party record whose date has no year and the day and month of
+/// the evening asked for: which evening it holds depends on the day it was
+/// booked.
+struct undated_record {
+  std::size_t index;  ///< among the records of party.txt
+  data::party_record party;
+};
+
+/// Whether one of the `undated` records of party.txt (`records` in all,
+/// nothing when they are not all known) holds the evening `date` typed
+/// `today` names. Each is read against the day of its booking's journal
+/// line: booked last year, 12/05 was last May's evening and does not hold
+/// this year's. A record the journal does not hold (booked before it began,
+/// the journal cannot be read, or the records are not all known) is read
+/// against today, the evening it may still hold: no evening is taken twice.
+bool undated_taken(const std::vector<undated_record>& undated, std::optional<std::size_t> records,
+                   std::string_view date, data::calendar_date today) {
+  std::vector<std::pair<std::string, std::string>> lines;  // the salon lines' records and times
+  if (records) {
+    const data::journal_pass journal =
+        data::read_journal(data::journal_file, [&lines](const data::journal_entry& e) {
+          if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
+            lines.emplace_back(data::format_record(s->party), e.time);
+          }
+        });
+    if ((!journal.opened && !journal.missing) || journal.read_failed) lines.clear();
+  }
+  return std::ranges::any_of(undated, [&](const undated_record& u) {
+    data::calendar_date booked = today;
+    if (const auto at = data::salon_line_of(u.index, records.value_or(0), lines.size())) {
+      const auto& [line, time] = lines[*at];
+      const auto day = data::day_of_time(time);
+      if (line == data::format_record(u.party) && day && !(today < *day)) booked = *day;
+    }
+    return data::same_evening(u.party.date, booked, date, today);
+  });
+}
+
 /// The conflict pass and the append of the party record under one exclusive
 /// lock, so that no other terminal can book the date in between.
 salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& parties_out,
                      const data::party_record& party) {
   return with_write_lock(con, salon_step{}, [&] {
     salon_step step;
+    const data::calendar_date today = data::today();
+    const data::salon_evening wanted = data::read_salon_date(party.date, today);
+    std::vector<undated_record> undated;
+    std::size_t records = 0;
     const auto pass =
         data::read_pass<data::party_record>(parties_in, data::party_file, [&](const data::party_record& p) {
-          step.taken = same_evening(p.date, party.date);
+          const data::salon_evening stored = data::read_salon_date(p.date, today);
+          if (stored.yearless && wanted.form == data::date_form::evening &&
+              stored.evening.month == wanted.evening.month && stored.evening.day == wanted.evening.day) {
+            undated.push_back({records, p});
+          } else {
+            step.taken = data::same_evening(p.date, today, party.date, today);
+          }
+          ++records;
           return !step.taken;
         });
     step.unreadable = !data::file_opened(pass.outcome);
     step.damage = pass.damage;
+    // Past a damaged line the records cannot be matched with the journal's.
+    if (!step.taken && !undated.empty()) {
+      step.taken =
+          undated_taken(undated, step.damage ? std::nullopt : std::optional(records), party.date, today);
+    }
     if (!step.taken && !step.damage) {
       step.stored = data::commit(data::salon_entry{party}, {parties_in, parties_out});
     }
@@ -365,6 +400,19 @@ double salon_total(double duration, double price_per_hour) {
   return duration * price_per_hour * salon_factor;
 }
 
+/// Asks the salon's date until it is a calendar date or no date at all (a
+/// word such as Christmas, kept as typed): numbers that name no day of the
+/// calendar are refused with not_a_date.
+std::string ask_salon_date(console& con) {
+  const prompt show = stream_prompt(con, "Date(DD/MM): ");
+  for (;;) {
+    std::string date = ask_word(con, show);
+    if (data::read_salon_date(date, data::today()).form != data::date_form::off_calendar) return date;
+    con.in().ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    con.out() << not_a_date << '\n';
+  }
+}
+
 /// Books the salon for one date: shows the total and appends a party record
 /// unless the date is taken. Reads and writes party.txt alone.
 void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
@@ -374,7 +422,7 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
   party.price_per_hour = ask_number<double>(
       con, stream_prompt(con, "Price(per hour): "),
       [&party](double price) { return std::isfinite(salon_total(party.duration, price)); });
-  party.date = ask_word(con, stream_prompt(con, "Date(DD/MM): "));
+  party.date = ask_salon_date(con);
   con.out() << "\n\n";
   const double total = salon_total(party.duration, party.price_per_hour);
   con.out() << salon_rule << '\n'
@@ -404,13 +452,6 @@ void show_summary(std::ostream& out, const information& customer, std::int32_t l
 }
 
 }  // namespace
-
-bool same_evening(std::string_view a, std::string_view b) {
-  const auto numbers_a = numbers_of(a);
-  const auto numbers_b = numbers_of(b);
-  if (numbers_a && numbers_b) return *numbers_a == *numbers_b;
-  return a == b;
-}
 
 void hotel::reservation() {
   information customer(con);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "shell/console.h"
 #include "shell/hotel.h"
@@ -24,10 +23,3 @@ class information : public hotel {
   char room_type = 0;  ///< the upper-cased room-menu letter of the current cycle
   double charge_per_day = 0;
 };
-
-/// Whether two salon dates name one evening. A date that reads as day/month
-/// or day/month/year (fields of digits between '/', '.' or '-') is compared
-/// by its numbers, leading zeros aside, so "12/5", "12/05" and "12.5" are one
-/// evening; a year-less date is not the same as a dated one, nor "27" the
-/// same year as "2027". Any other text is compared as typed.
-[[nodiscard]] bool same_evening(std::string_view a, std::string_view b);

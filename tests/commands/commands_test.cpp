@@ -145,15 +145,24 @@ TEST_F(Commands, ARoomWithoutItsBookingLineIsNotGivenAnother) {
 }
 
 TEST_F(Commands, SalonPayrollAndIncome) {
-  EXPECT_EQ(csv_rows({"report", "salon", "--csv"}),
-            (rows{{"date", "hours", "price_per_hour", "total", "booked_at"},
-                  {"2026-12-24", "4", "50", "200", ""},
-                  {"12/05", "3", "100", "300", ""}}))
+  auto unmatched = csv_rows({"report", "salon", "--csv"});
+  ASSERT_EQ(unmatched.size(), 3U);
+  // Without its booking's line, 12/05 is the next 12 May from today.
+  const std::string next_may = unmatched.at(2).at(1);
+  EXPECT_TRUE(next_may.size() == 10 && next_may.ends_with("-05-12")) << next_may;
+  EXPECT_EQ(unmatched, (rows{{"date", "evening", "hours", "price_per_hour", "total", "booked_at"},
+                             {"2026-12-24", "2026-12-24", "4", "50", "200", ""},
+                             {"12/05", next_may, "3", "100", "300", ""}}))
       << "the journal's salon lines are the file's last records, in order: these two do not match";
   write_file(dir / "party.txt", "2 10 old\n3 100 12/05\n4 50 2026-12-24\n");
   const json salon = json_of({"report", "salon", "--json"});
   EXPECT_TRUE(salon.at("salon").at(0).at("booked_at").is_null());
+  EXPECT_TRUE(salon.at("salon").at(0).at("evening").is_null()) << "a word is no calendar date";
   EXPECT_EQ(salon.at("salon").at(1).at("booked_at"), "2026-12-23T09:30:00+01:00");
+  // Booked on 23 December 2026, 12/05 is the next May's evening.
+  EXPECT_EQ(salon.at("salon").at(1).at("evening"), "2027-05-12");
+  EXPECT_EQ(json_of({"report", "day", "2026-12-23", "--json"}).at("salon").at(0).at("evening"), "2027-05-12")
+      << "the day's report reads the date against its own day";
   EXPECT_EQ(salon.at("salon").at(2).at("booked_at"), "2026-12-24T12:00:00+01:00");
   EXPECT_EQ(salon.at("salon").at(2).at("total").get<double>(), 200.0);
 
@@ -274,6 +283,7 @@ TEST_F(Commands, TheDaysEnd) {
             json::parse(R"({"checkouts":1,"rooms":2,"sub_total":300.0,"discount":0.0,"tax":45.0,
                             "service_tax":15.0,"total":360.0,"first_receipt":1,"last_receipt":2})"));
   EXPECT_EQ(day.at("salon").size(), 1U);
+  EXPECT_EQ(day.at("salon").at(0).at("evening"), "2026-12-24");
   EXPECT_EQ(day.at("payroll").at(0), json::parse(R"({"job":"S","entries":1,"hours":8.0,"deduction":12.8,
                                                      "pay_roll":51.2})"));
   EXPECT_EQ(day.at("charges").size(), 2U);
@@ -403,7 +413,7 @@ TEST_F(Commands, AFileThatCannotBeReadIsNamedAndEndsWithStatusOne) {
   for (const char* name : {"party.txt", "journal.txt"}) fs::remove(dir / name);
   const auto salon = run({"report", "salon", "--csv"});
   EXPECT_EQ(salon.status, 0) << salon.err;
-  EXPECT_EQ(salon.out, "date,hours,price_per_hour,total,booked_at\r\n");
+  EXPECT_EQ(salon.out, "date,evening,hours,price_per_hour,total,booked_at\r\n");
 }
 
 }  // namespace

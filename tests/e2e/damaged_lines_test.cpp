@@ -42,7 +42,7 @@ TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) 
   EXPECT_EQ(s().read_file("information.txt"), file);
 }
 
-TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineStoresNothingAndSaysWhichLine) {
+TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineSaysSoBeforeAskingAnything) {
   // A line "x" at the top: read field by field it hid every later record, so
   // room 150 could be booked twice.
   const std::string file = "x\n150 Old Guest Bergen 777 S 100 1\n";
@@ -50,16 +50,17 @@ TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineStoresNothingAndSay
   start();
   ASSERT_TRUE(choose("r", room_menu_prompt));
   s().send("s\n");
-  ASSERT_TRUE(await("Total single bed available is 99"));
-  ASSERT_TRUE(reply("you need?", "1"));
-  ASSERT_TRUE(give_customer());
-  // No room number is asked: no room can be booked until the line is mended.
+  // No customer question and no room number is asked: no room can be booked
+  // until the line is mended, and the booking does not say it is finished.
   ASSERT_TRUE(await(continue_prompt));
   ASSERT_TRUE(s().wait_for_read());
-  EXPECT_EQ(s().raw_output().find("Room NO.: "), std::string::npos);
   const int note = row_starting("information.txt line 1 cannot be read");
   ASSERT_NE(note, 0) << s().screen_text();
-  EXPECT_NE(row_starting("The Reservation Is Finished"), 0) << s().screen_text();
+  EXPECT_NE(s().row_text(note + 1).find(continue_prompt), std::string::npos) << s().screen_text();
+  for (const std::string_view unasked : {"available is", "you need?", "First Name : ", "Room NO.: "}) {
+    EXPECT_EQ(s().raw_output().find(unasked), std::string::npos) << unasked;
+  }
+  EXPECT_EQ(row_starting("The Reservation Is Finished"), 0) << s().screen_text();
   // The line stays on the screen until a key is pressed.
   s().send("k");
   ASSERT_TRUE(await("Another Reservation? (Y/N)"));

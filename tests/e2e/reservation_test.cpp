@@ -570,11 +570,35 @@ INSTANTIATE_TEST_SUITE_P(
                       date_case{"LeadingZeroIgnored", "1 50 12/05\n", "12/5", true},
                       date_case{"OtherSeparator", "1 50 12.5\n", "12/05", true},
                       date_case{"OtherEvening", "1 50 12/05\n", "12/6", false},
-                      date_case{"YearlessAgainstDated", "1 50 12/5/2027\n", "12/5", false},
+                      // Dated forms of one evening; without the clock, only dates with a year.
+                      date_case{"FullYearAndTwoDigits", "1 50 1/1/2027\n", "01/01/27", true},
+                      date_case{"DayFirstAndYearFirst", "1 50 1/1/2027\n", "2027-01-01", true},
+                      date_case{"YearFirstAndDots", "1 50 2027-01-01\n", "1.1.2027", true},
+                      date_case{"OtherYear", "1 50 1/1/2027\n", "1/1/2028", false},
                       date_case{"EmptyFile", "", "12/05", false},
                       date_case{"WordDate", "1 50 Christmas\n", "Christmas", true},
                       date_case{"CaseCounts", "1 50 Christmas\n", "christmas", false}),
     case_name);
+
+TEST_F(Reservation, SalonDateOffTheCalendarIsRefusedAndAskedAgain) {
+  s().write_file("party.txt", "");
+  enter();
+  s().send("c\n");
+  ASSERT_TRUE(reply("Duration: ", "4"));
+  ASSERT_TRUE(reply("Price(per hour): ", "20"));
+  ASSERT_TRUE(reply("Date(DD/MM): ", "31/04"));
+  ASSERT_TRUE(await("This is not a date on the calendar."));
+  ASSERT_TRUE(s().wait_for_read());
+  const int refused = row_starting("This is not a date on the calendar.");
+  ASSERT_NE(refused, 0) << s().screen_text();
+  EXPECT_EQ(s().row_text(refused + 1), "Date(DD/MM):") << s().screen_text();
+  EXPECT_EQ(s().read_file("party.txt"), "");
+  s().send("30/04\n");
+  ASSERT_NE(await_continue(), 0);
+  EXPECT_EQ(count("This is not a date on the calendar."), 1u);
+  EXPECT_EQ(s().read_file("party.txt"), "4 20 30/04\n");
+  ASSERT_TRUE(press_key_for_summary());
+}
 
 TEST_F(Reservation, SalonNeverTouchesTheGuestFile) {
   // Reads like a party record for 12/05: a salon that looked here would find a conflict.

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "data/journal.h"
 #include "data/record_io.h"
+#include "data/salon_date.h"
 #include "screen_fixture.h"
 #include "shell/console.h"
 
@@ -394,56 +396,6 @@ TEST_F(ReservationScreen, SalonDateTooLongIsAskedAgain) {
   EXPECT_EQ(read_file("party.txt"), "3 100 12/05\n");
 }
 
-struct evening_case {
-  const char* name;
-  std::string_view stored;
-  std::string_view typed;
-  bool same;
-};
-
-class SalonDates : public ::testing::TestWithParam<evening_case> {};
-
-TEST_P(SalonDates, AreOneEveningByTheirNumbersOrTheirText) {
-  const auto& c = GetParam();
-  EXPECT_EQ(same_evening(c.stored, c.typed), c.same);
-  EXPECT_EQ(same_evening(c.typed, c.stored), c.same) << "the comparison is symmetric";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SalonDates,
-    ::testing::Values(evening_case{"SameText", "12/05", "12/05", true},
-                      evening_case{"LeadingZeroOfTheMonth", "12/05", "12/5", true},
-                      evening_case{"LeadingZerosOfBoth", "02/05", "2/5", true},
-                      evening_case{"ManyLeadingZeros", "0012/0005", "12/5", true},
-                      evening_case{"ZeroAndZeros", "0/00", "00/0", true},
-                      evening_case{"DigitsBeyondAnyInteger", "1/99999999999999999999",
-                                   "01/099999999999999999999", true},
-                      evening_case{"DotSeparator", "12.5", "12/05", true},
-                      evening_case{"DashSeparator", "12-5", "12/05", true},
-                      evening_case{"MixedSeparators", "12/5-2027", "12.05/2027", true},
-                      evening_case{"WithYear", "12/5/2027", "12/05/2027", true},
-                      evening_case{"OtherDay", "12/5", "13/5", false},
-                      evening_case{"OtherMonth", "12/5", "12/6", false},
-                      evening_case{"DayAndMonthSwapped", "12/5", "5/12", false},
-                      evening_case{"TrailingZeroCounts", "12/5", "12/50", false},
-                      evening_case{"OtherYear", "12/5/2027", "12/5/2028", false},
-                      evening_case{"ShortYearIsAnotherNumber", "12/5/27", "12/5/2027", false},
-                      // A date without a year does not say which year it is.
-                      evening_case{"YearAgainstNoYear", "12/5", "12/5/2027", false},
-                      evening_case{"FourFieldsAreText", "1/12/5/2027", "01/12/5/2027", false},
-                      evening_case{"FourFieldsSameText", "1/12/5/2027", "1/12/5/2027", true},
-                      evening_case{"OneNumberIsText", "12", "012", false},
-                      evening_case{"EmptyFieldIsText", "12//5", "12/5", false},
-                      evening_case{"TrailingSeparatorIsText", "12/5/", "12/05/", false},
-                      evening_case{"LeadingSeparatorIsText", "/12/5", "/12/05", false},
-                      evening_case{"SignIsText", "+12/5", "12/5", false},
-                      evening_case{"WordSameText", "Christmas", "Christmas", true},
-                      evening_case{"WordCaseCounts", "Christmas", "christmas", false},
-                      evening_case{"LettersInAFieldAreText", "12/May", "12/may", false},
-                      evening_case{"TextAgainstNumbers", "12/5x", "12/5", false},
-                      evening_case{"NonAsciiDigitIsText", "12/\xd9\xa5", "12/5", false}),
-    case_name);
-
 TEST_F(ReservationScreen, SalonConflictFindsTheEveningTypedWithoutItsLeadingZero) {
   write_file("party.txt", "1 50 11/05\n2 60 12/05\n");
   type("c\n4 20 12/5\nn\n");
@@ -463,20 +415,21 @@ TEST_F(ReservationScreen, SalonKeepsTheDateAsTyped) {
 
 TEST_F(ReservationScreen, DamagedGuestLineIsCountedPastAndNoRoomIsBooked) {
   // The count skips the damaged line and names it; the booking, which could
-  // not tell whether the line holds the room, asks no room number and stores nothing.
+  // not tell whether the line holds the room, asks for nothing, stores
+  // nothing and does not say it is finished.
   for (const std::string file :
        {"x\n150 Old Guest Bergen 777 S 100 1\n", "150 Old Guest Bergen 777 S 100 1\nx"}) {
     const std::string line = file.starts_with('x') ? "1" : "2";
     write_file("information.txt", file);
     out_.str("");
-    type("s\n1\nAnna Berg Oslo 555 150 3\nkn\n");
+    type("s\nkn\n");
     hotel_.reservation();
     const std::string note = "information.txt line " + line + " cannot be read\n";
-    EXPECT_NE(output().find(note + "Total single bed available is 99\n"), std::string::npos) << output();
-    EXPECT_EQ(output().find("Room NO.: "), std::string::npos) << output();
-    EXPECT_NE(output().find(note + "The Reservation Is Finished\nPress any key to continue."),
-              std::string::npos)
-        << output();
+    EXPECT_NE(output().find("want: " + note + "Press any key to continue."), std::string::npos) << output();
+    for (const std::string_view unasked : {"available is", "you need?", "First Name : ", "Room NO.: "}) {
+      EXPECT_EQ(output().find(unasked), std::string::npos) << unasked;
+    }
+    EXPECT_EQ(output().find("The Reservation Is Finished"), std::string::npos) << output();
     EXPECT_NE(last_screen(output()).find("Reserved is:0\n"), std::string::npos) << output();
     EXPECT_EQ(read_file("information.txt"), file);
   }
@@ -503,6 +456,66 @@ TEST_F(ReservationScreen, SalonDateOnAWholeLineIsAConflictWhateverFollows) {
   EXPECT_NE(output().find("The party time is conflicted.Please choose another time.\n"), std::string::npos);
   EXPECT_EQ(read_file("party.txt"), file);
 }
+
+TEST_F(ReservationScreen, SalonDateOffTheCalendarIsAskedAgainWithOneLine) {
+  // Its line goes with it: "12/05" after 31/04 is not read as the next answer.
+  type("c\n3 100 99/99\n31/04 12/05\n29/02/2027\n30/04\nn\n");
+  hotel_.reservation();
+  constexpr std::string_view again = "Date(DD/MM): This is not a date on the calendar.\n";
+  EXPECT_EQ(occurrences(output(), again), 3u) << output();
+  EXPECT_EQ(occurrences(output(), "Date(DD/MM): "), 4u);
+  EXPECT_EQ(read_file("party.txt"), "3 100 30/04\n");
+}
+
+TEST_F(ReservationScreen, SalonDateThatIsNoNumberIsTakenAsTyped) {
+  type("c\n3 100 Christmas\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(output().find("not a date"), std::string::npos) << output();
+  EXPECT_EQ(read_file("party.txt"), "3 100 Christmas\n");
+}
+
+/// The journal line of a salon booking of `party` made at `time`.
+std::string salon_line(const std::string& time, const data::party_record& party) {
+  return data::format_entry({time, "clerk", "pts/1", data::salon_entry{party}});
+}
+
+struct undated_case {
+  const char* name;
+  const char* journal_time;  ///< of the stored 12/05's booking; nullptr for none
+  bool conflict;
+  double journalled_price = 50;  ///< another than the record's: the line is another booking's
+};
+
+class SalonUndatedEvening : public screen_test, public ::testing::WithParamInterface<undated_case> {};
+
+TEST_P(SalonUndatedEvening, IsTheNextOneFromTheDayItWasBooked) {
+  const auto& c = GetParam();
+  const data::fixed_today today({2026, 5, 12});
+  // The older record was stored before the journal began: it has no line.
+  write_file("party.txt", "2 40 1/1/2020\n1 50 12/05\n");
+  if (c.journal_time != nullptr) {
+    write_file("journal.txt", salon_line(c.journal_time, {1, c.journalled_price, "12/05"}));
+  }
+  type("c\n4 20 12/05/2026\nn\n");
+  hotel_.reservation();
+  EXPECT_EQ(occurrences(output(), "conflicted"), c.conflict ? 1u : 0u) << output();
+  EXPECT_EQ(read_file("party.txt"),
+            std::string("2 40 1/1/2020\n1 50 12/05\n") + (c.conflict ? "" : "4 20 12/05/2026\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalonUndatedEvening,
+    ::testing::Values(undated_case{"BookedThisYearHoldsThisMay", "2026-01-10T10:00:00+01:00", true},
+                      undated_case{"BookedOnTheDayHoldsIt", "2026-05-12T09:00:00+02:00", true},
+                      undated_case{"BookedLastAutumnHoldsThisMay", "2025-11-01T10:00:00+01:00", true},
+                      undated_case{"BookedTheDayAfterLastMaysHoldsThisMay", "2025-05-13T10:00:00+02:00",
+                                   true},
+                      undated_case{"BookedOnLastMaysEveningHeldThat", "2025-05-12T10:00:00+02:00", false},
+                      undated_case{"BookedLastJanuaryHeldLastMay", "2025-01-10T10:00:00+01:00", false},
+                      // Without its booking day it may still hold this evening.
+                      undated_case{"NotInTheJournal", nullptr, true},
+                      undated_case{"JournalLineOfAnotherRecord", "2025-01-10T10:00:00+01:00", true, 60}),
+    case_name);
 
 TEST_F(ReservationScreen, InformationStartsEmpty) {
   console con(in_, out_, false);
