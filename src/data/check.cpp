@@ -37,7 +37,7 @@ std::string at_line(std::string_view file, std::int64_t line) {
 
 std::string describe(const guest_record& g) { return "room " + std::to_string(g.room); }
 std::string describe(const party_record& p) { return "the salon booking of " + p.date; }
-std::string describe(const payroll_record& t) { return std::string("job ") + t.job + "'s totals"; }
+std::string describe(const payroll_record& t) { return std::string("job ") + t.job; }
 std::string describe(const charge_record& c) {
   return "the " + c.branch + " charge of " + format_real(c.amount);
 }
