@@ -236,7 +236,9 @@ rule_findings check_rules(const stored_files& files) {
     lines.push_back(line);
   };
   std::map<std::int32_t, std::int64_t> first_of_room;
-  for (const auto& [g, line] : files.guests) {
+  for (const stored<guest_record>& s : files.guests) {
+    const guest_record& g = s.record;
+    const std::int64_t line = s.line;
     const auto type = std::find_if(room_types.begin(), room_types.end(),
                                    [&g](const room_type& t) { return t.letter == g.room_type; });
     const auto [first, inserted] = first_of_room.try_emplace(g.room, line);
