@@ -148,8 +148,9 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
                   comparison& result) {
   std::map<std::string, key_sides<R>> by_key;
   for (const stored<R>& s : in_file) {
-    if (std::find(broken.begin(), broken.end(), s.line) == broken.end())
+    if (std::find(broken.begin(), broken.end(), s.line) == broken.end()) {
       by_key[key_of(s.record)].in_file.push_back(&s);
+    }
   }
   for (const journalled<R>& j : in_books) {
     key_sides<R>& sides = by_key[key_of(j.record)];
@@ -298,8 +299,9 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
     compare_file({information_file, false}, files.guests, replayed.guests, broken.guests_broken, rooms_left,
                  start, result);
   }
-  if (known.parties)
+  if (known.parties) {
     compare_file({party_file, true}, files.parties, replayed.parties, {}, none, start, result);
+  }
   if (known.totals) {
     compare_file({accounting_file, false}, files.totals, replayed.totals, broken.totals_broken, none, start,
                  result);

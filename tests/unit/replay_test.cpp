@@ -30,6 +30,7 @@ void replay_lines(data::books& b, const std::vector<std::string>& lines) {
 template <typename R>
 std::vector<std::string> texts(const std::vector<data::journalled<R>>& records) {
   std::vector<std::string> out;
+  out.reserve(records.size());
   for (const auto& r : records) out.push_back(data::format_record(r.record) + "@" + std::to_string(r.line));
   return out;
 }
