@@ -12,6 +12,7 @@ set(hotel_portable_sources
   data/intent.cpp
   data/apply.cpp
   data/record_io.cpp
+  data/replay.cpp
   data/salon_date.cpp
   data/snapshot.cpp
   data/text_fold.cpp

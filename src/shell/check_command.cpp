@@ -3,11 +3,30 @@
 #include <string_view>
 
 #include "data/check.h"
-#include "data/record_io.h"
+
+std::string check_details() {
+  return "Checks the data files and the books, and names each finding by file and line:\n"
+         "  every line of the data files that does not read as a record;\n"
+         "  a room booked twice, a room number outside its type's range, a room type\n"
+         "  other than " +
+         data::known_room_types() + "; a job other than " + data::known_jobs() +
+         ", or a job on two lines;\n"
+         "  a branch other than " +
+         data::known_branches() +
+         ";\n"
+         "  every line of journal.txt that does not read (a last line cut short by a\n"
+         "  crash is a note);\n"
+         "  every record where the data files and journal.txt, replayed from its\n"
+         "  first line, disagree. A journal begun after records were stored is\n"
+         "  compared only where it names a record, and a note says so.\n"
+         "Exit status 0 when nothing was found, 1 otherwise.\n";
+}
 
 namespace {
 
 constexpr std::string_view all_whole = "Every data file is whole.\n";
+constexpr std::string_view all_agree = "Every data file is whole and agrees with journal.txt.\n";
+constexpr std::string_view note = "note: ";
 constexpr std::string_view cannot_be_read = " cannot be read";
 constexpr std::string_view waiting = "hotel: waiting for another terminal...\n";
 
@@ -17,17 +36,12 @@ constexpr int status_damaged = 1;
 }  // namespace
 
 int run_check(std::ostream& out, std::ostream& err) {
-  const auto checked = data::check_data_files([&err] { err << waiting << std::flush; });
-  bool whole = true;
-  for (const data::file_check& file : checked) {
-    for (const data::damaged_line& d : file.damaged) {
-      out << d.file << " line " << d.number << ": " << data::describe(d.check) << '\n';
-    }
-    if (file.unreadable) err << "hotel: " << file.file << cannot_be_read << '\n';
-    whole = whole && file.whole();
-  }
-  if (whole) out << all_whole;
+  const data::books_check checked = data::check_books([&err] { err << waiting << std::flush; });
+  for (const std::string& finding : checked.findings) out << finding << '\n';
+  for (const std::string& n : checked.notes) out << note << n << '\n';
+  for (const std::string& file : checked.unreadable) err << "hotel: " << file << cannot_be_read << '\n';
+  if (checked.agree()) out << (checked.journal_found ? all_agree : all_whole);
   out.flush();
   err.flush();
-  return whole ? status_whole : status_damaged;
+  return checked.agree() ? status_whole : status_damaged;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
-/// `hotel check`: writes to `out` each damaged line of every data file in
-/// the current folder, one per line ("information.txt line 3: a field is
-/// missing"), or that all are whole; a file that cannot be read is said on
-/// `err`. Returns the exit status: 0 when every file is whole (a missing
-/// file is), 1 when a line is damaged or a file cannot be read.
+/// What `hotel check --help` says it checks, below its usage.
+[[nodiscard]] std::string check_details();
+
+/// `hotel check`: writes to `out` every finding in the current folder, one
+/// per line ("information.txt line 3: a field is missing", "information.txt
+/// line 5: room 204 is booked twice (first on line 2)"), then its notes, which
+/// are not findings ("note: ..."), or that all is whole and agrees; a file
+/// that cannot be read is said on `err`. Returns the exit status: 0 when
+/// nothing was found (a missing file holds no record), 1 otherwise.
 [[nodiscard]] int run_check(std::ostream& out, std::ostream& err);

@@ -69,10 +69,11 @@ struct plain_command {
   std::string_view name;
   std::string_view about;
   int (*run)(std::ostream&, std::ostream&);
+  std::string (*details)();  ///< what --help says below the usage
 };
 
 constexpr std::array<plain_command, 1> plain_commands{{
-    {"check", "list every damaged line of the data files", run_check},
+    {"check", "check the data files' lines and the books", run_check, check_details},
 }};
 
 /// The commands with arguments of their own, each set up below.
@@ -225,9 +226,18 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
       chosen = [&forms, &out, &err, at] { return report_commands[at].run(forms[at].chosen(), out, err); };
     });
   }
-  for (const plain_command& c : plain_commands) {
-    app.add_subcommand(std::string(c.name), std::string(c.about))->callback([&chosen, &out, &err, &c] {
-      chosen = [&out, &err, &c] { return c.run(out, err); };
+  std::array<bool, plain_commands.size()> plain_help{};
+  for (std::size_t at = 0; at < plain_commands.size(); ++at) {
+    const plain_command& c = plain_commands[at];
+    CLI::App* command = app.add_subcommand(std::string(c.name), std::string(c.about));
+    command->add_flag("--help", plain_help[at]);
+    command->callback([&chosen, &out, &err, &c, &asked = plain_help[at]] {
+      chosen = [&out, &err, &c, &asked] {
+        if (!asked) return c.run(out, err);
+        out << "Usage: hotel " << c.name << "\n\n" << c.details();
+        out.flush();
+        return status_done;
+      };
     });
   }
   form_flags day_form;

@@ -1,0 +1,218 @@
+// The books replayed from journal lines, one kind at a time, and the
+// comparison of the books with stored records.
+
+#include "data/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/check.h"
+#include "data/journal.h"
+#include "data/record_io.h"
+
+namespace {
+
+constexpr std::string_view origin = "2026-12-24T15:04:05+01:00 ann pts/1 ";
+
+/// Replays each journal line (without its origin) on `b`, numbering them from 1.
+void replay_lines(data::books& b, const std::vector<std::string>& lines) {
+  std::int64_t number = 0;
+  for (const std::string& line : lines) {
+    data::journal_entry e;
+    ASSERT_EQ(data::parse_entry(std::string(origin) + line, e), data::line_reading::entry) << line;
+    data::replay(b, e, ++number);
+  }
+}
+
+/// Each replayed record's line as a data file holds it, then its journal line.
+template <typename R>
+std::vector<std::string> texts(const std::vector<data::journalled<R>>& records) {
+  std::vector<std::string> out;
+  out.reserve(records.size());
+  for (const auto& r : records) out.push_back(data::format_record(r.record) + "@" + std::to_string(r.line));
+  return out;
+}
+
+struct replay_case {
+  const char* name;
+  std::vector<std::string> journal;
+  std::vector<std::string> guests, parties, totals, charges;
+  std::vector<data::replay_gap> gaps;
+};
+
+using gap = data::replay_gap;
+
+class Replay : public ::testing::TestWithParam<replay_case> {};
+
+TEST_P(Replay, GivesTheRecordsTheChangesLeft) {
+  const replay_case& c = GetParam();
+  data::books b;
+  replay_lines(b, c.journal);
+  EXPECT_EQ(texts(b.guests), c.guests);
+  EXPECT_EQ(texts(b.parties), c.parties);
+  EXPECT_EQ(texts(b.totals), c.totals);
+  EXPECT_EQ(texts(b.charges), c.charges);
+  EXPECT_EQ(b.gaps, c.gaps);
+}
+
+const std::string booking_101 = "booking 101 Ann Lee Rome 555 S 150 3";
+const std::string booking_205 = "booking 205 Bo Kay Oslo 666 D 200.5 2";
+const std::string booking_300 = "booking 300 Cy Dee Nice 777 D 100 1";
+const std::string checkout_101_300 =
+    "checkout 1 2 101 Ann Lee Rome 555 S 150 3 300 Cy Dee Nice 777 D 100 1 550 0 82.5 27.5 660";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, Replay,
+    ::testing::Values(replay_case{"BookingAddsItsGuest",
+                                  {booking_101, booking_205},
+                                  {"101 Ann Lee Rome 555 S 150 3\n@1", "205 Bo Kay Oslo 666 D 200.5 2\n@2"},
+                                  {},
+                                  {},
+                                  {},
+                                  {}},
+                      replay_case{"SalonAddsItsParty",
+                                  {"salon 4 50 24/12", "salon 3 100 12/05"},
+                                  {},
+                                  {"4 50 24/12\n@1", "3 100 12/05\n@2"},
+                                  {},
+                                  {},
+                                  {}},
+                      replay_case{"ChargeAddsItsCharge",
+                                  {"charge Taxi 100 10", "charge Shipper 10 11"},
+                                  {},
+                                  {},
+                                  {},
+                                  {"Taxi 100 10\n@1", "Shipper 10 11\n@2"},
+                                  {}},
+                      replay_case{"PayrollSetsItsJobsTotalsAtTheEnd",
+                                  {"payroll S 8 12.8 51.2 S 8 12.8 51.2", "payroll M 2 4 16 M 2 4 16",
+                                   "payroll S 2 3.2 12.8 S 10 16 64"},
+                                  {},
+                                  {},
+                                  {"M 2 4 16\n@2", "S 10 16 64\n@3"},
+                                  {},
+                                  {}},
+                      replay_case{"CheckoutRemovesItsRoomsAndKeepsTheOthersInOrder",
+                                  {booking_101, booking_205, booking_300, checkout_101_300},
+                                  {"205 Bo Kay Oslo 666 D 200.5 2\n@2"},
+                                  {},
+                                  {},
+                                  {},
+                                  {}},
+                      replay_case{"CheckoutOfARoomNotHeldIsAGap",
+                                  {booking_300, checkout_101_300},
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  {gap{gap::what::room_not_held, 2, 101}}},
+                      replay_case{"VoidPutsBackTheRoomsOfItsCheckout",
+                                  {booking_101, booking_205, booking_300, checkout_101_300, "void 1"},
+                                  {"205 Bo Kay Oslo 666 D 200.5 2\n@2", "101 Ann Lee Rome 555 S 150 3\n@1",
+                                   "300 Cy Dee Nice 777 D 100 1\n@3"},
+                                  {},
+                                  {},
+                                  {},
+                                  {}},
+                      replay_case{"VoidOfAReceiptNoCheckoutTookIsAGap",
+                                  {booking_101, "void 1"},
+                                  {"101 Ann Lee Rome 555 S 150 3\n@1"},
+                                  {},
+                                  {},
+                                  {},
+                                  {gap{gap::what::receipt_not_taken, 2, 1}}},
+                      replay_case{"AVoidPutsBackOnlyOnce",
+                                  {booking_101, booking_300, checkout_101_300, "void 1", "void 1"},
+                                  {"101 Ann Lee Rome 555 S 150 3\n@1", "300 Cy Dee Nice 777 D 100 1\n@2"},
+                                  {},
+                                  {},
+                                  {},
+                                  {gap{gap::what::receipt_not_taken, 5, 1}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Replay, TheBooksRememberWhichCheckoutLastRemovedARoom) {
+  data::books b;
+  replay_lines(b, {booking_101, booking_300, checkout_101_300, booking_101});
+  EXPECT_EQ(b.left.at(101), 3);
+  EXPECT_EQ(b.left.at(300), 3);
+}
+
+// ---- the rules -----------------------------------------------------------------
+
+data::stored_files guests_of(const std::vector<data::guest_record>& guests) {
+  data::stored_files files;
+  std::int64_t line = 0;
+  for (const auto& g : guests) files.guests.push_back({g, ++line});
+  return files;
+}
+
+struct room_case {
+  std::int32_t room;
+  char type;
+  const char* finding;  ///< "" when the room is one of the hotel's
+};
+
+class RoomRule : public ::testing::TestWithParam<room_case> {};
+
+TEST_P(RoomRule, ARoomOutsideItsTypesRangeIsAFinding) {
+  const room_case& c = GetParam();
+  const auto found = data::check_rules(guests_of({{c.room, "A", "B", "C", "1", c.type, 10, 1}}));
+  const std::vector<std::string> expected =
+      std::string_view(c.finding).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.finding};
+  EXPECT_EQ(found.findings, expected);
+  EXPECT_EQ(found.guests_broken.size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtAndPastEachBound, RoomRule,
+    ::testing::Values(
+        room_case{100, 'S', ""},
+        room_case{99, 'S', "information.txt line 1: room 99 is not a room of type S (100-199)"},
+        room_case{199, 'S', ""},
+        room_case{200, 'S', "information.txt line 1: room 200 is not a room of type S (100-199)"},
+        room_case{200, 'D', ""},
+        room_case{199, 'D', "information.txt line 1: room 199 is not a room of type D (200-399)"},
+        room_case{399, 'D', ""},
+        room_case{400, 'D', "information.txt line 1: room 400 is not a room of type D (200-399)"},
+        room_case{400, 'T', ""},
+        room_case{399, 'T', "information.txt line 1: room 399 is not a room of type T (400-499)"},
+        room_case{499, 'T', ""},
+        room_case{500, 'T', "information.txt line 1: room 500 is not a room of type T (400-499)"},
+        room_case{150, 's', "information.txt line 1: room type s is not S, D or T"}));
+
+// ---- the comparison --------------------------------------------------------------
+
+TEST(CompareWithBooks, AJournalFromTheFirstRecordOnFindsEveryRecordItNeverMentions) {
+  data::books b;
+  replay_lines(b, {booking_101, "checkout 1 1 300 Cy Dee Nice 777 D 100 1 100 0 15 5 120"});
+  data::stored_files files = guests_of(
+      {{101, "Ann", "Lee", "Rome", "555", 'S', 150, 3}, {102, "Old", "Guest", "Oslo", "1", 'S', 90, 1}});
+  files.charges.push_back({{"Taxi", 10, 1}, 1});
+  const auto whole = data::compare_with_books(files, b, data::replay_start::from_nothing, {}, {});
+  EXPECT_EQ(whole.findings,
+            (std::vector<std::string>{
+                "journal.txt line 2: the checkout removes room 300, which the books do not hold",
+                "information.txt line 2: room 102 is in no line of journal.txt",
+                "shipping.txt line 1: the Taxi charge of 10 is in no line of journal.txt"}));
+  EXPECT_EQ(whole.taken_as_stored, 0);
+
+  const auto late = data::compare_with_books(files, b, data::replay_start::from_stored, {}, {});
+  EXPECT_TRUE(late.findings.empty()) << late.findings.front();
+  EXPECT_EQ(late.taken_as_stored, 2);
+  EXPECT_EQ(late.began_late, 1);
+}
+
+TEST(CompareWithBooks, AFileNotKnownWholeIsNotCompared) {
+  data::books b;
+  replay_lines(b, {booking_101, "salon 4 50 24/12"});
+  const data::stored_files nothing;
+  const auto compared =
+      data::compare_with_books(nothing, b, data::replay_start::from_stored,
+                               {.guests = false, .parties = true, .totals = true, .charges = true}, {});
+  EXPECT_EQ(compared.findings,
+            std::vector<std::string>{"journal.txt line 2: the salon booking of 24/12 is not in party.txt"});
+}
+
+}  // namespace
