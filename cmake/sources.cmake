@@ -10,6 +10,7 @@ set(hotel_portable_sources
   data/journal.cpp
   data/journalled_change.cpp
   data/record_io.cpp
+  data/rules.cpp
   data/snapshot.cpp
   report/backup.cpp
   report/journal_reports.cpp

@@ -12,6 +12,7 @@
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "data/room_types.h"
 #include "report/branch_fees.h"
 #include "report/snapshot.h"
@@ -43,7 +44,7 @@ constexpr std::array<column, 4> room_type_columns{{
 
 constexpr std::array<column, 5> salon_columns{{
     {"date", "Date", kind::word, 12},
-    {"hours", "Hours", kind::amount, 8},
+    {"hours", "Hours", kind::quantity, 8},
     {"price_per_hour", "Per hour", kind::amount, 10},
     {"total", "Total", kind::amount, 12},
     {"booked_at", "Booked at", kind::word, 25},
@@ -51,7 +52,7 @@ constexpr std::array<column, 5> salon_columns{{
 
 constexpr std::array<column, 4> payroll_columns{{
     {"job", "Job", kind::word, 4},
-    {"hours", "Hours", kind::amount, 12},
+    {"hours", "Hours", kind::quantity, 12},
     {"deduction", "Deduction", kind::amount, 12},
     {"pay_roll", "Pay roll", kind::amount, 12},
 }};
@@ -129,7 +130,7 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
                                                       letter(g.room_type),
                                                       g.charge_per_day,
                                                       std::int64_t{g.days},
-                                                      g.charge_per_day * g.days,
+                                                      data::rules::stay_charge(g.charge_per_day, g.days),
                                                       booking[at].at,
                                                       booking[at].by};
     doc.row(cells);
@@ -180,7 +181,8 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
       if (line == data::format_record(p)) booked_at = time;
     }
     const std::array<cell, salon_columns.size()> cells{p.date, p.duration, p.price_per_hour,
-                                                       p.duration * p.price_per_hour, booked_at};
+                                                       data::rules::salon_total(p.duration, p.price_per_hour),
+                                                       booked_at};
     doc.row(cells);
   }
   doc.finish();
