@@ -79,7 +79,7 @@ std::string text_of(const cell& c, kind type) {
 std::string csv_of(const cell& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return csv_field(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
-  if (const auto* real = std::get_if<double>(&c)) return real_text(*real, type);
+  if (const auto* real = std::get_if<double>(&c)) return fixed_real(reported(*real, type));
   if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "true" : "false";
   return {};
 }

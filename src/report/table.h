@@ -19,8 +19,9 @@ namespace report {
 enum class form { text, csv, json };
 
 /// What a column holds: a word, a whole number, an amount of money (rounded
-/// to the cent in every form, two decimals in text and CSV), or a real that
-/// is not money, such as hours (in its stored digits, in fixed notation).
+/// to the cent in every form: two decimals in text, the shortest fixed form
+/// in CSV, a number in JSON), or a real that is not money, such as hours (its
+/// stored digits, in fixed notation).
 enum class kind { word, count, amount, quantity };
 
 /// The widest line of the text form, in terminal columns.

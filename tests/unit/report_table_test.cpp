@@ -94,8 +94,8 @@ TEST(Document, TextAlignsColumnsAndPutsTheRestBelow) {
 TEST(Document, CsvHasAHeaderPerSectionAndCrlf) {
   EXPECT_EQ(written(report::form::csv),
             "name,count,amount,note\r\n"
-            "\"'=a,b\",3,1000000000000000000000.00,x\r\n"
-            "\x1b[2J,,-2.50,\r\n"
+            "\"'=a,b\",3,1000000000000000000000,x\r\n"
+            "\x1b[2J,,-2.5,\r\n"
             "\r\n"
             "name,count,amount,note\r\n");
 }
