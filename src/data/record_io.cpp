@@ -91,7 +91,8 @@ char* write_real(real_text& text, double v) {
   char* const end = write_short_real(text, v);
   if (!std::isfinite(v) || reads_back(text.data(), end, v)) return end;
   constexpr int stored_precision = 15;
-  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, stored_precision)
+  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general,
+                       stored_precision)
       .ptr;
 }
 
@@ -117,9 +118,8 @@ std::string cents_text(double v) {
   // Room for the fixed form of any finite double: up to 309 digits before
   // the point and 1074 after it.
   std::array<char, 1100> text{};
-  const char* const end = std::to_chars(text.data(), text.data() + text.size(), std::fabs(stored),
-                                        std::chars_format::fixed)
-                              .ptr;
+  const char* const end =
+      std::to_chars(text.data(), text.data() + text.size(), std::fabs(stored), std::chars_format::fixed).ptr;
   const std::string_view shortest(text.data(), static_cast<std::size_t>(end - text.data()));
   const std::size_t point = shortest.find('.');
   std::string digits(shortest.substr(0, point));

@@ -32,7 +32,9 @@ double rounding_of(const bill_amounts& a) {
   return rounding == 0 ? 0 : rounding;
 }
 
-double salon_total(double duration, double price_per_hour) { return duration * price_per_hour * salon_factor; }
+double salon_total(double duration, double price_per_hour) {
+  return duration * price_per_hour * salon_factor;
+}
 
 std::optional<double> hourly_rate(char job) {
   const auto* found =

@@ -101,12 +101,18 @@ std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, fo
   const data::journal_entry& e = r.entry;
   const cell voided = how == form::text ? cell{std::string(r.voided ? "void" : "")} : cell{r.voided};
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
-    return {std::int64_t{c->receipt}, e.time,
-            e.user,                   e.terminal,
-            room_list(c->rooms),      c->sub_total,
-            c->discount,              c->tax,
-            c->service_tax,           data::rules::rounding_of(bill_of(*c)),
-            c->total,                 voided};
+    return {std::int64_t{c->receipt},
+            e.time,
+            e.user,
+            e.terminal,
+            room_list(c->rooms),
+            c->sub_total,
+            c->discount,
+            c->tax,
+            c->service_tax,
+            data::rules::rounding_of(bill_of(*c)),
+            c->total,
+            voided};
   }
   const auto& v = std::get<data::void_entry>(e.body);
   return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, {}, voided};
@@ -386,8 +392,12 @@ void print_receipt_text(const std::vector<std::string>& header, const data::jour
                     receipt_room_columns);
   for (const data::guest_record& g : c.rooms) {
     const std::array<cell, receipt_room_columns.size()> cells{
-        std::int64_t{g.room},     g.first_name,     g.family_name,
-        letter(g.room_type),      g.charge_per_day, std::int64_t{g.days},
+        std::int64_t{g.room},
+        g.first_name,
+        g.family_name,
+        letter(g.room_type),
+        g.charge_per_day,
+        std::int64_t{g.days},
         data::rules::stay_charge(g.charge_per_day, g.days)};
     doc.row(cells);
   }
@@ -474,15 +484,16 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   doc.begin_section("bookings", "Rooms booked on " + date, day_booking_columns);
   day.bookings.each([&doc](const data::journal_entry& e) {
     const data::guest_record& g = std::get<data::booking_entry>(e.body).guest;
-    const std::array<cell, day_booking_columns.size()> cells{e.time,
-                                                             std::int64_t{g.room},
-                                                             g.first_name,
-                                                             g.family_name,
-                                                             letter(g.room_type),
-                                                             g.charge_per_day,
-                                                             std::int64_t{g.days},
-                                                             data::rules::stay_charge(g.charge_per_day, g.days),
-                                                             e.user};
+    const std::array<cell, day_booking_columns.size()> cells{
+        e.time,
+        std::int64_t{g.room},
+        g.first_name,
+        g.family_name,
+        letter(g.room_type),
+        g.charge_per_day,
+        std::int64_t{g.days},
+        data::rules::stay_charge(g.charge_per_day, g.days),
+        e.user};
     doc.row(cells);
   });
 

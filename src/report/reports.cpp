@@ -12,8 +12,8 @@
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/records.h"
-#include "data/rules.h"
 #include "data/room_types.h"
+#include "data/rules.h"
 #include "report/branch_fees.h"
 #include "report/snapshot.h"
 

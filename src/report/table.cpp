@@ -64,9 +64,7 @@ double reported(double v, kind type) {
   return data::parse_field(text, stored) ? stored : v;
 }
 
-std::string real_text(double v, kind type) {
-  return type == kind::amount ? money_text(v) : quantity_text(v);
-}
+std::string real_text(double v, kind type) { return type == kind::amount ? money_text(v) : quantity_text(v); }
 
 std::string text_of(const cell& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return shown_word(*word);

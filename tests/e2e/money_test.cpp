@@ -62,8 +62,9 @@ using Money = money_e2e;
 // six-digit form would show 20699.9; the rounded lines add up to a cent more
 // than the total, and the receipt says so.
 TEST_F(Money, ThreeRoomBillHasOneFigureOnScreenReceiptAndReports) {
-  s().write_file("information.txt",
-                 "401 Ada Lind Oslo 1 T 3333.33 3\n402 Bo Lind Oslo 2 T 3333.33 3\n499 Cy Lind Oslo 3 T 99.99 7\n");
+  s().write_file(
+      "information.txt",
+      "401 Ada Lind Oslo 1 T 3333.33 3\n402 Bo Lind Oslo 2 T 3333.33 3\n499 Cy Lind Oslo 3 T 99.99 7\n");
   start();
   ASSERT_TRUE(pay({"401", "402", "499"}));
   const int row = row_starting("Sub Total : ");
@@ -160,9 +161,12 @@ TEST_F(Money, TextReportsFitEightyColumnsOverLettersBeyondAscii) {
   ASSERT_TRUE(await(main_prompt));
   s().write_file("information.txt", "203 Ødegård Øye Tromsø 1 D 99.99 7\n");
 
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"report", "rooms"}, {"report", "day"}, {"report", "receipts"},
-        {"report", "journal"}, {"receipt", "1"}, {"report", "salon"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"report", "rooms"},
+                                               {"report", "day"},
+                                               {"report", "receipts"},
+                                               {"report", "journal"},
+                                               {"receipt", "1"},
+                                               {"report", "salon"}}) {
     const auto run = command(args);
     EXPECT_EQ(run.status, 0) << args[1] << run.err;
     for (const std::string& line : lines_of(run.out)) {

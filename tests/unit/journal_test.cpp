@@ -191,7 +191,8 @@ TEST(JournalLine, StoredFormKeepsEveryDigitAsTheDataFilesDo) {
   // The binary noise of a formula is in neither.
   const data::charge_record noisy{"Shipper", 100, 100 * 1.1};
   EXPECT_EQ(data::format_record(noisy), "Shipper 100 110\n");
-  EXPECT_NE(data::format_entry(entry_of(data::charge_entry{noisy})).find(" Shipper 100 110"), std::string::npos);
+  EXPECT_NE(data::format_entry(entry_of(data::charge_entry{noisy})).find(" Shipper 100 110"),
+            std::string::npos);
 
   EXPECT_EQ(read_back_from_its_line(john).charge_per_day, 150);
 }

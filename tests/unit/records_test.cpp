@@ -350,18 +350,30 @@ TEST(FormatReal, KeepsTheSixDigitFormWhereItReadsBackAndElseFifteenDigits) {
   };
   const std::array cases{
       // The six-digit form reads back: files of such values do not change.
-      stored_case{150, "150"}, stored_case{12.5, "12.5"}, stored_case{100000, "100000"},
-      stored_case{1000000, "1e+06"}, stored_case{0.35, "0.35"}, stored_case{-3.2, "-3.2"},
-      stored_case{0, "0"}, stored_case{123456, "123456"},  // exactly six digits
+      stored_case{150, "150"},
+      stored_case{12.5, "12.5"},
+      stored_case{100000, "100000"},
+      stored_case{1000000, "1e+06"},
+      stored_case{0.35, "0.35"},
+      stored_case{-3.2, "-3.2"},
+      stored_case{0, "0"},
+      stored_case{123456, "123456"},  // exactly six digits
       // One digit more than six.
-      stored_case{1234567, "1234567"}, stored_case{10000.25, "10000.25"}, stored_case{150.1234, "150.1234"},
-      stored_case{1000008, "1000008"}, stored_case{123456.7, "123456.7"},
+      stored_case{1234567, "1234567"},
+      stored_case{10000.25, "10000.25"},
+      stored_case{150.1234, "150.1234"},
+      stored_case{1000008, "1000008"},
+      stored_case{123456.7, "123456.7"},
       // Fifteen digits, the most a typed number keeps.
       stored_case{123456789.012345, "123456789.012345"},
       // What the formulas give for typed numbers: the digits meant, not the binary noise.
-      stored_case{100 * 1.1, "110"}, stored_case{7 * 0.1, "0.7"}, stored_case{3 * 1.6, "4.8"},
-      stored_case{4.8 * 4, "19.2"}, stored_case{900 * 1.0999999999999999, "990"},
-      stored_case{0.1 + 0.2, "0.3"}, stored_case{1.0 / 3, "0.333333333333333"},
+      stored_case{100 * 1.1, "110"},
+      stored_case{7 * 0.1, "0.7"},
+      stored_case{3 * 1.6, "4.8"},
+      stored_case{4.8 * 4, "19.2"},
+      stored_case{900 * 1.0999999999999999, "990"},
+      stored_case{0.1 + 0.2, "0.3"},
+      stored_case{1.0 / 3, "0.333333333333333"},
   };
   for (const auto& c : cases) EXPECT_EQ(data::format_real(c.value), c.text) << c.text;
   // The noise really is there: these are not the doubles of their texts.

@@ -89,14 +89,22 @@ struct rounding_case {
 TEST(Rounding, HalfACentAwayFromZeroOnTheDecimalValue) {
   const std::array cases{
       rounding_case{50.045, "50.05"},  // the double lies below 50.045; its decimal does not
-      rounding_case{50.0449, "50.04"},   rounding_case{50.0451, "50.05"},
-      rounding_case{-50.045, "-50.05"},  rounding_case{-50.0449, "-50.04"},
-      rounding_case{0.005, "0.01"},      rounding_case{0.0049, "0.00"},
-      rounding_case{-0.005, "-0.01"},    rounding_case{-0.0049, "0.00"},  // no negative zero
-      rounding_case{-0.0, "0.00"},       rounding_case{0, "0.00"},
-      rounding_case{1e9, "1000000000.00"}, rounding_case{1e9 + 0.005, "1000000000.01"},
-      rounding_case{999999999.995, "1000000000.00"}, rounding_case{19.995, "20.00"},
-      rounding_case{4139.982, "4139.98"},  rounding_case{3104.9865, "3104.99"},
+      rounding_case{50.0449, "50.04"},
+      rounding_case{50.0451, "50.05"},
+      rounding_case{-50.045, "-50.05"},
+      rounding_case{-50.0449, "-50.04"},
+      rounding_case{0.005, "0.01"},
+      rounding_case{0.0049, "0.00"},
+      rounding_case{-0.005, "-0.01"},
+      rounding_case{-0.0049, "0.00"},  // no negative zero
+      rounding_case{-0.0, "0.00"},
+      rounding_case{0, "0.00"},
+      rounding_case{1e9, "1000000000.00"},
+      rounding_case{1e9 + 0.005, "1000000000.01"},
+      rounding_case{999999999.995, "1000000000.00"},
+      rounding_case{19.995, "20.00"},
+      rounding_case{4139.982, "4139.98"},
+      rounding_case{3104.9865, "3104.99"},
       rounding_case{750.125 * 1.0999999999999999, "825.14"},
   };
   for (const auto& c : cases) EXPECT_EQ(data::cents_text(c.value), c.cents) << c.value;
@@ -129,17 +137,28 @@ struct shown_case {
 TEST(ScreenMoney, SixDigitsWhereTheyShowEveryCentElseToTheCent) {
   const std::array cases{
       // The six-digit form shows every cent: unchanged.
-      shown_case{825.1374999999999, "825.137"}, shown_case{75.0125, "75.0125"},
-      shown_case{112.51875, "112.519"}, shown_case{37.50625, "37.5063"}, shown_case{450, "450"},
-      shown_case{67.5, "67.5"}, shown_case{-110, "-110"}, shown_case{0.001, "0.001"},
-      shown_case{999999, "999999"}, shown_case{9999.99, "9999.99"},
+      shown_case{825.1374999999999, "825.137"},
+      shown_case{75.0125, "75.0125"},
+      shown_case{112.51875, "112.519"},
+      shown_case{37.50625, "37.5063"},
+      shown_case{450, "450"},
+      shown_case{67.5, "67.5"},
+      shown_case{-110, "-110"},
+      shown_case{0.001, "0.001"},
+      shown_case{999999, "999999"},
+      shown_case{9999.99, "9999.99"},
       // It would drop a cent or turn to an exponent.
-      shown_case{19999.98, "19999.98"}, shown_case{20699.91, "20699.91"}, shown_case{300000.9, "300000.9"},
-      shown_case{1234567.5, "1234567.5"}, shown_case{1000000, "1000000"}, shown_case{10000.25, "10000.25"},
+      shown_case{19999.98, "19999.98"},
+      shown_case{20699.91, "20699.91"},
+      shown_case{300000.9, "300000.9"},
+      shown_case{1234567.5, "1234567.5"},
+      shown_case{1000000, "1000000"},
+      shown_case{10000.25, "10000.25"},
       shown_case{-20699.91, "-20699.91"},
       // Rounded on its 15 stored digits; from 1e15 on no double holds cents,
       // and the six-digit form stays.
-      shown_case{999999999999999.9, "1000000000000000"}, shown_case{1e15, "1e+15"},
+      shown_case{999999999999999.9, "1000000000000000"},
+      shown_case{1e15, "1e+15"},
       shown_case{1.7e308, "1.7e+308"},
   };
   for (const auto& c : cases) EXPECT_EQ(data::format_shown_money(c.value), c.shown) << c.shown;

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     Charges, ShippingAppendsTheCharge,
     ::testing::Values(
         charge_case{"FirstTaxiCharge", "", "T\n100", "Taxi 100 10\n", "10", "0"},
-        charge_case{"ShipperFeeIsMoreThanTheAmount", "", "S\n100", "Shipper 100 110\n", "0",
-                    "110"},
+        charge_case{"ShipperFeeIsMoreThanTheAmount", "", "S\n100", "Shipper 100 110\n", "0", "110"},
         charge_case{"SecondTaxiCharge", "Taxi 100 10\n", "t\n100", "Taxi 100 10\nTaxi 100 10\n", "20", "0"},
         charge_case{"NegativeAmountLowersItsBranch", "Shipper 100 110\n", "s\n-50",
                     "Shipper 100 110\nShipper -50 -55\n", "0", "55"},
@@ -246,11 +245,10 @@ TEST_P(ShippingHugeAmount, IsAskedAgainWhenItsFeeIsNoFiniteNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ShippingHugeAmount,
-    ::testing::Values(
-        huge_amount{"ShipperAtTheTop", "s\n1.6e308", 1, "Shipper 1.6e+308 1.76e+308\n"},
-        huge_amount{"ShipperPastTheTop", "s\n1.7e308\n100", 2, "Shipper 100 110\n"},
-        huge_amount{"ShipperPastTheBottom", "s\n-1.7e308\n-50", 2, "Shipper -50 -55\n"},
-        huge_amount{"TaxiFeeIsAlwaysFinite", "t\n1.7e308", 1, "Taxi 1.7e+308 1.7e+307\n"}),
+    ::testing::Values(huge_amount{"ShipperAtTheTop", "s\n1.6e308", 1, "Shipper 1.6e+308 1.76e+308\n"},
+                      huge_amount{"ShipperPastTheTop", "s\n1.7e308\n100", 2, "Shipper 100 110\n"},
+                      huge_amount{"ShipperPastTheBottom", "s\n-1.7e308\n-50", 2, "Shipper -50 -55\n"},
+                      huge_amount{"TaxiFeeIsAlwaysFinite", "t\n1.7e308", 1, "Taxi 1.7e+308 1.7e+307\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
