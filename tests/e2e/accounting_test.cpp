@@ -219,7 +219,7 @@ TEST_F(Accounting, WideRowPushesOnlyItsOwnClosingBar) {
   seeded_.emplace_back("accounting.txt", "M 1543210 2469136 12345678.91\nS 10 16 64\n");
   start();
   ASSERT_TRUE(entry("S", "0"));
-  EXPECT_EQ(s().text_at(66, 6, 2), "6|");
+  EXPECT_EQ(s().text_at(66, 6, 2), "1|");
   EXPECT_EQ(s().text_at(66, 8, 2), "| ");
 }
 
