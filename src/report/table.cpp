@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::string_view crlf = "\r\n";
 constexpr std::string_view unknown_text = "-";
-constexpr int text_decimals = 2;
 constexpr char separator = ' ';
 constexpr char rule_char = '-';
 constexpr std::string_view below_indent = "     ";
