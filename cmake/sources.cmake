@@ -13,6 +13,7 @@ set(hotel_portable_sources
   data/apply.cpp
   data/record_io.cpp
   data/replay.cpp
+  data/rules.cpp
   data/salon_date.cpp
   data/snapshot.cpp
   data/text_fold.cpp

@@ -18,12 +18,8 @@ namespace {
 
 // ---- writing ------------------------------------------------------------------
 
-/// A real in the shortest form that reads back as the same double.
-void append_item(std::string& line, double v) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), v);
-  line.append(text.data(), result.ptr);
-}
+/// A real in the stored form of the data files.
+void append_item(std::string& line, double v) { line += format_real(v); }
 void append_item(std::string& line, std::int32_t v) { append_field(line, v); }
 void append_item(std::string& line, char v) { append_field(line, v); }
 void append_item(std::string& line, const std::string& v) { append_field(line, v); }

@@ -82,37 +82,18 @@ bool reads_back(const char* first, const char* last, double v) {
   return parse_field(std::string_view(first, static_cast<std::size_t>(last - first)), back) && back == v;
 }
 
-/// How many significant digits the shortest text that reads back as v has.
-int shortest_digits(double v) {
-  real_text text{};
-  const char* const end =
-      std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::scientific).ptr;
-  int digits = 0;
-  for (const char* p = text.data(); p != end && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9') ++digits;
-  }
-  return digits;
-}
-
 /// Writes v's stored form into `text`, returning its end: the %g form when
-/// that reads back as v, else the fewest significant digits beyond six, up
-/// to 17, that do; 17 always do for a finite double. A value that is not
-/// finite is never stored and keeps its %g form.
+/// that reads back as v, else %.15g, which keeps every digit a clerk types or
+/// a formula means and none of the binary noise behind them (10000.25, not
+/// 10000.250000000002; 0.3 for 0.1 + 0.2). A value that is not finite is never
+/// stored and keeps its %g form.
 char* write_real(real_text& text, double v) {
   char* const end = write_short_real(text, v);
   if (!std::isfinite(v) || reads_back(text.data(), end, v)) return end;
-  constexpr int first_precision = 7;
-  constexpr int last_precision = 17;
-  char* longer = end;
-  // No precision below the digits of the shortest form that reads back can
-  // do, so the search starts there; it nearly always ends at once.
-  for (int precision = std::max(first_precision, shortest_digits(v)); precision <= last_precision;
-       ++precision) {
-    longer =
-        std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, precision).ptr;
-    if (reads_back(text.data(), longer, v)) break;
-  }
-  return longer;
+  constexpr int stored_precision = 15;
+  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general,
+                       stored_precision)
+      .ptr;
 }
 
 }  // namespace
@@ -125,6 +106,67 @@ std::string format_real(double v) {
 std::string format_shown_real(double v) {
   real_text text{};
   return {text.data(), write_short_real(text, v)};
+}
+
+std::string cents_text(double v) {
+  if (!std::isfinite(v)) return format_shown_real(v);
+  // Rounded on the stored digits, so that an amount rounds alike whether it
+  // was just computed or read back from a file or the journal.
+  const std::string stored_text = format_real(v);
+  double stored = v;
+  std::from_chars(stored_text.data(), stored_text.data() + stored_text.size(), stored);
+  // Room for the fixed form of any finite double: up to 309 digits before
+  // the point and 1074 after it.
+  std::array<char, 1100> text{};
+  const char* const end =
+      std::to_chars(text.data(), text.data() + text.size(), std::fabs(stored), std::chars_format::fixed).ptr;
+  const std::string_view shortest(text.data(), static_cast<std::size_t>(end - text.data()));
+  const std::size_t point = shortest.find('.');
+  std::string digits(shortest.substr(0, point));
+  std::string_view fraction = point == std::string_view::npos ? "" : shortest.substr(point + 1);
+  constexpr std::size_t places = 2;
+  for (std::size_t i = 0; i < places; ++i) digits += i < fraction.size() ? fraction[i] : '0';
+  // Half away from zero: the magnitude goes up from a third decimal of 5 on.
+  if (fraction.size() > places && fraction[places] >= '5') {
+    std::size_t at = digits.size();
+    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+    if (at == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[at - 1];
+    }
+  }
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string out = std::signbit(v) && !zero ? "-" : "";
+  out.append(digits, 0, digits.size() - places);
+  out += '.';
+  out.append(digits, digits.size() - places, places);
+  return out;
+}
+
+double to_cent(double v) {
+  if (!std::isfinite(v)) return v;
+  double back = 0;
+  const std::string text = cents_text(v);
+  std::from_chars(text.data(), text.data() + text.size(), back);
+  return back;
+}
+
+std::string format_shown_money(double v) {
+  std::string shown = format_shown_real(v);
+  // From 10^15 on a double holds no cents, and its fixed form would be up to
+  // 309 digits wide: such an amount keeps its six-digit form.
+  constexpr double no_cents = 1e15;
+  if (!(std::fabs(v) < no_cents)) return shown;
+  const std::string cents = cents_text(v);
+  double six = 0;
+  const bool fixed = shown.find('e') == std::string::npos;
+  if (fixed && parse_field(shown, six) && cents_text(six) == cents) return shown;
+  // Rounded to the cent, without the zeros a clerk would not write.
+  shown = cents;
+  shown.erase(shown.find_last_not_of('0') + 1);
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
 }
 
 namespace detail {

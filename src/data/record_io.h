@@ -21,9 +21,27 @@ namespace data {
 /// A real's stored form: as printf("%g") writes it (6 significant digits,
 /// fixed or scientific as %g chooses, trailing zeros and point removed: 150,
 /// 12.5, 0.35, 1e+06) whenever that text reads back as the same double, and
-/// otherwise with the fewest further significant digits, up to 17, that do
-/// (10000.25, 0.30000000000000004). A stored number is the number computed.
+/// otherwise as printf("%.15g") writes it (10000.25, 0.3 for 0.1 + 0.2): 15
+/// significant digits keep every digit typed or meant and drop the binary
+/// noise. A stored number is within 5e-15 of the number computed, relative.
 std::string format_real(double v);
+
+/// An amount of money as the screens show it: the %g form of format_shown_real
+/// wherever that shows every whole cent of the amount (825.137, 75.0125),
+/// otherwise rounded to the cent in fixed form without trailing zeros
+/// (19999.98 rather than 20000, 1234567.5 rather than 1.23457e+06). An
+/// amount of 10^15 or more, where a double holds no cents, keeps the %g form.
+std::string format_shown_money(double v);
+
+/// An amount rounded to the cent, as text with two decimals: half away from
+/// zero on its decimal value as stored (format_real: the shortest decimal
+/// that reads back as v, at most 15 significant digits), so 50.045 is 50.05
+/// and -0.005 is -0.01, whether just computed or read back; no minus sign on
+/// a zero.
+std::string cents_text(double v);
+
+/// An amount rounded to the cent as cents_text rounds it.
+[[nodiscard]] double to_cent(double v);
 
 /// A real as the screens show it: printf("%g"), 6 significant digits
 /// (150.1234 shows as 150.123, 10000.25 as 10000.2).

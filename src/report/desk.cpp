@@ -11,11 +11,11 @@
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "data/text_fold.h"
 #include "report/bookings.h"
 #include "report/journal_reports.h"
 #include "report/snapshot.h"
-#include "screens/bill.h"
 
 namespace report {
 
@@ -117,8 +117,8 @@ int bill_report(std::span<const std::int32_t> rooms, form how, std::ostream& out
       problems.status = status_failed;
       continue;
     }
-    const double charged = sub_total + found[at]->days * found[at]->charge_per_day;
-    if (!bill_amounts_finite(charged)) {
+    const double charged = sub_total + data::rules::stay_charge(found[at]->charge_per_day, found[at]->days);
+    if (!data::rules::bill_finite(charged)) {
       err << "hotel: room " << rooms[at] << " would make the bill too large to show\n";
       problems.status = status_failed;
       continue;
@@ -127,7 +127,7 @@ int bill_report(std::span<const std::int32_t> rooms, form how, std::ostream& out
     bill.rooms.push_back(*found[at]);
   }
   if (bill.rooms.empty()) return problems.status;
-  const bill_amounts amounts = bill_amounts_of(sub_total);
+  const data::rules::bill_amounts amounts = data::rules::bill_of(sub_total);
   std::tie(bill.sub_total, bill.discount, bill.tax, bill.service_tax, bill.total) =
       std::tie(amounts.sub_total, amounts.discount, amounts.tax, amounts.service_tax, amounts.total);
   const data::entry_origin here = data::current_origin();

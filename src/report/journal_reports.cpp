@@ -14,7 +14,9 @@
 
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/record_io.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "data/salon_date.h"
 #include "data/workstation.h"
 #include "report/branch_fees.h"
@@ -102,7 +104,7 @@ bool journal_of(command_files& files, read_problems& problems, std::ostream& err
 
 // --- the receipts ---------------------------------------------------------
 
-constexpr std::array<column, 11> receipt_columns{{
+constexpr std::array<column, 12> receipt_columns{{
     {"receipt", "No.", kind::count, 5},
     {"time", "Time", kind::word, 25},
     {"user", "User", kind::word, 10},
@@ -112,9 +114,15 @@ constexpr std::array<column, 11> receipt_columns{{
     {"discount", "discount", kind::amount, 0, true},
     {"tax", "tax", kind::amount, 0, true},
     {"service_tax", "service tax", kind::amount, 0, true},
+    {"rounding", "rounding", kind::amount, 0, true},
     {"total", "Total", kind::amount, 12},
     {"void", "Void", kind::word, 4},
 }};
+
+/// A checkout's amounts as the journal keeps them.
+data::rules::bill_amounts bill_of(const data::checkout_entry& c) {
+  return {c.sub_total, c.discount, c.tax, c.service_tax, c.total};
+}
 
 /// A receipt number as the journal took it: a checkout's, or a void one's.
 struct receipt_line {
@@ -134,12 +142,21 @@ std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, fo
   const data::journal_entry& e = r.entry;
   const cell voided = how == form::text ? cell{std::string(r.voided ? "void" : "")} : cell{r.voided};
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
-    return {std::int64_t{c->receipt}, e.time,       e.user,      e.terminal,
-            room_list(c->rooms),      c->sub_total, c->discount, c->tax,
-            c->service_tax,           c->total,     voided};
+    return {std::int64_t{c->receipt},
+            e.time,
+            e.user,
+            e.terminal,
+            room_list(c->rooms),
+            c->sub_total,
+            c->discount,
+            c->tax,
+            c->service_tax,
+            data::rules::rounding_of(bill_of(*c)),
+            c->total,
+            voided};
   }
   const auto& v = std::get<data::void_entry>(e.body);
-  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, voided};
+  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, {}, voided};
 }
 
 /// Every receipt number the journal took on the filter's dates, in number
@@ -255,31 +272,31 @@ entry_summary summary_of(const data::entry_body& body) {
       const data::guest_record& g = b.guest;
       return {{},
               std::to_string(g.room),
-              g.charge_per_day * g.days,
+              data::rules::stay_charge(g.charge_per_day, g.days),
               g.first_name + ' ' + g.family_name + ' ' + g.city + ' ' + g.telephone + ' ' +
-                  letter(g.room_type) + ' ' + fixed_real(g.charge_per_day) + " x " + std::to_string(g.days)};
+                  letter(g.room_type) + ' ' + money_text(g.charge_per_day) + " x " + std::to_string(g.days)};
     }
     entry_summary operator()(const data::salon_entry& s) const {
       const data::party_record& p = s.party;
       return {{},
               {},
-              p.duration * p.price_per_hour,
-              p.date + ' ' + fixed_real(p.duration) + " h x " + fixed_real(p.price_per_hour)};
+              data::rules::salon_total(p.duration, p.price_per_hour),
+              p.date + ' ' + quantity_text(p.duration) + " h x " + money_text(p.price_per_hour)};
     }
     entry_summary operator()(const data::checkout_entry& c) const {
       return {std::int64_t{c.receipt}, room_list(c.rooms), c.total,
-              "sub total " + fixed_real(c.sub_total) + " discount " + fixed_real(c.discount) + " tax " +
-                  fixed_real(c.tax) + " service tax " + fixed_real(c.service_tax)};
+              "sub total " + money_text(c.sub_total) + " discount " + money_text(c.discount) + " tax " +
+                  money_text(c.tax) + " service tax " + money_text(c.service_tax)};
     }
     entry_summary operator()(const data::payroll_entry& p) const {
       return {{},
               {},
               p.entry.pay_roll,
-              letter(p.entry.job) + ' ' + fixed_real(p.entry.hours) + " h deduction " +
-                  fixed_real(p.entry.deduction)};
+              letter(p.entry.job) + ' ' + quantity_text(p.entry.hours) + " h deduction " +
+                  money_text(p.entry.deduction)};
     }
     entry_summary operator()(const data::charge_entry& c) const {
-      return {{}, {}, c.charge.amount, c.charge.branch + " fee " + fixed_real(c.charge.fee)};
+      return {{}, {}, c.charge.amount, c.charge.branch + " fee " + money_text(c.charge.fee)};
     }
     entry_summary operator()(const data::void_entry& v) const {
       return {std::int64_t{v.receipt}, {}, {}, {}};
@@ -331,7 +348,7 @@ constexpr std::array<column, 7> day_salon_columns{{
     {"time", "Time", kind::word, 25},
     {"date", "Date", kind::word, 12},
     {"evening", "Evening", kind::word, 10},
-    {"hours", "Hours", kind::amount, 8},
+    {"hours", "Hours", kind::quantity, 8},
     {"price_per_hour", "Per hour", kind::amount, 10},
     {"total", "Total", kind::amount, 10},
     {"booked_by", "by", kind::word, 0, true},
@@ -340,7 +357,7 @@ constexpr std::array<column, 7> day_salon_columns{{
 constexpr std::array<column, 5> day_payroll_columns{{
     {"job", "Job", kind::word, 4},
     {"entries", "Entries", kind::count, 7},
-    {"hours", "Hours", kind::amount, 10},
+    {"hours", "Hours", kind::quantity, 10},
     {"deduction", "Deduction", kind::amount, 12},
     {"pay_roll", "Pay roll", kind::amount, 12},
 }};
@@ -423,8 +440,8 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
       job_sums& sums = found->second;
       ++sums.entries;
       sums.hours += p->entry.hours;
-      sums.deduction += p->entry.deduction;
-      sums.pay_roll += p->entry.pay_roll;
+      sums.deduction += data::to_cent(p->entry.deduction);
+      sums.pay_roll += data::to_cent(p->entry.pay_roll);
     }
   });
   return day;
@@ -457,15 +474,17 @@ struct amount_line {
   double data::checkout_entry::*amount;
 };
 
-constexpr std::array<amount_line, 5> amount_lines{{
+constexpr std::array<amount_line, 4> amount_lines{{
     {"Sub Total : ", &data::checkout_entry::sub_total},
     {"Discount : ", &data::checkout_entry::discount},
     {"Tax : ", &data::checkout_entry::tax},
     {"Service Tax : ", &data::checkout_entry::service_tax},
-    {"Total : ", &data::checkout_entry::total},
 }};
 
-constexpr int receipt_decimals = 2;
+/// Between the amounts and the total when the rounded amounts do not add up
+/// to the rounded total: the cent or two that makes them.
+constexpr std::string_view rounding_label = "Rounding : ";
+constexpr std::string_view total_label = "Total : ";
 
 constexpr std::array<column, 6> bill_amount_columns{{
     {"sub_total", "Sub total", kind::amount, 10},
@@ -480,9 +499,13 @@ void write_bill_rooms(document& doc, std::string_view title, const data::checkou
   doc.begin_section("rooms", title, receipt_room_columns);
   for (const data::guest_record& g : c.rooms) {
     const std::array<cell, receipt_room_columns.size()> cells{
-        std::int64_t{g.room},     g.first_name,     g.family_name,
-        letter(g.room_type),      g.charge_per_day, std::int64_t{g.days},
-        g.charge_per_day * g.days};
+        std::int64_t{g.room},
+        g.first_name,
+        g.family_name,
+        letter(g.room_type),
+        g.charge_per_day,
+        std::int64_t{g.days},
+        data::rules::stay_charge(g.charge_per_day, g.days)};
     doc.row(cells);
   }
 }
@@ -494,9 +517,11 @@ void print_receipt_text(const std::vector<std::string>& header, std::string_view
   document doc(out, form::text);
   write_bill_rooms(doc, title, c);
   doc.note("");
-  for (const amount_line& a : amount_lines) {
-    doc.note(std::string(a.label) + fixed_real(c.*(a.amount), receipt_decimals));
+  for (const amount_line& a : amount_lines) doc.note(std::string(a.label) + money_text(c.*(a.amount)));
+  if (const double rounding = data::rules::rounding_of(bill_of(c)); rounding != 0) {
+    doc.note(std::string(rounding_label) + money_text(rounding));
   }
+  doc.note(std::string(total_label) + money_text(c.total));
   doc.finish();
 }
 
@@ -632,15 +657,16 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   doc.begin_section("bookings", "Rooms booked on " + date, day_booking_columns);
   day.bookings.each([&doc](const data::journal_entry& e) {
     const data::guest_record& g = std::get<data::booking_entry>(e.body).guest;
-    const std::array<cell, day_booking_columns.size()> cells{e.time,
-                                                             std::int64_t{g.room},
-                                                             g.first_name,
-                                                             g.family_name,
-                                                             letter(g.room_type),
-                                                             g.charge_per_day,
-                                                             std::int64_t{g.days},
-                                                             g.charge_per_day * g.days,
-                                                             e.user};
+    const std::array<cell, day_booking_columns.size()> cells{
+        e.time,
+        std::int64_t{g.room},
+        g.first_name,
+        g.family_name,
+        letter(g.room_type),
+        g.charge_per_day,
+        std::int64_t{g.days},
+        data::rules::stay_charge(g.charge_per_day, g.days),
+        e.user};
     doc.row(cells);
   });
 
@@ -674,11 +700,12 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     if (c == nullptr || r.voided) continue;
     ++sums.checkouts;
     sums.rooms += static_cast<std::int64_t>(c->rooms.size());
-    sums.sub_total += c->sub_total;
-    sums.discount += c->discount;
-    sums.tax += c->tax;
-    sums.service_tax += c->service_tax;
-    sums.total += c->total;
+    // Each receipt's amounts as its guest paid them, to the cent.
+    sums.sub_total += data::to_cent(c->sub_total);
+    sums.discount += data::to_cent(c->discount);
+    sums.tax += data::to_cent(c->tax);
+    sums.service_tax += data::to_cent(c->service_tax);
+    sums.total += data::to_cent(c->total);
   }
   const auto receipt_cell = [](const std::optional<std::int32_t>& n) -> cell {
     if (n) return std::int64_t{*n};
@@ -695,8 +722,8 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   doc.begin_section("salon", "Salon booked on " + date, day_salon_columns);
   day.salon.each([&](const data::journal_entry& e) {
     const data::party_record& p = std::get<data::salon_entry>(e.body).party;
-    const double total = p.duration * p.price_per_hour;
-    salon_total += total;
+    const double total = data::rules::salon_total(p.duration, p.price_per_hour);
+    salon_total += data::to_cent(total);
     const cell evening = evening_cell(p.date, data::day_of_time(e.time).value_or(data::today()));
     const std::array<cell, day_salon_columns.size()> cells{e.time,           p.date, evening, p.duration,
                                                            p.price_per_hour, total,  e.user};

@@ -13,6 +13,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/room_types.h"
+#include "data/rules.h"
 #include "data/salon_date.h"
 #include "report/bookings.h"
 #include "report/branch_fees.h"
@@ -48,7 +49,7 @@ constexpr std::array<column, 4> room_type_columns{{
 constexpr std::array<column, 6> salon_columns{{
     {"date", "Date", kind::word, 12},
     {"evening", "Evening", kind::word, 10},
-    {"hours", "Hours", kind::amount, 8},
+    {"hours", "Hours", kind::quantity, 8},
     {"price_per_hour", "Per hour", kind::amount, 10},
     {"total", "Total", kind::amount, 12},
     {"booked_at", "Booked at", kind::word, 25},
@@ -56,7 +57,7 @@ constexpr std::array<column, 6> salon_columns{{
 
 constexpr std::array<column, 4> payroll_columns{{
     {"job", "Job", kind::word, 4},
-    {"hours", "Hours", kind::amount, 12},
+    {"hours", "Hours", kind::quantity, 12},
     {"deduction", "Deduction", kind::amount, 12},
     {"pay_roll", "Pay roll", kind::amount, 12},
 }};
@@ -117,7 +118,7 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
                                                       letter(g.room_type),
                                                       g.charge_per_day,
                                                       std::int64_t{g.days},
-                                                      g.charge_per_day * g.days,
+                                                      data::rules::stay_charge(g.charge_per_day, g.days),
                                                       dates.booked_at,
                                                       dates.booked_by,
                                                       dates.arrived,
@@ -178,9 +179,12 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
         booked_on = data::day_of_time(time).value_or(today);
       }
     }
-    const std::array<cell, salon_columns.size()> cells{
-        p.date,           evening_cell(p.date, booked_on), p.duration,
-        p.price_per_hour, p.duration * p.price_per_hour,   booked_at};
+    const std::array<cell, salon_columns.size()> cells{p.date,
+                                                       evening_cell(p.date, booked_on),
+                                                       p.duration,
+                                                       p.price_per_hour,
+                                                       data::rules::salon_total(p.duration, p.price_per_hour),
+                                                       booked_at};
     doc.row(cells);
   }
   doc.finish();

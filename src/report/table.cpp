@@ -1,5 +1,6 @@
 #include "report/table.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "data/record_io.h"
 #include "shell/shown_word.h"
 
 namespace report {
@@ -16,12 +18,11 @@ namespace {
 
 constexpr std::string_view crlf = "\r\n";
 constexpr std::string_view unknown_text = "-";
-constexpr int text_decimals = 2;
 constexpr char separator = ' ';
 constexpr char rule_char = '-';
 constexpr std::string_view below_indent = "     ";
 constexpr std::string_view below_gap = "  ";
-constexpr std::size_t text_width = 80;
+constexpr char cut_marker = '~';
 
 /// A real that neither to_chars form can hold here is not a number of the
 /// files (they hold finite reals of at most a few hundred digits).
@@ -39,36 +40,68 @@ std::string to_fixed(double v, std::optional<int> decimals) {
   return out;
 }
 
-void pad(std::string& line, std::string_view text, int width, bool right) {
+/// Pads `text` to `width` columns. A word wider than a column of fixed width
+/// is cut; a number is never cut, so it runs on.
+void pad(std::string& line, std::string_view text, int width, bool right, bool cut = false) {
   const auto room = static_cast<std::size_t>(width);
-  const std::size_t fill = text.size() < room ? room - text.size() : 0;
+  if (cut && room > 0 && columns_of(text) > room) {
+    line += cut_to(text, room);
+    return;
+  }
+  const std::size_t used = columns_of(text);
+  const std::size_t fill = used < room ? room - used : 0;
   if (right) line.append(fill, ' ');
   line += text;
   if (!right) line.append(fill, ' ');
 }
 
-std::string text_of(const cell& c) {
+/// The number a report gives for a real of the column's kind.
+double reported(double v, kind type) {
+  if (type == kind::amount) return data::to_cent(v);
+  double stored = v;
+  const std::string text = data::format_real(v);
+  return data::parse_field(text, stored) ? stored : v;
+}
+
+std::string real_text(double v, kind type) { return type == kind::amount ? money_text(v) : quantity_text(v); }
+
+std::string text_of(const cell& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return shown_word(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
-  if (const auto* real = std::get_if<double>(&c)) return fixed_real(*real, text_decimals);
+  if (const auto* real = std::get_if<double>(&c)) return real_text(*real, type);
   if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "yes" : "";
   return std::string(unknown_text);
 }
 
-std::string csv_of(const cell& c) {
+std::string csv_of(const cell& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return csv_field(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
-  if (const auto* real = std::get_if<double>(&c)) return fixed_real(*real);
+  if (const auto* real = std::get_if<double>(&c)) return fixed_real(reported(*real, type));
   if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "true" : "false";
   return {};
 }
 
-nlohmann::ordered_json json_of(const cell& c) {
+nlohmann::ordered_json json_of(const cell& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return *word;
   if (const auto* count = std::get_if<std::int64_t>(&c)) return *count;
-  if (const auto* real = std::get_if<double>(&c)) return *real;
+  if (const auto* real = std::get_if<double>(&c)) return reported(*real, type);
   if (const auto* yes = std::get_if<bool>(&c)) return *yes;
   return nullptr;
+}
+
+/// Adds one "heading value" item to the indented lines below a row, starting
+/// a new line where the item would pass the last column.
+void add_below(std::string& below, std::string_view item) {
+  const std::size_t last_line = below.rfind('\n') + 1;  // 0 when there is none
+  const std::size_t used = columns_of(std::string_view(below).substr(last_line));
+  const std::size_t room = text_columns - below_indent.size();
+  if (!below.empty() && used + below_gap.size() + columns_of(item) <= text_columns) {
+    below += below_gap;
+  } else {
+    if (!below.empty()) below += '\n';
+    below += below_indent;
+  }
+  below += cut_to(item, room);
 }
 
 void trim_right(std::string& line) {
@@ -85,6 +118,26 @@ std::string letter(char code) { return {code}; }
 std::string fixed_real(double v) { return to_fixed(v, std::nullopt); }
 
 std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
+
+std::size_t columns_of(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size(); ++columns) at += std::max<std::size_t>(1, utf8_length(text, at));
+  return columns;
+}
+
+std::string cut_to(std::string_view text, std::size_t columns) {
+  if (columns_of(text) <= columns) return std::string(text);
+  if (columns == 0) return {};
+  std::size_t at = 0;
+  for (std::size_t kept = 0; kept + 1 < columns && at < text.size(); ++kept) {
+    at += std::max<std::size_t>(1, utf8_length(text, at));
+  }
+  return std::string(text.substr(0, at)) + cut_marker;
+}
+
+std::string quantity_text(double v) { return fixed_real(reported(v, kind::quantity)); }
+
+std::string money_text(double v) { return data::cents_text(v); }
 
 std::string csv_field(std::string_view text) {
   std::string field;
@@ -142,46 +195,34 @@ void document::row(std::span<const cell> cells) {
   std::string line;
   switch (how_) {
     case form::text: {
-      // The values below the row, on as many lines as keep to 80 columns.
-      std::string below_lines;
-      std::string below = std::string(below_indent);
+      std::string below;
       bool first = true;
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         const column& c = columns_[at];
         if (c.below) {
-          const std::string item = std::string(c.heading) + ' ' + text_of(cells[at]);
-          if (below.size() > below_indent.size()) {
-            if (below.size() + below_gap.size() + item.size() > text_width) {
-              below_lines += below + '\n';
-              below = below_indent;
-            } else {
-              below += below_gap;
-            }
-          }
-          below += item;
+          add_below(below, std::string(c.heading) + ' ' + text_of(cells[at], c.type));
           continue;
         }
         if (!first) line += separator;
         first = false;
-        pad(line, text_of(cells[at]), c.width, c.type != kind::word);
+        pad(line, text_of(cells[at], c.type), c.width, c.type != kind::word, c.type == kind::word);
       }
       trim_right(line);
       out_ << line << '\n';
-      if (below.size() > below_indent.size()) below_lines += below + '\n';
-      out_ << below_lines;
+      if (!below.empty()) out_ << below << '\n';
       break;
     }
     case form::csv:
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         if (at != 0) line += ',';
-        line += csv_of(cells[at]);
+        line += csv_of(cells[at], columns_[at].type);
       }
       out_ << line << crlf;
       break;
     case form::json: {
       nlohmann::ordered_json object = nlohmann::ordered_json::object();
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
-        object[std::string(columns_[at].key)] = json_of(cells[at]);
+        object[std::string(columns_[at].key)] = json_of(cells[at], columns_[at].type);
       }
       out_ << (first_row_ ? "" : ",") << object.dump();
       break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <span>
@@ -17,15 +18,35 @@ namespace report {
 /// header row per section, or one JSON object with an array per section.
 enum class form { text, csv, json };
 
-/// What a column holds: a word, a whole number, or a real that the text form
-/// shows in fixed notation with two decimals.
-enum class kind { word, count, amount };
+/// What a column holds: a word, a whole number, an amount of money (rounded
+/// to the cent in every form: two decimals in text, the shortest fixed form
+/// in CSV, a number in JSON), or a real that is not money, such as hours (its
+/// stored digits, in fixed notation).
+enum class kind { word, count, amount, quantity };
+
+/// The widest line of the text form, in terminal columns.
+inline constexpr std::size_t text_columns = 80;
+
+/// How many terminal columns `text` takes: one per UTF-8 character, and one
+/// per byte that is not part of one.
+[[nodiscard]] std::size_t columns_of(std::string_view text);
+
+/// `text` cut to at most `columns` terminal columns, its last column the
+/// marker '~' when anything was cut.
+[[nodiscard]] std::string cut_to(std::string_view text, std::size_t columns);
+
+/// A real that is not money, as reports show it: its stored digits (no
+/// binary noise) in fixed notation.
+[[nodiscard]] std::string quantity_text(double v);
+
+/// An amount of money as reports show it: rounded to the cent, two decimals.
+[[nodiscard]] std::string money_text(double v);
 
 struct column {
   std::string_view key;  ///< CSV header and JSON key, snake_case
   std::string_view heading;
   kind type;
-  int width;  ///< in the text form; a longer value runs on, never cut
+  int width;  ///< in the text form; a longer word is cut with a marker, a number runs on
   /// In the text form, on an indented line below the row's, as "heading
   /// value", for what does not fit 80 columns; the other forms do not differ.
   bool below = false;

@@ -11,6 +11,7 @@
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "screens/common.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
@@ -45,19 +46,13 @@ constexpr char quit = 'Q';
 struct job_type {
   job letter;
   std::string_view label;  ///< in the payroll table
-  double hourly_rate;
 };
 
 constexpr std::array<job_type, 3> job_types{{
-    {job::secretary, "Secretary", 8},
-    {job::security, "Security", 6.75},
-    {job::maintenance, "Maintenance", 10},
+    {job::secretary, "Secretary"},
+    {job::security, "Security"},
+    {job::maintenance, "Maintenance"},
 }};
-
-// Deliberately two factors of hours x rate: the pay roll is not that product
-// minus the deduction, which may differ from it in the last bit.
-constexpr double deduction_factor = 0.2;
-constexpr double pay_roll_factor = 0.8;
 
 constexpr std::array<column, 4> header{{
     {"Employee Type", 15},
@@ -79,9 +74,12 @@ constexpr table_head table{
 
 constexpr std::string_view try_again = "Please try again";
 
-/// The payroll figures of `hours` worked at `rate`.
-data::payroll_record entry(job letter, double hours, double rate) {
-  return {static_cast<char>(letter), hours, hours * rate * deduction_factor, hours * rate * pay_roll_factor};
+/// The payroll figures of `hours` worked at the job's hourly rate.
+data::payroll_record entry(job letter, double hours) {
+  const auto code = static_cast<char>(letter);
+  // Every job of the menu has its rate.
+  const data::rules::pay p = data::rules::pay_of(hours, data::rules::hourly_rate(code).value_or(0));
+  return {code, hours, p.deduction, p.pay_roll};
 }
 
 /// Journals `totals` with the stored figures of its job letter added, which
@@ -120,8 +118,8 @@ bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record 
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width)
       << data::format_shown_real(r.hours) << '|' << std::setw(header[2].width)
-      << data::format_shown_real(r.deduction) << '|' << std::setw(header[3].width)
-      << data::format_shown_real(r.pay_roll) << '|';
+      << data::format_shown_money(r.deduction) << '|' << std::setw(header[3].width)
+      << data::format_shown_money(r.pay_roll) << '|';
 }
 
 /// The payroll table of every stored record with a job letter of the menu.
@@ -161,13 +159,13 @@ void hotel::accounting() {
     return;
   }
   const auto hours = ask_number<double>(con, placed_prompt(con, hours_prompt), [type](double h) {
-    const data::payroll_record e = entry(type->letter, h, type->hourly_rate);
+    const data::payroll_record e = entry(type->letter, h);
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
   bool unreadable = false;
   std::optional<data::damaged_line> refused_at;
   const bool stored = with_write_lock(con, false, [&] {
-    return add_totals(input2, output3, entry(type->letter, hours, type->hourly_rate), unreadable, refused_at);
+    return add_totals(input2, output3, entry(type->letter, hours), unreadable, refused_at);
   });
   std::optional<data::damaged_line> skipped;
   const bool shown = show_table(con, skipped);

@@ -21,6 +21,7 @@
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "screens/common.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
@@ -68,30 +69,6 @@ constexpr table_head table{
     .rule = rule,
 };
 
-/// A discount tier: for a sub total S up to `up_to` (and above `above`), the
-/// discount is S * discount and the total S * total.
-struct tier {
-  double above;
-  double up_to;
-  double discount;
-  double total;
-};
-
-constexpr double lowest = std::numeric_limits<double>::lowest();
-constexpr double highest = std::numeric_limits<double>::max();
-
-// Tried from the top; a sub total of 0 or less takes the second tier.
-constexpr std::array<tier, 4> tiers{{
-    {0, 500, 0, 1.2},
-    // Deliberately 1.0999999999999999, the double just below 1.1: 750.125 totals 825.137, not 825.138.
-    {lowest, 1000, 0.1, 1.0999999999999999},
-    {lowest, 5000, 0.15, 1.05},
-    {lowest, highest, 0.2, 1},
-}};
-
-constexpr double tax_rate = 0.15;
-constexpr double service_tax_rate = 0.05;
-
 constexpr std::string_view summary_rule = "----------------------";
 
 /// Around the room number in the note below a room-number prompt when the
@@ -120,7 +97,7 @@ void write_record_row(std::ostream& out, const data::guest_record& g) {
   out << '|';
   write_shrunk(out, 16, g.telephone);
   out << '|' << std::setw(5) << shown_word(std::string_view(&g.room_type, 1)) << '|' << std::setw(6)
-      << data::format_shown_real(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
+      << data::format_shown_money(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
 }
 
 /// What a lookup pass over information.txt found.
@@ -146,7 +123,7 @@ lookup look_up(console& con, std::int32_t room) {
 /// What the room's record adds to the sub total: days x charge per day, 0 for
 /// a room without one.
 double charge_of(const lookup& found) {
-  return found.guest ? found.guest->days * found.guest->charge_per_day : 0;
+  return found.guest ? data::rules::stay_charge(found.guest->charge_per_day, found.guest->days) : 0;
 }
 
 /// A room typed at a room-number prompt and what its lookup found then. The
@@ -191,31 +168,15 @@ customers show_customers(console& con, const std::vector<paid_room>& rooms) {
   return shown;
 }
 
-const tier& tier_of(double sub_total) {
-  const auto* found = std::find_if(tiers.begin(), tiers.end(), [sub_total](const tier& t) {
-    return t.above < sub_total && sub_total <= t.up_to;
-  });
-  // Only a sub total that is not a number passes every tier.
-  return found != tiers.end() ? *found : tiers.back();
-}
-
-using amounts = bill_amounts;
-
-amounts amounts_of(double sub_total) {
-  const tier& t = tier_of(sub_total);
-  return {sub_total, sub_total * t.discount, sub_total * tax_rate, sub_total * service_tax_rate,
-          sub_total * t.total};
-}
-
 void show_summary(std::ostream& out, double sub_total) {
-  const amounts a = amounts_of(sub_total);
+  const data::rules::bill_amounts a = data::rules::bill_of(sub_total);
   out << "\n\n\n"
       << summary_rule << '\n'
-      << "Sub Total : " << data::format_shown_real(a.sub_total) << '\n'
-      << "Discount : " << data::format_shown_real(a.discount) << '\n'
-      << "Tax : " << data::format_shown_real(a.tax) << '\n'
-      << "Service Tax : " << data::format_shown_real(a.service_tax) << '\n'
-      << "Total : " << data::format_shown_real(a.total) << '\n'
+      << "Sub Total : " << data::format_shown_money(a.sub_total) << '\n'
+      << "Discount : " << data::format_shown_money(a.discount) << '\n'
+      << "Tax : " << data::format_shown_money(a.tax) << '\n'
+      << "Service Tax : " << data::format_shown_money(a.service_tax) << '\n'
+      << "Total : " << data::format_shown_money(a.total) << '\n'
       << summary_rule << '\n'
       << '\n'
       << key_prompt;
@@ -294,7 +255,7 @@ std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::of
     if (std::find(found.begin(), found.end(), removal::changed) != found.end()) return found;
     const auto receipt = data::next_receipt();
     if (!receipt) return outcome;
-    const amounts a = amounts_of(shown.sub_total);
+    const data::rules::bill_amounts a = data::rules::bill_of(shown.sub_total);
     const data::checkout_entry checkout{*receipt, charged,       a.sub_total, a.discount,
                                         a.tax,    a.service_tax, a.total};
     const bool paid = data::commit(checkout, {guests, scratch});
@@ -315,13 +276,7 @@ std::vector<paid_room> still_to_pay(const customers& shown, const std::vector<re
 
 }  // namespace
 
-bill_amounts bill_amounts_of(double sub_total) { return amounts_of(sub_total); }
-
-bool bill_amounts_finite(double sub_total) {
-  const amounts a = amounts_of(sub_total);
-  return std::isfinite(a.sub_total) && std::isfinite(a.discount) && std::isfinite(a.tax) &&
-         std::isfinite(a.service_tax) && std::isfinite(a.total);
-}
+bool bill_amounts_finite(double sub_total) { return data::rules::bill_finite(sub_total); }
 
 void hotel::bill() {
   con.textcolor(yellow);

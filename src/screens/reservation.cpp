@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -22,6 +23,7 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/room_types.h"
+#include "data/rules.h"
 #include "data/salon_date.h"
 #include "screens/bill.h"
 #include "screens/common.h"
@@ -90,7 +92,11 @@ constexpr std::string_view range_full = "No free room of this type is left";
 
 constexpr std::string_view salon_rule = "**********************";
 
-constexpr double salon_factor = 1.05;
+/// On the line before a stay's or the salon's figure is asked again.
+constexpr std::string_view negative_charge_line = "The charge per day cannot be negative.";
+constexpr std::string_view too_few_days_line = "A stay is at least 1 day.";
+constexpr std::string_view no_duration_line = "The duration must be more than 0 hours.";
+constexpr std::string_view negative_price_line = "The price per hour cannot be negative.";
 
 constexpr std::string_view not_a_date = "This is not a date on the calendar.";
 
@@ -154,6 +160,24 @@ void refuse(console& con, std::string_view message) {
   con.out() << '\n';
 }
 
+/// Why a figure typed is refused: none when it is taken; an empty line for
+/// one refused as a non-number is, without a word.
+using refusal = std::optional<std::string_view>;
+constexpr refusal taken = std::nullopt;
+constexpr refusal unsaid = std::string_view{};
+
+/// An answer's check for ask_number: `reason` says why a figure is refused,
+/// and its line is shown before the prompt comes again.
+template <typename Number, typename Reason>
+std::function<bool(Number)> refusing(console& con, Reason reason) {
+  return [&con, reason](Number value) {
+    const refusal why = reason(value);
+    if (!why) return true;
+    if (!why->empty()) con.out() << *why << '\n';
+    return false;
+  };
+}
+
 /// Asks "Room NO.: " until the clerk gives a number of the kind's range.
 std::int32_t ask_room_in_range(console& con, const room_kind& kind) {
   for (;;) {
@@ -168,11 +192,16 @@ void ask_customer(console& con, information& customer) {
   customer.family_name = ask_word(con, stream_prompt(con, "Family Name : "));
   customer.city = ask_word(con, stream_prompt(con, "City : "));
   customer.telephone = ask_word(con, stream_prompt(con, "Tel : "));
-  customer.charge_per_day = ask_number<double>(con, stream_prompt(con, "Charge :"));
+  customer.charge_per_day =
+      ask_number<double>(con, stream_prompt(con, "Charge :"), refusing<double>(con, [](double charge) {
+                           return charge < 0 ? refusal{negative_charge_line} : taken;
+                         }));
   // A stay whose bill would not be a finite number could never be paid.
   customer.days = ask_number<std::int32_t>(
-      con, stream_prompt(con, "Days : "),
-      [&customer](std::int32_t days) { return bill_amounts_finite(days * customer.charge_per_day); });
+      con, stream_prompt(con, "Days : "), refusing<std::int32_t>(con, [&customer](std::int32_t days) {
+        if (days < 1) return refusal{too_few_days_line};
+        return bill_amounts_finite(data::rules::stay_charge(customer.charge_per_day, days)) ? taken : unsaid;
+      }));
 }
 
 data::guest_record guest_in(const information& customer, std::int32_t room) {
@@ -396,10 +425,6 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
   });
 }
 
-double salon_total(double duration, double price_per_hour) {
-  return duration * price_per_hour * salon_factor;
-}
-
 /// Asks the salon's date until it is a calendar date or no date at all (a
 /// word such as Christmas, kept as typed): numbers that name no day of the
 /// calendar are refused with not_a_date.
@@ -418,15 +443,21 @@ std::string ask_salon_date(console& con) {
 void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
   con.out() << '\n';
   data::party_record party;
-  party.duration = ask_number<double>(con, stream_prompt(con, "Duration: "));
+  party.duration =
+      ask_number<double>(con, stream_prompt(con, "Duration: "), refusing<double>(con, [](double duration) {
+                           // Written so that a duration that is not a number is refused too.
+                           return duration > 0 ? taken : refusal{no_duration_line};
+                         }));
   party.price_per_hour = ask_number<double>(
-      con, stream_prompt(con, "Price(per hour): "),
-      [&party](double price) { return std::isfinite(salon_total(party.duration, price)); });
+      con, stream_prompt(con, "Price(per hour): "), refusing<double>(con, [&party](double price) {
+        if (price < 0) return refusal{negative_price_line};
+        return std::isfinite(data::rules::salon_total(party.duration, price)) ? taken : unsaid;
+      }));
   party.date = ask_salon_date(con);
   con.out() << "\n\n";
-  const double total = salon_total(party.duration, party.price_per_hour);
+  const double total = data::rules::salon_total(party.duration, party.price_per_hour);
   con.out() << salon_rule << '\n'
-            << "Total: " << data::format_shown_real(total) << '\n'
+            << "Total: " << data::format_shown_money(total) << '\n'
             << salon_rule << '\n';
   const salon_step step = book_date(con, parties_in, parties_out, party);
   if (step.unreadable) con.out() << open_error << '\n';
@@ -446,7 +477,7 @@ void show_summary(std::ostream& out, const information& customer, std::int32_t l
       << "Family Name of Customer : " << shown_word(customer.family_name) << '\n'
       << "City Name : " << shown_word(customer.city) << '\n'
       << "Telephone number : " << shown_word(customer.telephone) << '\n'
-      << "Charge Per Day :" << data::format_shown_real(customer.charge_per_day) << '\n'
+      << "Charge Per Day :" << data::format_shown_money(customer.charge_per_day) << '\n'
       << "Number of Days of Reservation : " << customer.days << '\n'
       << "The Room Number Which is Reserved is:" << last_room << '\n';
 }

@@ -14,6 +14,7 @@
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "screens/common.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
@@ -46,13 +47,11 @@ constexpr char quit = 'Q';
 struct branch_kind {
   branch letter;
   std::string_view word;  ///< stored in the charge record and shown in the table
-  double fee_factor;      ///< the hotel's share of an amount charged
 };
 
 constexpr std::array<branch_kind, 2> branches{{
-    {branch::taxi, "Taxi", 0.1},
-    // Deliberately 1.1, not 0.1: the hotel's fee on a shipping charge is 110 % of it.
-    {branch::shipper, "Shipper", 1.1},
+    {branch::taxi, "Taxi"},
+    {branch::shipper, "Shipper"},
 }};
 
 constexpr std::array<column, 3> header{{
@@ -83,7 +82,10 @@ constexpr std::array<std::string_view, branches.size()> total_labels{"Total taxi
 constexpr std::string_view wrong_key = "Wrong key pressed, try again";
 
 /// The hotel's fee on an amount charged by the branch.
-double fee_of(const branch_kind& kind, double amount) { return amount * kind.fee_factor; }
+double fee_of(const branch_kind& kind, double amount) {
+  // Every branch of the menu has its factor.
+  return data::rules::fee_of(amount, data::rules::fee_factor(kind.word).value_or(0));
+}
 
 /// The index in `branches` of a stored branch word, compared exactly (case
 /// counts), or branches.size() for a word of neither branch.
@@ -96,13 +98,13 @@ std::size_t branch_index(const std::string& word) {
 void write_record_row(std::ostream& out, const data::charge_record& c) {
   out << '|';
   write_shrunk(out, branch_field_base, c.branch);
-  out << '|' << std::setw(header[1].width) << data::format_shown_real(c.amount) << '|'
-      << std::setw(header[2].width) << data::format_shown_real(c.fee) << '|';
+  out << '|' << std::setw(header[1].width) << data::format_shown_money(c.amount) << '|'
+      << std::setw(header[2].width) << data::format_shown_money(c.fee) << '|';
 }
 
 void write_totals_row(std::ostream& out, std::string_view label, double total) {
   out << '|' << std::setw(header[0].width) << label << '|' << std::setw(header[1].width) << "" << '|'
-      << std::setw(header[2].width) << data::format_shown_real(total) << '|';
+      << std::setw(header[2].width) << data::format_shown_money(total) << '|';
 }
 
 /// The income table of every stored charge, with the sums of each branch's

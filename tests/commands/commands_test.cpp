@@ -151,8 +151,8 @@ TEST_F(Commands, SalonPayrollAndIncome) {
   const std::string next_may = unmatched.at(2).at(1);
   EXPECT_TRUE(next_may.size() == 10 && next_may.ends_with("-05-12")) << next_may;
   EXPECT_EQ(unmatched, (rows{{"date", "evening", "hours", "price_per_hour", "total", "booked_at"},
-                             {"2026-12-24", "2026-12-24", "4", "50", "200", ""},
-                             {"12/05", next_may, "3", "100", "300", ""}}))
+                             {"2026-12-24", "2026-12-24", "4", "50", "210", ""},
+                             {"12/05", next_may, "3", "100", "315", ""}}))
       << "the journal's salon lines are the file's last records, in order: these two do not match";
   write_file(dir / "party.txt", "2 10 old\n3 100 12/05\n4 50 2026-12-24\n");
   const json salon = json_of({"report", "salon", "--json"});
@@ -164,13 +164,14 @@ TEST_F(Commands, SalonPayrollAndIncome) {
   EXPECT_EQ(json_of({"report", "day", "2026-12-23", "--json"}).at("salon").at(0).at("evening"), "2027-05-12")
       << "the day's report reads the date against its own day";
   EXPECT_EQ(salon.at("salon").at(2).at("booked_at"), "2026-12-24T12:00:00+01:00");
-  EXPECT_EQ(salon.at("salon").at(2).at("total").get<double>(), 200.0);
+  // The Salon screen's total: 4 hours at 50 with its 5 %.
+  EXPECT_EQ(salon.at("salon").at(2).at("total").get<double>(), 210.0);
 
   EXPECT_EQ(
       csv_rows({"report", "payroll", "--csv"}),
       (rows{{"job", "hours", "deduction", "pay_roll"}, {"S", "8", "12.8", "51.2"}, {"M", "2", "4", "16"}}));
   EXPECT_EQ(json_of({"report", "payroll", "--json"}).at("payroll").at(1).at("pay_roll").get<double>(), 16.0);
-  EXPECT_NE(run({"report", "payroll"}).out.find("M            2.00         4.00        16.00\n"),
+  EXPECT_NE(run({"report", "payroll"}).out.find("M               2         4.00        16.00\n"),
             std::string::npos);
 
   EXPECT_EQ(csv_rows({"report", "income", "--csv"}), (rows{{"branch", "amount", "fee"},
@@ -188,10 +189,10 @@ TEST_F(Commands, SalonPayrollAndIncome) {
 TEST_F(Commands, ReceiptsAndTheJournal) {
   EXPECT_EQ(csv_rows({"report", "receipts", "--csv"}),
             (rows{{"receipt", "time", "user", "terminal", "rooms", "sub_total", "discount", "tax",
-                   "service_tax", "total", "void"},
-                  {"1", "2026-12-24T11:00:00+01:00", "bob", "pts/2", "300 301", "300", "0", "45", "15", "360",
-                   "false"},
-                  {"2", "2026-12-24T11:30:00+01:00", "bob", "pts/2", "", "", "", "", "", "", "true"}}));
+                   "service_tax", "rounding", "total", "void"},
+                  {"1", "2026-12-24T11:00:00+01:00", "bob", "pts/2", "300 301", "300", "0", "45", "15", "0",
+                   "360", "false"},
+                  {"2", "2026-12-24T11:30:00+01:00", "bob", "pts/2", "", "", "", "", "", "", "", "true"}}));
   const json receipts =
       json_of({"report", "receipts", "--json", "--from", "2026-12-24", "--to", "2026-12-24"});
   ASSERT_EQ(receipts.at("receipts").size(), 2U);
@@ -288,11 +289,11 @@ TEST_F(Commands, TheDaysEnd) {
                                                      "pay_roll":51.2})"));
   EXPECT_EQ(day.at("charges").size(), 2U);
   EXPECT_EQ(day.at("takings"),
-            json::parse(R"([{"source":"rooms","amount":360.0},{"source":"salon","amount":200.0},
+            json::parse(R"([{"source":"rooms","amount":360.0},{"source":"salon","amount":210.0},
                                               {"source":"Taxi","amount":10.0},{"source":"Shipper","amount":11.0},
-                                              {"source":"total","amount":581.0}])"));
+                                              {"source":"total","amount":591.0}])"));
   const rows csv = csv_rows({"report", "day", "2026-12-24", "--csv"});
-  EXPECT_EQ(csv.back(), (std::vector<std::string>{"total", "581"}));
+  EXPECT_EQ(csv.back(), (std::vector<std::string>{"total", "591"}));
   const auto text = run({"report", "day", "2026-12-24"});
   EXPECT_NE(
       text.out.find("        1     2     300.00      0.00     45.00     15.00     360.00     1     2\n"),

@@ -205,20 +205,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  "1",
                                  "S 124.457 199.131 796.523\n",
                                  {{"Secretary", "124.457", "199.131", "796.523"}}},
-                      // 11 characters in its 10-column field: the row's closing bar moves one column right.
-                      entry_case{"PayRollOfAMillionWidensItsRow",
+                      // Money to the cent where six digits would drop it; hours keep six digits.
+                      entry_case{"PayRollOfAMillionShowsItsCents",
                                  "",
                                  "M",
                                  "154321.3",
-                                 "M 154321.3 308642.60000000003 1234570.4000000001\n",
-                                 {{"Maintenance", "154321", "308643", "1.23457e+06"}}}),
+                                 "M 154321.3 308642.6 1234570.4\n",
+                                 {{"Maintenance", "154321", "308642.6", "1234570.4"}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Accounting, WideRowPushesOnlyItsOwnClosingBar) {
-  seeded_.emplace_back("accounting.txt", "M 154321 308643 1.23457e+06\nS 10 16 64\n");
+  // 11 characters in its 10-column field: the row's closing bar moves one column right.
+  seeded_.emplace_back("accounting.txt", "M 1543210 2469136 12345678.91\nS 10 16 64\n");
   start();
   ASSERT_TRUE(entry("S", "0"));
-  EXPECT_EQ(s().text_at(66, 6, 2), "6|");
+  EXPECT_EQ(s().text_at(66, 6, 2), "1|");
   EXPECT_EQ(s().text_at(66, 8, 2), "| ");
 }
 

@@ -139,7 +139,7 @@ TEST_F(Shipping, ShipperRowIsNarrowerAndItsFeeIsMoreThanTheAmount) {
   start();
   ASSERT_TRUE(charge_of("S", "100"));
   // 100 x 1.1 is stored as computed; the screen shows six digits.
-  EXPECT_EQ(s().read_file("shipping.txt"), "Shipper 100 110.00000000000001\n");
+  EXPECT_EQ(s().read_file("shipping.txt"), "Shipper 100 110\n");
   // A bar, 17 blanks, "Shipper", a bar, 12 blanks, "100", a bar, 7 blanks, "110", a bar.
   EXPECT_EQ(s().row_text(6), std::string(11, ' ') + "|                 Shipper|            100|       110|");
   expect_table({{"Shipper", "100", "110"}}, "0", "110");
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShippingCharge,
                                          {{"Shipper", "20", "22"}},
                                          "s",
                                          "100",
-                                         {"Shipper", "100", "110", "", "110.00000000000001"},
+                                         {"Shipper", "100", "110", "", "110"},
                                          "0",
                                          "132"},
                              charge_case{"NegativeAmountLowersItsBranch",

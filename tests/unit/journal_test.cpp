@@ -106,17 +106,19 @@ TEST(JournalLine, ItemsStandInTheirOrder) {
             "2026-12-24T15:04:05+01:00 clerk pts/3 void 12\n");
 }
 
-TEST(JournalLine, RealsInTheirShortestExactForm) {
-  // 825.1375 * 1.0999999999999999 and 0.1 + 0.2 need all 17 digits to read back.
-  const double amounts[] = {0.1 + 0.2, 750.125 * 1.0999999999999999, 1e-7, 123456789.125};
-  for (const double a : amounts) {
+TEST(JournalLine, RealsInTheStoredFormOfTheDataFiles) {
+  // Typed numbers read back exactly; a formula's result keeps 15 digits.
+  const double typed[] = {0.35, 1e-7, 123456789.125, 10000.25, 150.1234};
+  for (const double a : typed) {
     const std::string line = data::format_entry(entry_of(data::charge_entry{{"Taxi", a, a}}));
     data::journal_entry read;
     ASSERT_EQ(data::parse_entry(line, read), data::line_reading::entry) << line;
     EXPECT_EQ(std::get<data::charge_entry>(read.body).charge.amount, a) << line;
   }
   EXPECT_EQ(data::format_entry(entry_of(data::charge_entry{{"Taxi", 0.1 + 0.2, 1}})),
-            "2026-12-24T15:04:05+01:00 clerk pts/3 charge Taxi 0.30000000000000004 1\n");
+            "2026-12-24T15:04:05+01:00 clerk pts/3 charge Taxi 0.3 1\n");
+  EXPECT_EQ(data::format_entry(entry_of(data::charge_entry{{"Taxi", 1, 750.125 * 1.0999999999999999}})),
+            "2026-12-24T15:04:05+01:00 clerk pts/3 charge Taxi 1 825.1375\n");
 }
 
 TEST(JournalLine, BlanksInNamesBecomeUnderscoresAndEmptyNamesADash) {
@@ -172,19 +174,26 @@ data::entry_body read_back_from_the_journal(const data::entry_body& body) {
 }
 
 // A record is journalled as the screen has it: its line in a data file and
-// its journal line both keep every digit, so the two hold the same record.
+// its journal line both keep every digit typed or meant, in the same form,
+// so the two hold the same record.
 TEST(JournalLine, StoredFormKeepsEveryDigitAsTheDataFilesDo) {
   const data::guest_record typed{101, "John", "Smith", "Paris", "5550", 'S', 150.1234, 3};
   EXPECT_EQ(read_back_from_its_line(typed).charge_per_day, 150.1234);
   const auto booked = read_back_from_the_journal(data::booking_entry{typed});
   EXPECT_EQ(std::get<data::booking_entry>(booked).guest.charge_per_day, 150.1234);
 
-  const data::payroll_record computed{'M', 10000.25, 0.1 + 0.2, 1e6 + 0.125};
+  const data::payroll_record computed{'M', 10000.25, 123456.7, 1e6 + 0.125};
   const data::payroll_record stored = read_back_from_its_line(computed);
   EXPECT_EQ(data::fields(stored), data::fields(computed));
   const auto paid = read_back_from_the_journal(data::payroll_entry{computed, computed});
   EXPECT_EQ(data::fields(std::get<data::payroll_entry>(paid).totals), data::fields(computed));
   EXPECT_EQ(data::fields(std::get<data::payroll_entry>(paid).entry), data::fields(computed));
+
+  // The binary noise of a formula is in neither.
+  const data::charge_record noisy{"Shipper", 100, 100 * 1.1};
+  EXPECT_EQ(data::format_record(noisy), "Shipper 100 110\n");
+  EXPECT_NE(data::format_entry(entry_of(data::charge_entry{noisy})).find(" Shipper 100 110"),
+            std::string::npos);
 
   EXPECT_EQ(read_back_from_its_line(john).charge_per_day, 150);
 }

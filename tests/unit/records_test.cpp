@@ -343,31 +343,91 @@ TEST(LineReader, ReadErrorEndsTheLinesWithoutCuttingOne) {
   }
 }
 
-TEST(FormatReal, KeepsTheSixDigitFormWhereItReadsBackAndAddsDigitsOnlyWhereNeeded) {
+TEST(FormatReal, KeepsTheSixDigitFormWhereItReadsBackAndElseFifteenDigits) {
   struct stored_case {
     double value;
     const char* text;
   };
   const std::array cases{
       // The six-digit form reads back: files of such values do not change.
-      stored_case{150, "150"}, stored_case{12.5, "12.5"}, stored_case{100000, "100000"},
-      stored_case{1000000, "1e+06"}, stored_case{0.35, "0.35"}, stored_case{-3.2, "-3.2"},
-      stored_case{0, "0"}, stored_case{123456, "123456"},  // exactly six digits
+      stored_case{150, "150"},
+      stored_case{12.5, "12.5"},
+      stored_case{100000, "100000"},
+      stored_case{1000000, "1e+06"},
+      stored_case{0.35, "0.35"},
+      stored_case{-3.2, "-3.2"},
+      stored_case{0, "0"},
+      stored_case{123456, "123456"},  // exactly six digits
       // One digit more than six.
-      stored_case{1234567, "1234567"}, stored_case{10000.25, "10000.25"}, stored_case{150.1234, "150.1234"},
+      stored_case{1234567, "1234567"},
+      stored_case{10000.25, "10000.25"},
+      stored_case{150.1234, "150.1234"},
       stored_case{1000008, "1000008"},
-      // Seventeen, the most any double needs.
-      stored_case{0.1 + 0.2, "0.30000000000000004"}, stored_case{1.0 / 3, "0.3333333333333333"},  // sixteen
+      stored_case{123456.7, "123456.7"},
+      // Fifteen digits, the most a typed number keeps.
+      stored_case{123456789.012345, "123456789.012345"},
+      // What the formulas give for typed numbers: the digits meant, not the binary noise.
+      stored_case{100 * 1.1, "110"},
+      stored_case{7 * 0.1, "0.7"},
+      stored_case{3 * 1.6, "4.8"},
+      stored_case{4.8 * 4, "19.2"},
+      stored_case{900 * 1.0999999999999999, "990"},
+      stored_case{0.1 + 0.2, "0.3"},
+      stored_case{1.0 / 3, "0.333333333333333"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(data::format_real(c.value), c.text) << c.text;
-    double back = 0;
-    EXPECT_TRUE(data::parse_field(data::format_real(c.value), back) && back == c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(data::format_real(c.value), c.text) << c.text;
+  // The noise really is there: these are not the doubles of their texts.
+  EXPECT_NE(100 * 1.1, 110.0);
+  EXPECT_NE(900 * 1.0999999999999999, 990.0);
+}
+
+/// A random number as a clerk might type it: `digits` significant digits,
+/// `decimals` of them after the point.
+std::string typed_number(std::mt19937_64& random, int digits, int decimals) {
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::string text = random() % 2 == 0 ? "" : "-";
+  text += static_cast<char>('1' + digit(random) % 9);
+  for (int i = 1; i < digits; ++i) {
+    if (i == digits - decimals) text += '.';
+    text += static_cast<char>('0' + digit(random));
+  }
+  return text;
+}
+
+TEST(FormatReal, EveryTypedNumberIsStoredAsTyped) {
+  // Typed with 2 decimals (money), and with 6 and 15 significant digits at
+  // every place of the point: each stored text reads back as what was typed.
+  std::mt19937_64 random(20261224);
+  constexpr int per_form = 100'000;
+  struct form {
+    int digits_low, digits_high;  ///< significant digits, both included
+    bool money;                   ///< two decimals
+  };
+  for (const form f : {form{3, 12, true}, form{6, 6, false}, form{15, 15, false}}) {
+    std::uniform_int_distribution<int> digits(f.digits_low, f.digits_high);
+    for (int i = 0; i < per_form; ++i) {
+      const int d = digits(random);
+      const int decimals = f.money ? 2 : static_cast<int>(random() % static_cast<unsigned>(d));
+      const std::string typed = typed_number(random, d, decimals);
+      double value = 0;
+      ASSERT_TRUE(data::parse_field(typed, value)) << typed;
+      const std::string stored = data::format_real(value);
+      double back = 0;
+      ASSERT_TRUE(data::parse_field(stored, back)) << stored;
+      ASSERT_EQ(back, value) << typed << " stored as " << stored;
+      ASSERT_LE(stored.size(), typed.size() + 5) << typed << " stored as " << stored;  // "e+06", no noise
+    }
   }
 }
 
-TEST(FormatReal, EveryStoredRealReadsBackAsTheSameDouble) {
-  std::mt19937_64 random(20261224);
+/// The largest relative error of a stored real.
+constexpr double stored_error = 5e-15 + 0x1p-53;
+
+TEST(FormatReal, StoredRealIsWithinItsBoundOfTheComputedOne) {
+  // A stored real is the computed one rounded to 15 significant digits at
+  // most, read back to the nearest double: a relative error of at most
+  // 5e-15 + 2^-53.
+  std::mt19937_64 random(20261225);
   std::uniform_int_distribution<int> exponent(-30, 30);
   for (int i = 0; i < 100'000; ++i) {
     const double v =
@@ -375,7 +435,7 @@ TEST(FormatReal, EveryStoredRealReadsBackAsTheSameDouble) {
     const std::string text = data::format_real(v);
     double back = 0;
     ASSERT_TRUE(data::parse_field(text, back)) << text;
-    ASSERT_EQ(back, v) << text;
+    ASSERT_LE(std::fabs(back - v), stored_error * std::fabs(v)) << text;
     // The six-digit form is left only where it does not read back.
     if (text != data::format_shown_real(v)) {
       double shown = 0;
@@ -383,6 +443,25 @@ TEST(FormatReal, EveryStoredRealReadsBackAsTheSameDouble) {
       ASSERT_NE(shown, v) << text;
     }
   }
+}
+
+TEST(FormatReal, RunningTotalDriftsLessThanACentInAMillionEntries) {
+  // A running total stored after every entry and read back for the next
+  // carries at most stored_error of itself per store: over a million entries of
+  // 0.07 hours x 6.75 (totals up to some 400,000) the drift stays far below
+  // the bound n x 5e-15 x total, and the total still shows to the cent.
+  constexpr int entries = 1'000'000;
+  const double entry = 0.07 * 6.75 * 0.8;
+  double stored_total = 0;
+  long double exact = 0;
+  for (int i = 0; i < entries; ++i) {
+    ASSERT_TRUE(data::parse_field(data::format_real(stored_total + entry), stored_total));
+    exact += static_cast<long double>(entry);
+  }
+  const double drift = std::fabs(stored_total - static_cast<double>(exact));
+  EXPECT_LE(drift, entries * stored_error * stored_total);
+  EXPECT_LT(drift, 0.005);
+  EXPECT_EQ(data::cents_text(stored_total), data::cents_text(static_cast<double>(exact)));
 }
 
 TEST(FormatReal, RunningTotalsKeepEveryDigit) {
@@ -522,7 +601,7 @@ template <>
 struct sample<data::payroll_record> {
   static constexpr std::string_view file = data::accounting_file;
   static std::vector<data::payroll_record> written() {
-    return {{'C', 40, 54, 216}, {'S', 12.5, -3.2, 1.0 / 3}};
+    return {{'C', 40, 54, 216}, {'S', 12.5, -3.2, 1234567.891}};
   }
   static std::vector<data::payroll_record> read() { return written(); }
 };

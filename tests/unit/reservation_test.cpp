@@ -88,12 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "Days : ", "information.txt", "201 Anna Berg Oslo 555 D 150 3\n"},
         retyped_answer{"RoomNumberWithAnExponent", "t\n1\nAnna Berg Oslo 555 150 3\n4e2\n401\nn\n",
                        "Room NO.: ", "information.txt", "401 Anna Berg Oslo 555 T 150 3\n"},
-        // A stay whose bill would not be a finite number could never be paid:
-        // 1e308 for -5 days, and -1.7e308 for 1 day, whose total is 1.0999999999999999 times it.
-        retyped_answer{"DaysWhoseBillIsNotFinite", "s\n1\nAnna Berg Oslo 555 1e308 -5\n1\n101\nn\n",
+        // A stay whose bill would not be a finite number could never be paid: 1e308 for 2 days.
+        retyped_answer{"DaysWhoseBillIsNotFinite", "s\n1\nAnna Berg Oslo 555 1e308 2\n1\n101\nn\n",
                        "Days : ", "information.txt", "101 Anna Berg Oslo 555 S 1e+308 1\n"},
-        retyped_answer{"DaysWhoseBillTotalIsNotFinite", "s\n1\nAnna Berg Oslo 555 -1.7e308 1\n0\n101\nn\n",
-                       "Days : ", "information.txt", "101 Anna Berg Oslo 555 S -1.7e+308 0\n"},
+        // A stay bills days x charge per day: neither may make it a credit.
+        retyped_answer{"NegativeChargePerDay", "s\n1\nAnna Berg Oslo 555 -50\n50 3\n101\nn\n",
+                       "Charge :", "information.txt", "101 Anna Berg Oslo 555 S 50 3\n"},
+        retyped_answer{"DaysBelowOne", "s\n1\nAnna Berg Oslo 555 50 0\n1\n101\nn\n",
+                       "Days : ", "information.txt", "101 Anna Berg Oslo 555 S 50 1\n"},
+        retyped_answer{"DurationOfZero", "c\n0\n0.5 100 12/05\nn\n", "Duration: ", "party.txt",
+                       "0.5 100 12/05\n"},
+        retyped_answer{"NegativePricePerHour", "c\n3 -0.01\n0 12/05\nn\n", "Price(per hour): ", "party.txt",
+                       "3 0 12/05\n"},
         retyped_answer{"PricePerHourWhoseTotalIsNotFinite", "c\n1e308 2\n1 12/05\nn\n",
                        "Price(per hour): ", "party.txt", "1e+308 1 12/05\n"}),
     case_name);
@@ -113,13 +119,65 @@ TEST_F(ReservationScreen, SummaryShowsC1BytesOfTypedWordsAsQuestionMarks) {
             "2J Berg Oslo 555 S 150 3\n");
 }
 
-TEST_F(ReservationScreen, StayAtTheLowestFiniteBillTotalIsTaken) {
-  // -1.6e308 x 1.0999999999999999 is still a finite total.
-  type("s\n1\nAnna Berg Oslo 555 -1.6e308 1\n101\nn\n");
+TEST_F(ReservationScreen, StayAtTheHighestFiniteBillTotalIsTaken) {
+  // 1.7e308 takes the last tier, whose amounts are all at most the sub total.
+  type("s\n1\nAnna Berg Oslo 555 1.7e308 1\n101\nn\n");
   hotel_.reservation();
   EXPECT_EQ(occurrences(output(), "Days : "), 1u) << output();
-  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S -1.6e+308 1\n");
+  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 1.7e+308 1\n");
 }
+
+struct refused_figure {
+  const char* name;
+  const char* typed;
+  const char* prompt;
+  const char* reason;  ///< the line before the prompt comes again; nullptr when taken
+};
+
+class ReservationRefusesFigure : public screen_test, public ::testing::WithParamInterface<refused_figure> {};
+
+// Each bound from both sides: the figure at the bound is taken without a
+// word, the one just past it is asked again after its one-line reason.
+TEST_P(ReservationRefusesFigure, SaysWhyBeforeAskingAgain) {
+  const auto& c = GetParam();
+  type(c.typed);
+  hotel_.reservation();
+  const std::string out = output();
+  if (c.reason == nullptr) {
+    EXPECT_EQ(occurrences(out, c.prompt), 1u) << out;
+    for (const char* why : {"cannot be negative", "at least 1 day", "more than 0 hours"}) {
+      EXPECT_EQ(out.find(why), std::string::npos) << out;
+    }
+    return;
+  }
+  EXPECT_EQ(occurrences(out, c.prompt), 2u) << out;
+  const std::size_t reason = out.find(std::string(c.reason) + "\n");
+  ASSERT_NE(reason, std::string::npos) << out;
+  EXPECT_EQ(out.find(c.prompt, reason), reason + std::string_view(c.reason).size() + 1) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ReservationRefusesFigure,
+    ::testing::Values(refused_figure{"ChargeOfZero", "s\n1\nAnna Berg Oslo 555 0 3\n101\nn\n",
+                                     "Charge :", nullptr},
+                      refused_figure{"ChargeJustBelowZero", "s\n1\nAnna Berg Oslo 555 -0.01\n0 3\n101\nn\n",
+                                     "Charge :", "The charge per day cannot be negative."},
+                      refused_figure{"OneDay", "s\n1\nAnna Berg Oslo 555 50 1\n101\nn\n", "Days : ", nullptr},
+                      refused_figure{"NoDay", "s\n1\nAnna Berg Oslo 555 50 0\n1\n101\nn\n",
+                                     "Days : ", "A stay is at least 1 day."},
+                      refused_figure{"NegativeDays", "s\n1\nAnna Berg Oslo 555 -50 -3\n50 3\n101\nn\n",
+                                     "Charge :", "The charge per day cannot be negative."},
+                      refused_figure{"DaysBelowZero", "s\n1\nAnna Berg Oslo 555 50 -3\n3\n101\nn\n",
+                                     "Days : ", "A stay is at least 1 day."},
+                      refused_figure{"SmallestDuration", "c\n0.01 100 12/05\nn\n", "Duration: ", nullptr},
+                      refused_figure{"DurationOfZero", "c\n0\n3 100 12/05\nn\n",
+                                     "Duration: ", "The duration must be more than 0 hours."},
+                      refused_figure{"NegativeDuration", "c\n-3\n3 100 12/05\nn\n",
+                                     "Duration: ", "The duration must be more than 0 hours."},
+                      refused_figure{"FreeSalon", "c\n3 0 12/05\nn\n", "Price(per hour): ", nullptr},
+                      refused_figure{"PriceJustBelowZero", "c\n3 -0.01\n100 12/05\nn\n",
+                                     "Price(per hour): ", "The price per hour cannot be negative."}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReservationScreen, RetypedRoomNumberIsNotTakenForARefusedOne) {
   type("s\n1\nAnna Berg Oslo 555 150 3\nabc\n101\nn\n");

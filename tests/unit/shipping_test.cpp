@@ -61,11 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
     Charges, ShippingAppendsTheCharge,
     ::testing::Values(
         charge_case{"FirstTaxiCharge", "", "T\n100", "Taxi 100 10\n", "10", "0"},
-        charge_case{"ShipperFeeIsMoreThanTheAmount", "", "S\n100", "Shipper 100 110.00000000000001\n", "0",
-                    "110"},
+        charge_case{"ShipperFeeIsMoreThanTheAmount", "", "S\n100", "Shipper 100 110\n", "0", "110"},
         charge_case{"SecondTaxiCharge", "Taxi 100 10\n", "t\n100", "Taxi 100 10\nTaxi 100 10\n", "20", "0"},
         charge_case{"NegativeAmountLowersItsBranch", "Shipper 100 110\n", "s\n-50",
-                    "Shipper 100 110\nShipper -50 -55.00000000000001\n", "0", "55"},
+                    "Shipper 100 110\nShipper -50 -55\n", "0", "55"},
         charge_case{"EveryDigitStored", "", "T\n123.4567", "Taxi 123.4567 12.34567\n", "12.3457", "0"},
         charge_case{"ZeroAmount", "", "S\n0", "Shipper 0 0\n", "0", "0"},
         charge_case{"AmountOnTheLetterLine", "", "t 37", "Taxi 37 3.7\n", "3.7", "0"},
@@ -128,7 +127,7 @@ TEST_F(ShippingScreen, EndOfInputAtTheAmountStoresNothing) {
 TEST_F(ShippingScreen, EndOfInputAtTheKeyWaitKeepsTheCharge) {
   type("s\n100");
   EXPECT_THROW(hotel_.shipping(), end_of_input);
-  EXPECT_EQ(read_file("shipping.txt"), "Shipper 100 110.00000000000001\n");
+  EXPECT_EQ(read_file("shipping.txt"), "Shipper 100 110\n");
 }
 
 TEST_F(ShippingScreen, TableListsEveryStoredChargeInFileOrder) {
@@ -170,7 +169,7 @@ TEST_F(ShippingScreen, DamagedLineIsSkippedAndNamedBelowTheTable) {
   hotel_.shipping();
   // The append decides nothing on the file's lines, so the charge is stored;
   // the table skips the damaged line, lists the charge after it and names the line.
-  EXPECT_EQ(read_file("shipping.txt"), "Taxi 100 10\nTaxi lots 10\nShipper 100 110.00000000000001\n");
+  EXPECT_EQ(read_file("shipping.txt"), "Taxi 100 10\nTaxi lots 10\nShipper 100 110\n");
   const std::string screen = last_screen(output());
   EXPECT_NE(screen.find("Shipper|"), std::string::npos) << screen;
   EXPECT_NE(screen.find(taxi_total_row("10")), std::string::npos) << screen;
@@ -246,11 +245,10 @@ TEST_P(ShippingHugeAmount, IsAskedAgainWhenItsFeeIsNoFiniteNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ShippingHugeAmount,
-    ::testing::Values(
-        huge_amount{"ShipperAtTheTop", "s\n1.6e308", 1, "Shipper 1.6e+308 1.7600000000000002e+308\n"},
-        huge_amount{"ShipperPastTheTop", "s\n1.7e308\n100", 2, "Shipper 100 110.00000000000001\n"},
-        huge_amount{"ShipperPastTheBottom", "s\n-1.7e308\n-50", 2, "Shipper -50 -55.00000000000001\n"},
-        huge_amount{"TaxiFeeIsAlwaysFinite", "t\n1.7e308", 1, "Taxi 1.7e+308 1.7000000000000001e+307\n"}),
+    ::testing::Values(huge_amount{"ShipperAtTheTop", "s\n1.6e308", 1, "Shipper 1.6e+308 1.76e+308\n"},
+                      huge_amount{"ShipperPastTheTop", "s\n1.7e308\n100", 2, "Shipper 100 110\n"},
+                      huge_amount{"ShipperPastTheBottom", "s\n-1.7e308\n-50", 2, "Shipper -50 -55\n"},
+                      huge_amount{"TaxiFeeIsAlwaysFinite", "t\n1.7e308", 1, "Taxi 1.7e+308 1.7e+307\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
