@@ -70,6 +70,9 @@ class screen_copy {
  private:
   enum class state { text, escape, csi };
 
+  // What is left of escape-free `text` once what would scroll away unseen
+  // is passed over, the window then as that would leave it.
+  [[nodiscard]] std::string_view past_scrolling(std::string_view text);
   void feed(char byte);
   void control(char byte);
   void put(std::string_view glyph);
