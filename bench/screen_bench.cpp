@@ -268,8 +268,10 @@ void copy_and_sync(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string target = fresh_target("copies") + "/copy";
-    const std::string script = "mkdir " + target + " && cp -a" + files + " " + target + "/ && sync " +
-                               target + "/* " + target + " " + target + "/..";
+    std::string script = "mkdir ";
+    script.append(target).append(" && cp -a").append(files).append(" ").append(target);
+    script.append("/ && sync ").append(target).append("/* ").append(target).append(" ").append(target);
+    script.append("/..");
     child_command shell({"/bin/sh", "-c", script});
     state.ResumeTiming();
     report(state, run_on_pipes(shell, folder, "", 0), "cp -a and sync failed");

@@ -239,8 +239,9 @@ TEST_P(RefusedAnswer, ComesNotBackAfterAStop) {
   const auto cell = [](int at_column, int at_row) {
     return static_cast<std::size_t>((at_row - 1) * columns + at_column - 1);
   };
-  for (int at = column - 3; at < column; ++at)
+  for (int at = column - 3; at < column; ++at) {
     want.colours[cell(at, row)] = before.colours[cell(column, row)];
+  }
   want.cursor = {column - 3, row};
   EXPECT_EQ(comes_back_as(want), "");
   EXPECT_EQ(s.screen_text().find("abc"), std::string::npos);
