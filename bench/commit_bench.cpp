@@ -237,6 +237,7 @@ void commit_floor(benchmark::State& state, change_kind kind) {
 namespace bench {
 
 void register_commit_benchmarks() {
+  benchmark::AddCustomContext("commit_guests", std::to_string(stored_guests));
   for (const auto& [kind, name] : kinds) {
     const std::string suffix(name);
     benchmark::RegisterBenchmark(("commit_change/" + suffix).c_str(), commit_change, kind, true)
