@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "bench_files.h"
 #include "data/files.h"
@@ -183,8 +185,9 @@ void commit_change(benchmark::State& state, change_kind kind, bool synced) {
     state.SetIterationTime(std::chrono::duration<double>(took).count());
   }
   state.counters["syncs"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());
-  if (kind == change_kind::booking)
+  if (kind == change_kind::booking) {
     state.counters["first_use_syncs"] = static_cast<double>(first_booking_syncs);
+  }
 }
 
 /// Owns one file descriptor.
