@@ -31,8 +31,8 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "fuzz_support.h"
-#include "shell/console.h"
-#include "shell/hotel.h"
+#include "console/console.h"
+#include "screens/hotel.h"
 
 namespace {
 

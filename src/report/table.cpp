@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "data/record_io.h"
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
 
 namespace report {
 

@@ -16,9 +16,9 @@
 #include "screens/prompt.h"
 #include "screens/steps.h"
 #include "screens/table.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
+#include "screens/hotel.h"
+#include "console/input.h"
+#include "console/layout.h"
 
 namespace {
 

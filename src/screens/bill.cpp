@@ -26,10 +26,10 @@
 #include "screens/prompt.h"
 #include "screens/steps.h"
 #include "screens/table.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
-#include "shell/shown_word.h"
+#include "screens/hotel.h"
+#include "console/input.h"
+#include "console/layout.h"
+#include "console/shown_word.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/input.h"
-#include "shell/layout.h"
+#include "console/console.h"
+#include "console/input.h"
+#include "console/layout.h"
 
 // The prompts of the screens, shown first and again after every refused answer.
 

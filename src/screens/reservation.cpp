@@ -29,10 +29,10 @@
 #include "screens/common.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
-#include "shell/shown_word.h"
+#include "screens/hotel.h"
+#include "console/input.h"
+#include "console/layout.h"
+#include "console/shown_word.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/console.h"
-#include "shell/hotel.h"
+#include "console/console.h"
+#include "screens/hotel.h"
 
 /// The customer data that the Reservation screen collects. It derives from
 /// hotel because the program has always defined it so, and so carries room

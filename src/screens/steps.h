@@ -8,7 +8,7 @@
 #include "data/folder_lock.h"
 #include "data/journalled_change.h"
 #include "data/snapshot.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 // The steps of a screen that touch the data files, each under the folder
 // lock: never keep one across a keyboard wait, nor while the step writes to

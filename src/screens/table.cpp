@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iomanip>
 
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
 
 void write_header(std::ostream& out, std::span<const column> columns) {
   out << '|';

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/layout.h"
+#include "console/console.h"
+#include "console/layout.h"
 
 // The boxed tables of the screens: a head of fixed texts, then one line per
 // console row.

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "screen_fixture.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "data/journal.h"
 #include "data/journalled_change.h"
 #include "screen_fixture.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

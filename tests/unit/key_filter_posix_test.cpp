@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console_posix.h"
+#include "console/console_posix.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/record_io.h"
 #include "data/salon_date.h"
 #include "screen_fixture.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

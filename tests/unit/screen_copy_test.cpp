@@ -1,4 +1,4 @@
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/hotel.h"
+#include "console/console.h"
+#include "screens/hotel.h"
 #include "temp_dir.h"
 
 /// The key wait that ends every screen.

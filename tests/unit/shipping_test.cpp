@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "screen_fixture.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How the screens show a stored word: each control character as one '?',
 // every other character, UTF-8 ones included, as it is stored.
 
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
 
 #include <gtest/gtest.h>
 

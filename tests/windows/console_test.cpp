@@ -4,7 +4,7 @@
 // scripts/test-windows gives them by running them under a pseudo-terminal,
 // whose console wine makes; elsewhere they are skipped.
 
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

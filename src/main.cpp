@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "shell/console.h"
-#include "shell/hotel.h"
+#include "report/command_line.h"
+#include "console/console.h"
+#include "screens/hotel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 /// Line input from a terminal with the keys that are no answers taken out:
 /// the escape sequence of an arrow, a function key or an Alt key never reaches

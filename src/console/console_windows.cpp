@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

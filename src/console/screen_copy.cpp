@@ -1,4 +1,4 @@
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 // The drawing of a screen's fixed texts: colours, places and rows.
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
 
 /// Thrown by every read of the console when its input has ended: the program
 /// then closes down cleanly instead of waiting for a clerk who is gone.

@@ -1,4 +1,4 @@
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
 
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };

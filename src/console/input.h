@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 /// Reads of what the clerk types, through the console's line-buffered input.
 /// Each throws end_of_input when the input has ended, so no screen can spin on

@@ -1,4 +1,4 @@
-#include "shell/console_posix.h"
+#include "console/console_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "shell/check_command.h"
+#include "report/check_command.h"
 
 #include <string_view>
 

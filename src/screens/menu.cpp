@@ -2,9 +2,9 @@
 #include <string_view>
 
 #include "data/journalled_change.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
+#include "screens/hotel.h"
+#include "console/input.h"
+#include "console/layout.h"
 
 namespace {
 

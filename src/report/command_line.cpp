@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "report/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include "report/journal_reports.h"
 #include "report/reports.h"
 #include "report/table.h"
-#include "shell/check_command.h"
+#include "report/check_command.h"
 
 namespace {
 

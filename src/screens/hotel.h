@@ -4,13 +4,13 @@
 #include <fstream>
 
 #include "data/room_types.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 /// The front office of the hotel: the room capacities, the file streams the
 /// screens share, and the screens themselves as its operations.
 class hotel {
  public:
-  /// A hotel drawing on `con`, which must outlive it. In shell/menu.cpp.
+  /// A hotel drawing on `con`, which must outlive it. In screens/menu.cpp.
   explicit hotel(console& con);
 
   /// The clerk's Q: the program ends with this status.
@@ -18,7 +18,7 @@ class hotel {
 
   /// The main menu loop. Returns quit_status on Q, once the console has left
   /// the screen; end of input leaves it through end_of_input. In
-  /// shell/menu.cpp.
+  /// screens/menu.cpp.
   [[nodiscard]] int menu();
 
   void reservation();  ///< room and salon bookings, in screens/reservation.cpp

@@ -1,4 +1,4 @@
-#include "shell/layout.h"
+#include "console/layout.h"
 
 #include <cstddef>
 #include <string>
