@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+namespace console {
+
 namespace {
 
 // The PC text palette in its own order, which is not the ANSI order.
@@ -253,3 +255,5 @@ void console::leave() {
 char console::toupper(char letter) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
 }
+
+}  // namespace console

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+namespace console {
+
 namespace {
 
 // What a signal handler may touch: the mode found at start, whether a key
@@ -334,3 +336,5 @@ system_console open_system_console() {
   system.screen = std::make_unique<screen_streambuf>();
   return system;
 }
+
+}  // namespace console

@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 
+namespace console {
+
 /// Line input from a terminal with the keys that are no answers taken out:
 /// the escape sequence of an arrow, a function key or an Alt key never reaches
 /// a prompt, which goes on waiting for a real answer. Every other byte passes
@@ -80,3 +82,5 @@ class posix_terminal : public terminal {
   std::optional<echo_streambuf> echoed_input_;
   std::optional<key_filter_streambuf> filtered_input_;
 };
+
+}  // namespace console

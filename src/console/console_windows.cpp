@@ -20,6 +20,8 @@
 
 #include "console/console.h"
 
+namespace console {
+
 namespace {
 
 // What the Ctrl-C handler, which Windows runs on a thread of its own, and the
@@ -211,3 +213,5 @@ void use_binary_output() {
   static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
   static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
 }
+
+}  // namespace console

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace console {
+
 char read_letter(std::istream& in) {
   char letter = 0;
   if (!(in >> letter)) throw end_of_input{};
@@ -38,3 +40,5 @@ std::string read_word(std::istream& in, std::size_t longest, const std::function
     ask_again();
   }
 }
+
+}  // namespace console

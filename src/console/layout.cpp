@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace console {
+
 void draw_text(console& con, const placed_text& placed) {
   con.gotoxy(placed.column, placed.row);
   con.cprintf(placed.text);
@@ -22,3 +24,5 @@ void print_yellow(console& con, std::string_view text) {
   con.textcolor(yellow);
   con.cprintf(text);
 }
+
+}  // namespace console

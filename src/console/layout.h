@@ -5,6 +5,8 @@
 
 #include "console/console.h"
 
+namespace console {
+
 // The drawing of a screen's fixed texts: colours, places and rows.
 
 /// PC palette colours of the coloured prints.
@@ -35,3 +37,5 @@ void show_over_blank_row(console& con, const placed_text& prompt);
 
 /// Writes `text` in yellow with the coloured print at the cursor.
 void print_yellow(console& con, std::string_view text);
+
+}  // namespace console

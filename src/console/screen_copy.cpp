@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstddef>
 
+namespace console {
+
 namespace {
 
 constexpr char escape_byte = '\x1b';
@@ -302,3 +304,5 @@ std::string screen_copy::redraw() const {
   if (colour != normal_colour) append_colour(out, normal_colour);
   return out;
 }
+
+}  // namespace console

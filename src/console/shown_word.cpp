@@ -1,5 +1,7 @@
 #include "console/shown_word.h"
 
+namespace console {
+
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned lead = byte(at);
@@ -45,3 +47,5 @@ std::string shown_word(std::string_view word) {
   }
   return shown;
 }
+
+}  // namespace console

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "report/backup.h"
+#include "report/check_command.h"
 #include "report/desk.h"
 #include "report/journal_reports.h"
 #include "report/reports.h"
 #include "report/table.h"
-#include "report/check_command.h"
 
 namespace {
 

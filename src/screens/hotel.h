@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <fstream>
 
-#include "data/room_types.h"
 #include "console/console.h"
+#include "data/room_types.h"
+
+namespace screens {
 
 /// The front office of the hotel: the room capacities, the file streams the
 /// screens share, and the screens themselves as its operations.
 class hotel {
  public:
   /// A hotel drawing on `con`, which must outlive it. In screens/menu.cpp.
-  explicit hotel(console& con);
+  explicit hotel(console::console& con);
 
   /// The clerk's Q: the program ends with this status.
   static constexpr int quit_status = 1;
@@ -40,5 +42,7 @@ class hotel {
   std::ofstream output2;  ///< rooms.txt for the bill; accounting.txt and shipping.txt
   std::ofstream output3;  ///< party.txt; rooms.txt for the accounting
 
-  console& con;
+  console::console& con;
 };
+
+}  // namespace screens

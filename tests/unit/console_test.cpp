@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace console {
+
 namespace {
 
 struct fixed_terminal : terminal {
@@ -167,3 +169,5 @@ TEST(BelowScreen, LeavesTheNormalColourOnAFreshLineBelowTheLowestRow) {
     EXPECT_EQ(below_screen(c.last_row, space), c.bytes) << "last row " << c.last_row;
   }
 }
+
+}  // namespace console

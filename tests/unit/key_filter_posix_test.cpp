@@ -12,6 +12,8 @@
 
 #include "console/console_posix.h"
 
+namespace console {
+
 namespace {
 
 std::string filtered(const std::string& typed) {
@@ -70,3 +72,5 @@ TEST(KeyFilter, APromptReadsTheAnswerAfterTheKeys) {
 }
 
 }  // namespace
+
+}  // namespace console

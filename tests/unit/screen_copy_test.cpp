@@ -9,6 +9,8 @@
 
 #include "console/console.h"
 
+namespace console {
+
 namespace {
 
 /// The glyphs of `count` cells of a row from `column`, a cleared cell as '.'.
@@ -240,3 +242,5 @@ TEST_F(console_copy, LeavingPutsTheCursorBelowTheLowestRowDrawn) {
 }
 
 }  // namespace
+
+}  // namespace console

@@ -58,6 +58,6 @@ class screen_test : public in_temp_dir {
 
   std::istringstream in_;
   std::ostringstream out_;
-  console con_{in_, out_, false};
-  hotel hotel_{con_};
+  console::console con_{in_, out_, false};
+  screens::hotel hotel_{con_};
 };

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace console {
+
 namespace {
 
 struct word_case {
@@ -79,3 +81,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+}  // namespace console

@@ -15,6 +15,8 @@
 #include <iostream>
 #include <vector>
 
+namespace console {
+
 namespace {
 
 HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -143,3 +145,5 @@ TEST_F(WindowsConsole, WindowSizeIsTheConsoles) {
 }
 
 }  // namespace
+
+}  // namespace console
