@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "data/exit_status.h"
 #include "report/command_line.h"
 #include "screens/hotel.h"
-
-namespace {
-
-// A terminal that cannot show the screens ends the program before the first
-// one, with a status of its own: 1 is the clerk's Q.
-constexpr int unusable_terminal = 2;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::span<char*> words(argv, static_cast<std::size_t>(argc));
@@ -25,7 +18,7 @@ int main(int argc, char** argv) {
   console::system_console system = console::open_system_console();
   if (!system.refusal.empty()) {
     std::cerr << "hotel: " << system.refusal << '\n';
-    return unusable_terminal;
+    return data::exit_status::unusable_terminal;
   }
   std::istream typed(system.input);
   std::ostream screen(system.screen.get());
@@ -36,6 +29,6 @@ int main(int argc, char** argv) {
     return front_office.menu();
   } catch (const console::end_of_input&) {
     con.leave();  // the shell's prompt below the screen
-    return 0;
+    return data::exit_status::done;
   }
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "report/backup.h"
 #include "report/check_command.h"
 #include "report/desk.h"
@@ -47,8 +48,8 @@ constexpr std::string_view usage_tail =
     "\n"
     "The manual: man hotel (in the sources: man ./docs/hotel.1)\n";
 
-constexpr int status_done = 0;
-constexpr int status_usage_error = 2;
+constexpr int status_done = data::exit_status::done;
+constexpr int status_usage_error = data::exit_status::usage;
 
 /// A report of the data files: `hotel report NAME [--csv | --json]`.
 struct report_command {

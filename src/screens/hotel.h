@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "console/console.h"
+#include "data/exit_status.h"
 #include "data/room_types.h"
 
 namespace screens {
@@ -16,7 +17,7 @@ class hotel {
   explicit hotel(console::console& con);
 
   /// The clerk's Q: the program ends with this status.
-  static constexpr int quit_status = 1;
+  static constexpr int quit_status = data::exit_status::quit;
 
   /// The main menu loop. Returns quit_status on Q, once the console has left
   /// the screen; end of input leaves it through end_of_input. In
