@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
+
 namespace commands {
 
 struct run_result {
@@ -23,11 +25,6 @@ struct run_result {
   std::string out;
   std::string err;
 };
-
-inline std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// The word quoted for the shell, whatever it holds.
 inline std::string shell_word(std::string_view word) {
@@ -50,8 +47,8 @@ inline run_result run_in(const std::filesystem::path& folder, const std::vector<
   const int raw = std::system(command.c_str());
   run_result result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = read_all(out);
-  result.err = read_all(err);
+  result.out = support::read_file(out);
+  result.err = support::read_file(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return result;

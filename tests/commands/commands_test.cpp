@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -46,10 +47,7 @@ constexpr std::string_view seeded_journal =
     "2026-12-25T08:00:00+01:00 ann pts/1 charge Taxi 50 5\n"
     "2026-12-25T08:01:00+01:00 ann pts/1 charge Tax";
 
-void write_file(const fs::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using support::write_file;
 
 class Commands : public ::testing::Test {
  protected:

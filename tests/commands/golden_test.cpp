@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 #ifndef HOTEL_GOLDEN_DIR
@@ -27,10 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_file;
 
 /// Each line of commands.txt: a command's words.
 std::vector<std::vector<std::string>> commands_of(const fs::path& list) {

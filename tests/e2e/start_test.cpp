@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "files.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -100,11 +101,6 @@ struct run_result {
   bool left_files = false;
 };
 
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 /// Runs the program with `args` in a folder of its own, its input empty, its
 /// two output streams caught apart in the folder above it.
 run_result run_with(const std::string& args) {
@@ -115,8 +111,8 @@ run_result run_with(const std::string& args) {
                               " </dev/null >'" + (streams / "out").string() + "' 2>'" +
                               (streams / "err").string() + "'";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(streams / "out"), slurp(streams / "err"),
-          !std::filesystem::is_empty(dir)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, support::read_file(streams / "out"),
+          support::read_file(streams / "err"), !std::filesystem::is_empty(dir)};
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEnds) {

@@ -31,6 +31,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/record_io.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -39,11 +40,6 @@ namespace fs = std::filesystem;
 
 /// Runs each test in a fresh temporary working directory.
 using records_in_files = in_temp_dir;
-
-std::string file_text(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// Sets the process's global locale for one scope; skips the test when the
 /// locale is not installed.
@@ -653,7 +649,7 @@ TYPED_TEST(record_round_trip, GermanLocaleChangesNothingInTheFile) {
   if (!locale.set()) GTEST_SKIP() << german << " is not installed";
   std::ofstream out;  // built under the German locale, as a stream of a later hotel would be
   for (const auto& r : sample<R>::written()) ASSERT_TRUE(data::append_record(out, sample<R>::file, r));
-  EXPECT_EQ(file_text(std::string(sample<R>::file)), expected);
+  EXPECT_EQ(support::read_file(std::string(sample<R>::file)), expected);
   expect_same(read_all<R>(sample<R>::file), sample<R>::read());
 }
 

@@ -82,7 +82,7 @@ TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
       took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
     }
     EXPECT_EQ(replaced, c.replaced) << c.what;
-    EXPECT_EQ(file_text(information), c.replaced ? line1 + line3 : line1 + line2 + line3) << c.what;
+    EXPECT_EQ(read_file_if_there(information), c.replaced ? line1 + line3 : line1 + line2 + line3) << c.what;
     EXPECT_FALSE(exists(rooms)) << c.what;
     if (c.replaced) {
       EXPECT_GE(took, c.hold - milliseconds(50)) << c.what << ": the file was not held";
@@ -97,7 +97,7 @@ TEST_F(file_procedures, ReplacementOverAnExistingFileLeavesOnlyTheNewLines) {
   write_file(information, crlf(line1) + crlf(line2) + crlf(line3));
   ASSERT_TRUE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }));
   // Written back with line feeds alone, as on every system.
-  EXPECT_EQ(file_text(information), line2 + line3);
+  EXPECT_EQ(read_file_if_there(information), line2 + line3);
   EXPECT_FALSE(exists(rooms));
 }
 
@@ -125,7 +125,7 @@ TEST_F(file_procedures, FileCallsTellFilesFromFolders) {
   EXPECT_TRUE(fs::is_directory("folder"));
   EXPECT_FALSE(data::fs::rename_over(information, "folder"));
   EXPECT_TRUE(data::fs::truncate_file(information, 4));
-  EXPECT_EQ(file_text(information), "101 ");
+  EXPECT_EQ(read_file_if_there(information), "101 ");
 }
 
 /// Points the temporary folder (TMP) at `folder` while it lives, so that the
@@ -169,7 +169,7 @@ TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
     EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
     EXPECT_EQ(files_in(scratch), 0U) << "the pass closes the snapshot";
   }
-  EXPECT_EQ(file_text(information), line3);
+  EXPECT_EQ(read_file_if_there(information), line3);
 }
 
 TEST_F(file_procedures, SizesPastFourGigabytesAreWhole) {
