@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,8 +47,10 @@
 
 namespace {
 
+using e2e::await_blocked_write;
 using e2e::child_of;
 using e2e::continue_prompt;
+using e2e::in_write;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::options;
@@ -1053,34 +1054,6 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
 
 // ---------------------------------------------------------------------------
 // A terminal that stops taking output.
-
-/// True while `pid` sits in a write system call: the call that a terminal
-/// which is not read holds up.
-bool in_write(pid_t pid) {
-  std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return calls >> number && number == SYS_write;
-}
-
-/// Waits until `pid` has stayed in a write for `still`; false after `timeout`.
-bool await_blocked_write(pid_t pid, std::chrono::milliseconds still = 300ms,
-                         std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = clock_type::now() + timeout;
-  auto since = clock_type::now();
-  bool writing = false;
-  while (clock_type::now() < deadline) {
-    if (!in_write(pid)) {
-      writing = false;
-    } else if (!writing) {
-      writing = true;
-      since = clock_type::now();
-    } else if (clock_type::now() - since >= still) {
-      return true;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
 
 /// Taxi charges of 100, `count` of them: an income table of about 150 bytes
 /// a charge.

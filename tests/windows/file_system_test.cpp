@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -240,23 +241,46 @@ TEST_F(file_procedures, FolderLockTakesTurnsWithAnotherCopy) {
   EXPECT_TRUE(exists("hotel.lock"));
 }
 
-TEST_F(file_procedures, FolderLockWaitsForAnotherCopyAndSaysSoPastASecond) {
+TEST_F(file_procedures, FolderLockWaitsForAnotherCopyAndSaysSoPastTheLongWait) {
+  constexpr milliseconds long_wait(100);
   other_copy_lock other(true);
   ASSERT_TRUE(other.held());
-  std::thread release([&other] {
-    std::this_thread::sleep_for(milliseconds(1500));
+  // The other copy lets go once the clerk is told of the wait, so the wait
+  // has passed the long wait when the lock is taken.
+  std::promise<void> told;
+  std::thread release([&other, notice = told.get_future()] {
+    static_cast<void>(notice.wait_for(std::chrono::seconds(30)));
     other.release();
   });
   int notices = 0;
   const auto start = steady_clock::now();
   {
-    const data::folder_lock lock(lock_mode::exclusive, [&notices] { ++notices; });
+    const data::folder_lock lock(
+        lock_mode::exclusive,
+        [&notices, &told] {
+          if (++notices == 1) told.set_value();
+        },
+        long_wait);
     EXPECT_TRUE(lock.held());
   }
   const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
   release.join();
   EXPECT_EQ(notices, 1);
-  EXPECT_GE(took, milliseconds(1400));
+  EXPECT_GE(took, long_wait);
+}
+
+TEST_F(file_procedures, FolderLockSaysNothingOfAWaitShortOfTheLongWait) {
+  other_copy_lock other(true);
+  ASSERT_TRUE(other.held());
+  std::thread release([&other] { other.release(); });
+  int notices = 0;
+  {
+    const data::folder_lock lock(
+        lock_mode::exclusive, [&notices] { ++notices; }, std::chrono::seconds(30));
+    EXPECT_TRUE(lock.held());
+  }
+  release.join();
+  EXPECT_EQ(notices, 0);
 }
 
 }  // namespace
