@@ -19,6 +19,7 @@ set(hotel_portable_sources
   data/text_fold.cpp
   console/console.cpp
   console/input.cpp
+  console/key_sequence.cpp
   console/layout.cpp
   console/screen_copy.cpp
   console/shown_word.cpp

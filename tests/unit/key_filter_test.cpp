@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/console_posix.h"
+#include "console/key_sequence.h"
 
 namespace console {
 
