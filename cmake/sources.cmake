@@ -11,6 +11,7 @@ set(hotel_portable_sources
   data/intent.cpp
   data/journal.cpp
   data/journalled_change.cpp
+  data/number_text.cpp
   data/record_io.cpp
   data/replay.cpp
   data/rules.cpp
