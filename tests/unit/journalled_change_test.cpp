@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/files.h"
+#include "data/intent.h"
 #include "data/journal.h"
 #include "data/record_io.h"
 #include "files.h"
@@ -139,6 +140,47 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
         << f.text;
     EXPECT_EQ(support::read_file_if_there(information), olga_line) << f.text;
     EXPECT_EQ(support::read_file_if_there(pending), f.after) << f.text;
+  }
+}
+
+// At the start the program looks at journal.pending without the lock and
+// settles only what it finds pending: a change under way, or a record too
+// damaged to say, which may be one.
+TEST_F(settling, AtTheStartADamagedIntentIsTakenForAChangeUnderWay) {
+  const std::string before = line_of(data::void_entry{1});
+  const std::string booking = line_of(data::booking_entry{per});
+  const std::string cut_journal = before + booking.substr(0, booking.size() - 5);
+  const std::string olga_line = data::format_record(olga);
+  const std::string under_way = intent(before.size(), olga_line.size());
+  struct start_case {
+    const char* what;
+    std::optional<std::string> text;   // journal.pending, none for missing
+    bool pending;                      // what the look without the lock says
+    std::optional<std::string> after;  // journal.pending once settled
+    bool cut_back;                     // the journal's cut line is cut back
+  };
+  const std::vector<start_case> cases{
+      {"missing", std::nullopt, false, std::nullopt, false},
+      {"empty", "", false, "", false},
+      {"done", intent(before.size(), olga_line.size(), 'D'), false,
+       intent(before.size(), olga_line.size(), 'D'), false},
+      {"under way", under_way, true, intent(before.size(), olga_line.size(), 'D'), true},
+      {"cut short", "12", true, std::nullopt, false},
+      {"an unknown state", intent(before.size(), olga_line.size(), 'X'), true, std::nullopt, false},
+      {"a byte too many", under_way + "P\n", true, std::nullopt, false},
+      {"a byte short", under_way.substr(0, under_way.size() - 1), true, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    write_file(journal, cut_journal);
+    write_file(information, olga_line);
+    std::filesystem::remove(pending);
+    if (c.text) write_file(pending, *c.text);
+    EXPECT_EQ(data::intent_pending(), c.pending) << c.what;
+    data::settle_at_start();
+    EXPECT_EQ(support::read_file_if_there(pending), c.after) << c.what;
+    EXPECT_EQ(support::read_file_if_there(journal), c.cut_back ? before : cut_journal) << c.what;
+    EXPECT_EQ(support::read_file_if_there(information), olga_line) << c.what;
+    EXPECT_FALSE(data::intent_pending()) << c.what << ": nothing is pending once settled";
   }
 }
 
