@@ -12,6 +12,7 @@ set(hotel_portable_sources
   data/journal.cpp
   data/journalled_change.cpp
   data/number_text.cpp
+  data/receipt_header.cpp
   data/record_io.cpp
   data/replay.cpp
   data/rules.cpp

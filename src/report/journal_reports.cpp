@@ -15,6 +15,7 @@
 #include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/receipt_header.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/rules.h"

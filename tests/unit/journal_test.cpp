@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/receipt_header.h"
 #include "files.h"
 #include "temp_dir.h"
 
