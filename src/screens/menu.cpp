@@ -14,7 +14,7 @@ constexpr std::string_view rule = "*********************************************
 
 constexpr std::array<console::placed_text, 10> menu_texts{{
     {5, 2, rule},
-    {28, 3, "Corvalen Hotal."},  // the odd spelling kept as the program has always shown it
+    {28, 3, "Corvalen Hotal."},  // the odd spelling is deliberate: do not correct it
     {28, 4, "R-> Reservation."},
     {28, 5, "A-> Accounting."},
     {28, 6, "S-> Shipping."},
@@ -22,7 +22,7 @@ constexpr std::array<console::placed_text, 10> menu_texts{{
     {28, 8, "Q-> Quit."},
     {5, 9, "Front office software of the hotel"},
     {5, 11, rule},
-    {5, 12, "Enter your choose: "},  // the odd wording kept as the program has always shown it
+    {5, 12, "Enter your choose: "},  // the odd wording is deliberate: do not correct it
 }};
 
 }  // namespace

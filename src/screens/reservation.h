@@ -9,7 +9,7 @@
 namespace screens {
 
 /// The customer data that the Reservation screen collects. It derives from
-/// hotel because the program has always defined it so, and so carries room
+/// hotel, deliberately, and so carries room
 /// capacities and file streams of its own, which nothing uses: the screen
 /// reads and writes through the streams of the hotel it runs on.
 class information : public hotel {

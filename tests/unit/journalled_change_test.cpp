@@ -115,12 +115,12 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
   const std::string done = intent(before.size(), olga_line.size(), 'D');
   const std::vector<form> forms{
       {under_way, true, done},
-      // The last release's form, without the mark, settles and is marked done in place.
+      // The unmarked form settles and is marked done in place.
       {unmarked_intent(before.size(), olga_line.size()), true,
        unmarked_intent(before.size(), olga_line.size(), 'D')},
       {unmarked_intent(before.size(), olga_line.size(), 'D'), false,
        unmarked_intent(before.size(), olga_line.size(), 'D')},
-      // Its earlier form, two sizes and no state, is no longer read: damaged, it is removed.
+      // Two sizes and no state is no form of it: damaged, it is removed.
       {std::to_string(before.size()) + ' ' + std::to_string(olga_line.size()) + '\n', false, std::nullopt},
       {"v3 " + unmarked_intent(before.size(), olga_line.size()), false, std::nullopt},
       {done, false, done},
