@@ -9,9 +9,9 @@
 namespace screens {
 
 /// The customer data that the Reservation screen collects. It derives from
-/// hotel, deliberately, and so carries room
-/// capacities and file streams of its own, which nothing uses: the screen
-/// reads and writes through the streams of the hotel it runs on.
+/// hotel, deliberately, and so carries room capacities and file streams of
+/// its own, which nothing uses: the screen reads and writes through the
+/// streams of the hotel it runs on.
 class information : public hotel {
  public:
   /// Empty names and zero numbers, on `console_`, which must outlive it.
