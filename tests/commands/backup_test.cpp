@@ -25,8 +25,8 @@
 
 namespace {
 
-using commands::run_in;
 using support::read_file;
+using support::run_in;
 namespace fs = std::filesystem;
 
 using support::write_file;

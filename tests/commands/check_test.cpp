@@ -16,7 +16,7 @@
 
 namespace {
 
-using commands::run_in;
+using support::run_in;
 namespace fs = std::filesystem;
 
 using folder = std::map<std::string, std::string>;

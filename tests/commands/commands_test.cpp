@@ -18,8 +18,8 @@
 
 namespace {
 
-using commands::run_in;
 using nlohmann::json;
+using support::run_in;
 namespace fs = std::filesystem;
 
 constexpr std::string_view seeded_guests =
@@ -59,7 +59,7 @@ class Commands : public ::testing::Test {
     write_file(dir / "journal.txt", seeded_journal);
   }
 
-  commands::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
+  support::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
 
   /// The report's CSV, read back by Python's csv module: its rows of fields.
   std::vector<std::vector<std::string>> csv_rows(const std::vector<std::string>& args) {

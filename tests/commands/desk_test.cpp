@@ -16,9 +16,9 @@
 
 namespace {
 
-using commands::run_in;
 using nlohmann::json;
 using support::read_file;
+using support::run_in;
 namespace fs = std::filesystem;
 
 using support::write_file;
@@ -45,7 +45,7 @@ class Desk : public ::testing::Test {
     write_file(dir / "information.txt", guests);
     write_file(dir / "journal.txt", journal);
   }
-  commands::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
+  support::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
   json json_of(const std::vector<std::string>& args, int status = 0) {
     const auto result = run(args);
     EXPECT_EQ(result.status, status) << result.err;

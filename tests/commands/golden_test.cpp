@@ -61,7 +61,7 @@ TEST_P(GoldenOutputs, EveryReportReadsAsKept) {
   ASSERT_GE(commands.size(), 10U);
   for (const auto& command : commands) {
     const std::string name = name_of(command);
-    const commands::run_result run = commands::run_in(dir.path(), command);
+    const support::run_result run = support::run_in(dir.path(), command);
     EXPECT_EQ(run.out, read_file(kept / (name + ".out"))) << name;
     EXPECT_EQ(run.err, read_file(kept / (name + ".err"))) << name;
     EXPECT_EQ(std::to_string(run.status) + '\n', read_file(kept / (name + ".status"))) << name;

@@ -2,7 +2,7 @@
 
 // Runs the built program with no terminal, as a script or a cron job runs its
 // commands: in a given folder, with the given words, its standard output and
-// error read back whole.
+// error read back whole. HOTEL_BINARY names the program unless told.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@
 
 #include "files.h"
 
-namespace commands {
+namespace support {
 
 struct run_result {
   int status = -1;
@@ -54,4 +54,4 @@ inline run_result run_in(const std::filesystem::path& folder, const std::vector<
   return result;
 }
 
-}  // namespace commands
+}  // namespace support
