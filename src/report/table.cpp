@@ -121,8 +121,9 @@ std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
 
 std::size_t columns_of(std::string_view text) {
   std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size(); ++columns)
+  for (std::size_t at = 0; at < text.size(); ++columns) {
     at += std::max<std::size_t>(1, console::utf8_length(text, at));
+  }
   return columns;
 }
 
