@@ -16,7 +16,7 @@
 
 namespace {
 
-using commands::run_in;
+using support::run_in;
 namespace fs = std::filesystem;
 
 using folder = std::map<std::string, std::string>;
@@ -295,7 +295,7 @@ TEST(Check, AgreesAfterADayOfEveryKindOfChange) {
     std::ofstream(input, std::ios::binary) << day[i];
     (void)run_in(dir.path(), {}, HOTEL_BINARY, input.string());
   }
-  const std::string journal_text = commands::read_all(dir.path() / "journal.txt");
+  const std::string journal_text = support::read_file(dir.path() / "journal.txt");
   for (const std::string_view kind :
        {" booking ", " salon ", " checkout ", " payroll ", " charge Taxi", " charge Shipper"}) {
     ASSERT_NE(journal_text.find(kind), std::string::npos) << kind << " missing from\n" << journal_text;
