@@ -252,7 +252,6 @@ TEST(ScreenCopy, ARedrawShowsTwoByteLettersWithContinuationBytesAtTheEdges) {
   expect_redrawn_alike(outside);
 }
 
-
 // A name with a two-byte letter, then a lead byte and the byte after it: a
 // continuation byte (0x80 to 0xBF) ends the letter in one cell, and a byte
 // just outside that range cuts it short, so the lead stands alone.
