@@ -20,6 +20,7 @@ set(hotel_portable_sources
   report/backup.cpp
   report/bookings.cpp
   report/desk.cpp
+  report/corrections.cpp
   report/journal_reports.cpp
   report/reports.cpp
   report/snapshot.cpp

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/file_procedures.h"
 #include "data/file_system.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
@@ -115,6 +116,12 @@ enum class journalled { not_whole, whole, voided };
 journalled read_tail(std::string_view tail, journal_entry& entry) {
   if (tail.starts_with('\n')) tail.remove_prefix(1);
   if (tail.empty() || tail.back() != '\n') return journalled::not_whole;
+  // The opening lines of a journal's first change come before its own line.
+  for (std::size_t end = tail.find('\n'); end != std::string_view::npos && end + 1 < tail.size();
+       end = tail.find('\n')) {
+    if (parse_entry(tail.substr(0, end), entry) != line_reading::entry || !is_opening(entry.body)) break;
+    tail.remove_prefix(end + 1);
+  }
   tail.remove_suffix(1);
   const std::size_t second = tail.find('\n');
   if (parse_entry(tail.substr(0, second), entry) != line_reading::entry) return journalled::not_whole;
@@ -139,6 +146,39 @@ bool finish_or_void(const entry_body& body, const intent& i) {
   if (cut_part_back(body, i.data_size) && apply_entry(body, {in, out})) return true;
   const auto* checkout = std::get_if<checkout_entry>(&body);
   return checkout != nullptr && journal().append(format_entry(entry_here(void_entry{checkout->receipt})));
+}
+
+/// Adds the opening line of each record of the data file `name` to `text`;
+/// false when the file is there but could not be read through. Damaged
+/// lines hold no record and have none.
+template <typename Opening>
+bool add_openings(std::string_view name, std::string& text) {
+  std::ifstream in;
+  const auto pass = read_pass<decltype(Opening::record)>(
+      in, name, [&text](const auto& r) { text += format_entry(entry_here(Opening{r})); });
+  switch (pass.outcome) {
+    case pass_outcome::read_through:
+    case pass_outcome::stopped:
+    case pass_outcome::missing:
+    case pass_outcome::damaged_line:
+      return true;
+    case pass_outcome::read_error:
+    case pass_outcome::cannot_open:
+      return false;
+  }
+  return false;
+}
+
+/// The opening lines of a journal begun now: one per record the four data
+/// files hold. Nothing when a file could not be read.
+std::optional<std::string> opening_lines() {
+  std::string text;
+  if (add_openings<opening_guest>(information_file, text) && add_openings<opening_party>(party_file, text) &&
+      add_openings<opening_totals>(accounting_file, text) &&
+      add_openings<opening_charge>(shipping_file, text)) {
+    return text;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -185,9 +225,14 @@ bool commit(const entry_body& body, const file_streams& streams) {
   if (journal_size < 0) return false;
   const std::string file(file_of(body));
   const intent i{journal_size, file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(file), 0)};
+  // A journal's first change is written after what the files held then, in
+  // the same append, so that the journal from its first line gives them all.
+  std::optional<std::string> lines = journal_size == 0 ? opening_lines() : std::string();
+  if (!lines) return false;
+  *lines += format_entry(entry_here(body));
   intent_file& pending = pending_intent();
   if (!pending.write_under_way(i)) return false;
-  if (!journal().append(format_entry(entry_here(body)))) {
+  if (!journal().append(*lines)) {
     static_cast<void>(pending.mark_done());
     return false;
   }

@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "data/journal.h"
+#include "data/record_io.h"
+#include "data/rules.h"
 #include "report/backup.h"
+#include "report/corrections.h"
 #include "report/desk.h"
 #include "report/journal_reports.h"
 #include "report/reports.h"
@@ -26,7 +31,8 @@ constexpr std::string_view usage_head =
     "The front-office console program of a small hotel: room and salon bookings,\n"
     "bills, staff payroll and the charges of the taxi and shipping branches, at a\n"
     "text terminal of at least 80 columns and 25 rows. Without a command it starts\n"
-    "the menu; the commands only read the files (backup copies them).\n"
+    "the menu; the commands only read the files (backup copies them), but for\n"
+    "the corrections, each one change written to the books with its reason.\n"
     "\n"
     "It keeps its data files in the current folder: start it in the folder that\n"
     "holds, or is to hold, the hotel's files.\n"
@@ -92,6 +98,15 @@ constexpr command_about receipt_about{"receipt N | last", "receipt N, or the new
 constexpr command_about bill_about{"bill ROOM...", "what the rooms would owe now, not paid"};
 constexpr command_about find_about{"find TEXT", "the booked rooms whose guest matches TEXT"};
 constexpr command_about backup_about{"backup DIR", "copy every data file into a new folder in DIR"};
+constexpr command_about cancel_room_about{"cancel room N --reason TEXT",
+                                          "remove room N's booking, never paid"};
+constexpr command_about cancel_salon_about{"cancel salon DATE --reason TEXT",
+                                           "remove the salon booking of DATE"};
+constexpr command_about refund_about{"refund N --reason TEXT", "a credit note that undoes receipt N"};
+constexpr command_about reverse_about{"reverse charge N --reason TEXT",
+                                      "undo branch charge N (as report income counts)"};
+constexpr command_about correct_about{"correct payroll JOB HOURS --reason TEXT",
+                                      "add HOURS to job JOB's totals (negative: take back)"};
 
 constexpr std::size_t about_column = 24;
 
@@ -134,6 +149,11 @@ std::string usage() {
   for (const command_about& c : {bill_about, find_about, receipt_about, backup_about}) {
     usage_line(text, c.synopsis, c.about);
   }
+  text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+  for (const command_about& c :
+       {cancel_room_about, cancel_salon_about, refund_about, reverse_about, correct_about}) {
+    usage_line(text, c.synopsis, c.about);
+  }
   text += usage_tail;
   return text;
 }
@@ -168,6 +188,37 @@ int receipt_command(const std::string& word, std::ostream& out, std::ostream& er
     return usage_error(err, "there is no receipt " + word + ": receipts are numbered 1, 2, 3 and on");
   }
   return report::print_receipt(number, out, err);
+}
+
+/// A correction's reason: some words, at most data::max_reason_length bytes;
+/// empty when it will do, else what is wrong with it.
+std::string reason_fault(const std::string& reason) {
+  if (std::all_of(reason.begin(), reason.end(), [](char c) { return c == ' ' || c == '\t'; })) {
+    return "--reason needs the words that say why";
+  }
+  if (reason.size() > data::max_reason_length) {
+    return "--reason is longer than " + std::to_string(data::max_reason_length) + " bytes";
+  }
+  return {};
+}
+
+/// A whole number of the command line that names a room, a receipt or a
+/// charge: digits only, from 1 on.
+std::optional<std::int32_t> number_word(const std::string& word) {
+  const bool digits =
+      !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  std::int32_t number = 0;
+  if (!digits) return std::nullopt;
+  const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (failed != std::errc() || end != word.data() + word.size() || number == 0) return std::nullopt;
+  return number;
+}
+
+/// HOURS of `correct payroll`: a finite number other than 0, negative to take hours back.
+std::optional<double> hours_word(const std::string& word) {
+  double hours = 0;
+  if (!data::parse_field(word, hours) || !std::isfinite(hours) || hours == 0) return std::nullopt;
+  return hours;
 }
 
 /// `hotel bill ROOM...`: a room given twice is a bad command line, as the
@@ -308,6 +359,67 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   backup->callback([&chosen, &backup_folder, &out, &err] {
     chosen = [&backup_folder, &out, &err] { return report::backup(backup_folder, out, err); };
   });
+  // The corrections: each leaf takes its words and a required --reason.
+  std::string reason;
+  std::string correction_word;
+  std::string hours_text;
+  const auto leaf = [&](CLI::App& parent, std::string_view name, std::string_view about) {
+    CLI::App* command = parent.add_subcommand(std::string(name), std::string(about));
+    command->add_option("--reason", reason, "why the correction is made")->required();
+    return command;
+  };
+  const auto with_reason = [&](const std::function<int()>& run) {
+    return [&, run] {
+      chosen = [&, run] {
+        if (const std::string fault = reason_fault(reason); !fault.empty()) return usage_error(err, fault);
+        return run();
+      };
+    };
+  };
+  CLI::App* cancel = app.add_subcommand("cancel", "cancel a booking");
+  cancel->require_subcommand(1);
+  CLI::App* cancel_room = leaf(*cancel, "room", cancel_room_about.about);
+  cancel_room->add_option("N", correction_word, "the room")->required();
+  cancel_room->callback(with_reason([&] {
+    const auto room = number_word(correction_word);
+    if (!room) return usage_error(err, "cancel room takes a room number, not '" + correction_word + "'");
+    return report::cancel_room(*room, reason, out, err);
+  }));
+  CLI::App* cancel_salon = leaf(*cancel, "salon", cancel_salon_about.about);
+  cancel_salon->add_option("DATE", correction_word, "the evening, as the salon was booked")->required();
+  cancel_salon->callback(
+      with_reason([&] { return report::cancel_salon(correction_word, reason, out, err); }));
+  CLI::App* refund = leaf(app, "refund", refund_about.about);
+  refund->add_option("N", correction_word, "the receipt")->required();
+  refund->callback(with_reason([&] {
+    const auto refunded = number_word(correction_word);
+    if (!refunded) return usage_error(err, "refund takes a receipt number, not '" + correction_word + "'");
+    return report::refund(*refunded, reason, out, err);
+  }));
+  CLI::App* reverse = app.add_subcommand("reverse", "undo a charge");
+  reverse->require_subcommand(1);
+  CLI::App* reverse_charge = leaf(*reverse, "charge", reverse_about.about);
+  reverse_charge->add_option("N", correction_word, "the charge, counted from 1")->required();
+  reverse_charge->callback(with_reason([&] {
+    const auto charge = number_word(correction_word);
+    if (!charge)
+      return usage_error(err, "reverse charge takes a charge number, not '" + correction_word + "'");
+    return report::reverse_charge(*charge, reason, out, err);
+  }));
+  CLI::App* correct = app.add_subcommand("correct", "correct a total");
+  correct->require_subcommand(1);
+  CLI::App* correct_payroll = leaf(*correct, "payroll", correct_about.about);
+  correct_payroll->add_option("JOB", correction_word, "the job: S, C or M")->required();
+  correct_payroll->add_option("HOURS", hours_text, "the hours to add, negative to take back")->required();
+  correct_payroll->callback(with_reason([&] {
+    if (correction_word.size() != 1 || !data::rules::hourly_rate(correction_word.front())) {
+      return usage_error(err, "correct payroll takes a job S, C or M, not '" + correction_word + "'");
+    }
+    const auto hours = hours_word(hours_text);
+    if (!hours) return usage_error(err, "correct payroll takes hours other than 0, not '" + hours_text + "'");
+    return report::correct_payroll(correction_word.front(), *hours, reason, out, err);
+  }));
+
   // Only the top level takes what it does not know, to name it as it stands.
   app.allow_extras();
 
