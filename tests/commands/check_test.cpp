@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                "shipping.txt line 3: branch Bus is not Taxi or Shipper"},
         damage{"JournalLineThatDoesNotRead", "journal.txt", journal + std::string(at) + "booking 102 Cy\n",
                "journal.txt line 8: the line does not read"},
-        damage{"JournalLineOfAnUnknownKind", "journal.txt", journal + std::string(at) + "refund 3\n",
+        damage{"JournalLineOfAnUnknownKind", "journal.txt", journal + std::string(at) + "transfer 3\n",
                "journal.txt line 8: a kind of change this program does not know"},
         damage{"VoidOfAReceiptNeverTaken", "journal.txt", journal + std::string(at) + "void 2\n",
                "journal.txt line 8: void of receipt 2, which no checkout took"},

@@ -133,7 +133,7 @@ TEST(JournalLine, UnknownKindAndDamagedLinesAreTold) {
     std::string_view line;
     data::line_reading expected;
   } const cases[] = {
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 refund 3 12.5", data::line_reading::unknown_kind},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 transfer 3 12.5", data::line_reading::unknown_kind},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12", data::line_reading::entry},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 void", data::line_reading::damaged},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12 13", data::line_reading::damaged},
@@ -201,7 +201,7 @@ TEST(JournalLine, StoredFormKeepsEveryDigitAsTheDataFilesDo) {
 TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {
   std::string text;
   for (const auto& body : one_of_each()) text += data::format_entry(entry_of(body));
-  text += "2026-12-24T15:04:06+01:00 clerk pts/3 refund 3\n";
+  text += "2026-12-24T15:04:06+01:00 clerk pts/3 transfer 3\n";
   text += "2026-12-24T15:04:07+01:00 clerk pts/3 charge Taxi 30 4.5\r\n";
   text += "2026-12-24T15:04:08+01:00 clerk pts/3 charge Taxi 3";  // cut by a crash
   write_file(journal_name, text);
@@ -274,7 +274,7 @@ TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
       // Nor does a damaged line.
       {checkout_line(1) + "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 2 x\n", 1},
       // Nor a line of an unknown kind.
-      {checkout_line(3) + "2026-12-24T15:04:05+01:00 clerk pts/3 refund 4\n", 3},
+      {checkout_line(3) + "2026-12-24T15:04:05+01:00 clerk pts/3 transfer 4\n", 3},
       {"\n\n" + checkout_line(5) + "\n\n", 5},
   };
   for (const auto& c : cases) {

@@ -275,7 +275,8 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
         data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
     EXPECT_EQ(read_file(pending), intent(journal_before, data_before, 'D')) << n;
   }
-  EXPECT_EQ(entries().size(), 2U);
+  // The record stored before the journal began has its opening line first.
+  EXPECT_EQ(entries().size(), 3U);
 }
 
 TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
