@@ -12,6 +12,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
+#include "data/intent.h"
 #include "data/journal.h"
 #include "data/journalled_change.h"
 #include "data/record_io.h"
@@ -59,7 +60,9 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
 /// change by `decide(in, out)` and commits it through the same streams.
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err) {
   const data::folder_lock lock(data::lock_mode::exclusive, [&err] { err << waiting_for_lock << std::flush; });
-  if (!lock.held() || !data::settle_interrupted_change()) {
+  // A folder with no change under way is left without journal.pending: a
+  // refused correction creates nothing.
+  if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) {
     err << "hotel: the data files could not be locked or settled; nothing was changed\n";
     return status_refused;
   }
