@@ -159,6 +159,16 @@ line_reading read_body(std::string_view kind, std::string_view form, line_items 
   }
 }
 
+/// True when some kind this code knows is named `kind`.
+template <std::size_t... I>
+bool known_kind_of(std::string_view kind, std::index_sequence<I...> /*kinds*/) {
+  return ((kind == std::variant_alternative_t<I, entry_body>::kind) || ...);
+}
+
+bool known_kind(std::string_view kind) {
+  return known_kind_of(kind, std::make_index_sequence<std::variant_size_v<entry_body>>());
+}
+
 constexpr int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -238,8 +248,10 @@ line_reading parse_entry(std::string_view line, journal_entry& entry) {
   }
   line_items rest = in;
   std::string_view form;
-  static_cast<void>(rest.next(form));
-  return read_body(kind, form, in, entry.body);
+  const bool has_form = rest.next(form);
+  const line_reading read = read_body(kind, form, in, entry.body);
+  // A known kind cut off before its form's word is damage, not a later kind.
+  return read == line_reading::unknown_kind && !has_form && known_kind(kind) ? line_reading::damaged : read;
 }
 
 bool is_opening(const entry_body& body) noexcept {

@@ -136,11 +136,12 @@ journalled read_tail(std::string_view tail, journal_entry& entry) {
   if (tail.starts_with('\n')) tail.remove_prefix(1);
   if (tail.empty() || tail.back() != '\n') return journalled::not_whole;
   // The opening lines of a journal's first change come before its own line.
-  for (std::size_t end = tail.find('\n'); end != std::string_view::npos && end + 1 < tail.size();
-       end = tail.find('\n')) {
+  // The change's own line must follow them whole.
+  for (std::size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
     if (parse_entry(tail.substr(0, end), entry) != line_reading::entry || !is_opening(entry.body)) break;
     tail.remove_prefix(end + 1);
   }
+  if (tail.empty()) return journalled::not_whole;
   tail.remove_suffix(1);
   const std::size_t second = tail.find('\n');
   if (parse_entry(tail.substr(0, second), entry) != line_reading::entry) return journalled::not_whole;

@@ -42,7 +42,7 @@ std::string unreadable(std::string_view file) {
   return std::string(file) + " could not be read; nothing was changed";
 }
 
-/// The line for a damaged line that may hold what the correction looks for.
+/// The refusal for a damaged line: it may hold what the correction looks for, and a rewrite would lose it.
 std::string damaged(const data::damaged_line& d) {
   return d.file + " line " + std::to_string(d.number) +
          " does not read; mend it first (hotel check names it); nothing was changed";
@@ -95,11 +95,11 @@ int cancel_room(std::int32_t room, const std::string& reason, std::ostream& out,
         std::optional<data::guest_record> found;
         const auto pass =
             data::read_pass<data::guest_record>(in, data::information_file, [&](const data::guest_record& g) {
-              if (g.room == room) found = g;
-              return !found;
+              if (g.room == room && !found) found = g;
             });
         if (auto why = pass_refusal(data::information_file, pass); !why.empty()) return refuse(why);
-        if (!found && pass.damage) return refuse(damaged(*pass.damage));
+        // The file is rewritten without the booking: a damaged line would be lost.
+        if (pass.damage) return refuse(damaged(*pass.damage));
         if (!found) return refuse("room " + std::to_string(room) + " is not booked; nothing was changed");
         return decision{data::cancel_room_entry{*found, {reason}},
                         {},
@@ -123,16 +123,16 @@ int cancel_salon(const std::string& date, const std::string& reason, std::ostrea
             data::read_journal(data::journal_file, [&salon](const data::journal_entry& e) { salon.add(e); });
         if ((!journal.opened && !journal.missing) || journal.read_failed) salon.clear();
         const auto& lines = salon.lines();
+        // The file is rewritten without the booking: a damaged line would be lost.
+        if (pass.damage) return refuse(damaged(*pass.damage));
         const data::calendar_date today = data::today();
         for (std::size_t at = 0; at < parties.size(); ++at) {
           const data::party_record& p = parties[at];
           data::calendar_date booked = today;
-          if (!pass.damage) {
-            if (const auto line_at = data::salon_line_of(at, parties.size(), lines.size())) {
-              const auto& [line, time] = lines[*line_at];
-              const auto day = data::day_of_time(time);
-              if (line == data::format_record(p) && day && !(today < *day)) booked = *day;
-            }
+          if (const auto line_at = data::salon_line_of(at, parties.size(), lines.size())) {
+            const auto& [line, time] = lines[*line_at];
+            const auto day = data::day_of_time(time);
+            if (line == data::format_record(p) && day && !(today < *day)) booked = *day;
           }
           if (data::same_evening(p.date, booked, date, today)) {
             return decision{data::cancel_salon_entry{p, {reason}},
@@ -141,7 +141,6 @@ int cancel_salon(const std::string& date, const std::string& reason, std::ostrea
                                 " is cancelled: it is removed from " + std::string(data::party_file) + "."};
           }
         }
-        if (pass.damage) return refuse(damaged(*pass.damage));
         return refuse("the salon is not booked on " + shown_text(date) + "; nothing was changed");
       },
       out, err);

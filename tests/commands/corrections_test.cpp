@@ -456,6 +456,31 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
             std::vector<std::string>{"correct payroll S 1 1.6 6.4 S 11 17.6 70.4 x"});
 }
 
+TEST(Corrections, ADamagedLineStopsTheCorrectionOfItsFile) {
+  const support::scoped_temp_dir dir{"hotel-correct-"};
+  folder files = base_folder();
+  files["information.txt"] += "102 Cy\n";
+  files["shipping.txt"] = "Taxi x 1\n" + files["shipping.txt"];
+  write_folder(dir.path(), files);
+  struct {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{"cancel", "room", "205", "--reason", "x"},
+       "hotel: information.txt line 4 does not read; mend it first (hotel check names it); nothing was "
+       "changed\n"},
+      {{"reverse", "charge", "1", "--reason", "x"},
+       "hotel: shipping.txt line 1 does not read; mend it first (hotel check names it); nothing was "
+       "changed\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_in(dir.path(), c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+  }
+  for (const auto& [name, text] : files) EXPECT_EQ(commands::read_all(dir.path() / name), text) << name;
+}
+
 TEST(Corrections, AreListedInTheUsage) {
   const support::scoped_temp_dir dir{"hotel-correct-"};
   const auto run = run_in(dir.path(), {"--help"});
