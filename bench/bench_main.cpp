@@ -22,6 +22,8 @@ void register_replacement_benchmarks();
 void register_program_benchmarks();
 void register_memory_benchmarks();
 void register_report_benchmarks();
+void register_screen_benchmarks();
+void register_commit_benchmarks();
 }  // namespace bench
 
 int main(int argc, char** argv) {
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
   bench::register_program_benchmarks();
   bench::register_memory_benchmarks();
   bench::register_report_benchmarks();
+  bench::register_screen_benchmarks();
+  bench::register_commit_benchmarks();
   benchmark::AddCustomContext("work_dir", dir->path().string());
   benchmark::AddCustomContext("few_records", std::to_string(bench::few_records));
   benchmark::RunSpecifiedBenchmarks();

@@ -31,6 +31,12 @@ namespace data::fs {
 /// directory of that name is never removed (false).
 [[nodiscard]] bool remove_file(const std::string& path);
 
+/// Copies the file `from` to the new file `to`, which must not be there, by
+/// the system's whole-file copy where it has one. False when `from` could not
+/// be read or `to` not made or written whole; what was made of `to` then
+/// stays, for the caller to remove. The copy is not synced.
+[[nodiscard]] bool copy_file(const std::string& from, const std::string& to);
+
 /// Cuts the file `path` back to its first `size` bytes.
 [[nodiscard]] bool truncate_file(const std::string& path, std::int64_t size);
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "data/file_system.h"
 
@@ -13,7 +15,7 @@ namespace data::fs {
 
 namespace {
 
-/// Owns one file descriptor; the file code needs one only to sync.
+/// Owns one file descriptor.
 class unique_fd {
  public:
   explicit unique_fd(int fd) noexcept : fd_(fd) {}
@@ -24,6 +26,8 @@ class unique_fd {
   unique_fd& operator=(const unique_fd&) = delete;
   [[nodiscard]] int get() const noexcept { return fd_; }
   [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
+  /// Closes it now: false when the close reports a write that failed.
+  [[nodiscard]] bool close() noexcept { return ::close(std::exchange(fd_, -1)) == 0; }
 
  private:
   int fd_;
@@ -57,6 +61,65 @@ bool rename_over(const std::string& from, const std::string& to) {
 
 // unlink, not remove: a directory of that name is not ours to delete.
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+namespace {
+
+// The pieces of the copy where the kernel cannot copy between the two files
+// itself: large, so a file of a year of the books takes some hundred calls.
+constexpr std::size_t copy_piece = std::size_t{1} << 20;
+
+/// The kernel's copy from `in` to `out` from their offsets on. Done: all of it
+/// copied; unsupported: nothing or part copied, the rest to be copied by hand.
+enum class kernel_copy { done, failed, unsupported };
+
+kernel_copy copy_in_kernel(int in, int out) {
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, copy_piece, 0);
+    if (copied > 0) continue;
+    if (copied == 0) return kernel_copy::done;
+    if (errno == EINTR) continue;
+    // Other file systems, no such call, or files it cannot copy between.
+    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+      return kernel_copy::unsupported;
+    }
+    return kernel_copy::failed;
+  }
+}
+
+bool write_whole(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t wrote = ::write(fd, bytes, count);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes += wrote;
+    count -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+bool copy_by_hand(int in, int out) {
+  std::vector<char> piece(copy_piece);
+  for (;;) {
+    const ssize_t got = ::read(in, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!write_whole(out, piece.data(), static_cast<std::size_t>(got))) return false;
+  }
+}
+
+}  // namespace
+
+bool copy_file(const std::string& from, const std::string& to) {
+  const unique_fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return false;
+  unique_fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!out.valid()) return false;
+  const kernel_copy kernel = copy_in_kernel(in.get(), out.get());
+  const bool copied = kernel == kernel_copy::done ||
+                      (kernel == kernel_copy::unsupported && copy_by_hand(in.get(), out.get()));
+  return out.close() && copied;
+}
 
 bool truncate_file(const std::string& path, std::int64_t size) {
   return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;

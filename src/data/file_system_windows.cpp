@@ -109,6 +109,11 @@ bool remove_file(const std::string& path) {
   return retry_while_held([&] { return DeleteFileW(name.c_str()) != 0 || is_missing(GetLastError()); });
 }
 
+// The system's own copy, which fails when `to` is there already.
+bool copy_file(const std::string& from, const std::string& to) {
+  return CopyFileW(wide_path(from).c_str(), wide_path(to).c_str(), TRUE) != 0;
+}
+
 bool truncate_file(const std::string& path, std::int64_t size) {
   const unique_handle file = open_for_writing(path);
   LARGE_INTEGER end{};

@@ -1,7 +1,6 @@
 #include "report/backup.h"
 
 #include <array>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string_view>
@@ -43,19 +42,6 @@ std::string joined(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   const char last = folder.back();
   return folder + (last == '/' || last == '\\' ? "" : "/") + std::string(name);
-}
-
-/// Copies the file `from` to the new file `to`; false when it could not be
-/// read or written whole.
-bool copy_file(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::in | std::ios::binary);
-  if (!in.is_open()) return false;
-  std::ofstream out(to, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  // An empty file gives operator<< nothing, which it counts as a failure.
-  if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
-  out.close();
-  return !in.bad() && !out.fail();
 }
 
 /// The partial folder and what was copied into it, removed unless kept.
@@ -110,7 +96,7 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
       if (!data::fs::may_exist(source)) continue;
       const std::string copy = joined(partial.path(), file);
       partial.holds(copy);
-      if (!copy_file(source, copy)) return failed("could not copy", source);
+      if (!data::fs::copy_file(source, copy)) return failed("could not copy", source);
     }
   }
   // The copies are synced after the lock is given back: the clerks need not

@@ -1,5 +1,6 @@
 #include "shell/console.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -57,12 +58,16 @@ std::string_view below_screen(int last_row, below_screen_space& space) {
 }
 
 echo_streambuf::int_type echo_streambuf::underflow() {
-  const int_type got = source_.sbumpc();
-  if (traits_type::eq_int_type(got, traits_type::eof())) return got;
-  byte_ = traits_type::to_char_type(got);
-  if (echo_) echo_(std::string_view(&byte_, 1));
-  setg(&byte_, &byte_, &byte_ + 1);
-  return got;
+  if (traits_type::eq_int_type(source_.sgetc(), traits_type::eof())) return traits_type::eof();
+  // At least the byte at hand, and all that came with it.
+  const auto room = static_cast<std::streamsize>(buffer_.size());
+  const std::streamsize ready = std::clamp<std::streamsize>(source_.in_avail(), 1, room);
+  const std::streamsize got = source_.sgetn(buffer_.data(), ready);
+  if (got <= 0) return traits_type::eof();
+  const auto length = static_cast<std::size_t>(got);
+  if (echo_) echo_(std::string_view(buffer_.data(), length));
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + length);
+  return traits_type::to_int_type(buffer_.front());
 }
 
 screen_streambuf::~screen_streambuf() { drain(); }

@@ -41,8 +41,12 @@ class terminal {
   virtual void set_last_row(int row) { static_cast<void>(row); }
 };
 
-/// Passes on every byte read from `source`, and hands each one to `echo`
-/// as it goes: line input from a terminal, whose echo the console learns.
+/// Passes on every byte read from `source`, and hands `echo` each run of
+/// them as soon as `source` has it, before any of it is passed on: line input
+/// from a terminal, which echoed the whole line as it was typed, line break
+/// included, wherever the program reads its first byte. A byte the program
+/// reads only later (the line break after a menu letter) was echoed then
+/// too, not where the screen's cursor stands by the time it is read.
 class echo_streambuf : public std::streambuf {
  public:
   /// Reads from `source`, which must outlive it.
@@ -57,7 +61,7 @@ class echo_streambuf : public std::streambuf {
  private:
   std::streambuf& source_;
   std::function<void(std::string_view)> echo_;
-  char byte_ = 0;
+  std::array<char, 4096> buffer_{};  // a terminal's line is no longer
 };
 
 /// Writes every byte of `bytes` to the program's standard output as it

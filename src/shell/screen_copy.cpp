@@ -101,7 +101,47 @@ int screen_copy::last_row() const {
 }
 
 void screen_copy::write(std::string_view bytes) {
+  // Up to the end of the last escape sequence every byte is taken in; past
+  // it only text and line feeds follow, of which most may scroll away.
+  std::size_t plain = 0;
+  for (std::size_t at = bytes.find(escape_byte); at != std::string_view::npos;
+       at = bytes.find(escape_byte, at + 1)) {
+    plain = at + 1;  // found forwards, as memchr finds it, fast over long text
+  }
+  for (const char byte : bytes.substr(0, plain)) feed(byte);
+  for (; plain < bytes.size() && state_ != state::text; ++plain) feed(bytes[plain]);
+  bytes.remove_prefix(plain);
+  if (state_ == state::text) bytes = past_scrolling(bytes);
   for (const char byte : bytes) feed(byte);
+}
+
+// Text without escapes moves the cursor up never, and off its row only down.
+// After `rows` line feeds, then, the cursor stands on a fresh bottom row
+// whatever stood where; and when `rows` - 1 more follow, every row above it
+// scrolls away before the end. The bytes up to there need not be taken in:
+// the window is as they would leave it once cleared, with the cursor at the
+// start of its bottom row. The colour stays, as no escape changes it.
+std::string_view screen_copy::past_scrolling(std::string_view text) {
+  const auto rows = static_cast<std::size_t>(size_.rows);
+  // The last line feed with `rows` - 1 after it,
+  std::size_t cut = text.size();
+  for (std::size_t after = 0; after < rows; ++after) {
+    cut = cut == 0 ? std::string_view::npos : text.rfind('\n', cut - 1);
+    if (cut == std::string_view::npos) return text;
+  }
+  // which must be the `rows`-th from the start or come after it.
+  std::size_t line_feed_at = 0;
+  for (std::size_t before = 0; before < rows; ++before, ++line_feed_at) {
+    line_feed_at = text.find('\n', line_feed_at);
+    if (line_feed_at > cut) return text;
+  }
+  erase_rows(0, size_.rows);
+  row_ = size_.rows - 1;
+  column_ = 0;
+  wrap_due_ = false;
+  pending_.clear();
+  pending_length_ = 0;
+  return text.substr(cut + 1);
 }
 
 void screen_copy::echo(std::string_view bytes) {

@@ -45,7 +45,9 @@ class screen_copy {
   /// clear of the window does; the colour is the normal one, which the
   /// console always returns to after a coloured print.
   void reset(window_size size);
-  /// Takes in bytes as the console writes them to the terminal.
+  /// Takes in bytes as the console writes them to the terminal. Of a long
+  /// run of text without escapes only what lands on the window's rows is
+  /// looked at: the rest would scroll away unseen.
   void write(std::string_view bytes);
   /// Takes in bytes read from the keyboard at a line prompt, as the terminal
   /// echoed them: printable characters as typed, a control character as ^
@@ -70,6 +72,9 @@ class screen_copy {
  private:
   enum class state { text, escape, csi };
 
+  // What is left of escape-free `text` once what would scroll away unseen
+  // is passed over, the window then as that would leave it.
+  [[nodiscard]] std::string_view past_scrolling(std::string_view text);
   void feed(char byte);
   void control(char byte);
   void put(std::string_view glyph);

@@ -204,6 +204,60 @@ TEST_F(suspended, InTheMiddleOfATableTheWholeTableComesBackAsItEnds) {
   EXPECT_TRUE(s.await_output(main_prompt));
 }
 
+/// A prompt whose first answer was refused: the screen as the terminal shows
+/// it after the refusal, with the next answer half typed, comes back as it
+/// stood, without the refused answer the prompt's redraw wiped.
+struct refused_case {
+  std::string_view name;
+  std::string_view key;  ///< from the main menu to the prompt
+  std::vector<std::pair<std::string_view, std::string_view>> replies;
+  std::string_view prompt;
+};
+
+class RefusedAnswer : public suspended, public ::testing::WithParamInterface<refused_case> {};
+
+TEST_P(RefusedAnswer, ComesNotBackAfterAStop) {
+  const refused_case& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start());
+  s.send(c.key);
+  for (const auto& [prompt, line] : c.replies) ASSERT_TRUE(reply(prompt, line));
+  ASSERT_TRUE(reply(c.prompt, "abc"));
+  ASSERT_TRUE(s.wait_for_read_by(copy_));
+  ASSERT_EQ(s.screen_text().find("abc"), std::string::npos) << "the refused answer wiped";
+  s.send("Kar");
+  ASSERT_TRUE(s.wait_for("Kar"));
+  const screen_image before = image_of(s);
+
+  ASSERT_NO_FATAL_FAILURE(stop_and_continue());
+  // The terminal drops the half-typed "Kar" at the stop: the screen is the
+  // one before with that field empty again.
+  screen_image want = before;
+  const auto [column, row] = before.cursor;
+  auto& text = want.texts[static_cast<std::size_t>(row - 1)];
+  text.replace(static_cast<std::size_t>(column - 4), 3, "   ");
+  // A blank cell's colour, as the cell after the field has it.
+  const auto cell = [](int at_column, int at_row) {
+    return static_cast<std::size_t>((at_row - 1) * columns + at_column - 1);
+  };
+  for (int at = column - 3; at < column; ++at) {
+    want.colours[cell(at, row)] = before.colours[cell(column, row)];
+  }
+  want.cursor = {column - 3, row};
+  EXPECT_EQ(comes_back_as(want), "");
+  EXPECT_EQ(s.screen_text().find("abc"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, RefusedAnswer,
+                         ::testing::Values(refused_case{"ShippingAmount",
+                                                        "s\n",
+                                                        {{"Enter Your Choice. ", "t"}},
+                                                        "Enter The money to be Charged."},
+                                           refused_case{"AccountingHours",
+                                                        "a\n",
+                                                        {{"Enter the type of jobs. ", "m"}},
+                                                        "Enter the work hours: "}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // ---------------------------------------------------------------------------
 // Leaving.
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "shell/console.h"
 
@@ -159,6 +160,94 @@ TEST(ScreenCopy, ARedrawShowsTheCopyExactly) {
     SCOPED_TRACE(bytes);
     expect_redrawn_alike(written(bytes));
   }
+}
+
+// The same bytes taken in one at a time, so that nothing is passed over.
+screen_copy written_bytewise(std::string_view bytes, window_size size) {
+  screen_copy copy(size);
+  for (const char byte : bytes) copy.write(std::string_view(&byte, 1));
+  return copy;
+}
+
+/// `count` numbered lines of `width` characters, each after a line feed.
+std::string lines(int count, int width, std::string_view letter = "x") {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += '\n';
+    std::string line = std::to_string(i) + ' ';
+    while (static_cast<int>(line.size()) < width) line += letter;
+    text += line;
+  }
+  return text;
+}
+
+struct scrolled_case {
+  std::string_view name;
+  std::string bytes;
+  window_size size;
+};
+
+// Most of a long table scrolls away unseen and is passed over, and the copy
+// ends as it would have with every byte taken in: at the bound of line feeds
+// that allows it and just short of it, with the old screen still partly in
+// view, and whatever the text between the line feeds does.
+TEST(ScreenCopy, TextThatScrollsAwayLeavesTheWindowAsEveryByteWould) {
+  const window_size small{10, 4};
+  const std::string old_screen = "\x1b[H\x1b[2Jold1\nold2\nold3\nold4\x1b[1;1H\x1b[93m";
+  const std::vector<scrolled_case> cases{
+      {"short of the bound", old_screen + lines(6, 3), small},  // 2 x 4 - 2 line feeds
+      {"at the bound", old_screen + lines(7, 3), small},
+      {"past the bound", old_screen + lines(40, 3), small},
+      {"from the bottom row", "\x1b[4;1Hold" + lines(7, 3), small},
+      {"wrapping lines", old_screen + lines(12, 23), small},
+      {"a wrap due at the end", old_screen + lines(12, 9) + "x", small},
+      {"returns, tabs and backspaces", old_screen + "\n\ra\tb\bc\r\n\t\t\tz" + lines(9, 2) + "\rq\b\bw\t",
+       small},
+      {"two-byte letters", old_screen + lines(9, 6, "\xc3\xa9"), small},
+      {"a letter cut short by a line feed", old_screen + "\xc3" + lines(9, 2) + "\xc3", small},
+      {"an escape at the end", old_screen + lines(9, 2) + "\x1b[2;3Hz\x1b[3", small},
+      {"one row", "ab" + lines(3, 4), {10, 1}},
+      {"two rows", "ab" + lines(3, 4), {10, 2}},
+      {"the shipping table",
+       std::string("\x1b[H\x1b[2J\x1b[2;33HTaxi\n") + lines(5000, 70, "-") + "\nPress",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const screen_copy whole = written(c.bytes, c.size);
+    const screen_copy bytewise = written_bytewise(c.bytes, c.size);
+    EXPECT_EQ(whole.redraw(), bytewise.redraw());
+    EXPECT_EQ(whole.cursor(), bytewise.cursor());
+    EXPECT_EQ(whole.wrap_due(), bytewise.wrap_due());
+    EXPECT_EQ(whole.last_row(), bytewise.last_row());
+  }
+  // Short of the bound, the old screen's last row still shows past a line
+  // written over it; at the bound, no old cell is left.
+  EXPECT_EQ(cells(written(old_screen + lines(6, 3), small), 1, 1, 4), "2 x4");
+  EXPECT_EQ(cells(written(old_screen + lines(7, 3), small), 1, 1, 4), "3 x.");
+}
+
+// A two-byte letter ends with a continuation byte, 0x80 up to 0xBF; a byte
+// just outside them cuts the letter short. Drawn again, each stands as written.
+TEST(ScreenCopy, ARedrawShowsTwoByteLettersWithContinuationBytesAtTheEdges) {
+  const std::string name = "\x1b[5;10HName: \xc3\x80sa \xc3\xbfvind";  // Àsa ÿvind
+  const screen_copy copy = written(name);
+  EXPECT_EQ(copy.at(16, 5).glyph(), "\xc3\x80");
+  EXPECT_EQ(copy.at(20, 5).glyph(), "\xc3\xbf");
+  EXPECT_EQ(cells(copy, 16, 5, 9), "\xc3\x80sa \xc3\xbfvind");
+  EXPECT_EQ(copy.cursor(), (std::pair{25, 5}));
+  expect_redrawn_alike(copy);
+
+  const screen_copy outside = written(
+      "\xc3\x7f"
+      "a\xc3\xc0"
+      "b");
+  EXPECT_EQ(outside.at(1, 1).glyph(), "\xc3") << "0x7f is no continuation";
+  EXPECT_EQ(outside.at(2, 1).glyph(), "a") << "and shows nothing";
+  EXPECT_EQ(outside.at(3, 1).glyph(), "\xc3") << "0xc0 is none either";
+  EXPECT_EQ(outside.at(4, 1).glyph(), "\xc0");
+  EXPECT_EQ(outside.at(5, 1).glyph(), "b");
+  expect_redrawn_alike(outside);
 }
 
 // The console's own use of its copy.
