@@ -282,14 +282,16 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
                               const files_known& known, const rule_findings& broken) {
   comparison result;
   for (const replay_gap& gap : replayed.gaps) {
-    const std::string at = at_line(journal_file, gap.line);
     const std::string number = std::to_string(gap.number);
+    const auto finding = [&](std::string_view what) {
+      result.findings.push_back(at_line(journal_file, gap.line) + std::string(what));
+    };
     switch (gap.missing) {
       case replay_gap::what::receipt_not_taken:
-        result.findings.push_back(at + "void of receipt " + number + ", which no checkout took");
+        finding("void of receipt " + number + ", which no checkout took");
         continue;
       case replay_gap::what::refunded_not_taken:
-        result.findings.push_back(at + "refund of receipt " + number + ", which no checkout took");
+        finding("refund of receipt " + number + ", which no checkout took");
         continue;
       case replay_gap::what::room_not_held:
       case replay_gap::what::booking_not_held:
@@ -304,25 +306,22 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
     switch (gap.missing) {
       case replay_gap::what::room_not_held:
         if (known.guests) {
-          result.findings.push_back(at + "the checkout removes room " + number +
-                                    ", which the books do not hold");
+          finding("the checkout removes room " + number + ", which the books do not hold");
         }
         break;
       case replay_gap::what::booking_not_held:
         if (known.guests) {
-          result.findings.push_back(at + "the cancel removes room " + number +
-                                    ", which the books do not hold");
+          finding("the cancel removes room " + number + ", which the books do not hold");
         }
         break;
       case replay_gap::what::salon_not_held:
         if (known.parties) {
-          result.findings.push_back(at + "the cancel removes a salon booking the books do not hold");
+          finding("the cancel removes a salon booking the books do not hold");
         }
         break;
       case replay_gap::what::charge_not_held:
         if (known.charges) {
-          result.findings.push_back(at + "the reversal names charge " + number +
-                                    ", which the books do not hold");
+          finding("the reversal names charge " + number + ", which the books do not hold");
         }
         break;
       case replay_gap::what::receipt_not_taken:

@@ -166,12 +166,14 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
                 if (r->receipt == receipt) is_credit_note = true;
               }
             });
-        if ((!pass.opened && !pass.missing) || pass.read_failed)
+        if ((!pass.opened && !pass.missing) || pass.read_failed) {
           return refuse(unreadable(data::journal_file));
+        }
         const std::string number = std::to_string(receipt);
         if (is_credit_note) return refuse("receipt " + number + " is a credit note, which is not refunded");
-        if (!checkout)
+        if (!checkout) {
           return refuse("there is no receipt " + number + " in " + std::string(data::journal_file));
+        }
         if (voided) return refuse("receipt " + number + " is void: it took no money to refund");
         if (credit_note) {
           return refuse("receipt " + number + " is refunded already, by credit note " +

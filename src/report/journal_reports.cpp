@@ -161,37 +161,28 @@ cell count_cell(const std::optional<std::int32_t>& n) {
 std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, form how) {
   const data::journal_entry& e = r.entry;
   const cell voided = how == form::text ? cell{std::string(r.voided ? "void" : "")} : cell{r.voided};
+  // A checkout and a credit note have the same amounts, a credit note's negated.
+  const auto bill_cells = [&](const auto& c, cell credit_note_of, cell refunded_by) {
+    return std::array<cell, receipt_columns.size()>{std::int64_t{c.receipt},
+                                                    e.time,
+                                                    e.user,
+                                                    e.terminal,
+                                                    room_list(c.rooms),
+                                                    c.sub_total,
+                                                    c.discount,
+                                                    c.tax,
+                                                    c.service_tax,
+                                                    data::rules::rounding_of(bill_of(c)),
+                                                    c.total,
+                                                    voided,
+                                                    std::move(credit_note_of),
+                                                    std::move(refunded_by)};
+  };
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
-    return {std::int64_t{c->receipt},
-            e.time,
-            e.user,
-            e.terminal,
-            room_list(c->rooms),
-            c->sub_total,
-            c->discount,
-            c->tax,
-            c->service_tax,
-            data::rules::rounding_of(bill_of(*c)),
-            c->total,
-            voided,
-            {},
-            count_cell(r.refunded_by)};
+    return bill_cells(*c, {}, count_cell(r.refunded_by));
   }
   if (const auto* c = std::get_if<data::refund_entry>(&e.body)) {
-    return {std::int64_t{c->receipt},
-            e.time,
-            e.user,
-            e.terminal,
-            room_list(c->rooms),
-            c->sub_total,
-            c->discount,
-            c->tax,
-            c->service_tax,
-            data::rules::rounding_of(bill_of(*c)),
-            c->total,
-            voided,
-            std::int64_t{c->refunded},
-            {}};
+    return bill_cells(*c, std::int64_t{c->refunded}, {});
   }
   const auto& v = std::get<data::void_entry>(e.body);
   return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, {}, voided, {}, {}};
@@ -218,8 +209,9 @@ std::vector<receipt_line> receipt_lines(data::snapshot& journal, const journal_f
       if (admits(filter, e)) by_number.try_emplace(v->receipt, receipt_line{e, true, {}});
       return;
     }
-    if (const auto* r = std::get_if<data::refund_entry>(&e.body))
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
       refunded.try_emplace(r->refunded, r->receipt);
+    }
     if (admits(filter, e)) by_number.insert_or_assign(receipt_number(e.body), receipt_line{e, false, {}});
   });
   std::vector<receipt_line> lines;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +203,13 @@ std::string reason_fault(const std::string& reason) {
   return {};
 }
 
+/// What is wrong with a correction's word: "refund takes a receipt number,
+/// not 'x'", or that it is missing.
+std::string wrong_word(std::string_view command, std::string_view what, const std::string& word) {
+  if (word.empty()) return std::string(command) + " needs " + std::string(what);
+  return std::string(command) + " takes " + std::string(what) + ", not '" + word + "'";
+}
+
 /// A whole number of the command line that names a room, a receipt or a
 /// charge: digits only, from 1 on.
 std::optional<std::int32_t> number_word(const std::string& word) {
@@ -359,19 +367,32 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   backup->callback([&chosen, &backup_folder, &out, &err] {
     chosen = [&backup_folder, &out, &err] { return report::backup(backup_folder, out, err); };
   });
-  // The corrections: each leaf takes its words and a required --reason.
-  std::string reason;
+  // The corrections: each leaf takes its words and --reason, both checked
+  // here so that --help needs neither.
+  std::optional<std::string> reason;
   std::string correction_word;
   std::string hours_text;
+  bool correction_help = false;
   const auto leaf = [&](CLI::App& parent, std::string_view name, std::string_view about) {
     CLI::App* command = parent.add_subcommand(std::string(name), std::string(about));
-    command->add_option("--reason", reason, "why the correction is made")->required();
+    command->add_option("--reason", reason, "why the correction is made");
+    command->add_flag("--help", correction_help);
     return command;
   };
-  const auto with_reason = [&](const std::function<int()>& run) {
+  const auto with_reason = [&](const command_about& about, const std::function<int()>& run) {
     return [&, run] {
       chosen = [&, run] {
-        if (const std::string fault = reason_fault(reason); !fault.empty()) return usage_error(err, fault);
+        if (correction_help) {
+          std::string what(about.about);
+          what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+          out << "Usage: hotel " << about.synopsis << "\n\n"
+              << what << ".\n"
+              << "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
+          out.flush();
+          return status_done;
+        }
+        if (!reason) return usage_error(err, "--reason is required");
+        if (const std::string fault = reason_fault(*reason); !fault.empty()) return usage_error(err, fault);
         return run();
       };
     };
@@ -379,45 +400,46 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   CLI::App* cancel = app.add_subcommand("cancel", "cancel a booking");
   cancel->require_subcommand(1);
   CLI::App* cancel_room = leaf(*cancel, "room", cancel_room_about.about);
-  cancel_room->add_option("N", correction_word, "the room")->required();
-  cancel_room->callback(with_reason([&] {
+  cancel_room->add_option("N", correction_word, "the room");
+  cancel_room->callback(with_reason(cancel_room_about, [&] {
     const auto room = number_word(correction_word);
-    if (!room) return usage_error(err, "cancel room takes a room number, not '" + correction_word + "'");
-    return report::cancel_room(*room, reason, out, err);
+    if (!room) return usage_error(err, wrong_word("cancel room", "a room number", correction_word));
+    return report::cancel_room(*room, *reason, out, err);
   }));
   CLI::App* cancel_salon = leaf(*cancel, "salon", cancel_salon_about.about);
-  cancel_salon->add_option("DATE", correction_word, "the evening, as the salon was booked")->required();
-  cancel_salon->callback(
-      with_reason([&] { return report::cancel_salon(correction_word, reason, out, err); }));
+  cancel_salon->add_option("DATE", correction_word, "the evening, as the salon was booked");
+  cancel_salon->callback(with_reason(cancel_salon_about, [&] {
+    if (correction_word.empty()) return usage_error(err, "cancel salon takes the evening's date");
+    return report::cancel_salon(correction_word, *reason, out, err);
+  }));
   CLI::App* refund = leaf(app, "refund", refund_about.about);
-  refund->add_option("N", correction_word, "the receipt")->required();
-  refund->callback(with_reason([&] {
+  refund->add_option("N", correction_word, "the receipt");
+  refund->callback(with_reason(refund_about, [&] {
     const auto refunded = number_word(correction_word);
-    if (!refunded) return usage_error(err, "refund takes a receipt number, not '" + correction_word + "'");
-    return report::refund(*refunded, reason, out, err);
+    if (!refunded) return usage_error(err, wrong_word("refund", "a receipt number", correction_word));
+    return report::refund(*refunded, *reason, out, err);
   }));
   CLI::App* reverse = app.add_subcommand("reverse", "undo a charge");
   reverse->require_subcommand(1);
   CLI::App* reverse_charge = leaf(*reverse, "charge", reverse_about.about);
-  reverse_charge->add_option("N", correction_word, "the charge, counted from 1")->required();
-  reverse_charge->callback(with_reason([&] {
+  reverse_charge->add_option("N", correction_word, "the charge, counted from 1");
+  reverse_charge->callback(with_reason(reverse_about, [&] {
     const auto charge = number_word(correction_word);
-    if (!charge)
-      return usage_error(err, "reverse charge takes a charge number, not '" + correction_word + "'");
-    return report::reverse_charge(*charge, reason, out, err);
+    if (!charge) return usage_error(err, wrong_word("reverse charge", "a charge number", correction_word));
+    return report::reverse_charge(*charge, *reason, out, err);
   }));
   CLI::App* correct = app.add_subcommand("correct", "correct a total");
   correct->require_subcommand(1);
   CLI::App* correct_payroll = leaf(*correct, "payroll", correct_about.about);
-  correct_payroll->add_option("JOB", correction_word, "the job: S, C or M")->required();
-  correct_payroll->add_option("HOURS", hours_text, "the hours to add, negative to take back")->required();
-  correct_payroll->callback(with_reason([&] {
+  correct_payroll->add_option("JOB", correction_word, "the job: S, C or M");
+  correct_payroll->add_option("HOURS", hours_text, "the hours to add, negative to take back");
+  correct_payroll->callback(with_reason(correct_about, [&] {
     if (correction_word.size() != 1 || !data::rules::hourly_rate(correction_word.front())) {
-      return usage_error(err, "correct payroll takes a job S, C or M, not '" + correction_word + "'");
+      return usage_error(err, wrong_word("correct payroll", "a job S, C or M", correction_word));
     }
     const auto hours = hours_word(hours_text);
-    if (!hours) return usage_error(err, "correct payroll takes hours other than 0, not '" + hours_text + "'");
-    return report::correct_payroll(correction_word.front(), *hours, reason, out, err);
+    if (!hours) return usage_error(err, wrong_word("correct payroll", "hours other than 0", hours_text));
+    return report::correct_payroll(correction_word.front(), *hours, *reason, out, err);
   }));
 
   // Only the top level takes what it does not know, to name it as it stands.

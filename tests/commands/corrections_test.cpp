@@ -481,6 +481,30 @@ TEST(Corrections, ADamagedLineStopsTheCorrectionOfItsFile) {
   for (const auto& [name, text] : files) EXPECT_EQ(commands::read_all(dir.path() / name), text) << name;
 }
 
+TEST(Corrections, EachSaysItsUsageAndWantsItsWords) {
+  const support::scoped_temp_dir dir{"hotel-correct-"};
+  const auto help = run_in(dir.path(), {"refund", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out,
+            "Usage: hotel refund N --reason TEXT\n\nA credit note that undoes receipt N.\n"
+            "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n");
+  struct {
+    std::vector<std::string> args;
+    std::string_view said;
+  } const cases[] = {
+      {{"refund", "--reason", "x"}, "hotel: refund needs a receipt number\n"},
+      {{"cancel", "salon", "--reason", "x"}, "hotel: cancel salon takes the evening's date\n"},
+      {{"correct", "payroll", "S", "--reason", "x"}, "hotel: correct payroll needs hours other than 0\n"},
+      {{"reverse", "charge", "x", "--reason", "x"}, "hotel: reverse charge takes a charge number, not 'x'\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_in(dir.path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.said;
+    EXPECT_EQ(run.err, std::string(c.said) + "Try 'hotel --help'.\n");
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "journal.txt"));
+}
+
 TEST(Corrections, AreListedInTheUsage) {
   const support::scoped_temp_dir dir{"hotel-correct-"};
   const auto run = run_in(dir.path(), {"--help"});
