@@ -96,7 +96,8 @@ void seed_case(const work_dir& dir, const crash_case& c) {
 /// Whether `status` ends a run of the case normally.
 bool ended_normally(const crash_case& c, std::optional<int> status) {
   if (c.args.empty()) return status == 1;
-  return status == 0 || status == 1;
+  // Done, or refused: the crashed run's change was made.
+  return status.has_value() && *status >= 0 && *status <= 1;
 }
 
 /// gtest names a failing case by the operation, not its bytes.

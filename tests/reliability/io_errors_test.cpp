@@ -156,7 +156,7 @@ std::string judge(const operation& op, const work_dir& dir, const run_result& ru
                   const snapshot& clean_after) {
   std::string wrong;
   if (!op.args.empty()) {
-    if (run.status != 0 && run.status != 1) {
+    if (!run.status.has_value() || *run.status < 0 || *run.status > 1) {
       wrong += "the correction did not end with status 0 or 1 (" +
                (run.status ? std::to_string(*run.status) : std::string("killed")) + "); ";
     }
