@@ -37,6 +37,7 @@ set(hotel_portable_sources
   report/bookings.cpp
   report/check_command.cpp
   report/command_line.cpp
+  report/corrections.cpp
   report/desk.cpp
   report/journal_reports.cpp
   report/reports.cpp

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/files.h"
@@ -69,6 +70,25 @@ class charged_rooms {
   std::set<std::int32_t> met_;
 };
 
+/// Picks, over one pass in file order, the first record equal to `record`:
+/// the one a cancel removes.
+template <record R>
+class first_of {
+ public:
+  explicit first_of(R record) : record_(std::move(record)) {}
+
+  /// Call once for each record of the pass, in its order.
+  [[nodiscard]] bool operator()(const R& r) {
+    if (met_ || !same_record(r, record_)) return false;
+    met_ = true;
+    return true;
+  }
+
+ private:
+  R record_;
+  bool met_ = false;
+};
+
 /// Picks the stored lines of one job letter.
 struct job_lines {
   char job;
@@ -89,6 +109,26 @@ inline rewrite_change<payroll_record, job_lines> change_of(const payroll_entry& 
   return {accounting_file, job_lines{e.totals.job}, e.totals};
 }
 inline no_change change_of(const void_entry& /*e*/) { return {}; }
+/// A cancel removes the booking's record, the first that equals it.
+inline rewrite_change<guest_record, first_of<guest_record>> change_of(const cancel_room_entry& e) {
+  return {information_file, first_of<guest_record>(e.guest), std::nullopt};
+}
+inline rewrite_change<party_record, first_of<party_record>> change_of(const cancel_salon_entry& e) {
+  return {party_file, first_of<party_record>(e.party), std::nullopt};
+}
+/// A credit note changes no file: the rooms it names are free already.
+inline no_change change_of(const refund_entry& /*e*/) { return {}; }
+/// A reversal appends the charge's line with its amount and fee negated.
+inline append_change<charge_record> change_of(const reverse_entry& e) { return {shipping_file, e.reversal}; }
+/// A payroll correction puts its job's new totals in place of the job's line.
+inline rewrite_change<payroll_record, job_lines> change_of(const correct_payroll_entry& e) {
+  return {accounting_file, job_lines{e.totals.job}, e.totals};
+}
+/// An opening line records what its file holds already.
+template <record R, const std::string_view& File>
+no_change change_of(const opening_entry<R, File>& /*e*/) {
+  return {};
+}
 
 // ---- the pure part ---------------------------------------------------------------
 

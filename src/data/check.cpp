@@ -282,14 +282,51 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
                               const files_known& known, const rule_findings& broken) {
   comparison result;
   for (const replay_gap& gap : replayed.gaps) {
-    if (gap.missing == replay_gap::what::receipt_not_taken) {
-      result.findings.push_back(at_line(journal_file, gap.line) + "void of receipt " +
-                                std::to_string(gap.number) + ", which no checkout took");
-    } else if (start == replay_start::from_stored) {
+    const std::string number = std::to_string(gap.number);
+    const auto finding = [&](std::string_view what) {
+      result.findings.push_back(at_line(journal_file, gap.line) + std::string(what));
+    };
+    switch (gap.missing) {
+      case replay_gap::what::receipt_not_taken:
+        finding("void of receipt " + number + ", which no checkout took");
+        continue;
+      case replay_gap::what::refunded_not_taken:
+        finding("refund of receipt " + number + ", which no checkout took");
+        continue;
+      case replay_gap::what::room_not_held:
+      case replay_gap::what::booking_not_held:
+      case replay_gap::what::salon_not_held:
+      case replay_gap::what::charge_not_held:
+        break;
+    }
+    if (start == replay_start::from_stored) {
       ++result.began_late;
-    } else if (known.guests) {
-      result.findings.push_back(at_line(journal_file, gap.line) + "the checkout removes room " +
-                                std::to_string(gap.number) + ", which the books do not hold");
+      continue;
+    }
+    switch (gap.missing) {
+      case replay_gap::what::room_not_held:
+        if (known.guests) {
+          finding("the checkout removes room " + number + ", which the books do not hold");
+        }
+        break;
+      case replay_gap::what::booking_not_held:
+        if (known.guests) {
+          finding("the cancel removes room " + number + ", which the books do not hold");
+        }
+        break;
+      case replay_gap::what::salon_not_held:
+        if (known.parties) {
+          finding("the cancel removes a salon booking the books do not hold");
+        }
+        break;
+      case replay_gap::what::charge_not_held:
+        if (known.charges) {
+          finding("the reversal names charge " + number + ", which the books do not hold");
+        }
+        break;
+      case replay_gap::what::receipt_not_taken:
+      case replay_gap::what::refunded_not_taken:
+        break;
     }
   }
   std::map<std::string, std::int64_t> rooms_left;
@@ -351,10 +388,10 @@ books_check check_books(const std::function<void()>& on_long_wait) {
   };
   const files_known compared{
       .guests = known(0), .parties = known(1), .totals = known(2), .charges = known(3)};
-  // No journal line yet says what the files held when the journal was begun,
-  // so every replay starts from the records stored then: those the journal
-  // never mentions.
-  const replay_start start = replay_start::from_stored;
+  // A journal begun with its opening lines names every record from its first
+  // line on; an older one began after records were stored, and its replay
+  // starts from those it never mentions.
+  const replay_start start = journal.replayed.opened ? replay_start::from_nothing : replay_start::from_stored;
   const comparison compared_books = compare_with_books(files, journal.replayed, start, compared, rules);
   result.findings.insert(result.findings.end(), compared_books.findings.begin(),
                          compared_books.findings.end());

@@ -24,6 +24,8 @@ void append_item(std::string& line, std::int32_t v) { append_field(line, v); }
 void append_item(std::string& line, char v) { append_field(line, v); }
 void append_item(std::string& line, const std::string& v) { append_field(line, v); }
 
+void append_item(std::string& line, const reason_text& v) { line += encode_reason(v.text); }
+
 template <record R>
 void append_item(std::string& line, const R& r);
 
@@ -54,6 +56,7 @@ template <record R>
 bool storable_item(const R& r) {
   return data::is_storable(r);
 }
+bool storable_item(const reason_text& v) { return !v.text.empty() && v.text.size() <= max_reason_length; }
 bool storable_item(const std::vector<guest_record>& rooms) {
   return std::all_of(rooms.begin(), rooms.end(), [](const guest_record& g) { return data::is_storable(g); });
 }
@@ -90,6 +93,15 @@ requires(!record<T>) bool read_item(line_items& in, T& out) {
 template <record R>
 bool read_item(line_items& in, R& r);
 
+bool read_item(line_items& in, reason_text& reason) {
+  std::string_view item;
+  if (!in.next(item)) return false;
+  auto text = decode_reason(item);
+  if (!text || text->empty() || text->size() > max_reason_length) return false;
+  reason.text = std::move(*text);
+  return true;
+}
+
 bool read_item(line_items& in, std::vector<guest_record>& rooms) {
   std::int32_t count = 0;
   if (!read_item(in, count) || count < 0) return false;
@@ -118,17 +130,49 @@ bool read_item(line_items& in, R& r) {
   return read_items(in, fields(r));
 }
 
-/// Reads the body of the kind named `kind`; unknown_kind when no kind has that name.
+/// A kind's fixed word after its name, empty for a kind without one.
+template <typename E>
+constexpr std::string_view form_of() {
+  if constexpr (requires { E::form; }) {
+    return E::form;
+  } else {
+    return {};
+  }
+}
+
+/// Reads the body of the kind named `kind` whose fixed word, if it has one,
+/// is the line's next item; unknown_kind when no kind has that name, or a
+/// kind of that name has no such word (a later form).
 template <std::size_t I = 0>
-line_reading read_body(std::string_view kind, line_items& in, entry_body& body) {
+line_reading read_body(std::string_view kind, std::string_view form, line_items in, entry_body& body) {
   if constexpr (I == std::variant_size_v<entry_body>) {
     return line_reading::unknown_kind;
   } else {
     using entry_type = std::variant_alternative_t<I, entry_body>;
-    if (kind != entry_type::kind) return read_body<I + 1>(kind, in, body);
+    constexpr std::string_view own_form = form_of<entry_type>();
+    if (kind != entry_type::kind) return read_body<I + 1>(kind, form, in, body);
+    if (!own_form.empty() && form != own_form) return read_body<I + 1>(kind, form, in, body);
+    std::string_view skipped;
+    if (!own_form.empty() && !in.next(skipped)) return line_reading::damaged;
     entry_type& e = body.emplace<I>();
     return read_items(in, fields(e)) && in.at_end() ? line_reading::entry : line_reading::damaged;
   }
+}
+
+/// True when some kind this code knows is named `kind`.
+template <std::size_t... I>
+bool known_kind_of(std::string_view kind, std::index_sequence<I...> /*kinds*/) {
+  return ((kind == std::variant_alternative_t<I, entry_body>::kind) || ...);
+}
+
+bool known_kind(std::string_view kind) {
+  return known_kind_of(kind, std::make_index_sequence<std::variant_size_v<entry_body>>());
+}
+
+constexpr int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
@@ -176,6 +220,10 @@ std::string format_entry(const journal_entry& entry) {
       [&line](const auto& e) {
         line += e.kind;
         line.push_back(' ');
+        if constexpr (!form_of<std::decay_t<decltype(e)>>().empty()) {
+          line += form_of<std::decay_t<decltype(e)>>();
+          line.push_back(' ');
+        }
         append_items(line, fields(e));
       },
       entry.body);
@@ -198,7 +246,54 @@ line_reading parse_entry(std::string_view line, journal_entry& entry) {
       !in.next(kind)) {
     return line_reading::damaged;
   }
-  return read_body(kind, in, entry.body);
+  line_items rest = in;
+  std::string_view form;
+  const bool has_form = rest.next(form);
+  const line_reading read = read_body(kind, form, in, entry.body);
+  // A known kind cut off before its form's word is damage, not a later kind.
+  return read == line_reading::unknown_kind && !has_form && known_kind(kind) ? line_reading::damaged : read;
+}
+
+bool is_opening(const entry_body& body) noexcept {
+  return std::visit([](const auto& e) { return is_opening_type<std::decay_t<decltype(e)>>; }, body);
+}
+
+std::string encode_reason(std::string_view text) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  std::string item;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == ' ') {
+      item.push_back('_');
+    } else if (c == '_' || c == '%' || byte < 0x20 || byte == 0x7F || is_blank(c)) {
+      item.push_back('%');
+      item.push_back(hex[byte >> 4U]);
+      item.push_back(hex[byte & 0xFU]);
+    } else {
+      item.push_back(c);
+    }
+  }
+  return item;
+}
+
+std::optional<std::string> decode_reason(std::string_view item) {
+  std::string text;
+  for (std::size_t at = 0; at < item.size(); ++at) {
+    const char c = item[at];
+    if (c == '_') {
+      text.push_back(' ');
+    } else if (c == '%') {
+      if (at + 2 >= item.size()) return std::nullopt;
+      const int high = hex_digit(item[at + 1]);
+      const int low = hex_digit(item[at + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      text.push_back(static_cast<char>(high * 16 + low));
+      at += 2;
+    } else {
+      text.push_back(c);
+    }
+  }
+  return text;
 }
 
 std::string_view line_head::first_field() const noexcept {
@@ -310,6 +405,7 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
       if (parse_entry(line, entry) == line_reading::entry) {
         if (const auto* c = std::get_if<checkout_entry>(&entry.body)) return c->receipt;
         if (const auto* v = std::get_if<void_entry>(&entry.body)) return v->receipt;
+        if (const auto* r = std::get_if<refund_entry>(&entry.body)) return r->receipt;
       }
       text.resize(line_start);
       if (text.empty()) break;

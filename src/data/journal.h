@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/workstation.h"
@@ -44,6 +45,12 @@
 //   gets a `void` line naming it; no number is taken twice.
 // - the rooms of a checkout are written as their count followed by each
 //   guest record's fields.
+// - a kind may have a fixed word after its name (`cancel room`, `cancel
+//   salon`, `opening information.txt`) that tells its forms apart;
+// - a correction's reason is the last item, the clerk's words with each blank
+//   written '_' and each '_', '%' and control byte as '%' and two hex digits
+//   (reason_text), so that it reads back exactly as typed;
+// - a refund takes the next receipt number like a checkout: its first field.
 
 namespace data {
 
@@ -91,6 +98,86 @@ struct void_entry {
   std::int32_t receipt{};
 };
 
+/// The words a clerk gave for a correction, as typed (see the line's form above).
+struct reason_text {
+  std::string text;
+  friend bool operator==(const reason_text&, const reason_text&) = default;
+};
+
+/// The longest reason a correction takes, in bytes as typed.
+inline constexpr std::size_t max_reason_length = 200;
+
+/// The reason as one journal item; empty for an empty reason.
+[[nodiscard]] std::string encode_reason(std::string_view text);
+/// The reason an item holds; nothing for an item encode_reason never writes.
+[[nodiscard]] std::optional<std::string> decode_reason(std::string_view item);
+
+/// A room's booking cancelled before it was paid: the guest record removed.
+struct cancel_room_entry {
+  static constexpr std::string_view kind = "cancel";
+  static constexpr std::string_view form = "room";
+  guest_record guest;
+  reason_text reason;
+};
+
+/// A salon booking cancelled: the party record removed.
+struct cancel_salon_entry {
+  static constexpr std::string_view kind = "cancel";
+  static constexpr std::string_view form = "salon";
+  party_record party;
+  reason_text reason;
+};
+
+/// A credit note: it takes its own receipt number and undoes receipt
+/// `refunded`, listing its rooms as charged and every amount negated. The
+/// rooms stay free.
+struct refund_entry {
+  static constexpr std::string_view kind = "refund";
+  std::int32_t receipt{};
+  std::int32_t refunded{};
+  std::vector<guest_record> rooms;
+  double sub_total{};
+  double discount{};
+  double tax{};
+  double service_tax{};
+  double total{};
+  reason_text reason;
+};
+
+/// A branch charge undone: charge number `charge` (counted from 1 over
+/// shipping.txt) and the line appended with its amount and fee negated.
+struct reverse_entry {
+  static constexpr std::string_view kind = "reverse";
+  std::int32_t charge{};
+  charge_record reversal;
+  reason_text reason;
+};
+
+/// Hours added to a job's payroll totals, or taken back: the correction's own
+/// figures and the job's totals after it.
+struct correct_payroll_entry {
+  static constexpr std::string_view kind = "correct";
+  static constexpr std::string_view form = "payroll";
+  payroll_record entry;
+  payroll_record totals;
+  reason_text reason;
+};
+
+/// A record a data file held when the journal was begun, one line each,
+/// written before the journal's first change in the same step, so that the
+/// journal read from its first line gives every record.
+template <record R, const std::string_view& File>
+struct opening_entry {
+  static constexpr std::string_view kind = "opening";
+  static constexpr std::string_view form = File;
+  R record;
+};
+
+using opening_guest = opening_entry<guest_record, information_file>;
+using opening_party = opening_entry<party_record, party_file>;
+using opening_totals = opening_entry<payroll_record, accounting_file>;
+using opening_charge = opening_entry<charge_record, shipping_file>;
+
 // The field order of each kind, written once: a nested record stands for its
 // own fields, a vector of records for their count and then each one.
 
@@ -120,9 +207,46 @@ template <typename E>
 requires std::same_as<std::remove_const_t<E>, void_entry>
 constexpr auto fields(E& e) { return std::tie(e.receipt); }
 
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, cancel_room_entry>
+constexpr auto fields(E& e) { return std::tie(e.guest, e.reason); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, cancel_salon_entry>
+constexpr auto fields(E& e) { return std::tie(e.party, e.reason); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, refund_entry>
+constexpr auto fields(E& e) {
+  return std::tie(e.receipt, e.refunded, e.rooms, e.sub_total, e.discount, e.tax, e.service_tax, e.total,
+                  e.reason);
+}
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, reverse_entry>
+constexpr auto fields(E& e) { return std::tie(e.charge, e.reversal, e.reason); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, correct_payroll_entry>
+constexpr auto fields(E& e) { return std::tie(e.entry, e.totals, e.reason); }
+
+template <typename T>
+inline constexpr bool is_opening_type = false;
+template <record R, const std::string_view& File>
+inline constexpr bool is_opening_type<opening_entry<R, File>> = true;
+
+template <typename E>
+requires is_opening_type<std::remove_const_t<E>>
+constexpr auto fields(E& e) { return std::tie(e.record); }
+
 /// What one line records, one of the kinds above.
 using entry_body =
-    std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry>;
+    std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
+                 cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
+                 opening_guest, opening_party, opening_totals, opening_charge>;
+
+/// True for an opening line's body.
+[[nodiscard]] bool is_opening(const entry_body& body) noexcept;
 
 /// One line of journal.txt.
 struct journal_entry {
@@ -280,7 +404,7 @@ journal_pass read_journal(std::string_view name, F&& on_entry) {
 }
 
 /// The highest receipt number the journal `name` has taken (the number of its
-/// last whole checkout or void line), 0 when it has taken none or does not
+/// last whole checkout, void or refund line), 0 when it has taken none or does not
 /// exist; nothing when it could not be read. It reads the journal backwards
 /// from its end and stops at the first such line, so a checkout costs the
 /// lines since the last one, not the whole journal. Damaged lines do not

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "data/file_procedures.h"
 #include "data/file_system.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
@@ -31,10 +33,17 @@ class journal_appends {
     return file == nullptr ? -1 : file->size();
   }
 
-  /// Appends `line` at the journal's end and syncs it, first ending a last
-  /// line that a hand edit left without its break. False, with the journal
-  /// cut back to what it held, when that failed.
-  [[nodiscard]] bool append(std::string_view line) {
+  /// Lines written before an append's own, in the same step: they add to
+  /// `text` and call `flush()` (false when the write failed) whenever it has
+  /// grown long, so that no more than a block of them is held. False when
+  /// they could not all be had or written.
+  using lines_before = std::function<bool(std::string& text, const std::function<bool()>& flush)>;
+
+  /// Appends `line` at the journal's end, after the lines `before_line`
+  /// gives, and syncs it, first ending a last line that a hand edit left
+  /// without its break. False, with the journal cut back to what it held,
+  /// when that failed.
+  [[nodiscard]] bool append(std::string_view line, const lines_before& before_line = {}) {
     fs::in_place_file* const file = open();
     if (file == nullptr) return false;
     const std::int64_t before = file->size();
@@ -43,8 +52,19 @@ class journal_appends {
     if (before > 0 && file->read_at(before - 1, &last, 1) != 1) return false;
     text_.clear();
     if (last != '\n') text_ += '\n';
-    text_ += line;
-    if (file->write_at(before, text_) && file->sync() && folder_synced()) return true;
+    std::int64_t at = before;
+    const auto flush = [&] {
+      if (!file->write_at(at, text_)) return false;
+      at += static_cast<std::int64_t>(text_.size());
+      text_.clear();
+      return true;
+    };
+    bool written = !before_line || before_line(text_, flush);
+    if (written) {
+      text_ += line;
+      written = flush() && file->sync() && folder_synced();
+    }
+    if (written) return true;
     static_cast<void>(cut_to(before));
     return false;
   }
@@ -115,6 +135,13 @@ enum class journalled { not_whole, whole, voided };
 journalled read_tail(std::string_view tail, journal_entry& entry) {
   if (tail.starts_with('\n')) tail.remove_prefix(1);
   if (tail.empty() || tail.back() != '\n') return journalled::not_whole;
+  // The opening lines of a journal's first change come before its own line.
+  // The change's own line must follow them whole.
+  for (std::size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
+    if (parse_entry(tail.substr(0, end), entry) != line_reading::entry || !is_opening(entry.body)) break;
+    tail.remove_prefix(end + 1);
+  }
+  if (tail.empty()) return journalled::not_whole;
   tail.remove_suffix(1);
   const std::size_t second = tail.find('\n');
   if (parse_entry(tail.substr(0, second), entry) != line_reading::entry) return journalled::not_whole;
@@ -139,6 +166,44 @@ bool finish_or_void(const entry_body& body, const intent& i) {
   if (cut_part_back(body, i.data_size) && apply_entry(body, {in, out})) return true;
   const auto* checkout = std::get_if<checkout_entry>(&body);
   return checkout != nullptr && journal().append(format_entry(entry_here(void_entry{checkout->receipt})));
+}
+
+/// The size past which opening lines are written out as they are made.
+constexpr std::size_t opening_block = std::size_t{1} << 16;
+
+/// Adds the opening line of each record of the data file `name` to `text`,
+/// flushing it as it grows; false when the file is there but could not be
+/// read through, or a write failed. Damaged lines hold no record and have none.
+template <typename Opening>
+bool add_openings(std::string_view name, std::string& text, const std::function<bool()>& flush) {
+  std::ifstream in;
+  bool written = true;
+  const auto pass = read_pass<decltype(Opening::record)>(in, name, [&](const auto& r) {
+    text += format_entry(entry_here(Opening{r}));
+    if (text.size() >= opening_block) written = flush();
+    return written;
+  });
+  if (!written) return false;
+  switch (pass.outcome) {
+    case pass_outcome::read_through:
+    case pass_outcome::stopped:
+    case pass_outcome::missing:
+    case pass_outcome::damaged_line:
+      return true;
+    case pass_outcome::read_error:
+    case pass_outcome::cannot_open:
+      return false;
+  }
+  return false;
+}
+
+/// The opening lines of a journal begun now: one per record the four data
+/// files hold. False when a file could not be read.
+bool opening_lines(std::string& text, const std::function<bool()>& flush) {
+  return add_openings<opening_guest>(information_file, text, flush) &&
+         add_openings<opening_party>(party_file, text, flush) &&
+         add_openings<opening_totals>(accounting_file, text, flush) &&
+         add_openings<opening_charge>(shipping_file, text, flush);
 }
 
 }  // namespace
@@ -187,7 +252,10 @@ bool commit(const entry_body& body, const file_streams& streams) {
   const intent i{journal_size, file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(file), 0)};
   intent_file& pending = pending_intent();
   if (!pending.write_under_way(i)) return false;
-  if (!journal().append(format_entry(entry_here(body)))) {
+  // A journal's first change is written after what the files held then, in
+  // the same append, so that the journal from its first line gives them all.
+  const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
+  if (!journal().append(format_entry(entry_here(body)), openings)) {
     static_cast<void>(pending.mark_done());
     return false;
   }

@@ -28,10 +28,18 @@ struct replay_gap {
     room_not_held,
     /// A void names a receipt that no checkout took.
     receipt_not_taken,
+    /// A refund names a receipt that no checkout took, or one voided.
+    refunded_not_taken,
+    /// A cancel removes a room's booking the books do not hold.
+    booking_not_held,
+    /// A cancel removes a salon booking the books do not hold.
+    salon_not_held,
+    /// A reversal names a charge the books do not hold.
+    charge_not_held,
   };
   what missing = what::room_not_held;
   std::int64_t line = 0;    ///< the journal line
-  std::int32_t number = 0;  ///< the room or the receipt
+  std::int32_t number = 0;  ///< the room, the receipt or the charge; 0 for the salon
   friend bool operator==(const replay_gap&, const replay_gap&) = default;
 };
 
@@ -43,28 +51,28 @@ struct books {
   std::vector<journalled<charge_record>> charges;  ///< shipping.txt
   /// The rooms each checkout removed, by receipt, for a void to put back.
   std::map<std::int32_t, std::vector<journalled<guest_record>>> checked_out;
-  /// The line of the last checkout that removed each room it removed.
+  /// The line of the last checkout or cancel that removed each room it removed.
   std::map<std::int32_t, std::int64_t> left;
   /// What the journal named that the books did not hold, in journal order.
   std::vector<replay_gap> gaps;
+  /// The journal's first line is an opening line: it names every record the
+  /// files held when it began.
+  bool opened = false;
+  /// An entry was replayed.
+  bool started = false;
 };
 
-/// A booking adds its guest record.
-void replay(books& b, const booking_entry& e, std::int64_t line);
-/// A salon booking adds its party record.
-void replay(books& b, const salon_entry& e, std::int64_t line);
-/// A checkout removes every record of each of its rooms, as the bill removes
-/// a room paid for; a room with none is a gap.
-void replay(books& b, const checkout_entry& e, std::int64_t line);
-/// A void puts back the rooms its receipt's checkout removed: the change was
-/// never made. A receipt no checkout took is a gap.
-void replay(books& b, const void_entry& e, std::int64_t line);
-/// A payroll entry sets its job's totals: the job's one record, at the end.
-void replay(books& b, const payroll_entry& e, std::int64_t line);
-/// A charge adds its charge record.
-void replay(books& b, const charge_entry& e, std::int64_t line);
-
-/// Replays the entry of whichever kind it is.
+/// Replays one journal entry on the books, as its change left the files:
+/// each kind by its change (apply.h), but for these, whose books keep more
+/// than the files do:
+/// - a checkout removes every record of each of its rooms, as the bill
+///   removes a room paid for; a room with none is a gap;
+/// - a void puts back the rooms its receipt's checkout removed: the change
+///   was never made. A receipt no checkout took is a gap;
+/// - an opening line puts in its record, which the file held already.
+/// A cancel that finds no record to remove, a refund of a receipt no
+/// checkout took and a reversal of a charge the books never held are gaps.
+/// `line` is the entry's 1-based line.
 void replay(books& b, const journal_entry& e, std::int64_t line);
 
 }  // namespace data

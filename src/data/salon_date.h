@@ -80,9 +80,10 @@ class fixed_today {
   std::optional<calendar_date> before_;
 };
 
-/// The party.txt records and the journal's salon lines are both only ever
-/// appended, so the journal's lines are the file's last records, in order; a
-/// file begun before the journal has older records without a line. The index
+/// The party.txt records and the journal's salon lines are appended, and a
+/// cancel takes one away from both (salon_lines.h), so the journal's lines
+/// left are the file's last records, in order; a file begun before the
+/// journal has older records without a line. The index
 /// among `lines` salon lines of the line of the record at `index` of
 /// `records`; nothing when it has none. The caller still checks that the line
 /// holds the record as stored.

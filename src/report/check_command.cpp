@@ -18,8 +18,9 @@ std::string check_details() {
          "  every line of journal.txt that does not read (a last line cut short by a\n"
          "  crash is a note);\n"
          "  every record where the data files and journal.txt, replayed from its\n"
-         "  first line, disagree. A journal begun after records were stored is\n"
-         "  compared only where it names a record, and a note says so.\n"
+         "  first line, disagree. A journal that opens with a line for each\n"
+         "  record stored names them all; an older one begun after records were\n"
+         "  stored is compared only where it names a record, and a note says so.\n"
          "Exit status 0 when nothing was found, 1 otherwise.\n";
 }
 

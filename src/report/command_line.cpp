@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,8 +13,12 @@
 #include <vector>
 
 #include "data/exit_status.h"
+#include "data/journal.h"
+#include "data/record_io.h"
+#include "data/rules.h"
 #include "report/backup.h"
 #include "report/check_command.h"
+#include "report/corrections.h"
 #include "report/desk.h"
 #include "report/journal_reports.h"
 #include "report/reports.h"
@@ -27,7 +33,8 @@ constexpr std::string_view usage_head =
     "The front-office console program of a small hotel: room and salon bookings,\n"
     "bills, staff payroll and the charges of the taxi and shipping branches, at a\n"
     "text terminal of at least 80 columns and 25 rows. Without a command it starts\n"
-    "the menu; the commands only read the files (backup copies them).\n"
+    "the menu; the commands only read the files (backup copies them), but for\n"
+    "the corrections, each one change written to the books with its reason.\n"
     "\n"
     "It keeps its data files in the current folder: start it in the folder that\n"
     "holds, or is to hold, the hotel's files.\n"
@@ -93,6 +100,15 @@ constexpr command_about receipt_about{"receipt N | last", "receipt N, or the new
 constexpr command_about bill_about{"bill ROOM...", "what the rooms would owe now, not paid"};
 constexpr command_about find_about{"find TEXT", "the booked rooms whose guest matches TEXT"};
 constexpr command_about backup_about{"backup DIR", "copy every data file into a new folder in DIR"};
+constexpr command_about cancel_room_about{"cancel room N --reason TEXT",
+                                          "remove room N's booking, never paid"};
+constexpr command_about cancel_salon_about{"cancel salon DATE --reason TEXT",
+                                           "remove the salon booking of DATE"};
+constexpr command_about refund_about{"refund N --reason TEXT", "a credit note that undoes receipt N"};
+constexpr command_about reverse_about{"reverse charge N --reason TEXT",
+                                      "undo branch charge N (as report income counts)"};
+constexpr command_about correct_about{"correct payroll JOB HOURS --reason TEXT",
+                                      "add HOURS to job JOB's totals (negative: take back)"};
 
 constexpr std::size_t about_column = 24;
 
@@ -135,6 +151,11 @@ std::string usage() {
   for (const command_about& c : {bill_about, find_about, receipt_about, backup_about}) {
     usage_line(text, c.synopsis, c.about);
   }
+  text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+  for (const command_about& c :
+       {cancel_room_about, cancel_salon_about, refund_about, reverse_about, correct_about}) {
+    usage_line(text, c.synopsis, c.about);
+  }
   text += usage_tail;
   return text;
 }
@@ -169,6 +190,44 @@ int receipt_command(const std::string& word, std::ostream& out, std::ostream& er
     return usage_error(err, "there is no receipt " + word + ": receipts are numbered 1, 2, 3 and on");
   }
   return report::print_receipt(number, out, err);
+}
+
+/// A correction's reason: some words, at most data::max_reason_length bytes;
+/// empty when it will do, else what is wrong with it.
+std::string reason_fault(const std::string& reason) {
+  if (std::all_of(reason.begin(), reason.end(), [](char c) { return c == ' ' || c == '\t'; })) {
+    return "--reason needs the words that say why";
+  }
+  if (reason.size() > data::max_reason_length) {
+    return "--reason is longer than " + std::to_string(data::max_reason_length) + " bytes";
+  }
+  return {};
+}
+
+/// What is wrong with a correction's word: "refund takes a receipt number,
+/// not 'x'", or that it is missing.
+std::string wrong_word(std::string_view command, std::string_view what, const std::string& word) {
+  if (word.empty()) return std::string(command) + " needs " + std::string(what);
+  return std::string(command) + " takes " + std::string(what) + ", not '" + word + "'";
+}
+
+/// A whole number of the command line that names a room, a receipt or a
+/// charge: digits only, from 1 on.
+std::optional<std::int32_t> number_word(const std::string& word) {
+  const bool digits =
+      !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  std::int32_t number = 0;
+  if (!digits) return std::nullopt;
+  const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (failed != std::errc() || end != word.data() + word.size() || number == 0) return std::nullopt;
+  return number;
+}
+
+/// HOURS of `correct payroll`: a finite number other than 0, negative to take hours back.
+std::optional<double> hours_word(const std::string& word) {
+  double hours = 0;
+  if (!data::parse_field(word, hours) || !std::isfinite(hours) || hours == 0) return std::nullopt;
+  return hours;
 }
 
 /// `hotel bill ROOM...`: a room given twice is a bad command line, as the
@@ -309,6 +368,81 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   backup->callback([&chosen, &backup_folder, &out, &err] {
     chosen = [&backup_folder, &out, &err] { return report::backup(backup_folder, out, err); };
   });
+  // The corrections: each leaf takes its words and --reason, both checked
+  // here so that --help needs neither.
+  std::optional<std::string> reason;
+  std::string correction_word;
+  std::string hours_text;
+  bool correction_help = false;
+  const auto leaf = [&](CLI::App& parent, std::string_view name, std::string_view about) {
+    CLI::App* command = parent.add_subcommand(std::string(name), std::string(about));
+    command->add_option("--reason", reason, "why the correction is made");
+    command->add_flag("--help", correction_help);
+    return command;
+  };
+  const auto with_reason = [&](const command_about& about, const std::function<int()>& run) {
+    return [&, run] {
+      chosen = [&, run] {
+        if (correction_help) {
+          std::string what(about.about);
+          what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+          out << "Usage: hotel " << about.synopsis << "\n\n"
+              << what << ".\n"
+              << "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
+          out.flush();
+          return status_done;
+        }
+        if (!reason) return usage_error(err, "--reason is required");
+        if (const std::string fault = reason_fault(*reason); !fault.empty()) return usage_error(err, fault);
+        return run();
+      };
+    };
+  };
+  CLI::App* cancel = app.add_subcommand("cancel", "cancel a booking");
+  cancel->require_subcommand(1);
+  CLI::App* cancel_room = leaf(*cancel, "room", cancel_room_about.about);
+  cancel_room->add_option("N", correction_word, "the room");
+  cancel_room->callback(with_reason(cancel_room_about, [&] {
+    const auto room = number_word(correction_word);
+    if (!room) return usage_error(err, wrong_word("cancel room", "a room number", correction_word));
+    return report::cancel_room(*room, *reason, out, err);
+  }));
+  CLI::App* cancel_salon = leaf(*cancel, "salon", cancel_salon_about.about);
+  cancel_salon->add_option("DATE", correction_word, "the evening, as the salon was booked");
+  cancel_salon->callback(with_reason(cancel_salon_about, [&] {
+    if (correction_word.empty()) return usage_error(err, "cancel salon takes the evening's date");
+    return report::cancel_salon(correction_word, *reason, out, err);
+  }));
+  CLI::App* refund = leaf(app, "refund", refund_about.about);
+  refund->add_option("N", correction_word, "the receipt");
+  refund->callback(with_reason(refund_about, [&] {
+    const auto refunded = number_word(correction_word);
+    if (!refunded) return usage_error(err, wrong_word("refund", "a receipt number", correction_word));
+    return report::refund(*refunded, *reason, out, err);
+  }));
+  CLI::App* reverse = app.add_subcommand("reverse", "undo a charge");
+  reverse->require_subcommand(1);
+  CLI::App* reverse_charge = leaf(*reverse, "charge", reverse_about.about);
+  reverse_charge->add_option("N", correction_word, "the charge, counted from 1");
+  reverse_charge->callback(with_reason(reverse_about, [&] {
+    const auto charge = number_word(correction_word);
+    if (!charge) return usage_error(err, wrong_word("reverse charge", "a charge number", correction_word));
+    return report::reverse_charge(*charge, *reason, out, err);
+  }));
+  CLI::App* correct = app.add_subcommand("correct", "correct a total");
+  correct->require_subcommand(1);
+  CLI::App* correct_payroll = leaf(*correct, "payroll", correct_about.about);
+  correct_payroll->add_option("JOB", correction_word, "the job: S, C or M");
+  correct_payroll->add_option("HOURS", hours_text, "the hours to add, negative to take back");
+  correct_payroll->callback(with_reason(correct_about, [&] {
+    if (correction_word.size() != 1 || !data::rules::hourly_rate(correction_word.front())) {
+      return usage_error(err, wrong_word("correct payroll", "a job S, C or M", correction_word));
+    }
+    const auto hours = hours_word(hours_text);
+    if (!hours) return usage_error(err, wrong_word("correct payroll", "hours other than 0", hours_text));
+    return report::correct_payroll(correction_word.front(), *hours, *reason, out, err);
+  }));
+
   // Only the top level takes what it does not know, to name it as it stands.
   app.allow_extras();
 

@@ -50,7 +50,8 @@ bool admits(const journal_filter& filter, const data::journal_entry& e) { return
 
 /// The kinds whose first field is a receipt number: a checkout takes it, the
 /// others name a number taken earlier and change how that receipt reads.
-constexpr std::array<std::string_view, 2> receipt_kinds{data::checkout_entry::kind, data::void_entry::kind};
+constexpr std::array<std::string_view, 3> receipt_kinds{data::checkout_entry::kind, data::void_entry::kind,
+                                                        data::refund_entry::kind};
 
 bool names_a_receipt(const data::line_head& head) {
   return std::find(receipt_kinds.begin(), receipt_kinds.end(), head.kind) != receipt_kinds.end();
@@ -63,10 +64,14 @@ std::optional<std::int32_t> receipt_of(const data::line_head& head) {
   return number;
 }
 
-/// True when the line may be about `room` (see about_room): a booking or a
-/// checkout with a field that reads as the room's number.
+/// The kinds whose lines may name a room: see about_room.
+constexpr std::array<std::string_view, 4> room_kinds{data::booking_entry::kind, data::checkout_entry::kind,
+                                                     data::cancel_room_entry::kind, data::refund_entry::kind};
+
+/// True when the line may be about `room` (see about_room): a line of one of
+/// room_kinds with a field that reads as the room's number.
 bool may_name_room(const data::line_head& head, std::int32_t room) {
-  if (head.kind != data::booking_entry::kind && head.kind != data::checkout_entry::kind) return false;
+  if (std::find(room_kinds.begin(), room_kinds.end(), head.kind) == room_kinds.end()) return false;
   // Any text that reads as the number holds its digits: most lines are
   // passed over by that search alone.
   const std::string digits = std::to_string(room < 0 ? -std::int64_t{room} : std::int64_t{room});
@@ -106,7 +111,7 @@ bool journal_of(command_files& files, read_problems& problems, std::ostream& err
 
 // --- the receipts ---------------------------------------------------------
 
-constexpr std::array<column, 12> receipt_columns{{
+constexpr std::array<column, 14> receipt_columns{{
     {"receipt", "No.", kind::count, 5},
     {"time", "Time", kind::word, 25},
     {"user", "User", kind::word, 10},
@@ -119,6 +124,8 @@ constexpr std::array<column, 12> receipt_columns{{
     {"rounding", "rounding", kind::amount, 0, true},
     {"total", "Total", kind::amount, 12},
     {"void", "Void", kind::word, 4},
+    {"credit_note_of", "credit note of receipt", kind::count, 0, true, true},
+    {"refunded_by", "refunded by credit note", kind::count, 0, true, true},
 }};
 
 /// A checkout's amounts as the journal keeps them.
@@ -126,16 +133,29 @@ data::rules::bill_amounts bill_of(const data::checkout_entry& c) {
   return {c.sub_total, c.discount, c.tax, c.service_tax, c.total};
 }
 
-/// A receipt number as the journal took it: a checkout's, or a void one's.
+/// A credit note's amounts as the journal keeps them (each negated).
+data::rules::bill_amounts bill_of(const data::refund_entry& r) {
+  return {r.sub_total, r.discount, r.tax, r.service_tax, r.total};
+}
+
+/// A receipt number as the journal took it: a checkout's, a credit note's,
+/// or a void one's.
 struct receipt_line {
   data::journal_entry entry;
   bool voided = false;
+  std::optional<std::int32_t> refunded_by;  ///< the credit note that undoes a checkout
 };
 
-/// The receipt number of a checkout or a void entry.
+/// The receipt number of a checkout, a refund or a void entry.
 std::int32_t receipt_number(const data::entry_body& body) {
   if (const auto* c = std::get_if<data::checkout_entry>(&body)) return c->receipt;
+  if (const auto* r = std::get_if<data::refund_entry>(&body)) return r->receipt;
   return std::get<data::void_entry>(body).receipt;
+}
+
+cell count_cell(const std::optional<std::int32_t>& n) {
+  if (n) return std::int64_t{*n};
+  return {};
 }
 
 /// A receipt's row; the text form shows a void one as "void", the others
@@ -143,22 +163,36 @@ std::int32_t receipt_number(const data::entry_body& body) {
 std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, form how) {
   const data::journal_entry& e = r.entry;
   const cell voided = how == form::text ? cell{std::string(r.voided ? "void" : "")} : cell{r.voided};
+  // A checkout and a credit note have the same amounts, a credit note's negated.
+  const auto bill_cells = [&](const auto& c, cell credit_note_of, cell refunded_by) {
+    return std::array<cell, receipt_columns.size()>{std::int64_t{c.receipt},
+                                                    e.time,
+                                                    e.user,
+                                                    e.terminal,
+                                                    room_list(c.rooms),
+                                                    c.sub_total,
+                                                    c.discount,
+                                                    c.tax,
+                                                    c.service_tax,
+                                                    data::rules::rounding_of(bill_of(c)),
+                                                    c.total,
+                                                    voided,
+                                                    std::move(credit_note_of),
+                                                    std::move(refunded_by)};
+  };
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
-    return {std::int64_t{c->receipt},
-            e.time,
-            e.user,
-            e.terminal,
-            room_list(c->rooms),
-            c->sub_total,
-            c->discount,
-            c->tax,
-            c->service_tax,
-            data::rules::rounding_of(bill_of(*c)),
-            c->total,
-            voided};
+    return bill_cells(*c, {}, count_cell(r.refunded_by));
+  }
+  if (const auto* c = std::get_if<data::refund_entry>(&e.body)) {
+    return bill_cells(*c, std::int64_t{c->refunded}, {});
   }
   const auto& v = std::get<data::void_entry>(e.body);
-  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, {}, voided};
+  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, {}, voided, {}, {}};
+}
+
+/// Whether a line of receipt_kinds takes its receipt number: a checkout or a credit note.
+bool takes_a_number(std::string_view kind) {
+  return kind == data::checkout_entry::kind || kind == data::refund_entry::kind;
 }
 
 /// Every receipt number the journal took on the filter's dates, in number
@@ -170,19 +204,26 @@ std::vector<receipt_line> receipt_lines(data::snapshot& journal, const journal_f
                                         data::journal_pass& pass) {
   std::map<std::int32_t, receipt_line> by_number;
   std::set<std::int32_t> voided;
+  std::map<std::int32_t, std::int32_t> refunded;
   pass = read_entries(journal, names_a_receipt, [&](const data::journal_entry& e) {
     if (const auto* v = std::get_if<data::void_entry>(&e.body)) {
       voided.insert(v->receipt);
-      if (admits(filter, e)) by_number.try_emplace(v->receipt, receipt_line{e, true});
-    } else if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
-               c != nullptr && admits(filter, e)) {
-      by_number.insert_or_assign(c->receipt, receipt_line{e, false});
+      if (admits(filter, e)) by_number.try_emplace(v->receipt, receipt_line{e, true, {}});
+      return;
     }
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
+      refunded.try_emplace(r->refunded, r->receipt);
+    }
+    if (admits(filter, e)) by_number.insert_or_assign(receipt_number(e.body), receipt_line{e, false, {}});
   });
   std::vector<receipt_line> lines;
   lines.reserve(by_number.size());
   for (auto& [number, line] : by_number) {
     line.voided = voided.contains(number);
+    if (const auto found = refunded.find(number);
+        found != refunded.end() && std::holds_alternative<data::checkout_entry>(line.entry.body)) {
+      line.refunded_by = found->second;
+    }
     lines.push_back(std::move(line));
   }
   return lines;
@@ -193,6 +234,7 @@ std::vector<receipt_line> receipt_lines(data::snapshot& journal, const journal_f
 /// on those dates come in rising number order, as this program writes them.
 struct receipt_index {
   std::set<std::int32_t> voided;                          // over the whole journal
+  std::map<std::int32_t, std::int32_t> refunded;          // receipt -> credit note, over the whole journal
   std::map<std::int32_t, data::journal_entry> void_rows;  // the first on the dates, of each number
   bool in_order = true;
 };
@@ -206,7 +248,7 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
   receipt_index index;
   std::optional<std::int32_t> last_checkout;
   const auto first_pass = [&](const data::line_head& head) {
-    if (head.kind == data::void_entry::kind) return true;
+    if (head.kind == data::void_entry::kind || head.kind == data::refund_entry::kind) return true;
     if (head.kind != data::checkout_entry::kind || !admits(filter, head.date())) return false;
     // A line that does not read is no checkout; one that does reads this number.
     if (const auto number = receipt_of(head)) {
@@ -216,6 +258,15 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
     return false;
   };
   data::journal_pass pass = read_entries(journal, first_pass, [&](const data::journal_entry& e) {
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
+      index.refunded.try_emplace(r->refunded, r->receipt);
+      // A credit note takes its number in journal order, among the checkouts.
+      if (admits(filter, e)) {
+        if (last_checkout && r->receipt <= *last_checkout) index.in_order = false;
+        last_checkout = r->receipt;
+      }
+      return;
+    }
     const std::int32_t number = std::get<data::void_entry>(e.body).receipt;
     index.voided.insert(number);
     if (admits(filter, e)) index.void_rows.try_emplace(number, e);
@@ -229,18 +280,23 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
   const auto void_rows_before = [&](std::optional<std::int32_t> number) {
     auto row = index.void_rows.begin();
     for (; row != index.void_rows.end() && (!number || row->first < *number); ++row) {
-      on_receipt(receipt_line{std::move(row->second), true});
+      on_receipt(receipt_line{std::move(row->second), true, {}});
     }
     index.void_rows.erase(index.void_rows.begin(), row);
   };
   const auto second_pass = [&](const data::line_head& head) {
-    return head.kind == data::checkout_entry::kind && admits(filter, head.date());
+    return takes_a_number(head.kind) && admits(filter, head.date());
   };
   pass = read_entries(journal, second_pass, [&](const data::journal_entry& e) {
-    const std::int32_t number = std::get<data::checkout_entry>(e.body).receipt;
+    const std::int32_t number = receipt_number(e.body);
     void_rows_before(number);
     index.void_rows.erase(number);
-    on_receipt(receipt_line{e, index.voided.contains(number)});
+    std::optional<std::int32_t> refunded_by;
+    if (const auto found = index.refunded.find(number);
+        found != index.refunded.end() && std::holds_alternative<data::checkout_entry>(e.body)) {
+      refunded_by = found->second;
+    }
+    on_receipt(receipt_line{e, index.voided.contains(number), refunded_by});
   });
   void_rows_before(std::nullopt);
   return pass;
@@ -267,6 +323,17 @@ struct entry_summary {
   cell amount;
   std::string details;
 };
+
+/// A correction's reason as the journal table shows it after its details.
+std::string because(const data::reason_text& reason) { return ": " + reason.text; }
+
+/// An opening line shows its file and its record as the file holds it.
+template <data::record R, const std::string_view& File>
+entry_summary opening_summary(const data::opening_entry<R, File>& o) {
+  std::string line = data::format_record(o.record);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return {{}, {}, {}, std::string(File) + ": " + line};
+}
 
 entry_summary summary_of(const data::entry_body& body) {
   struct visitor {
@@ -303,6 +370,36 @@ entry_summary summary_of(const data::entry_body& body) {
     entry_summary operator()(const data::void_entry& v) const {
       return {std::int64_t{v.receipt}, {}, {}, {}};
     }
+    entry_summary operator()(const data::cancel_room_entry& c) const {
+      const data::guest_record& g = c.guest;
+      return {
+          {}, std::to_string(g.room), {}, "room " + g.first_name + ' ' + g.family_name + because(c.reason)};
+    }
+    entry_summary operator()(const data::cancel_salon_entry& c) const {
+      return {{}, {}, {}, "salon " + c.party.date + because(c.reason)};
+    }
+    entry_summary operator()(const data::refund_entry& r) const {
+      return {std::int64_t{r.receipt}, room_list(r.rooms), r.total,
+              "credit note of receipt " + std::to_string(r.refunded) + because(r.reason)};
+    }
+    entry_summary operator()(const data::reverse_entry& r) const {
+      return {{},
+              {},
+              r.reversal.amount,
+              "charge " + std::to_string(r.charge) + ' ' + r.reversal.branch + " fee " +
+                  money_text(r.reversal.fee) + because(r.reason)};
+    }
+    entry_summary operator()(const data::correct_payroll_entry& c) const {
+      return {{},
+              {},
+              c.entry.pay_roll,
+              "payroll " + letter(c.entry.job) + ' ' + quantity_text(c.entry.hours) + " h deduction " +
+                  money_text(c.entry.deduction) + because(c.reason)};
+    }
+    entry_summary operator()(const data::opening_guest& o) const { return opening_summary(o); }
+    entry_summary operator()(const data::opening_party& o) const { return opening_summary(o); }
+    entry_summary operator()(const data::opening_totals& o) const { return opening_summary(o); }
+    entry_summary operator()(const data::opening_charge& o) const { return opening_summary(o); }
   };
   return std::visit(visitor{}, body);
 }
@@ -312,11 +409,14 @@ std::string_view kind_of(const data::entry_body& body) {
 }
 
 bool about_room(const data::entry_body& body, std::int32_t room) {
-  if (const auto* b = std::get_if<data::booking_entry>(&body)) return b->guest.room == room;
-  if (const auto* c = std::get_if<data::checkout_entry>(&body)) {
-    return std::any_of(c->rooms.begin(), c->rooms.end(),
+  const auto holds_room = [room](const std::vector<data::guest_record>& rooms) {
+    return std::any_of(rooms.begin(), rooms.end(),
                        [room](const data::guest_record& g) { return g.room == room; });
-  }
+  };
+  if (const auto* b = std::get_if<data::booking_entry>(&body)) return b->guest.room == room;
+  if (const auto* c = std::get_if<data::cancel_room_entry>(&body)) return c->guest.room == room;
+  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return holds_room(c->rooms);
+  if (const auto* r = std::get_if<data::refund_entry>(&body)) return holds_room(r->rooms);
   return false;
 }
 
@@ -377,7 +477,17 @@ constexpr std::array<column, 2> day_takings_columns{{
     {"amount", "Amount", kind::amount, 12},
 }};
 
+constexpr std::array<column, 6> day_correction_columns{{
+    {"time", "Time", kind::word, 25},
+    {"kind", "Kind", kind::word, 8},
+    {"what", "What", kind::word, 24},
+    {"amount", "Amount", kind::amount, 12},
+    {"user", "by", kind::word, 0, true},
+    {"reason", "reason", kind::word, 0, true},
+}};
+
 constexpr std::string_view rooms_source = "rooms";
+constexpr std::string_view refunds_source = "refunds";
 constexpr std::string_view salon_source = "salon";
 constexpr std::string_view total_source = "total";
 
@@ -415,10 +525,46 @@ class held_entries {
 
 /// What the day report gathers of one date in its one pass over the journal.
 struct day_lines {
-  held_entries bookings, salon, charges, receipts;
+  held_entries bookings, salon, charges, receipts, corrections;
   std::vector<std::pair<char, job_sums>> payroll;
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
+
+/// The kinds that correct an earlier change.
+bool is_correction(const data::entry_body& body) {
+  return std::holds_alternative<data::cancel_room_entry>(body) ||
+         std::holds_alternative<data::cancel_salon_entry>(body) ||
+         std::holds_alternative<data::refund_entry>(body) ||
+         std::holds_alternative<data::reverse_entry>(body) ||
+         std::holds_alternative<data::correct_payroll_entry>(body);
+}
+
+/// A correction's row of the day report: what it corrects, its amount and its reason.
+struct correction_row {
+  std::string what;
+  cell amount;
+  std::string reason;
+};
+
+correction_row correction_of(const data::entry_body& body) {
+  if (const auto* c = std::get_if<data::cancel_room_entry>(&body)) {
+    return {"room " + std::to_string(c->guest.room), {}, c->reason.text};
+  }
+  if (const auto* c = std::get_if<data::cancel_salon_entry>(&body)) {
+    return {"salon " + c->party.date, {}, c->reason.text};
+  }
+  if (const auto* r = std::get_if<data::refund_entry>(&body)) {
+    return {"receipt " + std::to_string(r->refunded) + " by " + std::to_string(r->receipt), r->total,
+            r->reason.text};
+  }
+  if (const auto* r = std::get_if<data::reverse_entry>(&body)) {
+    return {"charge " + std::to_string(r->charge) + ' ' + r->reversal.branch, r->reversal.amount,
+            r->reason.text};
+  }
+  const auto& c = std::get<data::correct_payroll_entry>(body);
+  return {"job " + letter(c.entry.job) + ' ' + quantity_text(c.entry.hours) + " h", c.entry.pay_roll,
+          c.reason.text};
+}
 
 day_lines gather_day(data::snapshot& journal, const std::string& date, data::journal_pass& pass) {
   day_lines day;
@@ -435,6 +581,7 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
         std::holds_alternative<data::void_entry>(e.body)) {
       day.receipts.add(e);
     }
+    if (is_correction(e.body)) day.corrections.add(e);
     if (const auto* p = std::get_if<data::payroll_entry>(&e.body)) {
       auto found = std::find_if(day.payroll.begin(), day.payroll.end(),
                                 [p](const auto& j) { return j.first == p->entry.job; });
@@ -533,9 +680,27 @@ std::string receipt_heading(const data::journal_entry& e, const data::checkout_e
          shown_text(e.user) + ' ' + shown_text(e.terminal);
 }
 
+constexpr std::string_view credit_note_title = "Credit note No. ";
+
+/// A credit note as a receipt prints it: its rooms with their prices and
+/// stays negated, as its amounts are, under a title that names the receipt
+/// it undoes.
+int print_credit_note(const data::journal_entry& e, const data::refund_entry& r, std::ostream& out,
+                      std::ostream& err) {
+  data::checkout_entry shown{r.receipt, r.rooms, r.sub_total, r.discount, r.tax, r.service_tax, r.total};
+  for (data::guest_record& g : shown.rooms) g.charge_per_day = -g.charge_per_day;
+  const std::string title = std::string(credit_note_title) + std::to_string(r.receipt) + " for receipt " +
+                            std::to_string(r.refunded) + "   " + e.time + "   " + shown_text(e.user) + ' ' +
+                            shown_text(e.terminal);
+  return write_bill(title, shown, true, form::text, out, err);
+}
+
 /// Prints a receipt found in the journal: 1 when it is none or void.
 int print_found(const std::optional<data::journal_entry>& found, bool voided, std::int32_t number,
                 std::ostream& out, std::ostream& err) {
+  if (const auto* refund = found ? std::get_if<data::refund_entry>(&found->body) : nullptr) {
+    return print_credit_note(*found, *refund, out, err);
+  }
   const auto* checkout = found ? std::get_if<data::checkout_entry>(&found->body) : nullptr;
   if (!found || checkout == nullptr || voided) {
     err << "hotel: receipt " << number << (!found ? " is not in " : " is void in ") << data::journal_file
@@ -676,7 +841,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   std::vector<receipt_line> receipts;
   day.receipts.each([&](const data::journal_entry& e) {
     const auto* c = std::get_if<data::checkout_entry>(&e.body);
-    receipts.push_back({e, c == nullptr || day.voided.contains(c->receipt)});
+    receipts.push_back({e, c == nullptr || day.voided.contains(c->receipt), {}});
   });
   std::stable_sort(receipts.begin(), receipts.end(), [](const receipt_line& a, const receipt_line& b) {
     return receipt_number(a.entry.body) < receipt_number(b.entry.body);
@@ -748,15 +913,29 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     fees.add(c);
   });
 
-  // The day's takings: the rooms' bills, the salon bookings, and the hotel's
-  // fees on each branch's charges.
+  // The day's corrections; a credit note pays back what its receipt took,
+  // and a reversal takes back the hotel's fee on its charge.
+  double refunds = 0;
+  doc.begin_section("corrections", "Corrections on " + date, day_correction_columns);
+  day.corrections.each([&](const data::journal_entry& e) {
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) refunds += data::to_cent(r->total);
+    if (const auto* r = std::get_if<data::reverse_entry>(&e.body)) fees.add(r->reversal);
+    correction_row row = correction_of(e.body);
+    const std::array<cell, day_correction_columns.size()> cells{
+        e.time, std::string(kind_of(e.body)), std::move(row.what), row.amount, e.user, std::move(row.reason)};
+    doc.row(cells);
+  });
+
+  // The day's takings: the rooms' bills less the credit notes, the salon
+  // bookings, and the hotel's fees on each branch's charges.
   doc.begin_section("takings", "Takings on " + date, day_takings_columns);
-  double takings = sums.total + salon_total;
+  double takings = sums.total + refunds + salon_total;
   const auto taking = [&doc](std::string source, double amount) {
     const std::array<cell, day_takings_columns.size()> cells{std::move(source), amount};
     doc.row(cells);
   };
   taking(std::string(rooms_source), sums.total);
+  taking(std::string(refunds_source), refunds);
   taking(std::string(salon_source), salon_total);
   for (const auto& [branch, fee] : fees) {
     taking(branch, fee);
@@ -779,7 +958,7 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
   bool voided = false;
   const auto names_it = [number](const data::line_head& head) { return receipt_of(head) == number; };
   const data::journal_pass pass = read_entries(journal, names_it, [&](const data::journal_entry& e) {
-    if (std::holds_alternative<data::checkout_entry>(e.body)) {
+    if (takes_a_number(kind_of(e.body))) {
       found = e;
     } else {
       voided = voided || std::holds_alternative<data::void_entry>(e.body);

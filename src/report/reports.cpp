@@ -16,6 +16,7 @@
 #include "data/room_types.h"
 #include "data/rules.h"
 #include "data/salon_date.h"
+#include "data/salon_lines.h"
 #include "report/bookings.h"
 #include "report/branch_fees.h"
 #include "report/snapshot.h"
@@ -154,16 +155,14 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
   const data::pass_result walk = data::read_pass<data::party_record>(
       *files.file, [&parties](const data::party_record& p) { parties.push_back(p); });
   problems.passed(err, *files.file, walk);
-  // The salon's bookings are only ever added, so the journal's salon lines
-  // are the file's last records in the same order; a file begun before the
-  // journal has older records without a line. A record whose line does not
-  // hold it as stored is not matched.
-  std::vector<std::pair<std::string, std::string>> lines;  // the record's line and the time
-  const data::journal_pass pass = read_entries(*files.journal, [&lines](const data::journal_entry& e) {
-    if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
-      lines.emplace_back(data::format_record(s->party), e.time);
-    }
-  });
+  // The salon's bookings are added, and taken away only by a cancel, so the
+  // journal's salon lines left are the file's last records in the same order;
+  // a file begun before the journal has older records without a line. A
+  // record whose line does not hold it as stored is not matched.
+  data::salon_lines salon;
+  const data::journal_pass pass =
+      read_entries(*files.journal, [&salon](const data::journal_entry& e) { salon.add(e); });
+  const auto& lines = salon.lines();
   problems.journal(err, *files.journal, pass);
   const data::calendar_date today = data::today();
 

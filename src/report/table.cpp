@@ -202,6 +202,7 @@ void document::row(std::span<const cell> cells) {
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         const column& c = columns_[at];
         if (c.below) {
+          if (c.only_when_set && std::holds_alternative<std::monostate>(cells[at])) continue;
           add_below(below, std::string(c.heading) + ' ' + text_of(cells[at], c.type));
           continue;
         }

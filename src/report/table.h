@@ -50,6 +50,8 @@ struct column {
   /// In the text form, on an indented line below the row's, as "heading
   /// value", for what does not fit 80 columns; the other forms do not differ.
   bool below = false;
+  /// Below, and only in a row that has a value for it.
+  bool only_when_set = false;
 };
 
 /// One value of a row: nothing (a value the report does not know), a word, a

@@ -28,6 +28,7 @@
 #include "data/room_types.h"
 #include "data/rules.h"
 #include "data/salon_date.h"
+#include "data/salon_lines.h"
 #include "screens/bill.h"
 #include "screens/common.h"
 #include "screens/hotel.h"
@@ -370,16 +371,13 @@ struct undated_record {
 /// against today, the evening it may still hold: no evening is taken twice.
 bool undated_taken(const std::vector<undated_record>& undated, std::optional<std::size_t> records,
                    std::string_view date, data::calendar_date today) {
-  std::vector<std::pair<std::string, std::string>> lines;  // the salon lines' records and times
+  data::salon_lines salon;  // the salon lines' records and times
   if (records) {
     const data::journal_pass journal =
-        data::read_journal(data::journal_file, [&lines](const data::journal_entry& e) {
-          if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
-            lines.emplace_back(data::format_record(s->party), e.time);
-          }
-        });
-    if ((!journal.opened && !journal.missing) || journal.read_failed) lines.clear();
+        data::read_journal(data::journal_file, [&salon](const data::journal_entry& e) { salon.add(e); });
+    if ((!journal.opened && !journal.missing) || journal.read_failed) salon.clear();
   }
+  const auto& lines = salon.lines();
   return std::ranges::any_of(undated, [&](const undated_record& u) {
     data::calendar_date booked = today;
     if (const auto at = data::salon_line_of(u.index, records.value_or(0), lines.size())) {

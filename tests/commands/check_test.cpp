@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -142,10 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
                "shipping.txt line 3: branch Bus is not Taxi or Shipper"},
         damage{"JournalLineThatDoesNotRead", "journal.txt", journal + std::string(at) + "booking 102 Cy\n",
                "journal.txt line 8: the line does not read"},
-        damage{"JournalLineOfAnUnknownKind", "journal.txt", journal + std::string(at) + "refund 3\n",
+        damage{"JournalLineOfAnUnknownKind", "journal.txt", journal + std::string(at) + "transfer 3\n",
                "journal.txt line 8: a kind of change this program does not know"},
         damage{"VoidOfAReceiptNeverTaken", "journal.txt", journal + std::string(at) + "void 2\n",
                "journal.txt line 8: void of receipt 2, which no checkout took"},
+        damage{"RefundOfAReceiptNeverTaken", "journal.txt",
+               journal + std::string(at) + "refund 2 5 0 0 0 0 0 0 wrong\n",
+               "journal.txt line 8: refund of receipt 5, which no checkout took"},
+        damage{"CancelledRoomStillStored", "journal.txt",
+               journal + std::string(at) + "cancel room 101 Anna Berg Oslo 555 S 150 3 no_show\n",
+               "information.txt line 1: room 101 is not in the books (journal.txt line 8 last names it)"},
+        damage{"ReversalNotStored", "journal.txt", journal + std::string(at) + "reverse 1 Taxi -100 -10 x\n",
+               "journal.txt line 8: the Taxi charge of -100 is not in shipping.txt"},
         damage{"BookingNotStored", "information.txt", "",
                "journal.txt line 1: room 101 is not in information.txt"},
         damage{"GuestChangedByHand", "information.txt", "101 Anna Berg Oslo 555 S 140 3\n",
@@ -310,6 +319,22 @@ TEST(Check, AgreesAfterADayOfEveryKindOfChange) {
   }
   run = run_in(dir.path(), {"check"});
   EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "Every data file is whole and agrees with journal.txt.\n");
+
+  // And the day's corrections, each through its command.
+  const std::vector<std::vector<std::string>> corrections{
+      {"cancel", "room", "102", "--reason", "booked twice"},
+      {"cancel", "salon", "24/12", "--reason", "party moved"},
+      {"refund", "1", "--reason", "room not cleaned"},
+      {"reverse", "charge", "1", "--reason", "not our taxi"},
+      {"correct", "payroll", "S", "-2.5", "--reason", "typed 10 for 7.5"},
+  };
+  for (const auto& args : corrections) {
+    const auto made = run_in(dir.path(), args);
+    EXPECT_EQ(made.status, 0) << args[0] << ' ' << made.err;
+  }
+  run = run_in(dir.path(), {"check"});
+  EXPECT_EQ(run.status, 0) << run.out << support::read_file(dir.path() / "journal.txt");
   EXPECT_EQ(run.out, "Every data file is whole and agrees with journal.txt.\n");
 }
 

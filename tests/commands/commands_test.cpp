@@ -185,12 +185,13 @@ TEST_F(Commands, SalonPayrollAndIncome) {
 }
 
 TEST_F(Commands, ReceiptsAndTheJournal) {
-  EXPECT_EQ(csv_rows({"report", "receipts", "--csv"}),
-            (rows{{"receipt", "time", "user", "terminal", "rooms", "sub_total", "discount", "tax",
-                   "service_tax", "rounding", "total", "void"},
-                  {"1", "2026-12-24T11:00:00+01:00", "bob", "pts/2", "300 301", "300", "0", "45", "15", "0",
-                   "360", "false"},
-                  {"2", "2026-12-24T11:30:00+01:00", "bob", "pts/2", "", "", "", "", "", "", "", "true"}}));
+  EXPECT_EQ(
+      csv_rows({"report", "receipts", "--csv"}),
+      (rows{{"receipt", "time", "user", "terminal", "rooms", "sub_total", "discount", "tax", "service_tax",
+             "rounding", "total", "void", "credit_note_of", "refunded_by"},
+            {"1", "2026-12-24T11:00:00+01:00", "bob", "pts/2", "300 301", "300", "0", "45", "15", "0", "360",
+             "false", "", ""},
+            {"2", "2026-12-24T11:30:00+01:00", "bob", "pts/2", "", "", "", "", "", "", "", "true", "", ""}}));
   const json receipts =
       json_of({"report", "receipts", "--json", "--from", "2026-12-24", "--to", "2026-12-24"});
   ASSERT_EQ(receipts.at("receipts").size(), 2U);
@@ -287,7 +288,8 @@ TEST_F(Commands, TheDaysEnd) {
                                                      "pay_roll":51.2})"));
   EXPECT_EQ(day.at("charges").size(), 2U);
   EXPECT_EQ(day.at("takings"),
-            json::parse(R"([{"source":"rooms","amount":360.0},{"source":"salon","amount":210.0},
+            json::parse(R"([{"source":"rooms","amount":360.0},{"source":"refunds","amount":0.0},
+                                              {"source":"salon","amount":210.0},
                                               {"source":"Taxi","amount":10.0},{"source":"Shipper","amount":11.0},
                                               {"source":"total","amount":591.0}])"));
   const rows csv = csv_rows({"report", "day", "2026-12-24", "--csv"});

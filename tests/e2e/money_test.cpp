@@ -94,9 +94,11 @@ TEST_F(Money, ThreeRoomBillHasOneFigureOnScreenReceiptAndReports) {
       << receipt.out;
 
   const auto csv = command({"report", "receipts", "--csv"});
-  EXPECT_NE(csv.out.find("sub_total,discount,tax,service_tax,rounding,total,void\r\n"), std::string::npos)
+  EXPECT_NE(
+      csv.out.find("sub_total,discount,tax,service_tax,rounding,total,void,credit_note_of,refunded_by\r\n"),
+      std::string::npos)
       << csv.out;
-  EXPECT_NE(csv.out.find(",401 402 499,20699.91,4139.98,3104.99,1035,-0.01,20699.91,false\r\n"),
+  EXPECT_NE(csv.out.find(",401 402 499,20699.91,4139.98,3104.99,1035,-0.01,20699.91,false,,\r\n"),
             std::string::npos)
       << csv.out;
   const auto text = command({"report", "receipts"});

@@ -37,6 +37,7 @@
 #include <variant>
 #include <vector>
 
+#include "command_run.h"
 #include "data/journal.h"
 #include "data/record_io.h"
 #include "files.h"
@@ -712,6 +713,86 @@ TEST(SeveralTerminals, ClerksAtFourTerminalsGetExactlyWhatTheyWereTold) {
   EXPECT_EQ(broken_lines(parties, std::regex(R"(2 10 0\d/06)")), 0u);
   EXPECT_EQ(broken_lines(payroll, std::regex(R"([SCM] [0-9.e+]+ [0-9.e+]+ [0-9.e+]+)")), 0u);
   EXPECT_EQ(broken_lines(charges, std::regex(R"(Taxi \d+ [0-9.e+]+)")), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Corrections made while clerks work.
+
+/// The T rooms from 400, booked before the clerks start (they book single
+/// rooms only): the corrections cancel them.
+std::string booked_before(int count) {
+  std::string text;
+  for (int room = 400; room < 400 + count; ++room) {
+    text += std::to_string(room) + " Early" + std::to_string(room) + " Guest Rome 1 T 300 1\n";
+  }
+  return text;
+}
+
+TEST(SeveralTerminals, CorrectionsMadeWhileClerksBookAndPayKeepTheBooksAgreeing) {
+  shared_folder folder("hotel-terminals-");
+  constexpr int early_rooms = 8;
+  std::ofstream(folder.path() / "information.txt", std::ios::binary) << booked_before(early_rooms);
+  constexpr int desk_clerks = 2;
+  std::vector<std::unique_ptr<terminal_session>> sessions;
+  std::vector<std::unique_ptr<clerk>> desks;
+  for (int i = 0; i < desk_clerks; ++i) {
+    sessions.push_back(std::make_unique<terminal_session>(in(folder, "clerk " + std::to_string(i))));
+    sessions.back()->start();
+    desks.push_back(std::make_unique<clerk>(*sessions.back(), i, 40U + static_cast<unsigned>(i)));
+  }
+  // The corrections clerk, at the command line: it cancels the early rooms,
+  // refunds each receipt and reverses each charge as they come, and corrects
+  // the payroll up and down, each once, while the others book and pay.
+  std::map<std::string, int> done;
+  std::vector<std::string> unexpected;
+  // True when the number is dealt with: corrected, or refused for good (a
+  // void receipt, a credit note); false when it is not there yet.
+  const auto correct = [&](const std::string& kind, std::vector<std::string> args) {
+    args.emplace_back("--reason");
+    args.emplace_back("made at the back office");
+    const support::run_result run = support::run_in(folder.path(), args);
+    if (run.status == 0) ++done[kind];
+    // A refusal is for what the books hold; a file that failed is none.
+    if ((run.status != 0 && run.status != 1) || run.err.find("could not") != std::string::npos) {
+      unexpected.push_back(kind + ": status " + std::to_string(run.status) + ' ' + run.err);
+    }
+    return run.status == 0 || (run.err.find("there is no") == std::string::npos &&
+                               run.err.find("is not booked") == std::string::npos);
+  };
+  const auto until = clock_type::now() + busy_time;
+  {
+    std::vector<std::thread> threads;
+    threads.reserve(desks.size() + 1);
+    for (auto& c : desks) threads.emplace_back([&c, until] { c->work(until); });
+    threads.emplace_back([&] {
+      int room = 400;
+      int receipt = 1;
+      int charge = 1;
+      for (int round = 0; clock_type::now() < until; ++round) {
+        if (room < 400 + early_rooms && correct("cancel", {"cancel", "room", std::to_string(room)})) ++room;
+        if (correct("refund", {"refund", std::to_string(receipt)})) ++receipt;
+        if (correct("reverse", {"reverse", "charge", std::to_string(charge)})) ++charge;
+        static_cast<void>(correct("correct", {"correct", "payroll", "S", round % 2 == 0 ? "1" : "-1"}));
+      }
+    });
+    for (auto& t : threads) t.join();
+  }
+  for (auto& s : sessions) EXPECT_EQ(s->wait_exit(10s), 1);
+  for (const auto& c : desks) {
+    for (const auto& f : c->account().faults) ADD_FAILURE() << f;
+  }
+  for (const auto& u : unexpected) ADD_FAILURE() << u;
+  std::cout << "[ figures  ] corrections: " << done["cancel"] << " cancels, " << done["refund"]
+            << " refunds, " << done["reverse"] << " reversals, " << done["correct"]
+            << " payroll corrections\n";
+  EXPECT_EQ(done["cancel"], early_rooms);
+  EXPECT_GT(done["refund"], 0);
+  EXPECT_GT(done["reverse"], 0);
+  EXPECT_GT(done["correct"], 0);
+
+  const support::run_result check = support::run_in(folder.path(), {"check"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "Every data file is whole and agrees with journal.txt.\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -80,7 +80,25 @@ struct crash_case {
   /// run's change was journalled, which the agreement check then holds to.
   std::vector<std::string> ends;
   std::string clean_end;  ///< what a clean run must have done
+  /// The command-line words of both runs: none for the menu, whose runs end
+  /// with status 1 on Q; a correction ends 0 when done and 1 when refused
+  /// (as the run after the crash is, when the crashed change was made).
+  std::vector<std::string> args = {};
+  std::string journal = {};  ///< journal.txt before the run, "" for none
 };
+
+/// The folder of a case as each run starts from it.
+void seed_case(const work_dir& dir, const crash_case& c) {
+  seed(dir, c.seeded);
+  if (!c.journal.empty()) dir.write("journal.txt", c.journal);
+}
+
+/// Whether `status` ends a run of the case normally.
+bool ended_normally(const crash_case& c, std::optional<int> status) {
+  if (c.args.empty()) return status == 1;
+  // Done, or refused: the crashed run's change was made.
+  return status.has_value() && *status >= 0 && *status <= 1;
+}
 
 /// gtest names a failing case by the operation, not its bytes.
 [[maybe_unused]] void PrintTo(const crash_case& c, std::ostream* out) { *out << c.name; }
@@ -99,7 +117,77 @@ std::vector<crash_case> crash_cases() {
   std::string booking_again(booking_input);
   booking_again.replace(booking_again.find("101\n102\n"), 8, "103\n");
   const std::string guest_103 = "103 Anna Berg Oslo 555 S 150 3\n";
+  const std::string guests_without_205 =
+      lines({"101 Olga Lund Oslo 5551 S 120 2", "130 Ida Moe Hamar 5553 S 99.5 4"});
+  const std::string parties = lines({"3 50 12/06/2026", "4 60 13/06/2026"});
+  const std::string reversed = charges_before + "Shipper -100 -110\n";
+  const std::string payroll_taken_back = lines({"C 8 10.8 43.2", "M 5 10 40", "S 5 8 32"});
+  const std::string payroll_taken_back_twice = lines({"C 8 10.8 43.2", "M 5 10 40", "S 0 0 0"});
+  const std::string paid_journal =
+      "2026-12-24T10:00:00+01:00 ann pts/1 booking 301 Di Eve Nice 778 D 100 2\n"
+      "2026-12-24T11:00:00+01:00 ann pts/1 checkout 1 1 301 Di Eve Nice 778 D 100 2 200 0 30 10 240\n";
+  const std::vector<std::string> cancel_room{"cancel", "room", "205", "--reason", "wrong room"};
+  const std::vector<std::string> cancel_salon{"cancel", "salon", "12/06/2026", "--reason", "party off"};
+  const std::vector<std::string> refund{"refund", "1", "--reason", "charged twice"};
+  const std::vector<std::string> reverse{"reverse", "charge", "2", "--reason", "parcel lost"};
+  const std::vector<std::string> correct{"correct", "payroll", "S", "-5", "--reason", "typed twice"};
   return {
+      // Each correction is made again after the crash: refused when the
+      // crashed one was made, made when it was not. The first change of a
+      // folder without a journal also writes its opening lines.
+      {"CancelRoom",
+       "cancel of 1 of 3 rooms, the journal's first change",
+       "",
+       booking_seed,
+       "information.txt",
+       {guests_before, guests_without_205},
+       "",
+       {guests_without_205},
+       "a clean cancel must remove room 205",
+       cancel_room},
+      {"CancelSalon",
+       "cancel of 1 of 2 salon bookings",
+       "",
+       seeded_with("party.txt", parties),
+       "party.txt",
+       {parties, lines({"4 60 13/06/2026"})},
+       "",
+       {lines({"4 60 13/06/2026"})},
+       "a clean cancel must remove the salon booking",
+       cancel_salon},
+      // A credit note changes no data file: the journal's agreement holds it
+      // to one credit note at most, in its turn.
+      {"Refund",
+       "refund of 1 receipt",
+       "",
+       seeded_with("information.txt", guests_before),
+       "information.txt",
+       {guests_before},
+       "",
+       {guests_before},
+       "a clean refund must leave the rooms as they are",
+       refund,
+       paid_journal},
+      {"ReverseCharge",
+       "reversal of 1 of 3 charges",
+       "",
+       seeded_with("shipping.txt", charges_before),
+       "shipping.txt",
+       {charges_before, reversed},
+       "",
+       {reversed},
+       "a clean reversal must append the charge negated",
+       reverse},
+      {"CorrectPayroll",
+       "payroll correction over 3 records",
+       "",
+       seeded_with("accounting.txt", payroll_before),
+       "accounting.txt",
+       {payroll_before, payroll_taken_back},
+       "",
+       {payroll_taken_back, payroll_taken_back_twice},
+       "a clean correction must take the hours back",
+       correct},
       // The clerk runs the same bill again; rooms already removed are simply
       // not found, and the file ends with all three paid rooms gone.
       {"Bill",
@@ -147,19 +235,20 @@ class CrashPoints : public ::testing::TestWithParam<crash_case> {};
 TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
   const crash_case& c = GetParam();
   work_dir dir;
-  seed(dir, c.seeded);
-  const long calls = count_calls(dir, c.input);
+  seed_case(dir, c);
+  const long calls = count_calls(dir, c.input, c.args);
   ASSERT_EQ(dir.read(c.file), c.states.back()) << c.clean_end;
   ASSERT_EQ(journal_disagreement(dir, c.seeded), "");
   ASSERT_GT(calls, 0);
 
   crash_tally tally;
   for (long k = 1; k <= calls + 1; ++k) {
-    seed(dir, c.seeded);
-    const auto crash = run_program(dir, c.input, fault::crash, k);
+    seed_case(dir, c);
+    const auto crash = run_program(dir, c.input, fault::crash, k, c.args);
     if (k > calls) {
       // One past the last counted call: the count was complete, nothing crashes.
-      EXPECT_EQ(crash.status, 1) << "crash point " << k << " lies past the count\n" << crash.output;
+      EXPECT_TRUE(ended_normally(c, crash.status)) << "crash point " << k << " lies past the count\n"
+                                                   << crash.output;
       EXPECT_EQ(crash.report, "");
       break;
     }
@@ -180,10 +269,10 @@ TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
       tally.faults.push_back(at + ": " + changed);
       continue;
     }
-    const auto again = run_program(dir, c.again);
+    const auto again = run_program(dir, c.again, fault::none, 0, c.args);
     const bool pending_left = change_left_under_way(dir);
-    if (again.status != 1 || !state_index(dir.read(c.file), c.ends) || dir.exists("rooms.txt") ||
-        pending_left) {
+    if (!ended_normally(c, again.status) || !state_index(dir.read(c.file), c.ends) ||
+        dir.exists("rooms.txt") || pending_left) {
       tally.faults.push_back(at + ": the next run did not end normally:\n" + shown(dir.read(c.file)) +
                              (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : "") +
                              (pending_left ? "\n(journal.pending left under way)" : ""));

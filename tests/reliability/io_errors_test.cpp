@@ -21,7 +21,9 @@
 namespace reliability {
 namespace {
 
-constexpr std::array<std::string_view, 2> error_lines{"Error writing the file", "Error opening the file"};
+/// What the screens say, and what a correction says, when a file fails them.
+constexpr std::array<std::string_view, 3> error_lines{"Error writing the file", "Error opening the file",
+                                                      "nothing was changed"};
 
 bool shows_error(const std::string& output) {
   return std::any_of(error_lines.begin(), error_lines.end(),
@@ -42,6 +44,9 @@ struct operation {
   /// empty: it must be left as it was.
   std::array<std::vector<std::optional<std::string>>, data_files.size()> allowed;
   output_check check_output;
+  /// The command-line words: none for the menu, whose run ends with status
+  /// 1 on Q; a correction ends 0 when done and 1 when it failed.
+  std::vector<std::string> args = {};
 };
 
 /// gtest names a failing case by the operation, not its bytes.
@@ -110,6 +115,34 @@ std::vector<operation> operations() {
     charge.allowed[shipping] = {charges_before, charges_before + new_charge};
     ops.push_back(charge);
   }
+  {
+    // The first change of a folder without a journal: its opening lines too.
+    const std::string kept = lines({"101 Olga Lund Oslo 5551 S 120 2", "130 Ida Moe Hamar 5553 S 99.5 4"});
+    operation cancel{"CancelRoom", "", {}, {}, {}, {"cancel", "room", "205", "--reason", "wrong room"}};
+    cancel.before[info] = guests_before;
+    cancel.before[party] = party_before;
+    cancel.allowed[info] = {guests_before, kept};
+    ops.push_back(cancel);
+  }
+  {
+    operation cancel{"CancelSalon", "", {}, {}, {}, {"cancel", "salon", "12/06", "--reason", "party off"}};
+    cancel.before[party] = lines({"3 50 12/06", "4 60 13/06"});
+    cancel.allowed[party] = {cancel.before[party], lines({"4 60 13/06"})};
+    ops.push_back(cancel);
+  }
+  {
+    operation reverse{"ReverseCharge", "", {}, {}, {}, {"reverse", "charge", "2", "--reason", "parcel lost"}};
+    reverse.before[shipping] = charges_before;
+    reverse.allowed[shipping] = {charges_before, charges_before + "Shipper -100 -110\n"};
+    ops.push_back(reverse);
+  }
+  {
+    operation correct{
+        "CorrectPayroll", "", {}, {}, {}, {"correct", "payroll", "S", "-5", "--reason", "typed twice"}};
+    correct.before[accounts] = payroll_before;
+    correct.allowed[accounts] = {payroll_before, lines({"C 8 10.8 43.2", "M 5 10 40", "S 5 8 32"})};
+    ops.push_back(correct);
+  }
   return ops;
 }
 
@@ -122,7 +155,13 @@ std::string shown(const std::optional<std::string>& content) {
 std::string judge(const operation& op, const work_dir& dir, const run_result& run, const run_result& clean,
                   const snapshot& clean_after) {
   std::string wrong;
-  if (run.status != 1) {
+  if (!op.args.empty()) {
+    if (!run.status.has_value() || *run.status < 0 || *run.status > 1) {
+      wrong += "the correction did not end with status 0 or 1 (" +
+               (run.status ? std::to_string(*run.status) : std::string("killed")) + "); ";
+    }
+    if (run.status == 1 && !shows_error(run.output)) wrong += "status 1 and no error line; ";
+  } else if (run.status != 1) {
     wrong += "did not go back to the main menu and quit on Q (status " +
              (run.status ? std::to_string(*run.status) : std::string("killed")) + "); ";
   }
@@ -149,8 +188,8 @@ class IoErrors : public ::testing::TestWithParam<operation> {
     const operation& op = GetParam();
     work_dir dir;
     seed(dir, op.before);
-    const auto clean = run_program(dir, op.input);
-    ASSERT_EQ(clean.status, 1) << clean.output;
+    const auto clean = run_program(dir, op.input, fault::none, 0, op.args);
+    ASSERT_EQ(clean.status, op.args.empty() ? 1 : 0) << clean.output;
     ASSERT_FALSE(shows_error(clean.output)) << clean.output;
     const snapshot clean_after = take_snapshot(dir);
     ASSERT_NE(clean_after, op.before) << "a clean run must store something";
@@ -159,7 +198,7 @@ class IoErrors : public ::testing::TestWithParam<operation> {
     long handled = 0;
     for (long k = 1;; ++k) {
       seed(dir, op.before);
-      const auto run = run_program(dir, op.input, how, k);
+      const auto run = run_program(dir, op.input, how, k, op.args);
       if (run.report.empty()) break;
       ++injected;
       const auto wrong = judge(op, dir, run, clean, clean_after);

@@ -39,7 +39,8 @@ inline bool remove_line(std::optional<std::string>& text, const std::string& lin
 }
 
 /// The files `before` becomes when the journal's entries are made on it;
-/// what could not be replayed is added to `wrong`.
+/// what could not be replayed is added to `wrong`. Opening lines name what
+/// `before` holds already; a credit note changes no file.
 inline snapshot replayed(const snapshot& before, const std::vector<data::journal_entry>& entries,
                          std::string& wrong) {
   snapshot s = before;
@@ -69,7 +70,19 @@ inline snapshot replayed(const snapshot& before, const std::vector<data::journal
                          std::to_string(g.room) + ", which was not stored; ";
               }
             }
-          } else if constexpr (std::is_same_v<E, data::payroll_entry>) {
+          } else if constexpr (std::is_same_v<E, data::cancel_room_entry>) {
+            if (!remove_line(s[index_of("information.txt")], data::format_record(body.guest))) {
+              wrong +=
+                  "a cancel removed room " + std::to_string(body.guest.room) + ", which was not stored; ";
+            }
+          } else if constexpr (std::is_same_v<E, data::cancel_salon_entry>) {
+            if (!remove_line(s[index_of("party.txt")], data::format_record(body.party))) {
+              wrong += "a cancel removed the salon of " + body.party.date + ", which was not stored; ";
+            }
+          } else if constexpr (std::is_same_v<E, data::reverse_entry>) {
+            append("shipping.txt", data::format_record(body.reversal));
+          } else if constexpr (std::is_same_v<E, data::payroll_entry> ||
+                               std::is_same_v<E, data::correct_payroll_entry>) {
             auto& text = s[index_of("accounting.txt")];
             std::string kept;
             std::size_t at = 0;
@@ -96,9 +109,21 @@ inline std::string journal_disagreement(const work_dir& dir, const snapshot& bef
   const auto pass = data::read_journal(journal, [&](const data::journal_entry& e) { entries.push_back(e); });
   if (pass.damaged != 0 || pass.unknown != 0) wrong += "the journal holds a line that does not read; ";
   std::int32_t receipts = 0;
+  std::set<std::int32_t> refunded;
+  std::set<std::int32_t> charges_reversed;
   for (const auto& e : entries) {
     if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
       if (c->receipt != ++receipts) wrong += "receipt " + std::to_string(c->receipt) + " out of turn; ";
+    }
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
+      if (r->receipt != ++receipts) wrong += "credit note " + std::to_string(r->receipt) + " out of turn; ";
+      if (!refunded.insert(r->refunded).second) {
+        wrong += "receipt " + std::to_string(r->refunded) + " refunded twice; ";
+      }
+    }
+    if (const auto* r = std::get_if<data::reverse_entry>(&e.body);
+        r != nullptr && !charges_reversed.insert(r->charge).second) {
+      wrong += "charge " + std::to_string(r->charge) + " reversed twice; ";
     }
     if (const auto* v = std::get_if<data::void_entry>(&e.body); v != nullptr && v->receipt > receipts) {
       wrong += "void of receipt " + std::to_string(v->receipt) + ", never taken; ";

@@ -83,7 +83,15 @@ struct power_case {
   /// The syncs (from 1, in the order made) that no state a cut leaves needs,
   /// as found: each is checked to be so, so that the list stays true.
   std::vector<std::size_t> spare_syncs;
+  /// The command-line words: none for the menu, whose run ends with status 1
+  /// on Q; a correction ends with status 0.
+  std::vector<std::string> args = {};
+  /// What journal.txt holds once the change is told done; "" when the data
+  /// files show the change (a credit note changes none).
+  std::string journal_holds = {};
 };
+
+int done_status(const power_case& c) { return c.args.empty() ? 1 : 0; }
 
 [[maybe_unused]] void PrintTo(const power_case& c, std::ostream* out) { *out << c.name; }
 
@@ -158,6 +166,67 @@ std::vector<power_case> power_cases() {
        "",
        "",
        {1}},
+      {"CancelRoom",
+       "",
+       booking_seed,
+       "is cancelled",
+       1,
+       "",
+       in_use,
+       {},
+       {"cancel", "room", "205", "--reason", "x"}},
+      // The journal's first change writes the opening lines of the records
+      // stored, in the same append as its own line. The folder's sync once
+      // journal.txt is created is spare here: a rewrite syncs the folder
+      // after its rename, before anything relies on the journal's name, and
+      // the rename is what a cut may otherwise keep.
+      {"CancelRoomOpeningTheJournal",
+       "",
+       booking_seed,
+       "is cancelled",
+       1,
+       "",
+       "",
+       {4},
+       {"cancel", "room", "205", "--reason", "x"}},
+      {"CancelSalon",
+       "",
+       booking_seed,
+       "is cancelled",
+       1,
+       "",
+       in_use,
+       {},
+       {"cancel", "salon", "12/06", "--reason", "x"}},
+      // The bill before pays room 101: the credit note refunds its receipt.
+      {"Refund",
+       "",
+       booking_seed,
+       "refunds receipt 1",
+       1,
+       "",
+       "b\n1\n101\n\nq\n",
+       {},
+       {"refund", "1", "--reason", "x"},
+       " refund 2 1 1 101 Olga Lund Oslo 5551 S 120 2 "},
+      {"ReverseCharge",
+       "",
+       seeded_with("shipping.txt", charges_before),
+       "is reversed",
+       1,
+       "",
+       in_use,
+       {},
+       {"reverse", "charge", "2", "--reason", "x"}},
+      {"CorrectPayroll",
+       "",
+       seeded_with("accounting.txt", payroll_before),
+       "its totals are now",
+       1,
+       "",
+       in_use,
+       {},
+       {"correct", "payroll", "S", "-5", "--reason", "x"}},
   };
 }
 
@@ -185,14 +254,20 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   run.start = read_start(dir);
   std::vector<std::string> env{"HOTEL_FAULT_TRACE=" + trace_file.string()};
   env.insert(env.end(), settings.begin(), settings.end());
-  const auto result = run_with(dir, c.input, {}, env);
+  const auto result = run_with(dir, c.input, c.args, env);
   run.status = result.status;
   run.output = result.output;
   run.trace = read_trace(trace_file);
   run.end = take_snapshot(dir);
   run.agreement = journal_disagreement(dir, c.seeded);
   run.end_files = read_start(dir).files;
-  run.done_at = run.trace.ops_before_shown(c.done_text, c.done_occurrence);
+  // A command's output goes through stdio, which the trace does not see: it
+  // says done after its last step on the disk, once its change is committed.
+  if (c.args.empty()) {
+    run.done_at = run.trace.ops_before_shown(c.done_text, c.done_occurrence);
+  } else if (run.output.find(c.done_text) != std::string::npos) {
+    run.done_at = run.trace.ops.size();
+  }
   return run;
 }
 
@@ -218,6 +293,10 @@ std::string settled_wrong(const work_dir& dir, const power_case& c, const traced
   const snapshot now = take_snapshot(dir);
   if (!same_records(now, clean.end) && (told_done || !same_records(now, clean.before))) {
     return told_done ? "a change the screen told done is missing" : "the data files hold half a change";
+  }
+  if (told_done && !c.journal_holds.empty() &&
+      dir.read("journal.txt").value_or("").find(c.journal_holds) == std::string::npos) {
+    return "a change told done is missing from journal.txt";
   }
   const auto checked = run_with(dir, "", {"check"}, {});
   if (checked.status != 0) return "hotel check is not clean:\n" + checked.output;
@@ -290,8 +369,10 @@ TEST_P(PowerCut, EveryStateACutLeavesSettlesToBothOrNeither) {
   const power_case& c = GetParam();
   const auto began = std::chrono::steady_clock::now();
   const traced_run clean = run_traced(c, {});
-  ASSERT_EQ(clean.status, 1) << clean.output;
-  ASSERT_FALSE(same_records(clean.end, clean.before)) << "a clean run must make the change";
+  ASSERT_EQ(clean.status, done_status(c)) << clean.output;
+  if (c.journal_holds.empty()) {
+    ASSERT_FALSE(same_records(clean.end, clean.before)) << "a clean run must make the change";
+  }
   ASSERT_EQ(clean.agreement, "");
   ASSERT_TRUE(clean.done_at) << "the screen never showed \"" << c.done_text << "\"";
   // The trace misses nothing: replayed whole, it gives the folder the run left.
@@ -313,12 +394,12 @@ TEST_P(PowerCut, EveryStateACutLeavesSettlesToBothOrNeither) {
 TEST_P(PowerCut, EachSyncLeftOutLeavesAStateThatGoesWrong) {
   const power_case& c = GetParam();
   const traced_run clean = run_traced(c, {});
-  ASSERT_EQ(clean.status, 1) << clean.output;
+  ASSERT_EQ(clean.status, done_status(c)) << clean.output;
   const std::size_t syncs = syncs_in(clean.trace);
   EXPECT_GT(syncs, 0U) << "a change is on the disk only once something is synced";
   for (std::size_t n = 1; n <= syncs; ++n) {
     const traced_run without = run_traced(c, {"HOTEL_FAULT_DROP_SYNC=" + std::to_string(n)});
-    ASSERT_EQ(without.status, 1) << without.output;
+    ASSERT_EQ(without.status, done_status(c)) << without.output;
     ASSERT_EQ(without.trace.dropped.size(), 1U) << "sync " << n << " was not left out";
     const sweep_tally tally = sweep(c, clean, without, true);
     std::cout << c.name << ": without sync " << n << " of " << syncs << " (" << sync_name(clean.trace, n)

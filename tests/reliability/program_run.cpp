@@ -111,14 +111,15 @@ void work_dir::clear() const {
   }
 }
 
-run_result run_program(const work_dir& dir, std::string_view input, fault how, long at) {
+run_result run_program(const work_dir& dir, std::string_view input, fault how, long at,
+                       const std::vector<std::string>& args) {
   std::vector<std::string> shim_env;
   if (const char* name = mode_name(how)) {
     shim_env.emplace_back(std::string("HOTEL_FAULT_MODE=") + name);
     shim_env.emplace_back("HOTEL_FAULT_AT=" + std::to_string(at));
     shim_env.emplace_back("HOTEL_FAULT_REPORT=" + (dir.path() / report_name).string());
   }
-  return run_with(dir, input, {}, shim_env);
+  return run_with(dir, input, args, shim_env);
 }
 
 run_result run_with(const work_dir& dir, std::string_view input, const std::vector<std::string>& args,
@@ -157,8 +158,8 @@ run_result run_with(const work_dir& dir, std::string_view input, const std::vect
   return result;
 }
 
-long count_calls(const work_dir& dir, std::string_view input) {
-  const auto result = run_program(dir, input, fault::count);
+long count_calls(const work_dir& dir, std::string_view input, const std::vector<std::string>& args) {
+  const auto result = run_program(dir, input, fault::count, 0, args);
   return result.report.empty() ? -1 : std::stol(result.report);
 }
 

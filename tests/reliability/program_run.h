@@ -53,9 +53,11 @@ class work_dir {
   support::scoped_temp_dir dir_{"hotel-rel-"};
 };
 
-/// Runs the program in `dir` on `input`, with the shim in mode `how` acting at
-/// call `at`. Killed after a few seconds.
-run_result run_program(const work_dir& dir, std::string_view input, fault how = fault::none, long at = 0);
+/// Runs the program in `dir` on `input` (with the command-line arguments
+/// `args`, none for the menu), with the shim in mode `how` acting at call
+/// `at`. Killed after a few seconds.
+run_result run_program(const work_dir& dir, std::string_view input, fault how = fault::none, long at = 0,
+                       const std::vector<std::string>& args = {});
 
 /// Runs the program in `dir` on `input` with the command-line arguments
 /// `args`, the shim preloaded when `shim_env` is not empty, its settings then
@@ -64,6 +66,6 @@ run_result run_with(const work_dir& dir, std::string_view input, const std::vect
                     const std::vector<std::string>& shim_env);
 
 /// The counted calls of a clean run: the shim's count.
-long count_calls(const work_dir& dir, std::string_view input);
+long count_calls(const work_dir& dir, std::string_view input, const std::vector<std::string>& args = {});
 
 }  // namespace reliability

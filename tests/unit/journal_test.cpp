@@ -34,6 +34,15 @@ std::vector<data::entry_body> one_of_each() {
       data::payroll_entry{{'C', 8, 12.8, 115.2}, {'C', 40.5, 64.8, 583.2}},
       data::charge_entry{{"Taxi", 30, 4.5}},
       data::void_entry{9},
+      data::cancel_room_entry{mary, {"booked the wrong room"}},
+      data::cancel_salon_entry{{4.5, 120, "24/12/2026"}, {"party moved"}},
+      data::refund_entry{10, 7, {john, mary}, -891, -133.65, -133.65, -44.55, -935.55, {"charged twice"}},
+      data::reverse_entry{3, {"Shipper", -20, -22}, {"parcel lost"}},
+      data::correct_payroll_entry{{'S', -2, -3.2, -12.8}, {'S', 8, 12.8, 51.2}, {"typed 10 not 8"}},
+      data::opening_guest{{john}},
+      data::opening_party{{3, 100, "12/05"}},
+      data::opening_totals{{'M', 5, 10, 40}},
+      data::opening_charge{{"Taxi", 10, 1}},
   };
 }
 
@@ -104,6 +113,70 @@ TEST(JournalLine, ItemsStandInTheirOrder) {
             "2026-12-24T15:04:05+01:00 clerk pts/3 void 12\n");
 }
 
+TEST(JournalLine, EachCorrectionAndOpeningLineStandsInItsForm) {
+  const std::string origin = "2026-12-24T15:04:05+01:00 clerk pts/3 ";
+  struct {
+    data::entry_body body;
+    std::string_view line;
+  } const cases[] = {
+      {data::cancel_room_entry{john, {"wrong room"}},
+       "cancel room 101 John Smith Paris 5550 S 150 3 wrong_room"},
+      {data::cancel_salon_entry{{4, 50, "24/12"}, {"off"}}, "cancel salon 4 50 24/12 off"},
+      {data::refund_entry{8, 7, {john}, -450, 0, -67.5, -22.5, -540, {"x"}},
+       "refund 8 7 1 101 John Smith Paris 5550 S 150 3 -450 0 -67.5 -22.5 -540 x"},
+      {data::reverse_entry{2, {"Taxi", -100, -10}, {"x"}}, "reverse 2 Taxi -100 -10 x"},
+      {data::correct_payroll_entry{{'S', 2, 3.2, 12.8}, {'S', 12, 19.2, 76.8}, {"x"}},
+       "correct payroll S 2 3.2 12.8 S 12 19.2 76.8 x"},
+      {data::opening_guest{{john}}, "opening information.txt 101 John Smith Paris 5550 S 150 3"},
+      {data::opening_party{{4, 50, "24/12"}}, "opening party.txt 4 50 24/12"},
+      {data::opening_totals{{'S', 10, 16, 64}}, "opening accounting.txt S 10 16 64"},
+      {data::opening_charge{{"Taxi", 10, 1}}, "opening shipping.txt Taxi 10 1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(data::format_entry(entry_of(c.body)), origin + std::string(c.line) + '\n');
+  }
+  // A form of a kind this code does not know is a later kind, skipped; a
+  // known form that does not read is damage.
+  data::journal_entry read;
+  EXPECT_EQ(data::parse_entry(origin + "cancel taxi 3 x", read), data::line_reading::unknown_kind);
+  EXPECT_EQ(data::parse_entry(origin + "opening rooms.txt 3 x", read), data::line_reading::unknown_kind);
+  EXPECT_EQ(data::parse_entry(origin + "cancel room 101 John", read), data::line_reading::damaged);
+  EXPECT_EQ(data::parse_entry(origin + "cancel salon 4 50 24/12", read), data::line_reading::damaged);
+  EXPECT_EQ(data::parse_entry(origin + "cancel", read), data::line_reading::damaged);
+}
+
+data::entry_body read_back_from_the_journal(const data::entry_body& body);
+
+TEST(JournalLine, AReasonReadsBackExactlyAsTyped) {
+  struct {
+    std::string_view typed;
+    std::string_view item;
+  } const cases[] = {
+      {"wrong room", "wrong_room"},         {"room_205", "room%5F205"},
+      {"100% off", "100%25_off"},           {"tab\there", "tab%09here"},
+      {"line\nbreak\r", "line%0Abreak%0D"}, {"  two  blanks  ", "__two__blanks__"},
+      {"Zürich \x7f", "Zürich_%7F"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(data::encode_reason(c.typed), c.item) << c.typed;
+    EXPECT_EQ(data::decode_reason(c.item), std::string(c.typed)) << c.item;
+    const data::entry_body body = data::reverse_entry{1, {"Taxi", -1, -0.1}, {std::string(c.typed)}};
+    const data::entry_body back = read_back_from_the_journal(body);
+    EXPECT_EQ(std::get<data::reverse_entry>(back).reason.text, c.typed);
+  }
+  // What no reason is written as does not read.
+  for (const std::string_view item : {"%", "%4", "%4G", "%g0", "a%"}) {
+    EXPECT_EQ(data::decode_reason(item), std::nullopt) << item;
+  }
+  // The longest reason is stored; one byte more is not.
+  const auto with_reason = [](std::size_t length) {
+    return data::entry_body{data::reverse_entry{1, {"Taxi", -1, -0.1}, {std::string(length, 'x')}}};
+  };
+  EXPECT_TRUE(data::is_storable(with_reason(data::max_reason_length)));
+  EXPECT_FALSE(data::is_storable(with_reason(data::max_reason_length + 1)));
+  EXPECT_FALSE(data::is_storable(data::entry_body{data::reverse_entry{1, {"Taxi", -1, -0.1}, {""}}}));
+}
+
 TEST(JournalLine, RealsInTheStoredFormOfTheDataFiles) {
   // Typed numbers read back exactly; a formula's result keeps 15 digits.
   const double typed[] = {0.35, 1e-7, 123456789.125, 10000.25, 150.1234};
@@ -131,7 +204,7 @@ TEST(JournalLine, UnknownKindAndDamagedLinesAreTold) {
     std::string_view line;
     data::line_reading expected;
   } const cases[] = {
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 refund 3 12.5", data::line_reading::unknown_kind},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 transfer 3 12.5", data::line_reading::unknown_kind},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12", data::line_reading::entry},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 void", data::line_reading::damaged},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12 13", data::line_reading::damaged},
@@ -199,7 +272,7 @@ TEST(JournalLine, StoredFormKeepsEveryDigitAsTheDataFilesDo) {
 TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {
   std::string text;
   for (const auto& body : one_of_each()) text += data::format_entry(entry_of(body));
-  text += "2026-12-24T15:04:06+01:00 clerk pts/3 refund 3\n";
+  text += "2026-12-24T15:04:06+01:00 clerk pts/3 transfer 3\n";
   text += "2026-12-24T15:04:07+01:00 clerk pts/3 charge Taxi 30 4.5\r\n";
   text += "2026-12-24T15:04:08+01:00 clerk pts/3 charge Taxi 3";  // cut by a crash
   write_file(journal_name, text);
@@ -265,6 +338,12 @@ TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
       {checkout_line(1) + booking + booking, 1},
       {checkout_line(1) + checkout_line(2) + booking, 2},
       {checkout_line(1) + data::format_entry(entry_of(data::void_entry{2})) + booking, 2},
+      // A credit note takes a number of its own.
+      {checkout_line(1) +
+           data::format_entry(
+               entry_of(data::refund_entry{2, 1, {john}, -450, 0, -67.5, -22.5, -540, {"x"}})) +
+           booking,
+       2},
       // A last line without its break counts as the reader reads it; one that
       // does not read whole does not.
       {checkout_line(1) + checkout_line(2).substr(0, checkout_line(2).size() - 1), 2},
@@ -272,7 +351,7 @@ TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
       // Nor does a damaged line.
       {checkout_line(1) + "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 2 x\n", 1},
       // Nor a line of an unknown kind.
-      {checkout_line(3) + "2026-12-24T15:04:05+01:00 clerk pts/3 refund 4\n", 3},
+      {checkout_line(3) + "2026-12-24T15:04:05+01:00 clerk pts/3 transfer 4\n", 3},
       {"\n\n" + checkout_line(5) + "\n\n", 5},
   };
   for (const auto& c : cases) {

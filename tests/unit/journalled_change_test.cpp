@@ -212,6 +212,30 @@ TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
   }
 }
 
+TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
+  const std::string stored = data::format_record(olga);
+  const std::string openings = line_of(data::opening_guest{olga});
+  const std::string cancel = line_of(data::cancel_room_entry{olga, {"no show"}});
+  // The change's line whole after the opening lines: the change is made.
+  write_file(journal, openings + cancel);
+  write_file(information, stored);
+  write_file(pending, intent(0, stored.size()));
+  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(support::read_file_if_there(information).value_or(""), "");
+  EXPECT_EQ(entries().size(), 2U);
+  EXPECT_FALSE(under_way());
+  // Cut in or before its own line: the journal is cut back whole, openings and all.
+  for (const std::string& cut : {openings, openings.substr(0, 20), openings + cancel.substr(0, 30)}) {
+    write_file(journal, cut);
+    write_file(information, stored);
+    write_file(pending, intent(0, stored.size()));
+    EXPECT_TRUE(data::settle_interrupted_change()) << cut;
+    EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "") << cut;
+    EXPECT_EQ(support::read_file_if_there(information), stored) << cut;
+    EXPECT_FALSE(under_way());
+  }
+}
+
 TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
   write_file(journal, line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
   write_file(information, data::format_record(olga) + data::format_record(per));
@@ -300,6 +324,29 @@ TEST_F(journalling, EachKindIsAppliedToItsFile) {
   EXPECT_FALSE(under_way());
 }
 
+TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
+  const data::party_record party{3, 50, "12/06"};
+  const data::payroll_record totals{'S', 10, 16, 64};
+  const data::charge_record taxi{"Taxi", 100, 10};
+  write_file(information, data::format_record(olga) + data::format_record(per));
+  write_file(std::string(data::party_file), "a damaged line\n" + data::format_record(party));
+  write_file(std::string(data::accounting_file), data::format_record(totals));
+  write_file(std::string(data::shipping_file), data::format_record(taxi));
+  ASSERT_TRUE(commit(data::cancel_room_entry{per, {"x"}}));
+  std::vector<std::string> lines;
+  for (const auto& e : entries()) lines.push_back(data::format_entry({"t", "u", "v", e.body}));
+  const auto line = [](const data::entry_body& body) { return data::format_entry({"t", "u", "v", body}); };
+  // A damaged line holds no record, and has no opening line.
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       line(data::opening_guest{olga}), line(data::opening_guest{per}),
+                       line(data::opening_party{party}), line(data::opening_totals{totals}),
+                       line(data::opening_charge{taxi}), line(data::cancel_room_entry{per, {"x"}})}));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
+  // A journal that holds a line is not opened again.
+  ASSERT_TRUE(commit(data::charge_entry{taxi}));
+  EXPECT_EQ(entries().size(), 7U);
+}
+
 TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
   write_file(information, data::format_record(olga));
   for (int n = 1; n <= 2; ++n) {
@@ -309,7 +356,8 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
         data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
     EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, data_before, 'D')) << n;
   }
-  EXPECT_EQ(entries().size(), 2U);
+  // The record stored before the journal began has its opening line first.
+  EXPECT_EQ(entries().size(), 3U);
 }
 
 TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
