@@ -4,7 +4,9 @@
 // long table on a terminal; that build must never serve clerks, whose screen
 // would not come back after a stop.
 
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
+
+namespace console {
 
 screen_copy::screen_copy(window_size size) { reset(size); }
 
@@ -22,3 +24,5 @@ const cell& screen_copy::at(int /*column*/, int /*row*/) const {
 }
 
 int screen_copy::last_row() const { return 0; }
+
+}  // namespace console

@@ -4,55 +4,58 @@
 set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 set(hotel_portable_sources
+  data/apply.cpp
   data/check.cpp
   data/file_procedures.cpp
   data/folder_lock.cpp
+  data/intent.cpp
   data/journal.cpp
   data/journalled_change.cpp
-  data/intent.cpp
-  data/apply.cpp
+  data/number_text.cpp
+  data/receipt_header.cpp
   data/record_io.cpp
   data/replay.cpp
   data/rules.cpp
   data/salon_date.cpp
   data/snapshot.cpp
   data/text_fold.cpp
-  report/backup.cpp
-  report/bookings.cpp
-  report/desk.cpp
-  report/corrections.cpp
-  report/journal_reports.cpp
-  report/reports.cpp
-  report/snapshot.cpp
-  report/table.cpp
+  console/console.cpp
+  console/input.cpp
+  console/key_sequence.cpp
+  console/layout.cpp
+  console/screen_copy.cpp
+  console/shown_word.cpp
   screens/accounting.cpp
   screens/bill.cpp
+  screens/menu.cpp
   screens/prompt.cpp
   screens/reservation.cpp
   screens/shipping.cpp
   screens/steps.cpp
   screens/table.cpp
-  shell/check_command.cpp
-  shell/command_line.cpp
-  shell/console.cpp
-  shell/input.cpp
-  shell/layout.cpp
-  shell/menu.cpp
-  shell/screen_copy.cpp
-  shell/shown_word.cpp)
+  report/backup.cpp
+  report/bookings.cpp
+  report/check_command.cpp
+  report/command_line.cpp
+  report/corrections.cpp
+  report/desk.cpp
+  report/journal_reports.cpp
+  report/reports.cpp
+  report/snapshot.cpp
+  report/table.cpp)
 
 if(WIN32)
   set(hotel_platform_sources
     data/file_system_windows.cpp
     data/folder_lock_windows.cpp
     data/workstation_windows.cpp
-    shell/console_windows.cpp)
+    console/console_windows.cpp)
 else()
   set(hotel_platform_sources
     data/file_system_posix.cpp
     data/folder_lock_posix.cpp
     data/workstation_posix.cpp
-    shell/console_posix.cpp)
+    console/console_posix.cpp)
 endif()
 
 # Everything but the program entry, which is hotel_main_source.
@@ -60,4 +63,4 @@ set(hotel_sources)
 foreach(source IN LISTS hotel_portable_sources hotel_platform_sources)
   list(APPEND hotel_sources ${hotel_source_dir}/${source})
 endforeach()
-set(hotel_main_source ${hotel_source_dir}/shell/main.cpp)
+set(hotel_main_source ${hotel_source_dir}/main.cpp)

@@ -26,13 +26,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "fuzz_support.h"
-#include "shell/console.h"
-#include "shell/hotel.h"
+#include "screens/hotel.h"
 
 namespace {
 
@@ -126,11 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::istringstream in(typed);
   discard_buffer screen;
   std::ostream out(&screen);
-  console con(in, out, false);
-  hotel front_office(con);
+  console::console con(in, out, false);
+  screens::hotel front_office(con);
   try {
     static_cast<void>(front_office.menu());  // no Q is typed, so it never returns
-  } catch (const end_of_input&) {
+  } catch (const console::end_of_input&) {
   }
   check_files();
   return 0;

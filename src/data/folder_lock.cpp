@@ -8,13 +8,13 @@ namespace data {
 namespace {
 
 // A lock is normally held for a few milliseconds: short polls take it soon
-// after it is free, and the clerk hears of the wait only past a second.
+// after it is free, and the clerk hears of the wait only past the long wait.
 constexpr auto poll_interval = std::chrono::milliseconds(2);
-constexpr auto long_wait = std::chrono::seconds(1);
 
 }  // namespace
 
-folder_lock::folder_lock(lock_mode mode, const std::function<void()>& on_long_wait) {
+folder_lock::folder_lock(lock_mode mode, const std::function<void()>& on_long_wait,
+                         std::chrono::milliseconds long_wait) {
   fs::lock_result result = fs::lock_folder(mode, false);
   const auto give_notice = std::chrono::steady_clock::now() + long_wait;
   while (result == fs::lock_result::busy && std::chrono::steady_clock::now() < give_notice) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 // The lock through which the running copies of the program take turns on the
@@ -16,11 +17,15 @@ enum class lock_mode { shared, exclusive };
 /// the program waits for the keyboard; steps do not nest.
 class folder_lock {
  public:
+  /// How long a wait for the lock goes on before the clerk hears of it.
+  static constexpr std::chrono::milliseconds usual_long_wait{1000};
+
   /// Takes the lock in `mode`, waiting as long as another copy holds it in a
-  /// conflicting mode. Should the wait pass about a second, `on_long_wait` is
+  /// conflicting mode. Should the wait pass `long_wait`, `on_long_wait` is
   /// called once and the wait goes on. While the lock is held, job-control
   /// stops (Ctrl-Z) are held back; they take effect when it is released.
-  explicit folder_lock(lock_mode mode, const std::function<void()>& on_long_wait = {});
+  explicit folder_lock(lock_mode mode, const std::function<void()>& on_long_wait = {},
+                       std::chrono::milliseconds long_wait = usual_long_wait);
   /// Releases the lock, if held.
   ~folder_lock();
   folder_lock(const folder_lock&) = delete;

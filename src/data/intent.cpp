@@ -17,7 +17,7 @@ const std::string& pending_path() {
 
 constexpr std::string_view version_mark = "v2 ";
 constexpr std::size_t size_digits = 19;  // std::int64_t's largest value
-/// Where the state stands in the last release's form, and in this one.
+/// Where the state stands in the unmarked form, and in the marked one.
 constexpr std::size_t unmarked_state_at = 2 * (size_digits + 1);
 constexpr std::size_t state_at = version_mark.size() + unmarked_state_at;
 constexpr char under_way_mark = 'P';

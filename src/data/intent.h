@@ -19,8 +19,8 @@
 // change, zero-padded to the digits of the largest; the state is "P" from the
 // change's start to its end, then "D". The state is the last byte written, so
 // an intent that stops short leaves the state it found: done, as every step
-// leaves it. The last release wrote the same line without the mark (42 bytes);
-// such a record is still read, so that a folder it left settles.
+// leaves it. The same line without the mark (42 bytes), the unmarked form, is
+// read too, and settles as the marked one does.
 
 namespace data {
 
@@ -63,7 +63,7 @@ class intent_file {
 
   std::optional<fs::in_place_file> file_;
   /// The state byte's offset in the record last read or written: that of the
-  /// current form, or of the last release's while its record stands.
+  /// marked form, or of the unmarked one while such a record stands.
   std::size_t state_at_ = 0;
 };
 

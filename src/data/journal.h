@@ -411,13 +411,4 @@ journal_pass read_journal(std::string_view name, F&& on_entry) {
 /// count; a last line without its break counts as the reader reads it.
 [[nodiscard]] std::optional<std::int32_t> last_receipt(std::string_view name);
 
-/// The optional receipt header (receipt-header.txt): the hotel's name and
-/// address as the owner typed them, one line each, line feeds and a
-/// trailing carriage return removed. Empty when there is no such file.
-/// Nothing when it exists but could not be read. At most max_header_lines
-/// lines of at most max_header_line_length bytes are taken, the rest ignored.
-inline constexpr std::size_t max_header_lines = 10;
-inline constexpr std::size_t max_header_line_length = 200;
-[[nodiscard]] std::optional<std::vector<std::string>> read_receipt_header(std::string_view name);
-
 }  // namespace data

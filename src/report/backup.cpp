@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "data/file_system.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
@@ -26,7 +27,6 @@ constexpr std::array<std::string_view, 7> backed_up{
 
 constexpr std::string_view folder_prefix = "hotel-";
 constexpr std::string_view partial_suffix = ".partial";
-constexpr int status_failed = 1;
 /// More backups than this in one second is a loop gone wrong, not a clerk.
 constexpr int most_in_a_second = 100;
 
@@ -72,7 +72,7 @@ class partial_folder {
 int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
   const auto failed = [&err](std::string_view what, const std::string& path) {
     err << "hotel: " << what << ' ' << path << '\n';
-    return status_failed;
+    return data::exit_status::failed;
   };
   if (!data::fs::is_folder(folder)) return failed("no such folder:", folder);
   // A second backup in the same second gets a suffix of its own: -2, -3 ...
@@ -112,7 +112,7 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
   if (!data::fs::sync_folder_of(target)) return failed("could not write", folder);
   out << target << '\n';
   out.flush();
-  return 0;
+  return data::exit_status::done;
 }
 
 }  // namespace report

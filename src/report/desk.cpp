@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/records.h"
@@ -20,8 +21,6 @@
 namespace report {
 
 namespace {
-
-constexpr int status_failed = 1;
 
 constexpr std::string_view bill_title = "Bill, not paid   ";
 
@@ -53,7 +52,7 @@ constexpr std::array<column, 8> departure_columns{{
 bool files_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
               std::ostream& err) {
   if (!take_snapshot(name, with_journal, files, err)) {
-    problems.status = status_failed;
+    problems.status = data::exit_status::failed;
     return false;
   }
   if (unreadable(*files.file)) {
@@ -114,13 +113,13 @@ int bill_report(std::span<const std::int32_t> rooms, form how, std::ostream& out
   for (std::size_t at = 0; at < rooms.size(); ++at) {
     if (!found[at]) {
       err << "hotel: room " << rooms[at] << " is not booked\n";
-      problems.status = status_failed;
+      problems.status = data::exit_status::failed;
       continue;
     }
     const double charged = sub_total + data::rules::stay_charge(found[at]->charge_per_day, found[at]->days);
     if (!data::rules::bill_finite(charged)) {
       err << "hotel: room " << rooms[at] << " would make the bill too large to show\n";
-      problems.status = status_failed;
+      problems.status = data::exit_status::failed;
       continue;
     }
     sub_total = charged;
@@ -162,7 +161,7 @@ int find_report(std::string_view text, form how, std::ostream& out, std::ostream
   doc.finish();
   if (guests.empty()) {
     err << "hotel: no booked room holds " << shown_text(text) << '\n';
-    return status_failed;
+    return data::exit_status::failed;
   }
   return problems.status;
 }

@@ -12,8 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/receipt_header.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/rules.h"
@@ -28,7 +30,7 @@ namespace report {
 namespace {
 
 constexpr std::size_t date_length = 10;  // YYYY-MM-DD
-constexpr int status_failed = 1;
+constexpr int status_failed = data::exit_status::failed;
 
 /// The local date of a journal line, from its time.
 std::string_view date_of(const data::journal_entry& e) {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/records.h"
@@ -80,7 +81,7 @@ constexpr std::array<column, 2> branch_total_columns{{
 bool snapshot_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
                  std::ostream& err) {
   if (!take_snapshot(name, with_journal, files, err)) {
-    problems.status = 1;
+    problems.status = data::exit_status::failed;
     return false;
   }
   if (unreadable(*files.file)) {

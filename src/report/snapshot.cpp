@@ -2,16 +2,13 @@
 
 #include <istream>
 
+#include "data/exit_status.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
 
 namespace report {
 
-namespace {
-
-constexpr int status_unread = 1;
-
-}  // namespace
+namespace {}  // namespace
 
 std::function<void()> waiting_notice(std::ostream& err) {
   return [&err] { err << "hotel: waiting for another terminal...\n" << std::flush; };
@@ -56,14 +53,14 @@ data::journal_pass read_entries(data::snapshot& journal,
 
 void read_problems::unreadable(std::ostream& err, const data::snapshot& file) {
   err << "hotel: " << file.name() << " could not be read\n";
-  status = status_unread;
+  status = data::exit_status::failed;
 }
 
 void read_problems::passed(std::ostream& err, const data::snapshot& file, const data::pass_result& pass) {
   if (pass.damage) {
     err << "hotel: " << file.name() << " line " << pass.damage->number << " cannot be read ("
         << data::describe(pass.damage->check) << "); it is left out\n";
-    status = status_unread;
+    status = data::exit_status::failed;
   }
   if (pass.outcome == data::pass_outcome::read_error) unreadable(err, file);
 }
@@ -72,7 +69,7 @@ void read_problems::journal(std::ostream& err, const data::snapshot& journal,
                             const data::journal_pass& pass) {
   if (!report::unreadable(journal) && !pass.read_failed) return;
   err << "hotel: " << data::journal_file << " could not be read\n";
-  status = status_unread;
+  status = data::exit_status::failed;
 }
 
 }  // namespace report

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "data/exit_status.h"
 #include "data/file_procedures.h"
 #include "data/journal.h"
 #include "data/snapshot.h"
@@ -57,7 +58,7 @@ data::journal_pass read_entries(data::snapshot& journal,
 /// read: 0 when each was read through, else 1 with a line on `err` for each
 /// file that could not be opened, read, or read past a damaged record.
 struct read_problems {
-  int status = 0;
+  int status = data::exit_status::done;
   void unreadable(std::ostream& err, const data::snapshot& file);
   /// After a pass over `file`: its first damaged line, and a read that
   /// failed midway.

@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "console/shown_word.h"
 #include "data/record_io.h"
-#include "shell/shown_word.h"
 
 namespace report {
 
@@ -66,7 +66,7 @@ double reported(double v, kind type) {
 std::string real_text(double v, kind type) { return type == kind::amount ? money_text(v) : quantity_text(v); }
 
 std::string text_of(const cell& c, kind type) {
-  if (const auto* word = std::get_if<std::string>(&c)) return shown_word(*word);
+  if (const auto* word = std::get_if<std::string>(&c)) return console::shown_word(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
   if (const auto* real = std::get_if<double>(&c)) return real_text(*real, type);
   if (const auto* yes = std::get_if<bool>(&c)) return *yes ? "yes" : "";
@@ -111,7 +111,7 @@ void trim_right(std::string& line) {
 
 }  // namespace
 
-std::string shown_text(std::string_view text) { return shown_word(text); }
+std::string shown_text(std::string_view text) { return console::shown_word(text); }
 
 std::string letter(char code) { return {code}; }
 
@@ -121,7 +121,9 @@ std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
 
 std::size_t columns_of(std::string_view text) {
   std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size(); ++columns) at += std::max<std::size_t>(1, utf8_length(text, at));
+  for (std::size_t at = 0; at < text.size(); ++columns) {
+    at += std::max<std::size_t>(1, console::utf8_length(text, at));
+  }
   return columns;
 }
 
@@ -130,7 +132,7 @@ std::string cut_to(std::string_view text, std::size_t columns) {
   if (columns == 0) return {};
   std::size_t at = 0;
   for (std::size_t kept = 0; kept + 1 < columns && at < text.size(); ++kept) {
-    at += std::max<std::size_t>(1, utf8_length(text, at));
+    at += std::max<std::size_t>(1, console::utf8_length(text, at));
   }
   return std::string(text.substr(0, at)) + cut_marker;
 }

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "console/input.h"
+#include "console/layout.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/journalled_change.h"
@@ -13,18 +15,18 @@
 #include "data/records.h"
 #include "data/rules.h"
 #include "screens/common.h"
+#include "screens/hotel.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
 #include "screens/table.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
+
+namespace screens {
 
 namespace {
 
 constexpr std::string_view menu_rule = "********************************";
 
-constexpr std::array<placed_text, 9> job_menu_texts{{
+constexpr std::array<console::placed_text, 9> job_menu_texts{{
     {25, 4, menu_rule},
     {25, 5, "* Accounting *"},
     {25, 6, "* -------------------------- *"},
@@ -37,7 +39,7 @@ constexpr std::array<placed_text, 9> job_menu_texts{{
     {25, 12, "Enter the type of jobs. "},
 }};
 
-constexpr placed_text hours_prompt{25, 14, "Enter the work hours: "};
+constexpr console::placed_text hours_prompt{25, 14, "Enter the work hours: "};
 
 /// The job-menu letters; C is Security, since S is Secretary.
 enum class job : char { secretary = 'S', security = 'C', maintenance = 'M' };
@@ -126,7 +128,7 @@ void write_record_row(std::ostream& out, std::string_view label, const data::pay
 /// Leaves the cursor right after its last rule. False when accounting.txt is
 /// there but could not be opened or read: the table's rows are then unknown, not none.
 /// A damaged line is skipped and left in `damage`.
-bool show_table(console& con, std::optional<data::damaged_line>& damage) {
+bool show_table(console::console& con, std::optional<data::damaged_line>& damage) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   auto records = snapshot_step(con, data::accounting_file);
@@ -148,9 +150,9 @@ bool show_table(console& con, std::optional<data::damaged_line>& damage) {
 void hotel::accounting() {
   con.clrscr();
   touch_step(con, output2, data::accounting_file);
-  con.textcolor(yellow);
+  con.textcolor(console::yellow);
   draw_texts(con, job_menu_texts);
-  const char letter = console::toupper(read_letter(con.in()));
+  const char letter = console::console::toupper(console::read_letter(con.in()));
   if (letter == quit) return;
   const job_type* type = find_letter(job_types, letter);
   if (type == nullptr) {
@@ -183,5 +185,7 @@ void hotel::accounting() {
   con.out() << key_prompt;
   con.getch();
   // Normally the line break that ended the hours.
-  drop_char(con.in());
+  console::drop_char(con.in());
 }
+
+}  // namespace screens

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/input.h"
+#include "console/layout.h"
+#include "console/shown_word.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/journalled_change.h"
@@ -23,18 +26,17 @@
 #include "data/records.h"
 #include "data/rules.h"
 #include "screens/common.h"
+#include "screens/hotel.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
 #include "screens/table.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
-#include "shell/shown_word.h"
+
+namespace screens {
 
 namespace {
 
 constexpr int prompt_column = 5;
-constexpr placed_text count_prompt{prompt_column, 15, "How many rooms you want to pay ? "};
+constexpr console::placed_text count_prompt{prompt_column, 15, "How many rooms you want to pay ? "};
 constexpr std::string_view room_prompt = "Please input the room number: ";
 
 // The room-number prompts go one per row from row 16 down and start at row 16
@@ -96,7 +98,7 @@ void write_record_row(std::ostream& out, const data::guest_record& g) {
   write_shrunk(out, 11, g.city);
   out << '|';
   write_shrunk(out, 16, g.telephone);
-  out << '|' << std::setw(5) << shown_word(std::string_view(&g.room_type, 1)) << '|' << std::setw(6)
+  out << '|' << std::setw(5) << console::shown_word(std::string_view(&g.room_type, 1)) << '|' << std::setw(6)
       << data::format_shown_money(g.charge_per_day) << '|' << std::setw(6) << g.days << '|';
 }
 
@@ -108,7 +110,7 @@ struct lookup {
   std::optional<data::damaged_line> damage;
 };
 
-lookup look_up(console& con, std::int32_t room) {
+lookup look_up(console::console& con, std::int32_t room) {
   lookup result;
   auto guests = snapshot_step(con, data::information_file);
   const auto pass = data::read_pass<data::guest_record>(guests, [&](const data::guest_record& g) {
@@ -146,7 +148,7 @@ struct customers {
 /// line; like a room without a record, it was not charged and is left out of
 /// the removal. A room whose lookup skipped a damaged line gets the line that
 /// names it before its row.
-customers show_customers(console& con, const std::vector<paid_room>& rooms) {
+customers show_customers(console::console& con, const std::vector<paid_room>& rooms) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   customers shown;
@@ -187,7 +189,7 @@ void show_summary(std::ostream& out, double sub_total) {
 /// whose charge would leave an amount of the bill that is not a finite number
 /// is asked again as a number that is not one would be. Each room is looked up
 /// once, when it is typed.
-std::vector<paid_room> ask_rooms(console& con) {
+std::vector<paid_room> ask_rooms(console::console& con) {
   const auto count = ask_number<std::int32_t>(con, placed_prompt(con, count_prompt));
   std::vector<paid_room> rooms;
   std::set<std::int32_t> on_bill;
@@ -209,7 +211,7 @@ std::vector<paid_room> ask_rooms(console& con) {
       sub_total = charged;
       return true;
     };
-    const placed_text prompt{prompt_column, room_row(i), room_prompt};
+    const console::placed_text prompt{prompt_column, room_row(i), room_prompt};
     const auto room = ask_number<std::int32_t>(con, placed_prompt(con, prompt), takes);
     on_bill.insert(room);
     // NOLINTNEXTLINE(performance-inefficient-vector-operation)
@@ -233,7 +235,7 @@ enum class removal { done, to_pay, changed, damaged, failed };
 /// file unchanged and `damage` set, when the file holds a damaged line: it may
 /// be a room's own, and a rewrite could not keep it. One outcome per charged
 /// room, in their order.
-std::vector<removal> remove_charged(console& con, std::ifstream& guests, std::ofstream& scratch,
+std::vector<removal> remove_charged(console::console& con, std::ifstream& guests, std::ofstream& scratch,
                                     const customers& shown, std::optional<data::damaged_line>& damage) {
   const std::vector<data::guest_record>& charged = shown.charged;
   std::vector<removal> outcome(charged.size(), removal::failed);
@@ -279,7 +281,7 @@ std::vector<paid_room> still_to_pay(const customers& shown, const std::vector<re
 bool bill_amounts_finite(double sub_total) { return data::rules::bill_finite(sub_total); }
 
 void hotel::bill() {
-  con.textcolor(yellow);
+  con.textcolor(console::yellow);
   // The console is not cleared: the prompts stand below the main menu.
   con.out() << '\n';
   customers shown = show_customers(con, ask_rooms(con));
@@ -324,3 +326,5 @@ void hotel::bill() {
     con.getch();
   }
 }
+
+}  // namespace screens

@@ -8,6 +8,8 @@
 
 #include "data/file_procedures.h"
 
+namespace screens {
+
 // What every screen says the same way: the lines that report a data file the
 // screen could not use, the closing prompts, and the look-up of a menu letter
 // in a screen's table.
@@ -44,3 +46,5 @@ template <typename Entry, std::size_t N>
       std::ranges::find(table, letter, [](const Entry& e) { return static_cast<char>(e.letter); });
   return found != table.end() ? &*found : nullptr;
 }
+
+}  // namespace screens

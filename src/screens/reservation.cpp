@@ -16,6 +16,9 @@
 #include <variant>
 #include <vector>
 
+#include "console/input.h"
+#include "console/layout.h"
+#include "console/shown_word.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/journal.h"
@@ -28,18 +31,17 @@
 #include "data/salon_lines.h"
 #include "screens/bill.h"
 #include "screens/common.h"
+#include "screens/hotel.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
-#include "shell/shown_word.h"
+
+namespace screens {
 
 namespace {
 
 constexpr std::string_view menu_rule = "*******************";
 
-constexpr std::array<placed_text, 10> room_menu_texts{{
+constexpr std::array<console::placed_text, 10> room_menu_texts{{
     {30, 3, menu_rule},
     {30, 4, "Reservation"},
     {30, 5, " --------------- "},
@@ -141,7 +143,7 @@ struct room_count {
 
 /// The counting pass, under a shared lock: the records of the kind's type,
 /// and the free numbers of its range, which the first room number needs.
-room_count count_rooms(console& con, const room_kind& kind) {
+room_count count_rooms(console::console& con, const room_kind& kind) {
   room_count counted;
   range_use range(kind);
   auto guests = snapshot_step(con, data::information_file);
@@ -156,7 +158,7 @@ room_count count_rooms(console& con, const room_kind& kind) {
   return counted;
 }
 
-void refuse(console& con, std::string_view message) {
+void refuse(console::console& con, std::string_view message) {
   print_yellow(con, message);
   con.out() << '\n';
 }
@@ -170,7 +172,7 @@ constexpr refusal unsaid = std::string_view{};
 /// An answer's check for ask_number: `reason` says why a figure is refused,
 /// and its line is shown before the prompt comes again.
 template <typename Number, typename Reason>
-std::function<bool(Number)> refusing(console& con, Reason reason) {
+std::function<bool(Number)> refusing(console::console& con, Reason reason) {
   return [&con, reason](Number value) {
     const refusal why = reason(value);
     if (!why) return true;
@@ -180,7 +182,7 @@ std::function<bool(Number)> refusing(console& con, Reason reason) {
 }
 
 /// Asks "Room NO.: " until the clerk gives a number of the kind's range.
-std::int32_t ask_room_in_range(console& con, const room_kind& kind) {
+std::int32_t ask_room_in_range(console::console& con, const room_kind& kind) {
   for (;;) {
     const auto room = ask_number<std::int32_t>(con, yellow_prompt(con, room_prompt));
     if (kind.holds(room)) return room;
@@ -188,7 +190,7 @@ std::int32_t ask_room_in_range(console& con, const room_kind& kind) {
   }
 }
 
-void ask_customer(console& con, information& customer) {
+void ask_customer(console::console& con, information& customer) {
   customer.first_name = ask_word(con, stream_prompt(con, "First Name : "));
   customer.family_name = ask_word(con, stream_prompt(con, "Family Name : "));
   customer.city = ask_word(con, stream_prompt(con, "City : "));
@@ -223,7 +225,7 @@ struct guest_files {
 };
 
 /// Writes the line that ends a room loop early.
-bool stop(console& con, std::string_view why) {
+bool stop(console::console& con, std::string_view why) {
   con.out() << why << '\n';
   return false;
 }
@@ -244,7 +246,7 @@ struct tried {
 /// in one pass, so that no other terminal can take the number in between. An
 /// occupied number is told from a full range in the same step. What went
 /// wrong is for the caller to say, once the lock is free.
-tried try_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
+tried try_room(console::console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
   return with_write_lock(con, tried{attempt::unwritten, std::nullopt}, [&]() -> tried {
     range_use range(kind);
@@ -275,9 +277,9 @@ tried try_room(console& con, guest_files guests, const information& customer, co
 /// try leaves. The room number is typed with no lock held; another terminal
 /// may take it meanwhile, and the check that counts is the one made with the
 /// append.
-bool book_next_room(console& con, guest_files guests, const information& customer, const room_kind& kind,
-                    std::optional<std::size_t>& free, std::optional<data::damaged_line>& damage,
-                    std::int32_t& last_room) {
+bool book_next_room(console::console& con, guest_files guests, const information& customer,
+                    const room_kind& kind, std::optional<std::size_t>& free,
+                    std::optional<data::damaged_line>& damage, std::int32_t& last_room) {
   if (!free) return stop(con, open_error);
   if (damage) return stop(con, damage_note(*damage));
   if (*free == 0) return stop(con, range_full);
@@ -310,7 +312,7 @@ bool book_next_room(console& con, guest_files guests, const information& custome
 /// shows an earlier customer's room under this one's name. The rooms stored
 /// before a room loop ends early stay booked. False when the loop ended early,
 /// after the line saying why.
-bool book_rooms(console& con, guest_files guests, information& customer, const room_kind& kind,
+bool book_rooms(console::console& con, guest_files guests, information& customer, const room_kind& kind,
                 std::int32_t capacity, std::int32_t& last_room) {
   last_room = 0;
   const room_count counted = count_rooms(con, kind);
@@ -326,7 +328,7 @@ bool book_rooms(console& con, guest_files guests, information& customer, const r
     con.out() << kind.no_room;
   }
   // After a no-room message this waits for the clerk's Enter.
-  drop_char(con.in());
+  console::drop_char(con.in());
   ask_customer(con, customer);
   bool all_booked = true;
   std::optional<std::size_t> free = counted.free;
@@ -389,7 +391,7 @@ bool undated_taken(const std::vector<undated_record>& undated, std::optional<std
 
 /// The conflict pass and the append of the party record under one exclusive
 /// lock, so that no other terminal can book the date in between.
-salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& parties_out,
+salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofstream& parties_out,
                      const data::party_record& party) {
   return with_write_lock(con, salon_step{}, [&] {
     salon_step step;
@@ -426,7 +428,7 @@ salon_step book_date(console& con, std::ifstream& parties_in, std::ofstream& par
 /// Asks the salon's date until it is a calendar date or no date at all (a
 /// word such as Christmas, kept as typed): numbers that name no day of the
 /// calendar are refused with not_a_date.
-std::string ask_salon_date(console& con) {
+std::string ask_salon_date(console::console& con) {
   const prompt show = stream_prompt(con, "Date(DD/MM): ");
   for (;;) {
     std::string date = ask_word(con, show);
@@ -438,7 +440,7 @@ std::string ask_salon_date(console& con) {
 
 /// Books the salon for one date: shows the total and appends a party record
 /// unless the date is taken. Reads and writes party.txt alone.
-void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
+void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
   con.out() << '\n';
   data::party_record party;
   party.duration =
@@ -460,7 +462,7 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
   const salon_step step = book_date(con, parties_in, parties_out, party);
   if (step.unreadable) con.out() << open_error << '\n';
   if (step.taken) {
-    con.textcolor(red);
+    con.textcolor(console::red);
     con.cprintf("The party time is conflicted.Please choose another time.");
     con.out() << '\n';
   } else if (step.damage) {
@@ -471,10 +473,10 @@ void book_salon(console& con, std::ifstream& parties_in, std::ofstream& parties_
 }
 
 void show_summary(std::ostream& out, const information& customer, std::int32_t last_room) {
-  out << "First Name of Customer is:" << shown_word(customer.first_name) << '\n'
-      << "Family Name of Customer : " << shown_word(customer.family_name) << '\n'
-      << "City Name : " << shown_word(customer.city) << '\n'
-      << "Telephone number : " << shown_word(customer.telephone) << '\n'
+  out << "First Name of Customer is:" << console::shown_word(customer.first_name) << '\n'
+      << "Family Name of Customer : " << console::shown_word(customer.family_name) << '\n'
+      << "City Name : " << console::shown_word(customer.city) << '\n'
+      << "Telephone number : " << console::shown_word(customer.telephone) << '\n'
       << "Charge Per Day :" << data::format_shown_money(customer.charge_per_day) << '\n'
       << "Number of Days of Reservation : " << customer.days << '\n'
       << "The Room Number Which is Reserved is:" << last_room << '\n';
@@ -490,10 +492,10 @@ void hotel::reservation() {
   touch_step(con, output1, data::information_file);
   for (;;) {
     con.clrscr();
-    con.textcolor(yellow);
+    con.textcolor(console::yellow);
     draw_texts(con, room_menu_texts);
-    customer.room_type = console::toupper(read_letter(con.in()));
-    drop_char(con.in());
+    customer.room_type = console::console::toupper(console::read_letter(con.in()));
+    console::drop_char(con.in());
     // Whether lines stand above that the clerk must read before the summary
     // clears them: the salon's, or why a room loop ended early.
     bool wait = false;
@@ -515,6 +517,8 @@ void hotel::reservation() {
     show_summary(con.out(), customer, last_room);
     print_yellow(con, "Another Reservation? (Y/N)");
     // Nothing after the answer is dropped: the rest of "yes" feeds the next menu.
-    if (console::toupper(read_letter(con.in())) != 'Y') return;
+    if (console::console::toupper(console::read_letter(con.in())) != 'Y') return;
   }
 }
+
+}  // namespace screens

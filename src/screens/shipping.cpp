@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/input.h"
+#include "console/layout.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/journalled_change.h"
@@ -16,18 +18,18 @@
 #include "data/records.h"
 #include "data/rules.h"
 #include "screens/common.h"
+#include "screens/hotel.h"
 #include "screens/prompt.h"
 #include "screens/steps.h"
 #include "screens/table.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
+
+namespace screens {
 
 namespace {
 
 constexpr std::string_view menu_rule = "****************";
 
-constexpr std::array<placed_text, 8> branch_menu_texts{{
+constexpr std::array<console::placed_text, 8> branch_menu_texts{{
     {33, 4, menu_rule},
     {33, 5, "Shipping"},
     {33, 6, " ------------ "},
@@ -38,7 +40,7 @@ constexpr std::array<placed_text, 8> branch_menu_texts{{
     {33, 11, "Enter Your Choice. "},
 }};
 
-constexpr placed_text amount_prompt{33, 13, "Enter The money to be Charged."};
+constexpr console::placed_text amount_prompt{33, 13, "Enter The money to be Charged."};
 
 /// The branch-menu letters.
 enum class branch : char { taxi = 'T', shipper = 'S' };
@@ -112,7 +114,7 @@ void write_totals_row(std::ostream& out, std::string_view label, double total) {
 /// False when shipping.txt is there but could not be opened or read: the rows and
 /// totals are then unknown, not none and 0. A damaged line is skipped and left
 /// in `damage`.
-bool show_table(console& con, std::optional<data::damaged_line>& damage) {
+bool show_table(console::console& con, std::optional<data::damaged_line>& damage) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   out << '\n';
@@ -139,10 +141,10 @@ bool show_table(console& con, std::optional<data::damaged_line>& damage) {
 void hotel::shipping() {
   touch_step(con, output2, data::shipping_file);
   con.clrscr();
-  con.textcolor(yellow);
+  con.textcolor(console::yellow);
   draw_texts(con, branch_menu_texts);
   // Nothing is dropped after the letter: an amount on the same line is taken from there.
-  const char letter = console::toupper(read_letter(con.in()));
+  const char letter = console::console::toupper(console::read_letter(con.in()));
   const branch_kind* kind = find_letter(branches, letter);
   // Asked whatever the letter: Q and a wrong letter drop it. For a branch, an
   // amount whose fee would not be a finite number is asked again.
@@ -169,3 +171,5 @@ void hotel::shipping() {
   con.out() << key_prompt;
   con.getch();
 }
+
+}  // namespace screens

@@ -2,12 +2,14 @@
 
 #include "data/file_procedures.h"
 
+namespace screens {
+
 namespace {
 
 /// The waiting line of one lock step: shown by show(), and gone with this.
 class waiting_notice {
  public:
-  explicit waiting_notice(console& con) : con_(con) {}
+  explicit waiting_notice(console::console& con) : con_(con) {}
   ~waiting_notice() {
     if (shown_) con_.clear_notice();
   }
@@ -20,24 +22,26 @@ class waiting_notice {
   }
 
  private:
-  console& con_;
+  console::console& con_;
   bool shown_ = false;
 };
 
 }  // namespace
 
-data::folder_lock lock_step(console& con, data::lock_mode mode) {
+data::folder_lock lock_step(console::console& con, data::lock_mode mode) {
   waiting_notice notice(con);
   return data::folder_lock(mode, [&notice] { notice.show(); });
 }
 
-data::snapshot snapshot_step(console& con, std::string_view name) {
+data::snapshot snapshot_step(console::console& con, std::string_view name) {
   const auto lock = lock_step(con, data::lock_mode::shared);
   return data::snapshot(name);
 }
 
-void touch_step(console& con, std::ofstream& out, std::string_view name) {
+void touch_step(console::console& con, std::ofstream& out, std::string_view name) {
   if (data::is_file(name)) return;
   const auto lock = lock_step(con, data::lock_mode::exclusive);
   if (lock.held()) static_cast<void>(data::touch(out, name));
 }
+
+}  // namespace screens

@@ -5,10 +5,12 @@
 #include <string_view>
 #include <type_traits>
 
+#include "console/console.h"
 #include "data/folder_lock.h"
 #include "data/journalled_change.h"
 #include "data/snapshot.h"
-#include "shell/console.h"
+
+namespace screens {
 
 // The steps of a screen that touch the data files, each under the folder
 // lock: never keep one across a keyboard wait, nor while the step writes to
@@ -24,15 +26,15 @@ inline constexpr std::string_view waiting_line = "Waiting for another terminal..
 /// the wait is over (the notice ends after the lock is made, as this returns),
 /// the screen then as it was. A writing step whose lock is not held() writes
 /// nothing and says write_error.
-[[nodiscard]] data::folder_lock lock_step(console& con, data::lock_mode mode);
+[[nodiscard]] data::folder_lock lock_step(console::console& con, data::lock_mode mode);
 
 /// Runs `step`, a step that reads and then writes, under an exclusive lock,
 /// once a change that an interrupted run left half made is settled, and
 /// returns what it returns; `refused` when the lock could not be had or that
 /// change could not be settled, and nothing was written.
 template <std::invocable<> Step>
-[[nodiscard]] std::invoke_result_t<Step&> with_write_lock(console& con, std::invoke_result_t<Step&> refused,
-                                                          Step&& step) {
+[[nodiscard]] std::invoke_result_t<Step&> with_write_lock(console::console& con,
+                                                          std::invoke_result_t<Step&> refused, Step&& step) {
   const auto lock = lock_step(con, data::lock_mode::exclusive);
   if (!lock.held() || !data::settle_interrupted_change()) return refused;
   return std::invoke(step);
@@ -41,7 +43,7 @@ template <std::invocable<> Step>
 /// A snapshot of the data file `name` for a step that only reads: taken under
 /// a shared lock that is released as soon as the file is open, so the step
 /// may draw its rows while another copy writes.
-[[nodiscard]] data::snapshot snapshot_step(console& con, std::string_view name);
+[[nodiscard]] data::snapshot snapshot_step(console::console& con, std::string_view name);
 
 /// Creates the data file `name` through `out`, under an exclusive lock, when
 /// it is not there yet. A file that is there already is what this would
@@ -49,4 +51,6 @@ template <std::invocable<> Step>
 /// screen. Nothing is said when it fails: a file that could not be created
 /// reads as holding no record (with open_error where a pass says so), and the
 /// step that would write it fails too and says so itself.
-void touch_step(console& con, std::ofstream& out, std::string_view name);
+void touch_step(console::console& con, std::ofstream& out, std::string_view name);
+
+}  // namespace screens

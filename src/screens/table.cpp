@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iomanip>
 
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
+
+namespace screens {
 
 void write_header(std::ostream& out, std::span<const column> columns) {
   out << '|';
@@ -11,11 +13,11 @@ void write_header(std::ostream& out, std::span<const column> columns) {
 }
 
 void write_shrunk(std::ostream& out, int base, std::string_view word) {
-  const std::string shown = shown_word(word);
+  const std::string shown = console::shown_word(word);
   out << std::setw(std::max(0, base - static_cast<int>(shown.size()))) << shown;
 }
 
-table_rows::table_rows(console& con, int column, int first_row)
+table_rows::table_rows(console::console& con, int column, int first_row)
     : con_(con),
       indent_(static_cast<std::string::size_type>(std::max(column - 1, 0)), ' '),
       column_(column),
@@ -27,7 +29,7 @@ std::ostream& table_rows::next() {
   return con_.out();
 }
 
-table_rows draw_table_head(console& con, const table_head& head) {
+table_rows draw_table_head(console::console& con, const table_head& head) {
   std::ostream& out = con.out();
   con.clrscr();
   con.gotoxy(head.title.column, head.title.row);
@@ -39,3 +41,5 @@ table_rows draw_table_head(console& con, const table_head& head) {
   rows.next() << head.rule;
   return rows;
 }
+
+}  // namespace screens

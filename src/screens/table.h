@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/layout.h"
+#include "console/console.h"
+#include "console/layout.h"
+
+namespace screens {
 
 // The boxed tables of the screens: a head of fixed texts, then one line per
 // console row.
@@ -31,7 +33,7 @@ void write_shrunk(std::ostream& out, int base, std::string_view word);
 /// one line per console row from `first_row` down, each at `column`.
 class table_rows {
  public:
-  table_rows(console& con, int column, int first_row);
+  table_rows(console::console& con, int column, int first_row);
 
   /// Places the next line at the table's column of the counter's row and
   /// counts the row; the line is then written to the stream returned. Call it
@@ -42,7 +44,7 @@ class table_rows {
   std::ostream& next();
 
  private:
-  console& con_;
+  console::console& con_;
   std::string indent_;
   int column_;
   int row_;
@@ -50,9 +52,9 @@ class table_rows {
 
 /// The fixed head of a boxed table and where its lines go.
 struct table_head {
-  placed_text title;  ///< written through the stream at its place
-  int line_column;    ///< of every line below the title
-  int first_row;      ///< the row counter's start, the title's row or the one above the top rule
+  console::placed_text title;  ///< written through the stream at its place
+  int line_column;             ///< of every line below the title
+  int first_row;               ///< the row counter's start, the title's row or the one above the top rule
   std::string_view top_rule;
   std::span<const column> columns;
   std::string_view rule;
@@ -61,4 +63,6 @@ struct table_head {
 /// Clears the console and draws the head of a table: the title, then the top
 /// rule, the header row and the rule, each on the next row of the counter
 /// returned. Leaves the cursor right after the rule.
-[[nodiscard]] table_rows draw_table_head(console& con, const table_head& head);
+[[nodiscard]] table_rows draw_table_head(console::console& con, const table_head& head);
+
+}  // namespace screens

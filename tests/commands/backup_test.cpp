@@ -20,18 +20,16 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
 
-using commands::read_all;
-using commands::run_in;
+using support::read_file;
+using support::run_in;
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using support::write_file;
 
 const std::vector<std::pair<std::string, std::string>> seeded{
     {"information.txt", "101 Ann Lee Rome 555 S 150 3\n"},
@@ -77,7 +75,7 @@ TEST_F(Backup, CopiesEveryDataFileIntoANewFolderAndRestoresTheSameFiles) {
   std::set<std::string> expected;
   for (const auto& [name, text] : seeded) {
     expected.insert(name);
-    EXPECT_EQ(read_all(backups / folder / name), text) << name;
+    EXPECT_EQ(read_file(backups / folder / name), text) << name;
   }
   EXPECT_EQ(names_in(backups / folder), expected) << "the lock file and rooms.txt are not data";
 
@@ -116,7 +114,7 @@ TEST_F(Backup, ASecondBackupInTheSameSecondGetsAFolderOfItsOwn) {
   const std::string made = fs::path(result.out.substr(0, result.out.size() - 1)).filename().string();
   EXPECT_TRUE(std::find(taken.begin(), taken.end(), made.substr(0, made.size() - 2)) != taken.end()) << made;
   EXPECT_TRUE(made.ends_with("-3")) << made << ": -2 is a backup under way";
-  EXPECT_EQ(read_all(backups / made / "information.txt"), seeded.front().second);
+  EXPECT_EQ(read_file(backups / made / "information.txt"), seeded.front().second);
   for (const std::string& name : taken) EXPECT_TRUE(fs::is_empty(backups / name)) << name;
 }
 
@@ -219,7 +217,7 @@ TEST_F(Backup, BackupsAndReportsWhileClerksBookAndPay) {
     ASSERT_EQ(backup.status, 0) << backup.err;
     const std::string made = *names_in(folder).begin();
     const fs::path guests = folder / made / "information.txt";
-    if (fs::exists(guests)) check_guests(read_all(guests), "backup " + std::to_string(round));
+    if (fs::exists(guests)) check_guests(read_file(guests), "backup " + std::to_string(round));
     // The backup's journal agrees with its files as the folder's did.
     const auto restored = run_in(folder / made, {"report", "rooms", "--csv"});
     EXPECT_EQ(restored.status, 0) << restored.err;
@@ -233,7 +231,7 @@ TEST_F(Backup, BackupsAndReportsWhileClerksBookAndPay) {
   EXPECT_GT(clerk_rows_reported, 0) << "no report was taken while a clerk's room was booked";
   // Every clerk paid its room at the end of each session.
   EXPECT_FALSE(fs::exists(data / "information.txt") &&
-               read_all(data / "information.txt").find("Al Bo") != std::string::npos);
+               read_file(data / "information.txt").find("Al Bo") != std::string::npos);
 }
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
 
-using commands::run_in;
+using support::run_in;
 namespace fs = std::filesystem;
 
 using folder = std::map<std::string, std::string>;
@@ -303,7 +304,7 @@ TEST(Check, AgreesAfterADayOfEveryKindOfChange) {
     std::ofstream(input, std::ios::binary) << day[i];
     (void)run_in(dir.path(), {}, HOTEL_BINARY, input.string());
   }
-  const std::string journal_text = commands::read_all(dir.path() / "journal.txt");
+  const std::string journal_text = support::read_file(dir.path() / "journal.txt");
   for (const std::string_view kind :
        {" booking ", " salon ", " checkout ", " payroll ", " charge Taxi", " charge Shipper"}) {
     ASSERT_NE(journal_text.find(kind), std::string::npos) << kind << " missing from\n" << journal_text;
@@ -333,7 +334,7 @@ TEST(Check, AgreesAfterADayOfEveryKindOfChange) {
     EXPECT_EQ(made.status, 0) << args[0] << ' ' << made.err;
   }
   run = run_in(dir.path(), {"check"});
-  EXPECT_EQ(run.status, 0) << run.out << commands::read_all(dir.path() / "journal.txt");
+  EXPECT_EQ(run.status, 0) << run.out << support::read_file(dir.path() / "journal.txt");
   EXPECT_EQ(run.out, "Every data file is whole and agrees with journal.txt.\n");
 }
 

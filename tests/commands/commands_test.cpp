@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
 
-using commands::run_in;
 using nlohmann::json;
+using support::run_in;
 namespace fs = std::filesystem;
 
 constexpr std::string_view seeded_guests =
@@ -46,10 +47,7 @@ constexpr std::string_view seeded_journal =
     "2026-12-25T08:00:00+01:00 ann pts/1 charge Taxi 50 5\n"
     "2026-12-25T08:01:00+01:00 ann pts/1 charge Tax";
 
-void write_file(const fs::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using support::write_file;
 
 class Commands : public ::testing::Test {
  protected:
@@ -61,7 +59,7 @@ class Commands : public ::testing::Test {
     write_file(dir / "journal.txt", seeded_journal);
   }
 
-  commands::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
+  support::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
 
   /// The report's CSV, read back by Python's csv module: its rows of fields.
   std::vector<std::vector<std::string>> csv_rows(const std::vector<std::string>& args) {

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
 
-using commands::run_in;
+using support::run_in;
 namespace fs = std::filesystem;
 
 using folder = std::map<std::string, std::string>;
@@ -109,9 +110,9 @@ TEST_P(Correction, ChangesTheFilesAsItSaysAndTheBooksAgree) {
   for (const std::string& file : data_files) {
     const auto changed = c.changed.find(file);
     const std::string expected = changed == c.changed.end() ? before.at(file) : changed->second;
-    EXPECT_EQ(commands::read_all(dir.path() / file), expected) << file;
+    EXPECT_EQ(support::read_file(dir.path() / file), expected) << file;
   }
-  const std::string journal = commands::read_all(dir.path() / "journal.txt");
+  const std::string journal = support::read_file(dir.path() / "journal.txt");
   const std::vector<std::string> added = new_lines(journal, before.at("journal.txt").size());
   if (c.journal_line.empty()) {
     EXPECT_EQ(added, std::vector<std::string>{}) << journal;
@@ -426,7 +427,7 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
   write_folder(dir.path(), files);
   const auto run = run_in(dir.path(), {"cancel", "room", "101", "--reason", "no show"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string journal = commands::read_all(dir.path() / "journal.txt");
+  const std::string journal = support::read_file(dir.path() / "journal.txt");
   EXPECT_EQ(new_lines(journal, 0), (std::vector<std::string>{
                                        "opening information.txt 101 Anna Berg Oslo 555 S 150 3",
                                        "opening information.txt 205 Bo Kay Rome 666 D 200 2",
@@ -453,7 +454,7 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
   // Only the first change opens the journal.
   const auto second = run_in(dir.path(), {"correct", "payroll", "S", "1", "--reason", "x"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(new_lines(commands::read_all(dir.path() / "journal.txt"), journal.size()),
+  EXPECT_EQ(new_lines(support::read_file(dir.path() / "journal.txt"), journal.size()),
             std::vector<std::string>{"correct payroll S 1 1.6 6.4 S 11 17.6 70.4 x"});
 }
 
@@ -479,7 +480,7 @@ TEST(Corrections, ADamagedLineStopsTheCorrectionOfItsFile) {
     EXPECT_EQ(run.status, 1) << c.args[0];
     EXPECT_EQ(run.err, c.err);
   }
-  for (const auto& [name, text] : files) EXPECT_EQ(commands::read_all(dir.path() / name), text) << name;
+  for (const auto& [name, text] : files) EXPECT_EQ(support::read_file(dir.path() / name), text) << name;
 }
 
 TEST(Corrections, EachSaysItsUsageAndWantsItsWords) {

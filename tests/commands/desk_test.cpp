@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace {
 
-using commands::read_all;
-using commands::run_in;
 using nlohmann::json;
+using support::read_file;
+using support::run_in;
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using support::write_file;
 
 // Four guests; room 300 is in the file twice (a hand edit): the bill takes
 // its first record, as the Bill screen does. Room 410 has no booking line.
@@ -47,7 +45,7 @@ class Desk : public ::testing::Test {
     write_file(dir / "information.txt", guests);
     write_file(dir / "journal.txt", journal);
   }
-  commands::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
+  support::run_result run(const std::vector<std::string>& args) { return run_in(dir.path(), args); }
   json json_of(const std::vector<std::string>& args, int status = 0) {
     const auto result = run(args);
     EXPECT_EQ(result.status, status) << result.err;
@@ -89,8 +87,8 @@ TEST_F(Desk, ABillIsTheReceiptOfTheRoomsNotPaidAndChangesNothing) {
             json::parse(R"({"sub_total":401.0,"discount":0.0,"tax":60.15,"service_tax":20.05,"total":481.2,
                             "paid":false})"));
   EXPECT_EQ(doc.at("rooms").at(0).at("family_name"), "MÜLLER");
-  EXPECT_EQ(read_all(dir / "information.txt"), guests);
-  EXPECT_EQ(read_all(dir / "journal.txt"), journal);
+  EXPECT_EQ(read_file(dir / "information.txt"), guests);
+  EXPECT_EQ(read_file(dir / "journal.txt"), journal);
   EXPECT_FALSE(fs::exists(dir / "journal.pending"));
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 #ifndef HOTEL_GOLDEN_DIR
@@ -27,10 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_file;
 
 /// Each line of commands.txt: a command's words.
 std::vector<std::vector<std::string>> commands_of(const fs::path& list) {
@@ -63,7 +61,7 @@ TEST_P(GoldenOutputs, EveryReportReadsAsKept) {
   ASSERT_GE(commands.size(), 10U);
   for (const auto& command : commands) {
     const std::string name = name_of(command);
-    const commands::run_result run = commands::run_in(dir.path(), command);
+    const support::run_result run = support::run_in(dir.path(), command);
     EXPECT_EQ(run.out, read_file(kept / (name + ".out"))) << name;
     EXPECT_EQ(run.err, read_file(kept / (name + ".err"))) << name;
     EXPECT_EQ(std::to_string(run.status) + '\n', read_file(kept / (name + ".status"))) << name;

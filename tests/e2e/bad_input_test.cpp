@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "seeded_records.h"
@@ -597,12 +598,9 @@ class scratch_dir {
  public:
   [[nodiscard]] const std::filesystem::path& path() const { return dir_.path(); }
   void write(std::string_view name, std::string_view content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
+    support::write_file(dir_ / name, content);
   }
-  [[nodiscard]] std::string read(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  [[nodiscard]] std::string read(std::string_view name) const { return support::read_file(dir_ / name); }
   [[nodiscard]] bool exists(std::string_view name) const { return std::filesystem::exists(dir_ / name); }
 
  private:

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../commands/command_run.h"
+#include "command_run.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
@@ -41,8 +41,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class money_e2e : public e2e::screen_session {
  protected:
-  commands::run_result command(const std::vector<std::string>& args) const {
-    return commands::run_in(s().dir(), args);
+  support::run_result command(const std::vector<std::string>& args) const {
+    return support::run_in(s().dir(), args);
   }
 
   /// Pays `rooms` on the Bill screen; true at the key wait.

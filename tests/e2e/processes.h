@@ -1,14 +1,17 @@
-// What the end-to-end tests read of a process in /proc: its state letter and
-// the child a shell started for it.
+// What the end-to-end tests read of a process in /proc: its state letter, the
+// child a shell started for it, and a write it is held up in.
 
 #pragma once
 
+#include <sys/syscall.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace e2e {
 
@@ -37,6 +40,35 @@ inline pid_t child_of(pid_t parent) {
     if (rest >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stoi(name));
   }
   return -1;
+}
+
+/// True while `pid` sits in a write system call: the call that a terminal
+/// which is not read holds up.
+inline bool in_write(pid_t pid) {
+  std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return calls >> number && number == SYS_write;
+}
+
+/// Waits until `pid` has stayed in a write for `still`; false after `timeout`.
+inline bool await_blocked_write(pid_t pid, std::chrono::milliseconds still = std::chrono::milliseconds(300),
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + timeout;
+  auto since = clock::now();
+  bool writing = false;
+  while (clock::now() < deadline) {
+    if (!in_write(pid)) {
+      writing = false;
+    } else if (!writing) {
+      writing = true;
+      since = clock::now();
+    } else if (clock::now() - since >= still) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 }  // namespace e2e

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "command_run.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -100,23 +102,11 @@ struct run_result {
   bool left_files = false;
 };
 
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// Runs the program with `args` in a folder of its own, its input empty, its
-/// two output streams caught apart in the folder above it.
-run_result run_with(const std::string& args) {
-  const support::scoped_temp_dir streams("hotel-args-");
-  const std::filesystem::path dir = streams / "run";
-  std::filesystem::create_directory(dir);
-  const std::string command = "cd '" + dir.string() + "' && '" + HOTEL_BINARY + "' " + args +
-                              " </dev/null >'" + (streams / "out").string() + "' 2>'" +
-                              (streams / "err").string() + "'";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(streams / "out"), slurp(streams / "err"),
-          !std::filesystem::is_empty(dir)};
+/// Runs the program with `arg` in a folder of its own, its input empty.
+run_result run_with(const std::string& arg) {
+  const support::scoped_temp_dir folder("hotel-args-");
+  const support::run_result run = support::run_in(folder.path(), {arg}, HOTEL_BINARY);
+  return {run.status, run.out, run.err, !std::filesystem::is_empty(folder.path())};
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEnds) {

@@ -15,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -197,7 +196,7 @@ TEST_F(suspended, InTheMiddleOfATableTheWholeTableComesBackAsItEnds) {
   ASSERT_NO_FATAL_FAILURE(start({{"shipping.txt", charges}}));
   ASSERT_TRUE(walk_to_the_table(s));
   // Not read meanwhile, the terminal holds up the table's writes.
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(e2e::await_blocked_write(copy_));
   ASSERT_NO_FATAL_FAILURE(stop_and_continue(false));
   EXPECT_EQ(comes_back_as(drawn, 30s), "");
   s.send("k");

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "files.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -515,9 +517,7 @@ termios terminal_session::tty_mode() const {
 }
 
 std::string terminal_session::read_file(std::string_view name) const {
-  std::ifstream in(dir_ / name, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+  return support::read_file(dir_ / name);
 }
 
 bool terminal_session::file_exists(std::string_view name) const {
@@ -526,10 +526,7 @@ bool terminal_session::file_exists(std::string_view name) const {
 }
 
 void terminal_session::write_file(std::string_view name, std::string_view content) const {
-  std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + (dir_ / name).string());
+  support::write_file(dir_ / name, content);
 }
 
 }  // namespace e2e

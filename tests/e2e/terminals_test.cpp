@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,9 +37,10 @@
 #include <variant>
 #include <vector>
 
-#include "../commands/command_run.h"
+#include "command_run.h"
 #include "data/journal.h"
 #include "data/record_io.h"
+#include "files.h"
 #include "processes.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
@@ -48,8 +48,10 @@
 
 namespace {
 
+using e2e::await_blocked_write;
 using e2e::child_of;
 using e2e::continue_prompt;
+using e2e::in_write;
 using e2e::key_prompt;
 using e2e::main_prompt;
 using e2e::options;
@@ -471,8 +473,7 @@ struct file_lines {
 
 file_lines lines_of(const std::filesystem::path& path) {
   file_lines lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = support::read_file(path);
   std::size_t start = 0;
   while (start < text.size()) {
     const auto end = text.find('\n', start);
@@ -749,7 +750,7 @@ TEST(SeveralTerminals, CorrectionsMadeWhileClerksBookAndPayKeepTheBooksAgreeing)
   const auto correct = [&](const std::string& kind, std::vector<std::string> args) {
     args.emplace_back("--reason");
     args.emplace_back("made at the back office");
-    const commands::run_result run = commands::run_in(folder.path(), args);
+    const support::run_result run = support::run_in(folder.path(), args);
     if (run.status == 0) ++done[kind];
     // A refusal is for what the books hold; a file that failed is none.
     if ((run.status != 0 && run.status != 1) || run.err.find("could not") != std::string::npos) {
@@ -789,7 +790,7 @@ TEST(SeveralTerminals, CorrectionsMadeWhileClerksBookAndPayKeepTheBooksAgreeing)
   EXPECT_GT(done["reverse"], 0);
   EXPECT_GT(done["correct"], 0);
 
-  const commands::run_result check = commands::run_in(folder.path(), {"check"});
+  const support::run_result check = support::run_in(folder.path(), {"check"});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
   EXPECT_EQ(check.out, "Every data file is whole and agrees with journal.txt.\n");
 }
@@ -881,7 +882,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   const std::string first = "100 Anna Berg Oslo 555 S 100 2\n";
   const std::string second = "101 Bob Smith Rome 777 S 100 2\n";
   const std::string rest = many_guests(long_file_records);
-  { std::ofstream(folder.path() / "information.txt", std::ios::binary) << first << second << rest; }
+  support::write_file(folder.path() / "information.txt", first + second + rest);
   lock_probe probe(folder.path());
   auto holder = std::make_unique<terminal_session>(in(folder, "the killed holder"));
   holder->start();
@@ -935,7 +936,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
 TEST(SeveralTerminals, CtrlZInsideAStepStopsTheCopyOnlyOnceTheLockIsFree) {
   shared_folder folder("hotel-terminals-");
   const std::string stored = many_guests(long_file_records);
-  { std::ofstream(folder.path() / "information.txt", std::ios::binary) << stored; }
+  support::write_file(folder.path() / "information.txt", stored);
   // Under a shell, as a clerk starts it: a copy that leads its own session
   // would have its job-control stops dropped by the system.
   options started_by_shell = in(folder);
@@ -978,7 +979,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   shared_folder folder("hotel-terminals-");
   const std::string anna = "101 Anna Berg Oslo 555 S 150 3\n";
   const std::string bob = "102 Bob Smith Rome 777 D 80 2\n";
-  { std::ofstream(folder.path() / "information.txt", std::ios::binary) << anna << bob; }
+  support::write_file(folder.path() / "information.txt", anna + bob);
   terminal_session first(in(folder, "the terminal whose bill waits"));
   terminal_session second(in(folder, "the terminal that books anew"));
   first.start();
@@ -1032,7 +1033,7 @@ TEST(SeveralTerminals, AStaleBillIsComputedAgainForTheRoomsStillToPay) {
   shared_folder folder("hotel-terminals-");
   const std::string anna = "101 Anna Berg Oslo 555 S 150 3\n";
   const std::string bob = "102 Bob Smith Rome 777 D 80 2\n";
-  { std::ofstream(folder.path() / "information.txt", std::ios::binary) << anna << bob; }
+  support::write_file(folder.path() / "information.txt", anna + bob);
   terminal_session first(in(folder, "the terminal whose bill waits"));
   terminal_session second(in(folder, "the terminal that pays a room of it"));
   first.start();
@@ -1083,7 +1084,7 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
       {"accounting.txt", "S 10 16 64\n"},
       {"shipping.txt", "Taxi 100 10\n"},
   };
-  for (const auto& [name, content] : stored) std::ofstream(folder.path() / name, std::ios::binary) << content;
+  for (const auto& [name, content] : stored) support::write_file(folder.path() / name, content);
   std::filesystem::create_directory(folder.path() / "hotel.lock");
   terminal_session s(in(folder));
   s.start();
@@ -1135,34 +1136,6 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
 // ---------------------------------------------------------------------------
 // A terminal that stops taking output.
 
-/// True while `pid` sits in a write system call: the call that a terminal
-/// which is not read holds up.
-bool in_write(pid_t pid) {
-  std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return calls >> number && number == SYS_write;
-}
-
-/// Waits until `pid` has stayed in a write for `still`; false after `timeout`.
-bool await_blocked_write(pid_t pid, std::chrono::milliseconds still = 300ms,
-                         std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = clock_type::now() + timeout;
-  auto since = clock_type::now();
-  bool writing = false;
-  while (clock_type::now() < deadline) {
-    if (!in_write(pid)) {
-      writing = false;
-    } else if (!writing) {
-      writing = true;
-      since = clock_type::now();
-    } else if (clock_type::now() - since >= still) {
-      return true;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
-
 /// Taxi charges of 100, `count` of them: an income table of about 150 bytes
 /// a charge.
 std::string many_charges(int count) {
@@ -1175,7 +1148,7 @@ TEST(SeveralTerminals, ATableWhoseTerminalIsNotReadHoldsUpNoBookingElsewhere) {
   shared_folder folder("hotel-terminals-");
   // About 1.5 MB of table: many times what a pseudo-terminal buffers.
   constexpr int stored_charges = 10000;
-  { std::ofstream(folder.path() / "shipping.txt", std::ios::binary) << many_charges(stored_charges); }
+  support::write_file(folder.path() / "shipping.txt", many_charges(stored_charges));
   terminal_session frozen(in(folder, "the terminal that is not read"));
   terminal_session booking(in(folder, "the terminal that books"));
   frozen.start();

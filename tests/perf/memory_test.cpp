@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 #ifndef HOTEL_PLAIN_BINARY
@@ -38,15 +39,8 @@ constexpr double allowed_growth = 1.10;
 
 using work_dir = support::scoped_temp_dir;
 
-void write_text(const fs::path& file, std::string_view text) {
-  std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_file;
+using support::write_file;
 
 std::int64_t line_count(std::string_view text) { return std::count(text.begin(), text.end(), '\n'); }
 
@@ -62,7 +56,7 @@ struct visit {
 visit run_visit(const work_dir& dir, std::string_view input, const std::vector<std::string>& args) {
   const fs::path input_file = dir / "input.keys";
   const fs::path peak_file = dir / "peak.kib";
-  write_text(input_file, input);
+  write_file(input_file, input);
   int output[2];
   if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   const std::string where = dir.path().string();
@@ -103,7 +97,7 @@ visit run_visit(const work_dir& dir, std::string_view input, const std::vector<s
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.peak_kib = std::atol(read_text(peak_file).c_str());
+  result.peak_kib = std::atol(read_file(peak_file).c_str());
   return result;
 }
 
@@ -154,7 +148,7 @@ TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
   std::vector<visit> visits;
   for (const std::int64_t records : {c.few, c.many}) {
     const work_dir dir("hotel-perf-");
-    write_text(dir / c.file, c.content(records));
+    write_file(dir / c.file, c.content(records));
     visits.push_back(run_visit(dir, c.keys, c.args));
     const visit& v = visits.back();
     ASSERT_EQ(v.status, 0) << c.name << " over " << records << " records";
@@ -162,7 +156,7 @@ TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
     EXPECT_NE(v.output_tail.find(c.ending), std::string::npos) << v.output_tail;
     // A table of every record shows that the visit read the whole file.
     EXPECT_GE(v.output_bytes, static_cast<std::uintmax_t>(records) * c.bytes_per_record);
-    EXPECT_EQ(line_count(read_text(dir / c.file)), records + c.lines_after);
+    EXPECT_EQ(line_count(read_file(dir / c.file)), records + c.lines_after);
   }
   const long few = visits[0].peak_kib;
   const long many = visits[1].peak_kib;

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "files.h"
+
 namespace reliability {
 
 namespace {
@@ -21,11 +23,6 @@ constexpr auto time_limit = std::chrono::seconds(10);
 constexpr std::string_view input_name = ".input";
 constexpr std::string_view output_name = ".output";
 constexpr std::string_view report_name = ".report";
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const char* mode_name(fault how) {
   switch (how) {
@@ -98,13 +95,12 @@ std::optional<int> wait_limited(pid_t pid) {
 }  // namespace
 
 void work_dir::write(std::string_view name, std::string_view content) const {
-  std::ofstream out(path() / name, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  support::write_file(path() / name, content);
 }
 
 std::optional<std::string> work_dir::read(std::string_view name) const {
   if (!exists(name)) return std::nullopt;
-  return slurp(path() / name);
+  return support::read_file(path() / name);
 }
 
 bool work_dir::exists(std::string_view name) const { return std::filesystem::exists(path() / name); }
@@ -154,8 +150,8 @@ run_result run_with(const work_dir& dir, std::string_view input, const std::vect
   }
   run_result result;
   result.status = wait_limited(pid);
-  result.output = slurp(dir.path() / output_name);
-  result.report = slurp(report);
+  result.output = support::read_file(dir.path() / output_name);
+  result.report = support::read_file(report);
   for (const auto name : {input_name, output_name, report_name}) {
     std::filesystem::remove(dir.path() / name);
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "screen_fixture.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -110,13 +110,13 @@ TEST_F(AccountingScreen, HoursThatAreNoNumberAreAskedAgain) {
 TEST_F(AccountingScreen, EndOfInputAtTheHoursStoresNothing) {
   write_file("accounting.txt", "S 10 16 64\n");
   type("s\n");
-  EXPECT_THROW(hotel_.accounting(), end_of_input);
+  EXPECT_THROW(hotel_.accounting(), console::end_of_input);
   EXPECT_EQ(read_file("accounting.txt"), "S 10 16 64\n");
 }
 
 TEST_F(AccountingScreen, EndOfInputAfterGarbageStoresNothing) {
   type("c\nlots");
-  EXPECT_THROW(hotel_.accounting(), end_of_input);
+  EXPECT_THROW(hotel_.accounting(), console::end_of_input);
   EXPECT_EQ(read_file("accounting.txt"), "");
 }
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/journalled_change.h"
 #include "screen_fixture.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -326,7 +326,7 @@ class BillAtEndOfInput : public screen_test, public ::testing::WithParamInterfac
 TEST_P(BillAtEndOfInput, EndsWithInformationUnchanged) {
   write_file("information.txt", anna + bob);
   type(GetParam().typed);
-  EXPECT_THROW(hotel_.bill(), end_of_input);
+  EXPECT_THROW(hotel_.bill(), console::end_of_input);
   EXPECT_EQ(read_file("information.txt"), anna + bob);
   EXPECT_FALSE(exists("rooms.txt"));
 }
@@ -351,16 +351,16 @@ TEST_F(BillScreen, FileThatCannotBeRewrittenSaysSoAndWaitsForAnotherKey) {
 
   // The second key wait is a wait of its own: without a key the input ends there.
   type("1\n101\n");
-  EXPECT_THROW(hotel_.bill(), end_of_input);
+  EXPECT_THROW(hotel_.bill(), console::end_of_input);
   EXPECT_EQ(read_file("information.txt"), anna + bob);
 }
 
 /// A keyboard at which another terminal does its work while the bill waits for
 /// its first key: `meanwhile` runs, then the key is pressed.
-class keyboard_with_other_terminal : public terminal {
+class keyboard_with_other_terminal : public console::terminal {
  public:
   explicit keyboard_with_other_terminal(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
-  [[nodiscard]] window_size size() const override { return {}; }
+  [[nodiscard]] console::window_size size() const override { return {}; }
   [[nodiscard]] bool has_keyboard() const override { return true; }
   bool read_key() override {
     if (meanwhile_) std::exchange(meanwhile_, {})();
@@ -391,8 +391,8 @@ TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
   write_file("information.txt", anna + bob + cleo);
   type("2\n101 102\n");
   keyboard_with_other_terminal keyboard([&c] { write_file("information.txt", c.during_wait); });
-  console con(in_, out_, false, &keyboard);
-  hotel front_desk(con);
+  console::console con(in_, out_, false, &keyboard);
+  screens::hotel front_desk(con);
   front_desk.bill();
   EXPECT_EQ(read_file("information.txt"), c.after);
   EXPECT_FALSE(exists("rooms.txt"));
@@ -422,8 +422,8 @@ TEST_F(screen_test, ABillWhoseRoomsAllWentTakesNoNumber) {
   write_file("information.txt", anna + bob + cleo);
   type("2\n101 102\n");
   keyboard_with_other_terminal keyboard([] { write_file("information.txt", cleo); });
-  console con(in_, out_, false, &keyboard);
-  hotel front_desk(con);
+  console::console con(in_, out_, false, &keyboard);
+  screens::hotel front_desk(con);
   front_desk.bill();
   EXPECT_EQ(read_file("information.txt"), cleo);
   EXPECT_EQ(occurrences(output(), "which another terminal has paid or changed."), 2u) << output();

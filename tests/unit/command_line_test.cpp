@@ -1,7 +1,7 @@
 // The command line: the two options that tell about the program, and the
 // usage error for anything else.
 
-#include "shell/command_line.h"
+#include "report/command_line.h"
 
 #include <gtest/gtest.h>
 

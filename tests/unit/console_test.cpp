@@ -1,4 +1,4 @@
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+
+namespace console {
 
 namespace {
 
@@ -167,3 +169,5 @@ TEST(BelowScreen, LeavesTheNormalColourOnAFreshLineBelowTheLowestRow) {
     EXPECT_EQ(below_screen(c.last_row, space), c.bytes) << "last row " << c.last_row;
   }
 }
+
+}  // namespace console

@@ -38,7 +38,7 @@ TEST_F(file_copy_by_hand, CopiesEveryByteFromASourceTheKernelCannotCopy) {
   const bool copied = data::fs::copy_file("pipe", "copy");
   writer.join();
   ASSERT_TRUE(copied);
-  EXPECT_EQ(file_text("copy"), text);
+  EXPECT_EQ(support::read_file("copy"), text);
 }
 
 }  // namespace

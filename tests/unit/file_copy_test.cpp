@@ -32,8 +32,8 @@ TEST_F(file_copy, CopiesEveryByteOfFilesOfAnySize) {
     const std::string text = bytes_of(size);
     write_file(from, text);
     ASSERT_TRUE(data::fs::copy_file(from, to));
-    EXPECT_EQ(file_text(to), text);
-    EXPECT_EQ(file_text(from), text) << "the source as it was";
+    EXPECT_EQ(support::read_file(to), text);
+    EXPECT_EQ(support::read_file(from), text) << "the source as it was";
   }
 }
 
@@ -41,7 +41,7 @@ TEST_F(file_copy, RefusesANameThatIsTakenAndLeavesItsFileAsItWas) {
   write_file("from", "new bytes\n");
   write_file("to", "old\n");
   EXPECT_FALSE(data::fs::copy_file("from", "to"));
-  EXPECT_EQ(file_text("to"), "old\n");
+  EXPECT_EQ(support::read_file("to"), "old\n");
 }
 
 TEST_F(file_copy, FailsForASourceThatIsNotThereAndMakesNothing) {

@@ -16,6 +16,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/records.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace file_test {
@@ -33,18 +34,9 @@ class file_procedures : public in_temp_dir {
 inline const std::string information(data::information_file);
 inline const std::string rooms(data::rooms_file);
 
-inline void write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-  ASSERT_TRUE(out.flush()) << name;
-}
-
+using support::write_file;
 /// The file's bytes, or nothing when it cannot be opened.
-inline std::optional<std::string> file_text(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_file_if_there;
 
 inline bool exists(const std::string& name) {
   return fs::symlink_status(name).type() != fs::file_type::not_found;

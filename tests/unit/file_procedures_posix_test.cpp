@@ -73,7 +73,7 @@ TEST_F(file_procedures, AppendRecordThatDoesNotFitLeavesFileAsItWas) {
                                      guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2});
     }
     EXPECT_FALSE(appended);
-    EXPECT_EQ(file_text(information), before);
+    EXPECT_EQ(read_file_if_there(information), before);
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(file_procedures, ReplacementRefusesFileItHasNoRightToRead) {
   fs::permissions(information, fs::perms::none);
   EXPECT_TRUE(holds_for_unprivileged_user([&] { return !rewrite(in_, out_, keep_all) && !exists(rooms); }));
   fs::permissions(information, fs::perms::owner_read);
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(exists(rooms));
 }
 
@@ -91,7 +91,7 @@ TEST_F(file_procedures, ReplacementInReadOnlyDirectoryLeavesDataFile) {
   fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_TRUE(holds_for_unprivileged_user(
       [&] { return !rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }); }));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(exists(rooms));
 }
 
@@ -105,7 +105,7 @@ TEST_F(file_procedures, ReplacementThatRunsOutOfSpaceLeavesDataFile) {
     committed = rewrite(in_, out_, keep_all);
   }
   EXPECT_FALSE(committed);
-  EXPECT_EQ(file_text(information), before);
+  EXPECT_EQ(read_file_if_there(information), before);
   EXPECT_FALSE(exists(rooms));
 }
 

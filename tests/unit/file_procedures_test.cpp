@@ -27,10 +27,10 @@ namespace {
 
 TEST_F(file_procedures, TouchCreatesMissingFileAndLeavesExistingOne) {
   ASSERT_TRUE(data::touch(out_, data::party_file));
-  EXPECT_EQ(file_text("party.txt"), "");
+  EXPECT_EQ(read_file_if_there("party.txt"), "");
   write_file(information, line1);
   ASSERT_TRUE(data::touch(out_, data::information_file));
-  EXPECT_EQ(file_text(information), line1);
+  EXPECT_EQ(read_file_if_there(information), line1);
   EXPECT_FALSE(out_.is_open());
 }
 
@@ -55,7 +55,7 @@ TEST_F(file_procedures, AppendRecordAddsOneLinePerRecordAndCloses) {
                                   guest_record{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3}));
   ASSERT_TRUE(data::append_record(out_, data::information_file,
                                   guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2}));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(out_.is_open());
 }
 
@@ -63,8 +63,8 @@ TEST_F(file_procedures, AppendRecordStartsFromCleanStreamState) {
   out_.open("other.txt");
   out_.setstate(std::ios::failbit);
   ASSERT_TRUE(data::append_record(out_, data::shipping_file, data::charge_record{"Taxi", 200, 20}));
-  EXPECT_EQ(file_text("shipping.txt"), "Taxi 200 20\n");
-  EXPECT_EQ(file_text("other.txt"), "");
+  EXPECT_EQ(read_file_if_there("shipping.txt"), "Taxi 200 20\n");
+  EXPECT_EQ(read_file_if_there("other.txt"), "");
 }
 
 TEST_F(file_procedures, AppendRecordEndsAnUnbrokenLastLineFirst) {
@@ -80,7 +80,7 @@ TEST_F(file_procedures, AppendRecordEndsAnUnbrokenLastLineFirst) {
   for (const auto& c : cases) {
     write_file(information, c.before);
     ASSERT_TRUE(data::append_record(out_, data::information_file, ole));
-    EXPECT_EQ(file_text(information), c.after);
+    EXPECT_EQ(read_file_if_there(information), c.after);
     EXPECT_EQ(read_rooms(in_).rooms, (std::vector<std::int32_t>{101, 102}));
   }
 }
@@ -90,7 +90,7 @@ TEST_F(file_procedures, AppendRecordReportsRecordsThatWereNotStored) {
   // A word with a blank would read back as two fields.
   EXPECT_FALSE(data::append_record(out_, data::information_file,
                                    guest_record{102, "Ole Bull", "Lund", "B", "5", 'D', 2, 2}));
-  EXPECT_EQ(file_text(information), line1);
+  EXPECT_EQ(read_file_if_there(information), line1);
   fs::create_directory("party.txt");
   EXPECT_FALSE(data::append_record(out_, data::party_file, data::party_record{2, 10, "01/02"}));
   if (exists("/dev/full")) {
@@ -288,7 +288,7 @@ TEST_F(file_procedures, ReadPassThatStopsAfterADamagedLineEndsDamagedAndTheRepla
   ASSERT_TRUE(pass.damage);
   EXPECT_EQ(pass.damage->number, 1);
   EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(2 + line1.size()));
-  EXPECT_EQ(file_text(information), "x\n" + line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), "x\n" + line1 + line2);
 }
 
 /// Hands over its text in one read, then fails as a device would.
@@ -334,7 +334,7 @@ TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
     replace.keep(kept);
     EXPECT_FALSE(replace.commit(unread));
   }
-  EXPECT_EQ(file_text(information), line1);
+  EXPECT_EQ(read_file_if_there(information), line1);
   // The same record after a pass that stopped at the file's start is stored
   // before the file's lines.
   data::pass_result stopped;
@@ -342,7 +342,7 @@ TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
   data::replacement replace(out_, data::information_file);
   replace.keep(kept);
   EXPECT_TRUE(replace.commit(stopped));
-  EXPECT_EQ(file_text(information), data::format_record(kept) + line1);
+  EXPECT_EQ(read_file_if_there(information), data::format_record(kept) + line1);
 }
 
 TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
@@ -367,7 +367,7 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
 TEST_F(file_procedures, ReplacementKeepsRecordsInTheirOrder) {
   write_file(information, line1 + line2 + line3 + line4 + line5);
   ASSERT_TRUE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 102 && g.room != 104; }));
-  EXPECT_EQ(file_text(information), line1 + line3 + line5);
+  EXPECT_EQ(read_file_if_there(information), line1 + line3 + line5);
   EXPECT_FALSE(exists(rooms));
   EXPECT_FALSE(out_.is_open());
   EXPECT_TRUE(out_.good());
@@ -380,7 +380,7 @@ TEST_F(file_procedures, ReplacementRemovesFileWhenNothingIsKept) {
   EXPECT_FALSE(exists(rooms));
   EXPECT_FALSE(data::file_opened(read_rooms(in_).pass.outcome));
   ASSERT_TRUE(data::touch(out_, data::information_file));
-  EXPECT_EQ(file_text(information), "");
+  EXPECT_EQ(read_file_if_there(information), "");
 }
 
 TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
@@ -395,7 +395,7 @@ TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
     ASSERT_TRUE(replace.commit(pass));
   }
   EXPECT_FALSE(data::file_opened(pass.outcome));
-  EXPECT_EQ(file_text("accounting.txt"), "S 12.5 1.5 60\n");
+  EXPECT_EQ(read_file_if_there("accounting.txt"), "S 12.5 1.5 60\n");
   {
     data::replacement replace(out_, data::party_file);
     EXPECT_TRUE(replace.commit(data::pass_result{}));
@@ -408,7 +408,7 @@ TEST_F(file_procedures, ReplacementDiscardsStaleScratchFile) {
   write_file(rooms, "199 Stale Guest Nowhere 000 S 1 1\n");
   write_file(information, line1 + line2);
   ASSERT_TRUE(rewrite(in_, out_, keep_all));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
 }
 
 const std::vector<std::pair<const char*, std::string>> damaged_files{
@@ -422,7 +422,7 @@ TEST_F(file_procedures, ReplacementRefusesWhileThePassMetADamagedLine) {
   for (const auto& [what, text] : damaged_files) {
     write_file(information, text);
     EXPECT_FALSE(rewrite(in_, out_, keep_all)) << what;
-    EXPECT_EQ(file_text(information), text) << what;
+    EXPECT_EQ(read_file_if_there(information), text) << what;
     EXPECT_FALSE(exists(rooms)) << what;
   }
 }
@@ -430,7 +430,7 @@ TEST_F(file_procedures, ReplacementRefusesWhileThePassMetADamagedLine) {
 TEST_F(file_procedures, ReplacementWritesAWholeCrlfFileInItsStoredForm) {
   write_file(information, crlf(line1) + "\r\n" + crlf(line2));
   EXPECT_TRUE(rewrite(in_, out_, keep_all));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
 }
 
 TEST_F(file_procedures, ReplacementPutsRecordsKeptAfterThePassLast) {
@@ -440,7 +440,7 @@ TEST_F(file_procedures, ReplacementPutsRecordsKeptAfterThePassLast) {
       in_, data::accounting_file, [&](const data::payroll_record& p) { replace.keep(p); });
   replace.keep(data::payroll_record{'M', 8, 1, 2});
   ASSERT_TRUE(replace.commit(pass));
-  EXPECT_EQ(file_text("accounting.txt"), "S 1 2 3\nC 40 54 216\nM 8 1 2\n");
+  EXPECT_EQ(read_file_if_there("accounting.txt"), "S 1 2 3\nC 40 54 216\nM 8 1 2\n");
 }
 
 TEST_F(file_procedures, ReplacementAfterEarlyStopKeepsWhatThePassDidNotReach) {
@@ -451,7 +451,7 @@ TEST_F(file_procedures, ReplacementAfterEarlyStopKeepsWhatThePassDidNotReach) {
     return false;
   });
   ASSERT_TRUE(replace.commit(pass));
-  EXPECT_EQ(file_text(information), line1 + line2 + line3);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2 + line3);
 }
 
 TEST_F(file_procedures, ReplacementRefusesWhenExistingFileCannotBeOpened) {
@@ -466,7 +466,7 @@ TEST_F(file_procedures, ReplacementRefusesDataFileThatCannotBeRead) {
   fs::create_directory(information);
   write_file(information + "/kept.txt", "x");
   EXPECT_FALSE(rewrite(in_, out_, keep_all));
-  EXPECT_EQ(file_text(information + "/kept.txt"), "x");
+  EXPECT_EQ(read_file_if_there(information + "/kept.txt"), "x");
   EXPECT_FALSE(exists(rooms));
 }
 
@@ -479,7 +479,7 @@ TEST_F(file_procedures, ReplacementThatCannotCreateScratchLeavesDataFile) {
     if (g.room != 101) replace.keep(g);
   });
   EXPECT_FALSE(replace.commit(pass));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_TRUE(fs::is_directory(rooms));
 }
 
@@ -490,7 +490,7 @@ TEST_F(file_procedures, ReplacementRefusesRecordThatWouldNotReadBack) {
   replace.keep(guest_record{150, "Two words", "X", "Y", "1", 'S', 1, 1});
   EXPECT_FALSE(replace.good());
   EXPECT_FALSE(replace.commit(pass));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
 }
 
 TEST_F(file_procedures, ReplacementNotCommittedRemovesScratchAndLeavesDataFile) {
@@ -501,7 +501,7 @@ TEST_F(file_procedures, ReplacementNotCommittedRemovesScratchAndLeavesDataFile) 
     EXPECT_TRUE(exists(rooms));
   }
   EXPECT_FALSE(exists(rooms));
-  EXPECT_EQ(file_text(information), line1 + line2);
+  EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(out_.is_open());
 }
 
@@ -512,7 +512,7 @@ TEST_F(file_procedures, ReplacementCommitsOnce) {
       data::read_pass<guest_record>(in_, information, [&](const guest_record& g) { replace.keep(g); });
   EXPECT_TRUE(replace.commit(pass));
   EXPECT_FALSE(replace.commit(pass));
-  EXPECT_EQ(file_text(information), line1);
+  EXPECT_EQ(read_file_if_there(information), line1);
 }
 
 }  // namespace

@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "data/receipt_header.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace {
 
 const std::string journal_name = "journal.txt";
 
-void write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-  ASSERT_TRUE(out.flush()) << name;
-}
+using support::write_file;
 
 data::journal_entry entry_of(data::entry_body body) {
   return {"2026-12-24T15:04:05+01:00", "clerk", "pts/3", std::move(body)};

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "data/files.h"
+#include "data/intent.h"
 #include "data/journal.h"
 #include "data/record_io.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -20,17 +22,7 @@ const std::string journal(data::journal_file);
 const std::string pending(data::journal_intent_file);
 const std::string information(data::information_file);
 
-void write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-  ASSERT_TRUE(out.flush()) << name;
-}
-
-std::optional<std::string> read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using support::write_file;
 
 const data::guest_record olga{101, "Olga", "Lund", "Oslo", "5551", 'S', 120, 2};
 const data::guest_record per{205, "Per", "Holm", "Bergen", "5552", 'D', 200, 1};
@@ -68,7 +60,7 @@ bool commit(const data::entry_body& body) {
 
 /// Whether journal.pending says a change is under way.
 bool under_way() {
-  const auto text = read_file(pending);
+  const auto text = support::read_file_if_there(pending);
   return text && !text->ends_with(" D\n");
 }
 
@@ -83,8 +75,8 @@ class settling : public in_temp_dir {};
 TEST_F(settling, NothingPendingChangesNothing) {
   write_file(information, data::format_record(olga));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_EQ(read_file(information), data::format_record(olga));
-  EXPECT_FALSE(read_file(journal));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
+  EXPECT_FALSE(support::read_file_if_there(journal));
 }
 
 TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
@@ -93,9 +85,9 @@ TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
   write_file(information, data::format_record(olga));
   write_file(pending, "12");  // no line break: cut while written
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_FALSE(read_file(pending));
-  EXPECT_EQ(read_file(journal), before);
-  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_FALSE(support::read_file_if_there(pending));
+  EXPECT_EQ(support::read_file_if_there(journal), before);
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
 }
 
 TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
@@ -106,8 +98,8 @@ TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
   write_file(pending, intent(before.size(), data::format_record(olga).size()));
   EXPECT_TRUE(data::settle_interrupted_change());
   EXPECT_FALSE(under_way());
-  EXPECT_EQ(read_file(journal), before);
-  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(support::read_file_if_there(journal), before);
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
 }
 
 TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
@@ -123,12 +115,12 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
   const std::string done = intent(before.size(), olga_line.size(), 'D');
   const std::vector<form> forms{
       {under_way, true, done},
-      // The last release's form, without the mark, settles and is marked done in place.
+      // The unmarked form settles and is marked done in place.
       {unmarked_intent(before.size(), olga_line.size()), true,
        unmarked_intent(before.size(), olga_line.size(), 'D')},
       {unmarked_intent(before.size(), olga_line.size(), 'D'), false,
        unmarked_intent(before.size(), olga_line.size(), 'D')},
-      // Its earlier form, two sizes and no state, is no longer read: damaged, it is removed.
+      // Two sizes and no state is no form of it: damaged, it is removed.
       {std::to_string(before.size()) + ' ' + std::to_string(olga_line.size()) + '\n', false, std::nullopt},
       {"v3 " + unmarked_intent(before.size(), olga_line.size()), false, std::nullopt},
       {done, false, done},
@@ -143,10 +135,52 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
     write_file(information, olga_line);
     write_file(pending, f.text);
     EXPECT_TRUE(data::settle_interrupted_change()) << f.text;
-    EXPECT_EQ(read_file(journal), f.settled ? before : before + booking.substr(0, booking.size() - 5))
+    EXPECT_EQ(support::read_file_if_there(journal),
+              f.settled ? before : before + booking.substr(0, booking.size() - 5))
         << f.text;
-    EXPECT_EQ(read_file(information), olga_line) << f.text;
-    EXPECT_EQ(read_file(pending), f.after) << f.text;
+    EXPECT_EQ(support::read_file_if_there(information), olga_line) << f.text;
+    EXPECT_EQ(support::read_file_if_there(pending), f.after) << f.text;
+  }
+}
+
+// At the start the program looks at journal.pending without the lock and
+// settles only what it finds pending: a change under way, or a record too
+// damaged to say, which may be one.
+TEST_F(settling, AtTheStartADamagedIntentIsTakenForAChangeUnderWay) {
+  const std::string before = line_of(data::void_entry{1});
+  const std::string booking = line_of(data::booking_entry{per});
+  const std::string cut_journal = before + booking.substr(0, booking.size() - 5);
+  const std::string olga_line = data::format_record(olga);
+  const std::string under_way = intent(before.size(), olga_line.size());
+  struct start_case {
+    const char* what;
+    std::optional<std::string> text;   // journal.pending, none for missing
+    bool pending;                      // what the look without the lock says
+    std::optional<std::string> after;  // journal.pending once settled
+    bool cut_back;                     // the journal's cut line is cut back
+  };
+  const std::vector<start_case> cases{
+      {"missing", std::nullopt, false, std::nullopt, false},
+      {"empty", "", false, "", false},
+      {"done", intent(before.size(), olga_line.size(), 'D'), false,
+       intent(before.size(), olga_line.size(), 'D'), false},
+      {"under way", under_way, true, intent(before.size(), olga_line.size(), 'D'), true},
+      {"cut short", "12", true, std::nullopt, false},
+      {"an unknown state", intent(before.size(), olga_line.size(), 'X'), true, std::nullopt, false},
+      {"a byte too many", under_way + "P\n", true, std::nullopt, false},
+      {"a byte short", under_way.substr(0, under_way.size() - 1), true, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    write_file(journal, cut_journal);
+    write_file(information, olga_line);
+    std::filesystem::remove(pending);
+    if (c.text) write_file(pending, *c.text);
+    EXPECT_EQ(data::intent_pending(), c.pending) << c.what;
+    data::settle_at_start();
+    EXPECT_EQ(support::read_file_if_there(pending), c.after) << c.what;
+    EXPECT_EQ(support::read_file_if_there(journal), c.cut_back ? before : cut_journal) << c.what;
+    EXPECT_EQ(support::read_file_if_there(information), olga_line) << c.what;
+    EXPECT_FALSE(data::intent_pending()) << c.what << ": nothing is pending once settled";
   }
 }
 
@@ -159,7 +193,7 @@ TEST_F(settling, AnIntentCutShortOverADoneOneStaysDone) {
   const std::string cut_new = intent(7, 7).substr(0, 24);
   write_file(pending, cut_new + old_done.substr(cut_new.size()));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_EQ(read_file(journal), both);
+  EXPECT_EQ(support::read_file_if_there(journal), both);
   EXPECT_TRUE(std::filesystem::exists(pending));
 }
 
@@ -172,7 +206,7 @@ TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
     write_file(information, data_after);
     write_file(pending, intent(0, stored.size()));
     EXPECT_TRUE(data::settle_interrupted_change()) << data_after;
-    EXPECT_EQ(read_file(information), stored + appended) << data_after;
+    EXPECT_EQ(support::read_file_if_there(information), stored + appended) << data_after;
     EXPECT_EQ(entries().size(), 1U);
     EXPECT_FALSE(under_way());
   }
@@ -187,7 +221,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
   write_file(information, stored);
   write_file(pending, intent(0, stored.size()));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_EQ(read_file(information).value_or(""), "");
+  EXPECT_EQ(support::read_file_if_there(information).value_or(""), "");
   EXPECT_EQ(entries().size(), 2U);
   EXPECT_FALSE(under_way());
   // Cut in or before its own line: the journal is cut back whole, openings and all.
@@ -196,8 +230,8 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
     write_file(information, stored);
     write_file(pending, intent(0, stored.size()));
     EXPECT_TRUE(data::settle_interrupted_change()) << cut;
-    EXPECT_EQ(read_file(journal).value_or(""), "") << cut;
-    EXPECT_EQ(read_file(information), stored) << cut;
+    EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "") << cut;
+    EXPECT_EQ(support::read_file_if_there(information), stored) << cut;
     EXPECT_FALSE(under_way());
   }
 }
@@ -207,7 +241,7 @@ TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
   write_file(information, data::format_record(olga) + data::format_record(per));
   write_file(pending, intent(0, 0));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_EQ(read_file(information), data::format_record(per));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
 }
 
@@ -218,7 +252,7 @@ TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
   // rooms.txt cannot be made: a directory of that name stands in its way.
   std::filesystem::create_directory(std::string(data::rooms_file));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
   ASSERT_TRUE(std::holds_alternative<data::void_entry>(read.back().body));
@@ -233,7 +267,7 @@ TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
   write_file(pending, intent(0, 0));
   EXPECT_TRUE(data::settle_interrupted_change());
   EXPECT_FALSE(under_way());
-  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_EQ(entries().size(), 2U);
   EXPECT_EQ(data::next_receipt(), 5);
 }
@@ -244,8 +278,8 @@ TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
   EXPECT_TRUE(data::settle_interrupted_change());
-  EXPECT_EQ(read_file(journal), "");
-  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(support::read_file_if_there(journal), "");
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
 }
 
 TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
@@ -260,7 +294,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
     write_file(std::string(data::accounting_file), renamed ? after : before);
     write_file(pending, intent(0, 0));
     EXPECT_TRUE(data::settle_interrupted_change());
-    EXPECT_EQ(read_file(std::string(data::accounting_file)), after) << renamed;
+    EXPECT_EQ(support::read_file_if_there(std::string(data::accounting_file)), after) << renamed;
   }
 }
 
@@ -269,7 +303,7 @@ class journalling : public in_temp_dir {};
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
   EXPECT_TRUE(commit(data::void_entry{1}));
   EXPECT_EQ(entries().size(), 1U);
-  EXPECT_EQ(read_file(pending), intent(0, 0, 'D'));
+  EXPECT_EQ(support::read_file_if_there(pending), intent(0, 0, 'D'));
 }
 
 TEST_F(journalling, EachKindIsAppliedToItsFile) {
@@ -282,10 +316,10 @@ TEST_F(journalling, EachKindIsAppliedToItsFile) {
   EXPECT_TRUE(commit(data::charge_entry{taxi}));
   EXPECT_TRUE(commit(data::payroll_entry{totals, totals}));
   EXPECT_TRUE(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
-  EXPECT_EQ(read_file(information), data::format_record(per));
-  EXPECT_EQ(read_file(std::string(data::party_file)), data::format_record(party));
-  EXPECT_EQ(read_file(std::string(data::shipping_file)), data::format_record(taxi));
-  EXPECT_EQ(read_file(std::string(data::accounting_file)), data::format_record(totals));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
+  EXPECT_EQ(support::read_file_if_there(std::string(data::party_file)), data::format_record(party));
+  EXPECT_EQ(support::read_file_if_there(std::string(data::shipping_file)), data::format_record(taxi));
+  EXPECT_EQ(support::read_file_if_there(std::string(data::accounting_file)), data::format_record(totals));
   EXPECT_EQ(entries().size(), 6U);
   EXPECT_FALSE(under_way());
 }
@@ -307,7 +341,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
                        line(data::opening_guest{olga}), line(data::opening_guest{per}),
                        line(data::opening_party{party}), line(data::opening_totals{totals}),
                        line(data::opening_charge{taxi}), line(data::cancel_room_entry{per, {"x"}})}));
-  EXPECT_EQ(read_file(information), data::format_record(olga));
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   // A journal that holds a line is not opened again.
   ASSERT_TRUE(commit(data::charge_entry{taxi}));
   EXPECT_EQ(entries().size(), 7U);
@@ -320,7 +354,7 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
     EXPECT_TRUE(commit(data::booking_entry{n == 1 ? per : olga}));
     const auto data_before =
         data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
-    EXPECT_EQ(read_file(pending), intent(journal_before, data_before, 'D')) << n;
+    EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, data_before, 'D')) << n;
   }
   // The record stored before the journal began has its opening line first.
   EXPECT_EQ(entries().size(), 3U);
@@ -330,9 +364,9 @@ TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
   EXPECT_TRUE(commit(data::void_entry{1}));
   std::filesystem::remove(pending);
   EXPECT_TRUE(commit(data::void_entry{2}));
-  EXPECT_EQ(read_file(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
+  EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
   // A journal saved by hand as a new file is appended to under its name.
-  const auto kept = read_file(journal);
+  const auto kept = support::read_file_if_there(journal);
   std::filesystem::remove(journal);
   write_file(journal, *kept);
   EXPECT_TRUE(commit(data::void_entry{3}));
@@ -344,14 +378,14 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
   // information.txt cannot be appended to: a directory of that name stands in its way.
   std::filesystem::create_directory(information);
   EXPECT_FALSE(commit(data::booking_entry{per}));
-  EXPECT_EQ(read_file(journal), line_of(data::void_entry{1}));
+  EXPECT_EQ(support::read_file_if_there(journal), line_of(data::void_entry{1}));
   EXPECT_FALSE(under_way());
 }
 
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
   std::filesystem::create_directory(journal);
   EXPECT_FALSE(commit(data::booking_entry{per}));
-  EXPECT_FALSE(read_file(information));
+  EXPECT_FALSE(support::read_file_if_there(information));
   EXPECT_FALSE(under_way());
 }
 
@@ -368,7 +402,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
   ASSERT_EQ(read.size(), 2U);
   EXPECT_EQ(std::get<data::checkout_entry>(read[0].body).receipt, 1);
   EXPECT_EQ(std::get<data::checkout_entry>(read[1].body).receipt, 2);
-  EXPECT_TRUE(read_file(journal)->starts_with(first));
+  EXPECT_TRUE(support::read_file_if_there(journal)->starts_with(first));
   EXPECT_EQ(data::next_receipt(), 3);
 }
 
@@ -376,7 +410,7 @@ TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
   data::guest_record blank_name = per;
   blank_name.first_name = "Per Olav";
   EXPECT_FALSE(commit(data::booking_entry{blank_name}));
-  EXPECT_FALSE(read_file(journal));
+  EXPECT_FALSE(support::read_file_if_there(journal));
 }
 
 TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipADamagedLine) {

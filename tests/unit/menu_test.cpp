@@ -44,7 +44,7 @@ class MenuEnd : public screen_test {};
 
 TEST_F(MenuEnd, EndOfInputBeforeAnyQIsNoQuit) {
   type("x\n");
-  EXPECT_THROW(static_cast<void>(hotel_.menu()), end_of_input);
+  EXPECT_THROW(static_cast<void>(hotel_.menu()), console::end_of_input);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/record_io.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -39,11 +40,6 @@ namespace fs = std::filesystem;
 
 /// Runs each test in a fresh temporary working directory.
 using records_in_files = in_temp_dir;
-
-std::string file_text(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// Sets the process's global locale for one scope; skips the test when the
 /// locale is not installed.
@@ -190,6 +186,12 @@ TEST(ParseField, IntegerMustBeWhollyDigits) {
       // The most digits read without std::from_chars, and one more.
       parse_case<std::int32_t>{"-999999999", true, -999999999},
       parse_case<std::int32_t>{"9999999999", false, 0},
+      parse_case<std::int32_t>{"999999999", true, 999999999},
+      parse_case<std::int32_t>{"1000000000", true, 1000000000},
+      parse_case<std::int32_t>{"-1000000000", true, -1000000000},
+      parse_case<std::int32_t>{"-9999999999", false, 0},
+      // Ten digits past 2^32: no wrap to a value that fits.
+      parse_case<std::int32_t>{"4294967397", false, 0},
       parse_case<std::int32_t>{"101abc", false, 0},
       parse_case<std::int32_t>{"+5", false, 0},
       parse_case<std::int32_t>{"1.5", false, 0},
@@ -218,6 +220,12 @@ TEST(ParseField, RealMustBeWhollyAFiniteNumber) {
       // one more, which that read would round to 97283408434009.28.
       parse_case<double>{"97283408434009.2", true, 97283408434009.2},
       parse_case<double>{"97283408434009.27", true, 97283408434009.27},
+      // The same bound with every digit after the point, and without a point.
+      parse_case<double>{"0.99999999999999", true, 0.99999999999999},
+      parse_case<double>{"0.999999999999999", true, 0.999999999999999},
+      parse_case<double>{"999999999999999", true, 999999999999999.0},
+      parse_case<double>{"9999999999999999", true, 9999999999999999.0},
+      parse_case<double>{"-0.000000000000001", true, -0.000000000000001},
       parse_case<double>{"1e999", false, 0},
       parse_case<double>{"inf", false, 0},
       parse_case<double>{"nan", false, 0},
@@ -653,7 +661,7 @@ TYPED_TEST(record_round_trip, GermanLocaleChangesNothingInTheFile) {
   if (!locale.set()) GTEST_SKIP() << german << " is not installed";
   std::ofstream out;  // built under the German locale, as a stream of a later hotel would be
   for (const auto& r : sample<R>::written()) ASSERT_TRUE(data::append_record(out, sample<R>::file, r));
-  EXPECT_EQ(file_text(std::string(sample<R>::file)), expected);
+  EXPECT_EQ(support::read_file(std::string(sample<R>::file)), expected);
   expect_same(read_all<R>(sample<R>::file), sample<R>::read());
 }
 

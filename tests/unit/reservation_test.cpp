@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "data/journal.h"
 #include "data/record_io.h"
 #include "data/salon_date.h"
 #include "screen_fixture.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ class ReservationAtEndOfInput : public screen_test, public ::testing::WithParamI
 TEST_P(ReservationAtEndOfInput, EndsAndKeepsWhatWasStored) {
   const auto& c = GetParam();
   type(c.typed);
-  EXPECT_THROW(hotel_.reservation(), end_of_input);
+  EXPECT_THROW(hotel_.reservation(), console::end_of_input);
   EXPECT_EQ(read_file("information.txt"), c.information);
   if (c.party) {
     EXPECT_EQ(read_file("party.txt"), *c.party);
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReservationScreen, EndOfInputWhileWaitingForEnterAfterNoRoom) {
   write_file("information.txt", guests('S', 100, 100));
   type("s\n");
-  EXPECT_THROW(hotel_.reservation(), end_of_input);
+  EXPECT_THROW(hotel_.reservation(), console::end_of_input);
   EXPECT_NE(output().find("Sorry,No Room available,Try at YMCA"), std::string::npos);
   EXPECT_EQ(read_file("information.txt"), guests('S', 100, 100));
 }
@@ -576,8 +576,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 TEST_F(ReservationScreen, InformationStartsEmpty) {
-  console con(in_, out_, false);
-  const information customer(con);
+  console::console con(in_, out_, false);
+  const screens::information customer(con);
   EXPECT_EQ(customer.first_name, "");
   EXPECT_EQ(customer.family_name, "");
   EXPECT_EQ(customer.city, "");

@@ -1,4 +1,4 @@
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/console.h"
+#include "console/console.h"
+
+namespace console {
 
 namespace {
 
@@ -250,6 +252,39 @@ TEST(ScreenCopy, ARedrawShowsTwoByteLettersWithContinuationBytesAtTheEdges) {
   expect_redrawn_alike(outside);
 }
 
+// A name with a two-byte letter, then a lead byte and the byte after it: a
+// continuation byte (0x80 to 0xBF) ends the letter in one cell, and a byte
+// just outside that range cuts it short, so the lead stands alone.
+struct continuation_case {
+  const char* name;
+  std::string after_lead;  ///< the byte after the lead 0xC3
+  std::string letter;      ///< the cell the lead starts
+  std::string row;         ///< that cell and the two after it, a cleared one as '.'
+  int cursor_column;
+};
+
+class ContinuationBytes : public ::testing::TestWithParam<continuation_case> {};
+
+TEST_P(ContinuationBytes, EndALetterOrCutItShortAndARepaintShowsTheSame) {
+  const auto& c = GetParam();
+  const std::string name = "\x1b[2;3HJ\xc3\xb8rn ";  // Jørn
+  const screen_copy copy = written(name + "\xc3" + c.after_lead + "z");
+  EXPECT_EQ(copy.at(4, 2).glyph(), "\xc3\xb8") << "the name's letter";
+  EXPECT_EQ(copy.at(8, 2).glyph(), c.letter);
+  EXPECT_EQ(cells(copy, 8, 2, 3), c.row);
+  EXPECT_EQ(copy.cursor(), (std::pair{c.cursor_column, 2}));
+  expect_redrawn_alike(copy);
+}
+
+// 0x7F shows nothing; 0xC0 starts no character and takes a cell of its own.
+INSTANTIATE_TEST_SUITE_P(
+    ScreenCopy, ContinuationBytes,
+    ::testing::Values(continuation_case{"BelowTheLowest", "\x7f", "\xc3", "\xc3z.", 10},
+                      continuation_case{"TheLowest", "\x80", "\xc3\x80", "\xc3\x80z.", 10},
+                      continuation_case{"TheHighest", "\xbf", "\xc3\xbf", "\xc3\xbfz.", 10},
+                      continuation_case{"AboveTheHighest", "\xc0", "\xc3", "\xc3\xc0z", 11}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // The console's own use of its copy.
 
 struct console_copy : ::testing::Test {
@@ -329,3 +364,5 @@ TEST_F(console_copy, LeavingPutsTheCursorBelowTheLowestRowDrawn) {
 }
 
 }  // namespace
+
+}  // namespace console

@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/hotel.h"
+#include "console/console.h"
+#include "files.h"
+#include "screens/hotel.h"
 #include "temp_dir.h"
+
+using support::read_file;
+using support::write_file;
 
 /// The key wait that ends every screen.
 inline constexpr std::string_view key_prompt = "Press any key to return main menu.";
@@ -45,19 +49,10 @@ class screen_test : public in_temp_dir {
     return out_.str();
   }
 
-  static std::string read_file(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-
-  static void write_file(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
-
   static bool exists(const std::string& name) { return std::filesystem::exists(name); }
 
   std::istringstream in_;
   std::ostringstream out_;
-  console con_{in_, out_, false};
-  hotel hotel_{con_};
+  console::console con_{in_, out_, false};
+  screens::hotel hotel_{con_};
 };

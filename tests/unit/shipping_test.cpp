@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "screen_fixture.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -120,13 +120,13 @@ TEST_F(ShippingScreen, AmountThatIsNoNumberIsAskedAgain) {
 
 TEST_F(ShippingScreen, EndOfInputAtTheAmountStoresNothing) {
   type("t\n");
-  EXPECT_THROW(hotel_.shipping(), end_of_input);
+  EXPECT_THROW(hotel_.shipping(), console::end_of_input);
   EXPECT_EQ(read_file("shipping.txt"), "");
 }
 
 TEST_F(ShippingScreen, EndOfInputAtTheKeyWaitKeepsTheCharge) {
   type("s\n100");
-  EXPECT_THROW(hotel_.shipping(), end_of_input);
+  EXPECT_THROW(hotel_.shipping(), console::end_of_input);
   EXPECT_EQ(read_file("shipping.txt"), "Shipper 100 110\n");
 }
 

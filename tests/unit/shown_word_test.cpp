@@ -1,11 +1,13 @@
 // How the screens show a stored word: each control character as one '?',
 // every other character, UTF-8 ones included, as it is stored.
 
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace console {
 
 namespace {
 
@@ -79,3 +81,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+}  // namespace console

@@ -104,7 +104,7 @@ TEST_F(snapshot_test, AFileRenamedOverAfterTheSnapshotStillReadsAsBefore) {
   data::snapshot before(data::shipping_file);
   write_file(rooms, shipper);
   ASSERT_TRUE(data::fs::rename_over(rooms, shipping));
-  EXPECT_EQ(file_text(shipping), shipper);
+  EXPECT_EQ(read_file_if_there(shipping), shipper);
   EXPECT_EQ(fees_of(before).fees, (std::vector<double>{10, 10}));
 
   data::snapshot after(data::shipping_file);
@@ -122,7 +122,7 @@ TEST_F(snapshot_test, AReplacementCommitsWhileAnotherSnapshotIsOpen) {
         });
     ASSERT_TRUE(rewrite.commit(pass));
   }
-  EXPECT_EQ(file_text(shipping), taxi);
+  EXPECT_EQ(read_file_if_there(shipping), taxi);
   EXPECT_EQ(fees_of(reading).fees, (std::vector<double>{10, 55}));
 }
 

@@ -4,7 +4,7 @@
 // scripts/test-windows gives them by running them under a pseudo-terminal,
 // whose console wine makes; elsewhere they are skipped.
 
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <vector>
+
+namespace console {
 
 namespace {
 
@@ -143,3 +145,5 @@ TEST_F(WindowsConsole, WindowSizeIsTheConsoles) {
 }
 
 }  // namespace
+
+}  // namespace console

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -82,7 +83,7 @@ TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
       took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
     }
     EXPECT_EQ(replaced, c.replaced) << c.what;
-    EXPECT_EQ(file_text(information), c.replaced ? line1 + line3 : line1 + line2 + line3) << c.what;
+    EXPECT_EQ(read_file_if_there(information), c.replaced ? line1 + line3 : line1 + line2 + line3) << c.what;
     EXPECT_FALSE(exists(rooms)) << c.what;
     if (c.replaced) {
       EXPECT_GE(took, c.hold - milliseconds(50)) << c.what << ": the file was not held";
@@ -97,7 +98,7 @@ TEST_F(file_procedures, ReplacementOverAnExistingFileLeavesOnlyTheNewLines) {
   write_file(information, crlf(line1) + crlf(line2) + crlf(line3));
   ASSERT_TRUE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }));
   // Written back with line feeds alone, as on every system.
-  EXPECT_EQ(file_text(information), line2 + line3);
+  EXPECT_EQ(read_file_if_there(information), line2 + line3);
   EXPECT_FALSE(exists(rooms));
 }
 
@@ -125,7 +126,7 @@ TEST_F(file_procedures, FileCallsTellFilesFromFolders) {
   EXPECT_TRUE(fs::is_directory("folder"));
   EXPECT_FALSE(data::fs::rename_over(information, "folder"));
   EXPECT_TRUE(data::fs::truncate_file(information, 4));
-  EXPECT_EQ(file_text(information), "101 ");
+  EXPECT_EQ(read_file_if_there(information), "101 ");
 }
 
 /// Points the temporary folder (TMP) at `folder` while it lives, so that the
@@ -169,7 +170,7 @@ TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
     EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
     EXPECT_EQ(files_in(scratch), 0U) << "the pass closes the snapshot";
   }
-  EXPECT_EQ(file_text(information), line3);
+  EXPECT_EQ(read_file_if_there(information), line3);
 }
 
 TEST_F(file_procedures, SizesPastFourGigabytesAreWhole) {
@@ -240,23 +241,46 @@ TEST_F(file_procedures, FolderLockTakesTurnsWithAnotherCopy) {
   EXPECT_TRUE(exists("hotel.lock"));
 }
 
-TEST_F(file_procedures, FolderLockWaitsForAnotherCopyAndSaysSoPastASecond) {
+TEST_F(file_procedures, FolderLockWaitsForAnotherCopyAndSaysSoPastTheLongWait) {
+  constexpr milliseconds long_wait(100);
   other_copy_lock other(true);
   ASSERT_TRUE(other.held());
-  std::thread release([&other] {
-    std::this_thread::sleep_for(milliseconds(1500));
+  // The other copy lets go once the clerk is told of the wait, so the wait
+  // has passed the long wait when the lock is taken.
+  std::promise<void> told;
+  std::thread release([&other, notice = told.get_future()] {
+    static_cast<void>(notice.wait_for(std::chrono::seconds(30)));
     other.release();
   });
   int notices = 0;
   const auto start = steady_clock::now();
   {
-    const data::folder_lock lock(lock_mode::exclusive, [&notices] { ++notices; });
+    const data::folder_lock lock(
+        lock_mode::exclusive,
+        [&notices, &told] {
+          if (++notices == 1) told.set_value();
+        },
+        long_wait);
     EXPECT_TRUE(lock.held());
   }
   const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
   release.join();
   EXPECT_EQ(notices, 1);
-  EXPECT_GE(took, milliseconds(1400));
+  EXPECT_GE(took, long_wait);
+}
+
+TEST_F(file_procedures, FolderLockSaysNothingOfAWaitShortOfTheLongWait) {
+  other_copy_lock other(true);
+  ASSERT_TRUE(other.held());
+  std::thread release([&other] { other.release(); });
+  int notices = 0;
+  {
+    const data::folder_lock lock(
+        lock_mode::exclusive, [&notices] { ++notices; }, std::chrono::seconds(30));
+    EXPECT_TRUE(lock.held());
+  }
+  release.join();
+  EXPECT_EQ(notices, 0);
 }
 
 }  // namespace

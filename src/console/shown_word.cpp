@@ -1,4 +1,6 @@
-#include "shell/shown_word.h"
+#include "console/shown_word.h"
+
+namespace console {
 
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -45,3 +47,5 @@ std::string shown_word(std::string_view word) {
   }
   return shown;
 }
+
+}  // namespace console

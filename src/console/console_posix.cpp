@@ -1,4 +1,4 @@
-#include "shell/console_posix.h"
+#include "console/console_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+namespace console {
 
 namespace {
 
@@ -120,65 +122,6 @@ void restore_at_exit() {
   if (::isatty(STDOUT_FILENO) == 1) static_cast<void>(write_all("\x1b[0m"));
 }
 
-// The escape sequence of one key, read byte by byte as terminals send them:
-// CSI (ESC [, parameter and intermediate bytes, a final byte), SS3 (ESC O, the
-// same), the Linux console's function keys (ESC [ [ and a letter) and ESC
-// with one more character (Alt and a key). Key waits and line input both
-// take keys apart here.
-class key_sequence {
- public:
-  enum class step {
-    outside,   // the byte is no part of a sequence
-    inside,    // the byte belongs to a sequence that goes on
-    complete,  // the byte ends a whole sequence
-    broken,    // the byte cannot go on the sequence begun, and is not part of it
-  };
-
-  // After complete or broken the next byte starts afresh.
-  step feed(unsigned char byte) {
-    const auto between = [byte](int low, int high) { return byte >= low && byte <= high; };
-    switch (state_) {
-      case state::idle:
-        if (byte != escape_byte) return step::outside;
-        length_ = 0;
-        return go_on(state::escape);
-      case state::escape:
-        if (byte == '[') return go_on(state::csi_start);
-        if (byte == 'O') return go_on(state::csi);
-        return end(between(0x20, 0x7e));
-      case state::csi_start:
-        if (byte == '[') return go_on(state::linux_function);
-        [[fallthrough]];
-      case state::csi:
-        if (between(0x20, 0x3f)) return go_on(state::csi);
-        return end(between(0x40, 0x7e));
-      case state::linux_function:
-        return end(between(0x40, 0x7e));
-    }
-    return end(false);
-  }
-
- private:
-  enum class state { idle, escape, csi_start, csi, linux_function };
-
-  static constexpr unsigned char escape_byte = 0x1b;
-  // No key sends more; a longer run of parameters is no key.
-  static constexpr int longest = 32;
-
-  step go_on(state next) {
-    if (++length_ > longest) return end(false);
-    state_ = next;
-    return step::inside;
-  }
-  step end(bool whole) {
-    state_ = state::idle;
-    return whole ? step::complete : step::broken;
-  }
-
-  state state_ = state::idle;
-  int length_ = 0;
-};
-
 // A byte that arrives within a short while, as the rest of a key's sequence.
 bool next_byte(unsigned char& byte) {
   pollfd waiting{STDIN_FILENO, POLLIN, 0};
@@ -217,46 +160,6 @@ keyboard_streambuf::int_type keyboard_streambuf::underflow() {
     setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
     return traits_type::to_int_type(buffer_.front());
   }
-}
-
-key_filter_streambuf::key_filter_streambuf(std::streambuf& source)
-    : source_(source), lookahead_(traits_type::eof()) {}
-
-key_filter_streambuf::int_type key_filter_streambuf::next() {
-  if (traits_type::eq_int_type(lookahead_, traits_type::eof())) return source_.sbumpc();
-  return std::exchange(lookahead_, traits_type::eof());
-}
-
-key_filter_streambuf::int_type key_filter_streambuf::underflow() {
-  pending_.clear();
-  std::string held;  // the bytes of a sequence being read
-  key_sequence sequence;
-  while (pending_.empty()) {
-    const int_type got = next();
-    if (traits_type::eq_int_type(got, traits_type::eof())) {
-      pending_ = held;  // cut short by the end: no key, so input
-      break;
-    }
-    const char byte = traits_type::to_char_type(got);
-    switch (sequence.feed(static_cast<unsigned char>(byte))) {
-      case key_sequence::step::outside:
-        pending_ = byte;
-        break;
-      case key_sequence::step::inside:
-        held += byte;
-        break;
-      case key_sequence::step::complete:
-        held.clear();  // a key that is no answer
-        break;
-      case key_sequence::step::broken:
-        pending_ = held;   // no key after all, so input
-        lookahead_ = got;  // may itself begin a sequence
-        break;
-    }
-  }
-  if (pending_.empty()) return traits_type::eof();
-  setg(pending_.data(), pending_.data(), pending_.data() + pending_.size());
-  return traits_type::to_int_type(pending_.front());
 }
 
 posix_terminal::posix_terminal() {
@@ -334,3 +237,5 @@ system_console open_system_console() {
   system.screen = std::make_unique<screen_streambuf>();
   return system;
 }
+
+}  // namespace console

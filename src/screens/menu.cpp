@@ -1,18 +1,20 @@
 #include <array>
 #include <string_view>
 
+#include "console/input.h"
+#include "console/layout.h"
 #include "data/journalled_change.h"
-#include "shell/hotel.h"
-#include "shell/input.h"
-#include "shell/layout.h"
+#include "screens/hotel.h"
+
+namespace screens {
 
 namespace {
 
 constexpr std::string_view rule = "****************************************************************";
 
-constexpr std::array<placed_text, 10> menu_texts{{
+constexpr std::array<console::placed_text, 10> menu_texts{{
     {5, 2, rule},
-    {28, 3, "Corvalen Hotal."},  // the odd spelling kept as the program has always shown it
+    {28, 3, "Corvalen Hotal."},  // the odd spelling is deliberate: do not correct it
     {28, 4, "R-> Reservation."},
     {28, 5, "A-> Accounting."},
     {28, 6, "S-> Shipping."},
@@ -20,12 +22,12 @@ constexpr std::array<placed_text, 10> menu_texts{{
     {28, 8, "Q-> Quit."},
     {5, 9, "Front office software of the hotel"},
     {5, 11, rule},
-    {5, 12, "Enter your choose: "},  // the odd wording kept as the program has always shown it
+    {5, 12, "Enter your choose: "},  // the odd wording is deliberate: do not correct it
 }};
 
 }  // namespace
 
-hotel::hotel(console& console_) : con(console_) {}
+hotel::hotel(console::console& console_) : con(console_) {}
 
 int hotel::menu() {
   // A change a crash interrupted is settled now, not at the next change,
@@ -33,12 +35,12 @@ int hotel::menu() {
   data::settle_at_start();
   for (;;) {
     con.clrscr();
-    con.textcolor(red);
+    con.textcolor(console::red);
     draw_texts(con, menu_texts);
-    const char letter = console::toupper(read_letter(con.in()));
+    const char letter = console::console::toupper(console::read_letter(con.in()));
     // Q needs nothing after it: "q" at the very end of the input still quits
     // with Q's status rather than ending as the input does.
-    if (letter != 'Q') drop_char(con.in());
+    if (letter != 'Q') console::drop_char(con.in());
     switch (letter) {
       case 'R':
         reservation();
@@ -60,3 +62,5 @@ int hotel::menu() {
     }
   }
 }
+
+}  // namespace screens

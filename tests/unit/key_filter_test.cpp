@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console_posix.h"
+#include "console/key_sequence.h"
+
+namespace console {
 
 namespace {
 
@@ -70,3 +72,5 @@ TEST(KeyFilter, APromptReadsTheAnswerAfterTheKeys) {
 }
 
 }  // namespace
+
+}  // namespace console

@@ -1,8 +1,10 @@
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+
+namespace console {
 
 namespace {
 
@@ -342,3 +344,5 @@ std::string screen_copy::redraw() const {
   if (colour != normal_colour) append_colour(out, normal_colour);
   return out;
 }
+
+}  // namespace console

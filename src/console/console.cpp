@@ -1,9 +1,11 @@
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
+
+namespace console {
 
 namespace {
 
@@ -258,3 +260,5 @@ void console::leave() {
 char console::toupper(char letter) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
 }
+
+}  // namespace console

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace console {
+
 /// Columns and rows of a console window; by default the size the screens
 /// are drawn for, which is also taken when a terminal cannot tell its own.
 struct window_size {
@@ -101,3 +103,5 @@ class screen_copy {
   std::string pending_;             // the bytes so far of a UTF-8 character
   std::size_t pending_length_ = 0;  // and how many it has
 };
+
+}  // namespace console

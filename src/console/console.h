@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/screen_copy.h"
+#include "console/screen_copy.h"
+
+namespace console {
 
 /// Thrown by every read of the console when its input has ended: the program
 /// then closes down cleanly instead of waiting for a clerk who is gone.
@@ -231,3 +233,5 @@ struct system_console {
 /// feeds included, so that a command's output (CSV with its CRLF among it) is
 /// the same on every platform. Each platform's console file defines it.
 void use_binary_output();
+
+}  // namespace console

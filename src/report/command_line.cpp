@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "report/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -12,16 +12,17 @@
 #include <system_error>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "data/journal.h"
 #include "data/record_io.h"
 #include "data/rules.h"
 #include "report/backup.h"
+#include "report/check_command.h"
 #include "report/corrections.h"
 #include "report/desk.h"
 #include "report/journal_reports.h"
 #include "report/reports.h"
 #include "report/table.h"
-#include "shell/check_command.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ constexpr std::string_view usage_tail =
     "\n"
     "The manual: man hotel (in the sources: man ./docs/hotel.1)\n";
 
-constexpr int status_done = 0;
-constexpr int status_usage_error = 2;
+constexpr int status_done = data::exit_status::done;
+constexpr int status_usage_error = data::exit_status::usage;
 
 /// A report of the data files: `hotel report NAME [--csv | --json]`.
 struct report_command {

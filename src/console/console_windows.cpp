@@ -18,7 +18,9 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/console.h"
+#include "console/console.h"
+
+namespace console {
 
 namespace {
 
@@ -211,3 +213,5 @@ void use_binary_output() {
   static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
   static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
 }
+
+}  // namespace console

@@ -8,7 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "shell/console.h"
+#include "console/console.h"
+
+namespace console {
 
 /// Reads of what the clerk types, through the console's line-buffered input.
 /// Each throws end_of_input when the input has ended, so no screen can spin on
@@ -54,3 +56,5 @@ requires std::same_as<Number, std::int32_t> || std::same_as<Number, double>
     ask_again();
   }
 }
+
+}  // namespace console

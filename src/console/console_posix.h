@@ -2,35 +2,14 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <ostream>
 #include <streambuf>
-#include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "console/console.h"
+#include "console/key_sequence.h"
 
-/// Line input from a terminal with the keys that are no answers taken out:
-/// the escape sequence of an arrow, a function key or an Alt key never reaches
-/// a prompt, which goes on waiting for a real answer. Every other byte passes
-/// as it came, type-ahead included, and so do the bytes of a sequence that is
-/// cut short (a lone Escape, say).
-class key_filter_streambuf : public std::streambuf {
- public:
-  /// Reads from `source`, which must outlive it.
-  explicit key_filter_streambuf(std::streambuf& source);
-
- protected:
-  int_type underflow() override;
-
- private:
-  int_type next();
-
-  std::streambuf& source_;
-  std::string pending_;  // what the reads get next
-  int_type lookahead_;   // a byte read ahead that starts the next sequence
-};
+namespace console {
 
 /// The input of a terminal, read as it comes, in whole reads. While a read
 /// waits, a continue after a stop calls `on_continue` (when not empty), and
@@ -80,3 +59,5 @@ class posix_terminal : public terminal {
   std::optional<echo_streambuf> echoed_input_;
   std::optional<key_filter_streambuf> filtered_input_;
 };
+
+}  // namespace console

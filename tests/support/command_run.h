@@ -2,7 +2,7 @@
 
 // Runs the built program with no terminal, as a script or a cron job runs its
 // commands: in a given folder, with the given words, its standard output and
-// error read back whole.
+// error read back whole. HOTEL_BINARY names the program unless told.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,18 +16,15 @@
 #include <string_view>
 #include <vector>
 
-namespace commands {
+#include "files.h"
+
+namespace support {
 
 struct run_result {
   int status = -1;
   std::string out;
   std::string err;
 };
-
-inline std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// The word quoted for the shell, whatever it holds.
 inline std::string shell_word(std::string_view word) {
@@ -50,11 +47,11 @@ inline run_result run_in(const std::filesystem::path& folder, const std::vector<
   const int raw = std::system(command.c_str());
   run_result result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = read_all(out);
-  result.err = read_all(err);
+  result.out = support::read_file(out);
+  result.err = support::read_file(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return result;
 }
 
-}  // namespace commands
+}  // namespace support

@@ -4,38 +4,31 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "shell/console.h"
-#include "shell/hotel.h"
-
-namespace {
-
-// A terminal that cannot show the screens ends the program before the first
-// one, with a status of its own: 1 is the clerk's Q.
-constexpr int unusable_terminal = 2;
-
-}  // namespace
+#include "console/console.h"
+#include "data/exit_status.h"
+#include "report/command_line.h"
+#include "screens/hotel.h"
 
 int main(int argc, char** argv) {
   const std::span<char*> words(argv, static_cast<std::size_t>(argc));
   const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
-  if (!args.empty()) use_binary_output();
+  if (!args.empty()) console::use_binary_output();
   if (const auto status = handle_command_line(args, HOTEL_VERSION, std::cout, std::cerr)) return *status;
 
-  system_console system = open_system_console();
+  console::system_console system = console::open_system_console();
   if (!system.refusal.empty()) {
     std::cerr << "hotel: " << system.refusal << '\n';
-    return unusable_terminal;
+    return data::exit_status::unusable_terminal;
   }
   std::istream typed(system.input);
   std::ostream screen(system.screen.get());
-  console con(typed, screen, colour_wanted(), system.keys.get());
-  hotel front_office(con);
+  console::console con(typed, screen, console::colour_wanted(), system.keys.get());
+  screens::hotel front_office(con);
   try {
     con.warn_small_window();
     return front_office.menu();
-  } catch (const end_of_input&) {
+  } catch (const console::end_of_input&) {
     con.leave();  // the shell's prompt below the screen
-    return 0;
+    return data::exit_status::done;
   }
 }

@@ -1,7 +1,9 @@
-#include "shell/layout.h"
+#include "console/layout.h"
 
 #include <cstddef>
 #include <string>
+
+namespace console {
 
 void draw_text(console& con, const placed_text& placed) {
   con.gotoxy(placed.column, placed.row);
@@ -22,3 +24,5 @@ void print_yellow(console& con, std::string_view text) {
   con.textcolor(yellow);
   con.cprintf(text);
 }
+
+}  // namespace console

@@ -1,6 +1,8 @@
-#include "shell/input.h"
+#include "console/input.h"
 
 #include <algorithm>
+
+namespace console {
 
 char read_letter(std::istream& in) {
   char letter = 0;
@@ -38,3 +40,5 @@ std::string read_word(std::istream& in, std::size_t longest, const std::function
     ask_again();
   }
 }
+
+}  // namespace console

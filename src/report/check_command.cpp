@@ -1,8 +1,9 @@
-#include "shell/check_command.h"
+#include "report/check_command.h"
 
 #include <string_view>
 
 #include "data/check.h"
+#include "data/exit_status.h"
 
 std::string check_details() {
   return "Checks the data files and the books, and names each finding by file and line:\n"
@@ -31,9 +32,6 @@ constexpr std::string_view note = "note: ";
 constexpr std::string_view cannot_be_read = " cannot be read";
 constexpr std::string_view waiting = "hotel: waiting for another terminal...\n";
 
-constexpr int status_whole = 0;
-constexpr int status_damaged = 1;
-
 }  // namespace
 
 int run_check(std::ostream& out, std::ostream& err) {
@@ -44,5 +42,5 @@ int run_check(std::ostream& out, std::ostream& err) {
   if (checked.agree()) out << (checked.journal_found ? all_agree : all_whole);
   out.flush();
   err.flush();
-  return checked.agree() ? status_whole : status_damaged;
+  return checked.agree() ? data::exit_status::done : data::exit_status::failed;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace console {
+
 // How a stored word is written to the console: checked as UTF-8, with its
 // control characters stood in for.
 
@@ -18,3 +20,5 @@
 /// drive the terminal. Widths are counted on what this returns; the files
 /// keep their bytes.
 [[nodiscard]] std::string shown_word(std::string_view word);
+
+}  // namespace console

@@ -3,7 +3,9 @@
 #include <span>
 #include <string_view>
 
-#include "shell/console.h"
+#include "console/console.h"
+
+namespace console {
 
 // The drawing of a screen's fixed texts: colours, places and rows.
 
@@ -35,3 +37,5 @@ void show_over_blank_row(console& con, const placed_text& prompt);
 
 /// Writes `text` in yellow with the coloured print at the cursor.
 void print_yellow(console& con, std::string_view text);
+
+}  // namespace console

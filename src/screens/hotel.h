@@ -3,22 +3,25 @@
 #include <cstdint>
 #include <fstream>
 
+#include "console/console.h"
+#include "data/exit_status.h"
 #include "data/room_types.h"
-#include "shell/console.h"
+
+namespace screens {
 
 /// The front office of the hotel: the room capacities, the file streams the
 /// screens share, and the screens themselves as its operations.
 class hotel {
  public:
-  /// A hotel drawing on `con`, which must outlive it. In shell/menu.cpp.
-  explicit hotel(console& con);
+  /// A hotel drawing on `con`, which must outlive it. In screens/menu.cpp.
+  explicit hotel(console::console& con);
 
   /// The clerk's Q: the program ends with this status.
-  static constexpr int quit_status = 1;
+  static constexpr int quit_status = data::exit_status::quit;
 
   /// The main menu loop. Returns quit_status on Q, once the console has left
   /// the screen; end of input leaves it through end_of_input. In
-  /// shell/menu.cpp.
+  /// screens/menu.cpp.
   [[nodiscard]] int menu();
 
   void reservation();  ///< room and salon bookings, in screens/reservation.cpp
@@ -40,5 +43,7 @@ class hotel {
   std::ofstream output2;  ///< rooms.txt for the bill; accounting.txt and shipping.txt
   std::ofstream output3;  ///< party.txt; rooms.txt for the accounting
 
-  console& con;
+  console::console& con;
 };
+
+}  // namespace screens

@@ -1,0 +1,188 @@
+#include "data/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace data {
+
+namespace {
+
+template <typename T>
+bool whole_number(std::string_view item, T& out, auto... format) {
+  const char* const end = item.data() + item.size();
+  const auto [stop, error] = std::from_chars(item.data(), end, out, format...);
+  return error == std::errc{} && stop == end;
+}
+
+/// Room for any real's text form.
+using real_text = std::array<char, 32>;
+
+/// Writes |v| = n / 10^k (k <= 5) when it is a decimal that %g writes in its
+/// fixed form, returning the end, or nullptr for any other value. When the
+/// product v * 10^k is computed as an integer n below 10^6, the exact v lies
+/// within 2^-33 / 10^k of n / 10^k, a decimal of at most six significant
+/// digits, while the six-digit grid around it is at least 10^-6 / 10^k
+/// apart; so v rounds to six digits as n / 10^k, with no tie to break. %g
+/// writes that in its fixed form when its exponent is -4 or more; trailing
+/// zeros and a bare point are dropped, as %g drops them.
+char* write_short_decimal(char* out, double v) {
+  static constexpr std::array<double, 6> scales{1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+  static constexpr std::array<std::uint32_t, 6> divisors{1, 10, 100, 1000, 10000, 100000};
+  constexpr double limit = 1e6;
+  const double magnitude = std::fabs(v);
+  if (!(magnitude < limit)) return nullptr;  // also NaN
+  for (std::size_t k = 0; k < scales.size(); ++k) {
+    const double product = magnitude * scales[k];
+    if (!(product < limit)) return nullptr;
+    auto n = static_cast<std::uint32_t>(product);
+    if (static_cast<double>(n) != product) continue;
+    // A product that was rounded to the integer may leave trailing zeros.
+    std::size_t places = k;
+    while (places > 0 && n % 10 == 0) {
+      n /= 10;
+      --places;
+    }
+    std::size_t digits = 1;
+    for (std::uint32_t rest = n / 10; rest != 0; rest /= 10) ++digits;
+    // The exponent digits - 1 - places below -4 is %g's scientific form.
+    if (places > digits + 3) return nullptr;
+    if (std::signbit(v)) *out++ = '-';
+    const std::uint32_t divisor = divisors[places];
+    out = std::to_chars(out, out + 8, n / divisor).ptr;
+    if (places == 0) return out;
+    *out++ = '.';
+    std::uint32_t fraction = n % divisor;
+    for (std::size_t i = places; i-- > 0;) {
+      out[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    return out + places;
+  }
+  return nullptr;
+}
+
+/// Writes v as printf's %g writes it into `text`, returning its end.
+char* write_short_real(real_text& text, double v) {
+  if (char* const end = write_short_decimal(text.data(), v)) return end;
+  // General format with precision 6 is defined as printf's %g.
+  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6).ptr;
+}
+
+/// True when the text from `first` to `last` reads back as exactly `v`.
+bool reads_back(const char* first, const char* last, double v) {
+  double back = 0;
+  return read_real(std::string_view(first, static_cast<std::size_t>(last - first)), back) && back == v;
+}
+
+/// Writes v's stored form into `text`, returning its end: the %g form when
+/// that reads back as v, else %.15g, which keeps every digit a clerk types or
+/// a formula means and none of the binary noise behind them (10000.25, not
+/// 10000.250000000002; 0.3 for 0.1 + 0.2). A value that is not finite is never
+/// stored and keeps its %g form.
+char* write_real(real_text& text, double v) {
+  char* const end = write_short_real(text, v);
+  if (!std::isfinite(v) || reads_back(text.data(), end, v)) return end;
+  constexpr int stored_precision = 15;
+  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general,
+                       stored_precision)
+      .ptr;
+}
+
+}  // namespace
+
+std::string format_real(double v) {
+  real_text text{};
+  return {text.data(), write_real(text, v)};
+}
+
+std::string format_shown_real(double v) {
+  real_text text{};
+  return {text.data(), write_short_real(text, v)};
+}
+
+std::string cents_text(double v) {
+  if (!std::isfinite(v)) return format_shown_real(v);
+  // Rounded on the stored digits, so that an amount rounds alike whether it
+  // was just computed or read back from a file or the journal.
+  const std::string stored_text = format_real(v);
+  double stored = v;
+  std::from_chars(stored_text.data(), stored_text.data() + stored_text.size(), stored);
+  // Room for the fixed form of any finite double: up to 309 digits before
+  // the point and 1074 after it.
+  std::array<char, 1100> text{};
+  const char* const end =
+      std::to_chars(text.data(), text.data() + text.size(), std::fabs(stored), std::chars_format::fixed).ptr;
+  const std::string_view shortest(text.data(), static_cast<std::size_t>(end - text.data()));
+  const std::size_t point = shortest.find('.');
+  std::string digits(shortest.substr(0, point));
+  std::string_view fraction = point == std::string_view::npos ? "" : shortest.substr(point + 1);
+  constexpr std::size_t places = 2;
+  for (std::size_t i = 0; i < places; ++i) digits += i < fraction.size() ? fraction[i] : '0';
+  // Half away from zero: the magnitude goes up from a third decimal of 5 on.
+  if (fraction.size() > places && fraction[places] >= '5') {
+    std::size_t at = digits.size();
+    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+    if (at == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[at - 1];
+    }
+  }
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string out = std::signbit(v) && !zero ? "-" : "";
+  out.append(digits, 0, digits.size() - places);
+  out += '.';
+  out.append(digits, digits.size() - places, places);
+  return out;
+}
+
+double to_cent(double v) {
+  if (!std::isfinite(v)) return v;
+  double back = 0;
+  const std::string text = cents_text(v);
+  std::from_chars(text.data(), text.data() + text.size(), back);
+  return back;
+}
+
+std::string format_shown_money(double v) {
+  std::string shown = format_shown_real(v);
+  // From 10^15 on a double holds no cents, and its fixed form would be up to
+  // 309 digits wide: such an amount keeps its six-digit form.
+  constexpr double no_cents = 1e15;
+  if (!(std::fabs(v) < no_cents)) return shown;
+  const std::string cents = cents_text(v);
+  double six = 0;
+  const bool fixed = shown.find('e') == std::string::npos;
+  if (fixed && read_real(shown, six) && cents_text(six) == cents) {
+    return shown;
+  }
+  // Rounded to the cent, without the zeros a clerk would not write.
+  shown = cents;
+  shown.erase(shown.find_last_not_of('0') + 1);
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+void append_real(std::string& line, double v) {
+  real_text text{};
+  line.append(text.data(), write_real(text, v));
+}
+
+namespace detail {
+
+bool other_integer(std::string_view item, std::int32_t& out) {
+  return !item.empty() && whole_number(item, out);
+}
+
+bool other_real(std::string_view item, double& out) {
+  // from_chars also takes "inf" and "nan"; a stored real is always finite.
+  return !item.empty() && whole_number(item, out, std::chars_format::general) && std::isfinite(out);
+}
+
+}  // namespace detail
+
+}  // namespace data
