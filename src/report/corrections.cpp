@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/exit_status.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/folder_lock.h"
@@ -19,14 +20,15 @@
 #include "data/rules.h"
 #include "data/salon_date.h"
 #include "data/salon_lines.h"
+#include "report/snapshot.h"
 #include "report/table.h"
 
 namespace report {
 
 namespace {
 
-constexpr int status_done = 0;
-constexpr int status_refused = 1;
+constexpr int status_done = data::exit_status::done;
+constexpr int status_refused = data::exit_status::failed;
 
 /// What a correction decided under the lock: its entry, or why it is refused.
 struct decision {
@@ -59,7 +61,7 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
 /// Takes the exclusive lock, settles a change a crash left, decides the
 /// change by `decide(in, out)` and commits it through the same streams.
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err) {
-  const data::folder_lock lock(data::lock_mode::exclusive, [&err] { err << waiting_for_lock << std::flush; });
+  const data::folder_lock lock(data::lock_mode::exclusive, waiting_notice(err));
   // A folder with no change under way is left without journal.pending: a
   // refused correction creates nothing.
   if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) {

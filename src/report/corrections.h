@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 // The corrections of the books, each a command of the program and one
 // journalled change under the exclusive folder lock: a mistake is undone by a
@@ -13,9 +12,6 @@
 // was changed) or the files could not be read or written.
 
 namespace report {
-
-/// Written once on `err` when a command has waited about a second for the folder lock.
-inline constexpr std::string_view waiting_for_lock = "hotel: waiting for another terminal...\n";
 
 /// Removes the booking of `room`, never paid, from information.txt: its first
 /// record, the one a bill would charge.
