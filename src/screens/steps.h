@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "data/folder_lock.h"
+#include "data/intent.h"
 #include "data/journalled_change.h"
 #include "data/snapshot.h"
 
@@ -31,12 +32,14 @@ inline constexpr std::string_view waiting_line = "Waiting for another terminal..
 /// Runs `step`, a step that reads and then writes, under an exclusive lock,
 /// once a change that an interrupted run left half made is settled, and
 /// returns what it returns; `refused` when the lock could not be had or that
-/// change could not be settled, and nothing was written.
+/// change could not be settled, and nothing was written. A folder with no
+/// change under way is not touched before the step: a step that changes
+/// nothing (a refused salon date, say) leaves no journal.pending behind.
 template <std::invocable<> Step>
 [[nodiscard]] std::invoke_result_t<Step&> with_write_lock(console::console& con,
                                                           std::invoke_result_t<Step&> refused, Step&& step) {
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held() || !data::settle_interrupted_change()) return refused;
+  if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) return refused;
   return std::invoke(step);
 }
 

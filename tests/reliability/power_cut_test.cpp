@@ -146,10 +146,11 @@ std::vector<power_case> power_cases() {
        "",
        in_use,
        {}},
-      // Data files kept before the journal was: the change creates it. The
-      // folder's sync after journal.pending is created is spare here: the
-      // folder is synced again once the journal line is, before anything
-      // relies on either name.
+      // Data files kept before the journal was: the change creates
+      // journal.pending and journal.txt. The folder's sync once journal.txt is
+      // created is spare here: the screen then creates party.txt, whose
+      // folder sync keeps both names before its screen, the one that says
+      // the booking is done, is written out.
       {"FirstBookingWithoutAJournal",
        std::string(booking_input),
        booking_seed,
@@ -157,7 +158,7 @@ std::vector<power_case> power_cases() {
        1,
        "",
        "",
-       {1}},
+       {4}},
       {"FirstBookingInAnEmptyFolder",
        std::string(booking_input),
        snapshot{},
@@ -165,7 +166,7 @@ std::vector<power_case> power_cases() {
        1,
        "",
        "",
-       {1}},
+       {4}},
       {"CancelRoom",
        "",
        booking_seed,

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "data/files.h"
 #include "data/journal.h"
 #include "data/record_io.h"
 #include "data/salon_date.h"
@@ -410,6 +411,7 @@ TEST_F(ReservationScreen, SalonConflictWritesNothing) {
   hotel_.reservation();
   EXPECT_NE(output().find("The party time is conflicted.Please choose another time.\n"), std::string::npos);
   EXPECT_EQ(read_file("party.txt"), "1 50 12/05\n");
+  EXPECT_FALSE(std::filesystem::exists(data::journal_intent_file)) << "a step that changed nothing";
 }
 
 constexpr std::string_view too_long = "The answer is too long to be stored. Please type a shorter one.\n";
