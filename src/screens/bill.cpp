@@ -291,6 +291,7 @@ void hotel::bill() {
   bool all_removed = true;
   for (;;) {
     const std::vector<removal> removed = remove_charged(con, input1, output2, shown, damage);
+    std::string notes;          // what the clerk must read of this attempt
     bool damage_named = false;  // one damaged line is said once
     for (std::size_t i = 0; i < removed.size(); ++i) {
       switch (removed[i]) {
@@ -298,24 +299,30 @@ void hotel::bill() {
         case removal::to_pay:
           continue;
         case removal::changed:
-          con.out() << '\n' << changed_before << shown.charged[i].room << changed_after;
+          notes += '\n' + std::string(changed_before) + std::to_string(shown.charged[i].room) +
+                   std::string(changed_after);
           break;
         case removal::damaged:
-          if (!damage_named) con.out() << '\n' << damage_note(*damage);
+          if (!damage_named) notes += '\n' + damage_note(*damage);
           damage_named = true;
           break;
         case removal::failed:
-          con.out() << '\n' << write_error;
+          notes += '\n' + std::string(write_error);
           break;
       }
       all_removed = false;
     }
     const std::vector<paid_room> rest = still_to_pay(shown, removed);
-    if (rest.empty()) break;
+    if (rest.empty()) {
+      con.out() << notes;
+      break;
+    }
     // The total shown is stale: the bill of the rooms still to pay is shown
-    // again, and the next key pays that.
+    // again, the room that went said below its table (the table's clear would
+    // wipe a line written before it), and the next key pays that.
     con.out() << '\n';
     shown = show_customers(con, rest);
+    con.out() << notes;
     show_summary(con.out(), shown.sub_total);
     con.getch();
     all_removed = true;

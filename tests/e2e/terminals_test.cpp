@@ -1064,6 +1064,10 @@ TEST(SeveralTerminals, AStaleBillIsComputedAgainForTheRoomsStillToPay) {
   EXPECT_NE(shown_again.find("The total above included room 101" + std::string(changed)), std::string::npos)
       << shown_again;
   EXPECT_NE(shown_again.find("Total : 192"), std::string::npos) << shown_again;
+  EXPECT_NE(first.screen_text().find("The total above included room 101" + std::string(changed)),
+            std::string::npos)
+      << "the line stands on the bill shown again\n"
+      << first.describe();
   EXPECT_EQ(first.read_file("information.txt"), bob) << "nothing is paid before the next key";
   first.send("k");
   ASSERT_TRUE(late.await(main_prompt));
