@@ -47,21 +47,6 @@ constexpr std::array<column, 8> departure_columns{{
     {"due_out", "Due out", kind::word, 11},
 }};
 
-/// The data file's snapshot, and the journal's when `with_journal`: false,
-/// with the status in `problems`, when either could not be had.
-bool files_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
-              std::ostream& err) {
-  if (!take_snapshot(name, with_journal, files, err)) {
-    problems.status = data::exit_status::failed;
-    return false;
-  }
-  if (unreadable(*files.file)) {
-    problems.unreadable(err, *files.file);
-    return false;
-  }
-  return true;
-}
-
 /// The booked rooms that `keep` takes, sorted by room (in file order within
 /// a room), and when each was booked.
 template <typename Keep>
@@ -69,7 +54,7 @@ bool booked_rooms(Keep keep, std::vector<data::guest_record>& guests,
                   std::vector<std::optional<booking_line>>& booked, read_problems& problems,
                   std::ostream& err) {
   command_files files;
-  if (!files_of(data::information_file, true, files, problems, err)) return false;
+  if (!snapshot_of(data::information_file, true, files, problems, err)) return false;
   const data::pass_result walk =
       data::read_pass<data::guest_record>(*files.file, [&](const data::guest_record& g) {
         if (keep(g)) guests.push_back(g);
@@ -85,8 +70,9 @@ bool booked_rooms(Keep keep, std::vector<data::guest_record>& guests,
 
 std::array<cell, departure_columns.size()> departure_cells(const data::guest_record& g,
                                                            const stay_dates& dates) {
-  return {std::int64_t{g.room},      g.first_name,  g.family_name, letter(g.room_type), std::int64_t{g.days},
-          g.charge_per_day * g.days, dates.arrived, dates.due_out};
+  return {std::int64_t{g.room}, g.first_name,         g.family_name,
+          letter(g.room_type),  std::int64_t{g.days}, data::rules::stay_charge(g.charge_per_day, g.days),
+          dates.arrived,        dates.due_out};
 }
 
 }  // namespace
@@ -94,7 +80,7 @@ std::array<cell, departure_columns.size()> departure_cells(const data::guest_rec
 int bill_report(std::span<const std::int32_t> rooms, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
   command_files files;
-  if (!files_of(data::information_file, false, files, problems, err)) return problems.status;
+  if (!snapshot_of(data::information_file, false, files, problems, err)) return problems.status;
   // The first record of each room, as the Bill screen charges it.
   std::vector<std::optional<data::guest_record>> found(rooms.size());
   std::size_t left = rooms.size();
@@ -153,8 +139,10 @@ int find_report(std::string_view text, form how, std::ostream& out, std::ostream
     const data::guest_record& g = guests[at];
     const stay_dates dates(booked[at], g.days);
     const std::array<cell, found_columns.size()> cells{
-        std::int64_t{g.room}, g.first_name,        g.family_name,        g.city,
-        g.telephone,          letter(g.room_type), std::int64_t{g.days}, g.charge_per_day * g.days,
+        std::int64_t{g.room}, g.first_name,
+        g.family_name,        g.city,
+        g.telephone,          letter(g.room_type),
+        std::int64_t{g.days}, data::rules::stay_charge(g.charge_per_day, g.days),
         dates.booked_at};
     doc.row(cells);
   }

@@ -75,22 +75,6 @@ constexpr std::array<column, 2> branch_total_columns{{
     {"fees", "Hotel fees", kind::amount, 12},
 }};
 
-/// Takes the snapshot of one data file, and of the journal when
-/// `with_journal`: false, with the status in `problems`, when it could not be
-/// taken or the data file cannot be read.
-bool snapshot_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
-                 std::ostream& err) {
-  if (!take_snapshot(name, with_journal, files, err)) {
-    problems.status = data::exit_status::failed;
-    return false;
-  }
-  if (unreadable(*files.file)) {
-    problems.unreadable(err, *files.file);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int rooms_report(form how, std::ostream& out, std::ostream& err) {

@@ -72,4 +72,17 @@ void read_problems::journal(std::ostream& err, const data::snapshot& journal,
   status = data::exit_status::failed;
 }
 
+bool snapshot_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
+                 std::ostream& err) {
+  if (!take_snapshot(name, with_journal, files, err)) {
+    problems.status = data::exit_status::failed;
+    return false;
+  }
+  if (unreadable(*files.file)) {
+    problems.unreadable(err, *files.file);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace report

@@ -68,4 +68,10 @@ struct read_problems {
   void journal(std::ostream& err, const data::snapshot& journal, const data::journal_pass& pass);
 };
 
+/// Takes the snapshot of one data file, and of the journal when
+/// `with_journal`: false, with the status in `problems`, when it could not be
+/// taken or the data file cannot be read.
+[[nodiscard]] bool snapshot_of(std::string_view name, bool with_journal, command_files& files,
+                               read_problems& problems, std::ostream& err);
+
 }  // namespace report
