@@ -107,6 +107,66 @@ TEST_F(Money, ThreeRoomBillHasOneFigureOnScreenReceiptAndReports) {
   EXPECT_NE(day.out.find("rooms,20699.91\r\n"), std::string::npos) << day.out;
 }
 
+/// The amount lines of a bill or receipt: from "Sub Total" to "Total" and its line break.
+std::string amounts_of(const std::string& text) {
+  const std::size_t from = text.find("Sub Total : ");
+  const std::size_t total = text.find("\nTotal : ", from);
+  if (from == std::string::npos || total == std::string::npos) return "";
+  const std::size_t end = text.find('\n', total + 1);
+  return text.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+}
+
+struct tier_bound {
+  const char* name;
+  const char* charge;
+  const char* days;
+  const char* amounts;  ///< worked by hand, to the cent
+};
+
+class DeskBillAtTierBounds : public money_e2e, public ::testing::WithParamInterface<tier_bound> {};
+
+// The desk's bill of a room before checkout and the receipt the Bill screen
+// takes for it print the same figures, at each tier's bound and a cent or
+// half a unit past it.
+TEST_P(DeskBillAtTierBounds, IsTheReceiptTheBillScreenTakes) {
+  const tier_bound& c = GetParam();
+  s().write_file("information.txt",
+                 std::string("101 Anna Berg Oslo 555 S ") + c.charge + " " + c.days + "\n");
+  const auto bill = command({"bill", "101"});
+  ASSERT_EQ(bill.status, 0) << bill.err;
+  EXPECT_EQ(amounts_of(bill.out), c.amounts) << bill.out;
+
+  start();
+  ASSERT_TRUE(pay({"101"}));
+  s().send("x");
+  ASSERT_TRUE(await(main_prompt));
+  const auto receipt = command({"receipt", "1"});
+  ASSERT_EQ(receipt.status, 0) << receipt.err;
+  EXPECT_EQ(amounts_of(receipt.out), c.amounts) << receipt.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SubTotals, DeskBillAtTierBounds,
+    ::testing::Values(
+        tier_bound{"AtTheFirstBound", "250", "2",
+                   "Sub Total : 500.00\nDiscount : 0.00\nTax : 75.00\nService Tax : 25.00\nTotal : 600.00\n"},
+        tier_bound{"PastTheFirstBound", "500.5", "1",
+                   "Sub Total : 500.50\nDiscount : 50.05\nTax : 75.08\nService Tax : 25.03\n"
+                   "Rounding : -0.01\nTotal : 550.55\n"},
+        tier_bound{"AtTheSecondBound", "500", "2",
+                   "Sub Total : 1000.00\nDiscount : 100.00\nTax : 150.00\nService Tax : 50.00\n"
+                   "Total : 1100.00\n"},
+        tier_bound{"PastTheSecondBound", "1000.01", "1",
+                   "Sub Total : 1000.01\nDiscount : 150.00\nTax : 150.00\nService Tax : 50.00\n"
+                   "Total : 1050.01\n"},
+        tier_bound{"AtTheThirdBound", "1000", "5",
+                   "Sub Total : 5000.00\nDiscount : 750.00\nTax : 750.00\nService Tax : 250.00\n"
+                   "Total : 5250.00\n"},
+        tier_bound{"PastTheThirdBound", "5000.5", "1",
+                   "Sub Total : 5000.50\nDiscount : 1000.10\nTax : 750.08\nService Tax : 250.03\n"
+                   "Rounding : -0.01\nTotal : 5000.50\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // A worked row: 750.125 keeps its six-digit amounts on the screen.
 TEST_F(Money, WorkedBillRowsKeepTheirSixDigitForm) {
   s().write_file("information.txt", "101 Anna Berg Oslo 555 S 750.125 1\n");
