@@ -30,6 +30,8 @@ set(hotel_portable_sources
   screens/menu.cpp
   screens/prompt.cpp
   screens/reservation.cpp
+  screens/room_booking.cpp
+  screens/salon_booking.cpp
   screens/shipping.cpp
   screens/steps.cpp
   screens/table.cpp
