@@ -25,6 +25,7 @@ set(hotel_portable_sources
   console/layout.cpp
   console/screen_copy.cpp
   console/shown_word.cpp
+  console/utf8.cpp
   screens/accounting.cpp
   screens/bill.cpp
   screens/menu.cpp
