@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "data/files.h"
+#include "files.h"
 #include "scoped_temp_dir.h"
 
 namespace fuzz {
@@ -65,17 +65,14 @@ void remove_program_files() {
   }
 }
 
-std::string read_file(std::string_view name) {
-  std::ifstream in{std::string(name), std::ios::binary};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool file_exists(std::string_view name) { return ::access(std::string(name).c_str(), F_OK) == 0; }
 
-void write_file(std::string_view name, std::string_view content) {
-  std::ofstream out{std::string(name), std::ios::binary | std::ios::trunc};
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  require(out.good(), "cannot write a data file");
+void seed_file(std::string_view name, std::string_view content) {
+  try {
+    support::write_file(name, content);
+  } catch (const std::exception&) {
+    require(false, "cannot write a data file");
+  }
 }
 
 void require(bool holds, const char* what) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the fuzz targets share: a scratch working directory of their own, whole
-// files read and written, and a check that stops the run on the spot.
+// What the fuzz targets share: a scratch working directory of their own, files
+// seeded there with the tests' support (files.h, which also reads them back),
+// and a check that stops the run on the spot.
 
-#include <string>
 #include <string_view>
 
 namespace fuzz {
@@ -27,10 +27,11 @@ class in_scratch_directory {
 /// Removes the program's five files from the working directory.
 void remove_program_files();
 
-/// The whole file, "" when it is missing.
-[[nodiscard]] std::string read_file(std::string_view name);
 [[nodiscard]] bool file_exists(std::string_view name);
-void write_file(std::string_view name, std::string_view content);
+
+/// Writes `content` as the whole of the file `name` with support::write_file;
+/// a file that cannot be written stops the run through require.
+void seed_file(std::string_view name, std::string_view content);
 
 /// Aborts with `what` on the standard error unless `holds`: libFuzzer then
 /// reports a crash and keeps the input that caused it.

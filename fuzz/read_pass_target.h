@@ -30,6 +30,7 @@
 #include "data/file_procedures.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "files.h"
 #include "fuzz_support.h"
 
 namespace fuzz {
@@ -89,7 +90,7 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
   const std::size_t padding = (std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8) % 20000;
   const std::string file =
       std::string(padding, '\n') + std::string(reinterpret_cast<const char*>(bytes) + 2, size - 2);
-  write_file(name, file);
+  seed_file(name, file);
 
   data::pass_result pass;
   const std::vector<R> records = read_all<R>(name, pass);
@@ -116,14 +117,14 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
     const std::vector<R> first = read_all<R>(name, early, k == 0 ? 1 : k);
     const std::size_t stop = k == 0 ? 1 : k;
     require(first.size() == stop, "an early stop handed over another count");
-    write_file(name, std::string_view(file).substr(static_cast<std::size_t>(early.stopped_at)));
+    seed_file(name, std::string_view(file).substr(static_cast<std::size_t>(early.stopped_at)));
     data::pass_result tail;
     const std::vector<R> others = read_all<R>(name, tail);
     require(others.size() == records.size() - stop, "the rest after an early stop holds another count");
     require(lines_of(others) ==
                 lines_of(std::vector<R>(records.begin() + static_cast<std::ptrdiff_t>(stop), records.end())),
             "the rest after an early stop holds other records");
-    write_file(name, file);
+    seed_file(name, file);
   }
 
   // A replacement that keeps every record.
@@ -137,7 +138,7 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
   }
   require(!file_exists("rooms.txt"), "the replacement left its scratch file");
   if (pass.damage) {
-    require(read_file(name) == file, "a refused replacement changed the file");
+    require(support::read_file(name) == file, "a refused replacement changed the file");
     return;
   }
   const std::string expected = lines_of(records);
@@ -145,7 +146,7 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
     require(!file_exists(name), "a replacement with nothing to keep left the file");
     return;
   }
-  require(read_file(name) == expected, "the replacement did not write the kept lines");
+  require(support::read_file(name) == expected, "the replacement did not write the kept lines");
   data::pass_result after;
   const std::vector<R> reread = read_all<R>(name, after);
   require(lines_of(reread) == lines_of(records), "the replaced file hands over other records");

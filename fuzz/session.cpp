@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <streambuf>
@@ -31,6 +32,7 @@
 #include "data/files.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "files.h"
 #include "fuzz_support.h"
 #include "screens/hotel.h"
 
@@ -61,8 +63,9 @@ bool plain_word(const std::string& word) {
 /// else and is exactly their written lines; hands each record to `check`.
 template <data::record R, typename F>
 void check_file(std::string_view name, F check) {
-  if (!fuzz::file_exists(name)) return;
-  const std::string content = fuzz::read_file(name);
+  const std::optional<std::string> read = support::read_file_if_there(name);
+  if (!read) return;
+  const std::string& content = *read;
   fuzz::require(content.empty() || content.back() == '\n', "a data file does not end with a line feed");
   std::string lines;
   std::ifstream in;
@@ -115,10 +118,10 @@ void check_files() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const fuzz::in_scratch_directory here;
   fuzz::remove_program_files();
-  fuzz::write_file(data::information_file, seeded_guests);
-  fuzz::write_file(data::party_file, seeded_parties);
-  fuzz::write_file(data::accounting_file, seeded_payroll);
-  fuzz::write_file(data::shipping_file, seeded_charges);
+  fuzz::seed_file(data::information_file, seeded_guests);
+  fuzz::seed_file(data::party_file, seeded_parties);
+  fuzz::seed_file(data::accounting_file, seeded_payroll);
+  fuzz::seed_file(data::shipping_file, seeded_charges);
 
   std::string typed(reinterpret_cast<const char*>(bytes), size);
   std::replace_if(

@@ -51,10 +51,7 @@ folder clean_folder() {
 }
 
 void write_folder(const fs::path& dir, const folder& files) {
-  for (const auto& [name, text] : files) {
-    std::ofstream out(dir / name, std::ios::binary);
-    out << text;
-  }
+  for (const auto& [name, text] : files) support::write_file(dir / name, text);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -301,7 +298,7 @@ TEST(Check, AgreesAfterADayOfEveryKindOfChange) {
   };
   for (std::size_t i = 0; i < day.size(); ++i) {
     const fs::path input = dir.path() / ("input-" + std::to_string(i));
-    std::ofstream(input, std::ios::binary) << day[i];
+    support::write_file(input, day[i]);
     (void)run_in(dir.path(), {}, HOTEL_BINARY, input.string());
   }
   const std::string journal_text = support::read_file(dir.path() / "journal.txt");

@@ -62,7 +62,7 @@ folder base_folder() {
 }
 
 void write_folder(const fs::path& dir, const folder& files) {
-  for (const auto& [name, text] : files) std::ofstream(dir / name, std::ios::binary) << text;
+  for (const auto& [name, text] : files) support::write_file(dir / name, text);
 }
 
 /// The journal's lines past `before`, each without its time, user and terminal.

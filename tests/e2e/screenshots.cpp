@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -24,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
@@ -166,10 +166,7 @@ class scene_driver {
   /// Writes the screen as it stands to <out_dir>/<name>.svg.
   void picture(std::string_view name, std::string_view title) const {
     const auto path = out_dir_ / (std::string(name) + ".svg");
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << svg_of(s_, columns_, rows_, title);
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    support::write_file(path, svg_of(s_, columns_, rows_, title));
     std::cout << "wrote " << path.string() << '\n';
   }
 

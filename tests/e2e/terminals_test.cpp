@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iostream>
 #include <map>
@@ -731,7 +730,7 @@ std::string booked_before(int count) {
 TEST(SeveralTerminals, CorrectionsMadeWhileClerksBookAndPayKeepTheBooksAgreeing) {
   shared_folder folder("hotel-terminals-");
   constexpr int early_rooms = 8;
-  std::ofstream(folder.path() / "information.txt", std::ios::binary) << booked_before(early_rooms);
+  support::write_file(folder.path() / "information.txt", booked_before(early_rooms));
   constexpr int desk_clerks = 2;
   std::vector<std::unique_ptr<terminal_session>> sessions;
   std::vector<std::unique_ptr<clerk>> desks;

@@ -36,11 +36,14 @@ class file_holder {
   file_holder(const std::string& name, milliseconds hold)
       : handle_(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)),
-        release_([this, hold] {
-          std::this_thread::sleep_for(hold);
+        release_([this, hold, destroyed = destroyed_.get_future()] {
+          static_cast<void>(destroyed.wait_for(hold));
           close();
         }) {}
-  ~file_holder() { release_.join(); }
+  ~file_holder() {
+    destroyed_.set_value();
+    release_.join();
+  }
   file_holder(const file_holder&) = delete;
   file_holder& operator=(const file_holder&) = delete;
 
@@ -52,6 +55,7 @@ class file_holder {
   }
 
   HANDLE handle_;
+  std::promise<void> destroyed_;  // made before the thread that waits on it
   std::thread release_;
 };
 
