@@ -38,8 +38,13 @@ set(hotel_portable_sources
   report/check_command.cpp
   report/command_line.cpp
   report/corrections.cpp
+  report/day_report.cpp
   report/desk.cpp
-  report/journal_reports.cpp
+  report/journal_dates.cpp
+  report/journal_lines.cpp
+  report/journal_report.cpp
+  report/receipt_rows.cpp
+  report/receipts.cpp
   report/reports.cpp
   report/snapshot.cpp
   report/table.cpp)

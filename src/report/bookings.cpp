@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "report/journal_reports.h"
+#include "report/journal_dates.h"
 #include "report/snapshot.h"
 
 namespace report {

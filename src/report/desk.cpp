@@ -15,7 +15,8 @@
 #include "data/rules.h"
 #include "data/text_fold.h"
 #include "report/bookings.h"
-#include "report/journal_reports.h"
+#include "report/journal_dates.h"
+#include "report/receipts.h"
 #include "report/snapshot.h"
 
 namespace report {

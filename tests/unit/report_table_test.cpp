@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/journal_reports.h"
+#include "report/journal_dates.h"
 #include "report/table.h"
 
 namespace {
