@@ -36,6 +36,7 @@ set(hotel_portable_sources
   report/backup.cpp
   report/bookings.cpp
   report/check_command.cpp
+  report/command_files.cpp
   report/command_line.cpp
   report/corrections.cpp
   report/day_report.cpp
@@ -46,7 +47,6 @@ set(hotel_portable_sources
   report/receipt_rows.cpp
   report/receipts.cpp
   report/reports.cpp
-  report/snapshot.cpp
   report/table.cpp)
 
 if(WIN32)

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "report/command_files.h"
 #include "report/journal_dates.h"
-#include "report/snapshot.h"
 
 namespace report {
 

@@ -20,7 +20,7 @@
 #include "data/rules.h"
 #include "data/salon_date.h"
 #include "data/salon_lines.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
 #include "report/table.h"
 
 namespace report {

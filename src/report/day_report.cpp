@@ -17,11 +17,11 @@
 #include "data/rules.h"
 #include "data/salon_date.h"
 #include "report/branch_fees.h"
+#include "report/command_files.h"
 #include "report/journal_dates.h"
 #include "report/journal_lines.h"
 #include "report/receipt_rows.h"
 #include "report/reports.h"
-#include "report/snapshot.h"
 
 namespace report {
 

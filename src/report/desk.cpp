@@ -15,9 +15,9 @@
 #include "data/rules.h"
 #include "data/text_fold.h"
 #include "report/bookings.h"
+#include "report/command_files.h"
 #include "report/journal_dates.h"
 #include "report/receipts.h"
-#include "report/snapshot.h"
 
 namespace report {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "data/journal.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
 
 // What the journal's reports share in reading it: the one shared step that
 // opens it, and the looks at a line's head by which a report reads in full

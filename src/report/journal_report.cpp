@@ -11,9 +11,9 @@
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/rules.h"
+#include "report/command_files.h"
 #include "report/journal_lines.h"
 #include "report/receipt_rows.h"
-#include "report/snapshot.h"
 
 namespace report {
 

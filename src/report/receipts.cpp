@@ -14,9 +14,9 @@
 #include "data/records.h"
 #include "data/rules.h"
 #include "data/workstation.h"
+#include "report/command_files.h"
 #include "report/journal_lines.h"
 #include "report/receipt_rows.h"
-#include "report/snapshot.h"
 
 namespace report {
 
