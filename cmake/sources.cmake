@@ -41,13 +41,14 @@ set(hotel_portable_sources
   report/corrections.cpp
   report/day_report.cpp
   report/desk.cpp
+  report/document.cpp
   report/journal_dates.cpp
   report/journal_lines.cpp
   report/journal_report.cpp
   report/receipt_rows.cpp
   report/receipts.cpp
-  report/reports.cpp
-  report/table.cpp)
+  report/reports.cpp)
+
 
 if(WIN32)
   set(hotel_platform_sources

@@ -21,11 +21,11 @@
 #include "report/corrections.h"
 #include "report/day_report.h"
 #include "report/desk.h"
+#include "report/document.h"
 #include "report/journal_dates.h"
 #include "report/journal_report.h"
 #include "report/receipts.h"
 #include "report/reports.h"
-#include "report/table.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "data/salon_date.h"
 #include "data/salon_lines.h"
 #include "report/command_files.h"
-#include "report/table.h"
+#include "report/document.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "report/table.h"
+#include "report/document.h"
 
 // One day of the journal as a report: its bookings, checkouts and their
 // sums, salon bookings, payroll, branch charges, corrections and takings.

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "report/document.h"
 #include "report/journal_dates.h"
-#include "report/table.h"
 
 // The journal as a report: each line the filter takes, in journal order, with
 // what its change comes to. Returns the exit status: 0, or 1 when the journal

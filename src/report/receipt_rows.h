@@ -9,7 +9,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/rules.h"
-#include "report/table.h"
+#include "report/document.h"
 
 // A receipt number as a row of a report: the receipts report and the day's
 // checkouts show the same columns.

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "data/journal.h"
+#include "report/document.h"
 #include "report/journal_dates.h"
-#include "report/table.h"
 
 // The receipts: the report of every receipt number the journal took, and a
 // receipt printed as its guest had it. Each returns the exit status: 0, or 1

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/document.h"
 #include "report/journal_dates.h"
-#include "report/table.h"
 
 namespace {
 
