@@ -42,10 +42,10 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
 /// does not hold the room's booking line.
 struct stay_dates {
   stay_dates(const std::optional<booking_line>& line, std::int32_t days);
-  cell booked_at;
-  cell booked_by;
-  cell arrived;  ///< the arrival's date
-  cell due_out;  ///< the arrival's date plus the days
+  row_value booked_at;
+  row_value booked_by;
+  row_value arrived;  ///< the arrival's date
+  row_value due_out;  ///< the arrival's date plus the days
 };
 
 }  // namespace report

@@ -29,7 +29,7 @@ namespace {
 
 // --- the day ----------------------------------------------------------------
 
-constexpr std::array<column, 9> day_booking_columns{{
+constexpr std::array<section_column, 9> day_booking_columns{{
     {"time", "Time", kind::word, 25},
     {"room", "Room", kind::count, 4},
     {"first_name", "First", kind::word, 9},
@@ -41,7 +41,7 @@ constexpr std::array<column, 9> day_booking_columns{{
     {"booked_by", "by", kind::word, 0, true},
 }};
 
-constexpr std::array<column, 9> day_checkout_sum_columns{{
+constexpr std::array<section_column, 9> day_checkout_sum_columns{{
     {"checkouts", "Checkouts", kind::count, 9},
     {"rooms", "Rooms", kind::count, 5},
     {"sub_total", "Sub total", kind::amount, 10},
@@ -53,7 +53,7 @@ constexpr std::array<column, 9> day_checkout_sum_columns{{
     {"last_receipt", "Last", kind::count, 5},
 }};
 
-constexpr std::array<column, 7> day_salon_columns{{
+constexpr std::array<section_column, 7> day_salon_columns{{
     {"time", "Time", kind::word, 25},
     {"date", "Date", kind::word, 12},
     {"evening", "Evening", kind::word, 10},
@@ -63,7 +63,7 @@ constexpr std::array<column, 7> day_salon_columns{{
     {"booked_by", "by", kind::word, 0, true},
 }};
 
-constexpr std::array<column, 5> day_payroll_columns{{
+constexpr std::array<section_column, 5> day_payroll_columns{{
     {"job", "Job", kind::word, 4},
     {"entries", "Entries", kind::count, 7},
     {"hours", "Hours", kind::quantity, 10},
@@ -71,7 +71,7 @@ constexpr std::array<column, 5> day_payroll_columns{{
     {"pay_roll", "Pay roll", kind::amount, 12},
 }};
 
-constexpr std::array<column, 5> day_charge_columns{{
+constexpr std::array<section_column, 5> day_charge_columns{{
     {"time", "Time", kind::word, 25},
     {"branch", "Branch", kind::word, 8},
     {"amount", "Amount", kind::amount, 12},
@@ -79,12 +79,12 @@ constexpr std::array<column, 5> day_charge_columns{{
     {"user", "by", kind::word, 0, true},
 }};
 
-constexpr std::array<column, 2> day_takings_columns{{
+constexpr std::array<section_column, 2> day_takings_columns{{
     {"source", "Source", kind::word, 16},
     {"amount", "Amount", kind::amount, 12},
 }};
 
-constexpr std::array<column, 6> day_correction_columns{{
+constexpr std::array<section_column, 6> day_correction_columns{{
     {"time", "Time", kind::word, 25},
     {"kind", "Kind", kind::word, 8},
     {"what", "What", kind::word, 24},
@@ -149,7 +149,7 @@ bool is_correction(const data::entry_body& body) {
 /// A correction's row of the day report: what it corrects, its amount and its reason.
 struct correction_row {
   std::string what;
-  cell amount;
+  row_value amount;
   std::string reason;
 };
 
@@ -225,7 +225,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   doc.begin_section("bookings", "Rooms booked on " + date, day_booking_columns);
   day.bookings.each([&doc](const data::journal_entry& e) {
     const data::guest_record& g = std::get<data::booking_entry>(e.body).guest;
-    const std::array<cell, day_booking_columns.size()> cells{
+    const std::array<row_value, day_booking_columns.size()> cells{
         e.time,
         std::int64_t{g.room},
         g.first_name,
@@ -275,13 +275,13 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     sums.service_tax += data::to_cent(c->service_tax);
     sums.total += data::to_cent(c->total);
   }
-  const auto receipt_cell = [](const std::optional<std::int32_t>& n) -> cell {
+  const auto receipt_cell = [](const std::optional<std::int32_t>& n) -> row_value {
     if (n) return std::int64_t{*n};
     return {};
   };
   doc.begin_section("checkout_sums", "Checkouts on " + date + ", void receipts left out",
                     day_checkout_sum_columns);
-  const std::array<cell, day_checkout_sum_columns.size()> sum_cells{
+  const std::array<row_value, day_checkout_sum_columns.size()> sum_cells{
       sums.checkouts,   sums.rooms, sums.sub_total,      sums.discount,     sums.tax,
       sums.service_tax, sums.total, receipt_cell(first), receipt_cell(last)};
   doc.row(sum_cells);
@@ -292,16 +292,16 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     const data::party_record& p = std::get<data::salon_entry>(e.body).party;
     const double total = data::rules::salon_total(p.duration, p.price_per_hour);
     salon_total += data::to_cent(total);
-    const cell evening = evening_cell(p.date, data::day_of_time(e.time).value_or(data::today()));
-    const std::array<cell, day_salon_columns.size()> cells{e.time,           p.date, evening, p.duration,
-                                                           p.price_per_hour, total,  e.user};
+    const row_value evening = evening_cell(p.date, data::day_of_time(e.time).value_or(data::today()));
+    const std::array<row_value, day_salon_columns.size()> cells{e.time,           p.date, evening, p.duration,
+                                                                p.price_per_hour, total,  e.user};
     doc.row(cells);
   });
 
   doc.begin_section("payroll", "Payroll entries on " + date, day_payroll_columns);
   for (const auto& [job, s] : day.payroll) {
-    const std::array<cell, day_payroll_columns.size()> cells{letter(job), s.entries, s.hours, s.deduction,
-                                                             s.pay_roll};
+    const std::array<row_value, day_payroll_columns.size()> cells{letter(job), s.entries, s.hours,
+                                                                  s.deduction, s.pay_roll};
     doc.row(cells);
   }
 
@@ -309,7 +309,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   doc.begin_section("charges", "Branch charges on " + date, day_charge_columns);
   day.charges.each([&](const data::journal_entry& e) {
     const data::charge_record& c = std::get<data::charge_entry>(e.body).charge;
-    const std::array<cell, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
+    const std::array<row_value, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
     doc.row(cells);
     fees.add(c);
   });
@@ -322,7 +322,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     if (const auto* r = std::get_if<data::refund_entry>(&e.body)) refunds += data::to_cent(r->total);
     if (const auto* r = std::get_if<data::reverse_entry>(&e.body)) fees.add(r->reversal);
     correction_row row = correction_of(e.body);
-    const std::array<cell, day_correction_columns.size()> cells{
+    const std::array<row_value, day_correction_columns.size()> cells{
         e.time, std::string(kind_of(e.body)), std::move(row.what), row.amount, e.user, std::move(row.reason)};
     doc.row(cells);
   });
@@ -332,7 +332,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   doc.begin_section("takings", "Takings on " + date, day_takings_columns);
   double takings = sums.total + refunds + salon_total;
   const auto taking = [&doc](std::string source, double amount) {
-    const std::array<cell, day_takings_columns.size()> cells{std::move(source), amount};
+    const std::array<row_value, day_takings_columns.size()> cells{std::move(source), amount};
     doc.row(cells);
   };
   taking(std::string(rooms_source), sums.total);

@@ -19,7 +19,7 @@ namespace report {
 
 namespace {
 
-constexpr std::array<column, 8> journal_columns{{
+constexpr std::array<section_column, 8> journal_columns{{
     {"time", "Time", kind::word, 25},
     {"user", "User", kind::word, 8},
     {"terminal", "Term.", kind::word, 7},
@@ -33,9 +33,9 @@ constexpr std::array<column, 8> journal_columns{{
 /// What a journal table shows of an entry's body: its receipt, rooms, one
 /// amount (what the change comes to) and the rest in words.
 struct entry_summary {
-  cell receipt;
+  row_value receipt;
   std::string rooms;
-  cell amount;
+  row_value amount;
   std::string details;
 };
 
@@ -146,10 +146,10 @@ int journal_report(const journal_filter& filter, form how, std::ostream& out, st
   const data::journal_pass pass = read_entries(journal, wanted, [&](const data::journal_entry& e) {
     if (!admits(filter, e) || (filter.room && !about_room(e.body, *filter.room))) return;
     entry_summary s = summary_of(e.body);
-    const std::array<cell, journal_columns.size()> cells{e.time,     e.user,
-                                                         e.terminal, std::string(kind_of(e.body)),
-                                                         s.receipt,  std::move(s.rooms),
-                                                         s.amount,   std::move(s.details)};
+    const std::array<row_value, journal_columns.size()> cells{e.time,     e.user,
+                                                              e.terminal, std::string(kind_of(e.body)),
+                                                              s.receipt,  std::move(s.rooms),
+                                                              s.amount,   std::move(s.details)};
     doc.row(cells);
   });
   doc.finish();

@@ -7,7 +7,7 @@ namespace report {
 
 namespace {
 
-cell count_cell(const std::optional<std::int32_t>& n) {
+row_value count_cell(const std::optional<std::int32_t>& n) {
   if (n) return std::int64_t{*n};
   return {};
 }
@@ -37,25 +37,26 @@ std::string room_list(const std::vector<data::guest_record>& rooms) {
   return list;
 }
 
-std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, form how) {
+std::array<row_value, receipt_columns.size()> receipt_cells(const receipt_line& r, form how) {
   const data::journal_entry& e = r.entry;
-  const cell voided = how == form::text ? cell{std::string(r.voided ? "void" : "")} : cell{r.voided};
+  const row_value voided =
+      how == form::text ? row_value{std::string(r.voided ? "void" : "")} : row_value{r.voided};
   // A checkout and a credit note have the same amounts, a credit note's negated.
-  const auto bill_cells = [&](const auto& c, cell credit_note_of, cell refunded_by) {
-    return std::array<cell, receipt_columns.size()>{std::int64_t{c.receipt},
-                                                    e.time,
-                                                    e.user,
-                                                    e.terminal,
-                                                    room_list(c.rooms),
-                                                    c.sub_total,
-                                                    c.discount,
-                                                    c.tax,
-                                                    c.service_tax,
-                                                    data::rules::rounding_of(bill_of(c)),
-                                                    c.total,
-                                                    voided,
-                                                    std::move(credit_note_of),
-                                                    std::move(refunded_by)};
+  const auto bill_cells = [&](const auto& c, row_value credit_note_of, row_value refunded_by) {
+    return std::array<row_value, receipt_columns.size()>{std::int64_t{c.receipt},
+                                                         e.time,
+                                                         e.user,
+                                                         e.terminal,
+                                                         room_list(c.rooms),
+                                                         c.sub_total,
+                                                         c.discount,
+                                                         c.tax,
+                                                         c.service_tax,
+                                                         data::rules::rounding_of(bill_of(c)),
+                                                         c.total,
+                                                         voided,
+                                                         std::move(credit_note_of),
+                                                         std::move(refunded_by)};
   };
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
     return bill_cells(*c, {}, count_cell(r.refunded_by));

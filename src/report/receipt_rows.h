@@ -16,7 +16,7 @@
 
 namespace report {
 
-inline constexpr std::array<column, 14> receipt_columns{{
+inline constexpr std::array<section_column, 14> receipt_columns{{
     {"receipt", "No.", kind::count, 5},
     {"time", "Time", kind::word, 25},
     {"user", "User", kind::word, 10},
@@ -55,6 +55,6 @@ struct receipt_line {
 
 /// A receipt's row; the text form shows a void one as "void", the others
 /// carry the fact as yes or no.
-[[nodiscard]] std::array<cell, receipt_columns.size()> receipt_cells(const receipt_line& r, form how);
+[[nodiscard]] std::array<row_value, receipt_columns.size()> receipt_cells(const receipt_line& r, form how);
 
 }  // namespace report

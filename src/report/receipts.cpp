@@ -129,7 +129,7 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
   return pass;
 }
 
-constexpr std::array<column, 7> receipt_room_columns{{
+constexpr std::array<section_column, 7> receipt_room_columns{{
     {"room", "Room", kind::count, 4},
     {"first_name", "First Name", kind::word, 12},
     {"family_name", "Family Name", kind::word, 12},
@@ -159,7 +159,7 @@ constexpr std::array<amount_line, 4> amount_lines{{
 constexpr std::string_view rounding_label = "Rounding : ";
 constexpr std::string_view total_label = "Total : ";
 
-constexpr std::array<column, 6> bill_amount_columns{{
+constexpr std::array<section_column, 6> bill_amount_columns{{
     {"sub_total", "Sub total", kind::amount, 10},
     {"discount", "Discount", kind::amount, 10},
     {"tax", "Tax", kind::amount, 10},
@@ -171,7 +171,7 @@ constexpr std::array<column, 6> bill_amount_columns{{
 void write_bill_rooms(document& doc, std::string_view title, const data::checkout_entry& c) {
   doc.begin_section("rooms", title, receipt_room_columns);
   for (const data::guest_record& g : c.rooms) {
-    const std::array<cell, receipt_room_columns.size()> cells{
+    const std::array<row_value, receipt_room_columns.size()> cells{
         std::int64_t{g.room},
         g.first_name,
         g.family_name,
@@ -318,8 +318,8 @@ int write_bill(std::string_view title, const data::checkout_entry& bill, bool pa
   document doc(out, how);
   write_bill_rooms(doc, title, bill);
   doc.begin_section("amounts", "Amounts", bill_amount_columns);
-  const std::array<cell, bill_amount_columns.size()> cells{bill.sub_total,   bill.discount, bill.tax,
-                                                           bill.service_tax, bill.total,    paid};
+  const std::array<row_value, bill_amount_columns.size()> cells{bill.sub_total,   bill.discount, bill.tax,
+                                                                bill.service_tax, bill.total,    paid};
   doc.row(cells);
   doc.finish();
   return 0;

@@ -18,7 +18,7 @@ int salon_report(form how, std::ostream& out, std::ostream& err);
 /// The evening a salon date booked on `booked_on` names, as a report shows
 /// it beside the date as typed (2027-01-01); nothing for a date that is not
 /// on the calendar.
-[[nodiscard]] cell evening_cell(std::string_view date, data::calendar_date booked_on);
+[[nodiscard]] row_value evening_cell(std::string_view date, data::calendar_date booked_on);
 int payroll_report(form how, std::ostream& out, std::ostream& err);
 int income_report(form how, std::ostream& out, std::ostream& err);
 
