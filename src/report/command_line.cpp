@@ -58,9 +58,6 @@ constexpr std::string_view usage_tail =
     "\n"
     "The manual: man hotel (in the sources: man ./docs/hotel.1)\n";
 
-constexpr int status_done = data::exit_status::done;
-constexpr int status_usage_error = data::exit_status::usage;
-
 /// A report of the data files: `hotel report NAME [--csv | --json]`.
 struct report_command {
   std::string_view name;
@@ -166,7 +163,7 @@ std::string usage() {
 int usage_error(std::ostream& err, std::string_view what) {
   err << "hotel: " << what << '\n' << "Try 'hotel --help'.\n";
   err.flush();
-  return status_usage_error;
+  return data::exit_status::usage;
 }
 
 /// False when --from is later than --to: a range of no day at all.
@@ -299,7 +296,7 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
         if (!asked) return c.run(out, err);
         out << "Usage: hotel " << c.name << "\n\n" << c.details();
         out.flush();
-        return status_done;
+        return data::exit_status::done;
       };
     });
   }
@@ -393,7 +390,7 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
               << what << ".\n"
               << "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
           out.flush();
-          return status_done;
+          return data::exit_status::done;
         }
         if (!reason) return usage_error(err, "--reason is required");
         if (const std::string fault = reason_fault(*reason); !fault.empty()) return usage_error(err, fault);
@@ -472,5 +469,5 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
     out << "hotel " << version << '\n';
   }
   out.flush();
-  return status_done;
+  return data::exit_status::done;
 }
