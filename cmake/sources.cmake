@@ -38,6 +38,7 @@ set(hotel_portable_sources
   report/check_command.cpp
   report/command_files.cpp
   report/command_line.cpp
+  report/correction_commands.cpp
   report/corrections.cpp
   report/day_report.cpp
   report/desk.cpp
@@ -47,7 +48,8 @@ set(hotel_portable_sources
   report/journal_report.cpp
   report/receipt_rows.cpp
   report/receipts.cpp
-  report/reports.cpp)
+  report/reports.cpp
+  report/usage.cpp)
 
 
 if(WIN32)
