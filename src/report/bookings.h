@@ -9,7 +9,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/snapshot.h"
-#include "report/table.h"
+#include "report/document.h"
 
 // When each room booked now began its stay: the journal's booking line of its
 // record, and the day the stay is due to end.
@@ -42,10 +42,10 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
 /// does not hold the room's booking line.
 struct stay_dates {
   stay_dates(const std::optional<booking_line>& line, std::int32_t days);
-  cell booked_at;
-  cell booked_by;
-  cell arrived;  ///< the arrival's date
-  cell due_out;  ///< the arrival's date plus the days
+  row_value booked_at;
+  row_value booked_by;
+  row_value arrived;  ///< the arrival's date
+  row_value due_out;  ///< the arrival's date plus the days
 };
 
 }  // namespace report

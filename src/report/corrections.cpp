@@ -20,15 +20,12 @@
 #include "data/rules.h"
 #include "data/salon_date.h"
 #include "data/salon_lines.h"
-#include "report/snapshot.h"
-#include "report/table.h"
+#include "report/command_files.h"
+#include "report/document.h"
 
 namespace report {
 
 namespace {
-
-constexpr int status_done = data::exit_status::done;
-constexpr int status_refused = data::exit_status::failed;
 
 /// What a correction decided under the lock: its entry, or why it is refused.
 struct decision {
@@ -66,24 +63,24 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
   // refused correction creates nothing.
   if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) {
     err << "hotel: the data files could not be locked or settled; nothing was changed\n";
-    return status_refused;
+    return data::exit_status::failed;
   }
   std::ifstream in;
   std::ofstream scratch;
   const decision d = decide(in);
   if (!d.entry) {
     err << "hotel: " << d.refused << '\n';
-    return status_refused;
+    return data::exit_status::failed;
   }
   if (!data::commit(*d.entry, {in, scratch})) {
     const std::string_view file = data::file_of(*d.entry);
     err << "hotel: " << (file.empty() ? data::journal_file : file)
         << " could not be written; nothing was changed\n";
-    return status_refused;
+    return data::exit_status::failed;
   }
   out << d.done << '\n';
   out.flush();
-  return status_done;
+  return data::exit_status::done;
 }
 
 /// An amount negated, a zero kept a plain 0.

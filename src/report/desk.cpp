@@ -15,8 +15,9 @@
 #include "data/rules.h"
 #include "data/text_fold.h"
 #include "report/bookings.h"
-#include "report/journal_reports.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
+#include "report/journal_dates.h"
+#include "report/receipts.h"
 
 namespace report {
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr std::string_view bill_title = "Bill, not paid   ";
 
-constexpr std::array<column, 9> found_columns{{
+constexpr std::array<section_column, 9> found_columns{{
     {"room", "Room", kind::count, 4},
     {"first_name", "First", kind::word, 10},
     {"family_name", "Family", kind::word, 10},
@@ -36,7 +37,7 @@ constexpr std::array<column, 9> found_columns{{
     {"booked_at", "booked", kind::word, 0, true},
 }};
 
-constexpr std::array<column, 8> departure_columns{{
+constexpr std::array<section_column, 8> departure_columns{{
     {"room", "Room", kind::count, 4},
     {"first_name", "First", kind::word, 10},
     {"family_name", "Family", kind::word, 10},
@@ -68,8 +69,8 @@ bool booked_rooms(Keep keep, std::vector<data::guest_record>& guests,
   return true;
 }
 
-std::array<cell, departure_columns.size()> departure_cells(const data::guest_record& g,
-                                                           const stay_dates& dates) {
+std::array<row_value, departure_columns.size()> departure_cells(const data::guest_record& g,
+                                                                const stay_dates& dates) {
   return {std::int64_t{g.room}, g.first_name,         g.family_name,
           letter(g.room_type),  std::int64_t{g.days}, data::rules::stay_charge(g.charge_per_day, g.days),
           dates.arrived,        dates.due_out};
@@ -138,7 +139,7 @@ int find_report(std::string_view text, form how, std::ostream& out, std::ostream
   for (std::size_t at = 0; at < guests.size(); ++at) {
     const data::guest_record& g = guests[at];
     const stay_dates dates(booked[at], g.days);
-    const std::array<cell, found_columns.size()> cells{
+    const std::array<row_value, found_columns.size()> cells{
         std::int64_t{g.room}, g.first_name,
         g.family_name,        g.city,
         g.telephone,          letter(g.room_type),

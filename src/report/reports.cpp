@@ -19,13 +19,13 @@
 #include "data/salon_lines.h"
 #include "report/bookings.h"
 #include "report/branch_fees.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
 
 namespace report {
 
 namespace {
 
-constexpr std::array<column, 13> room_columns{{
+constexpr std::array<section_column, 13> room_columns{{
     {"room", "Room", kind::count, 4},
     {"first_name", "First", kind::word, 10},
     {"family_name", "Family", kind::word, 10},
@@ -41,14 +41,14 @@ constexpr std::array<column, 13> room_columns{{
     {"due_out", "due out", kind::word, 0, true},
 }};
 
-constexpr std::array<column, 4> room_type_columns{{
+constexpr std::array<section_column, 4> room_type_columns{{
     {"type", "Type", kind::word, 4},
     {"rooms", "Rooms", kind::count, 6},
     {"booked", "Booked", kind::count, 6},
     {"free", "Free", kind::count, 6},
 }};
 
-constexpr std::array<column, 6> salon_columns{{
+constexpr std::array<section_column, 6> salon_columns{{
     {"date", "Date", kind::word, 12},
     {"evening", "Evening", kind::word, 10},
     {"hours", "Hours", kind::quantity, 8},
@@ -57,20 +57,20 @@ constexpr std::array<column, 6> salon_columns{{
     {"booked_at", "Booked at", kind::word, 25},
 }};
 
-constexpr std::array<column, 4> payroll_columns{{
+constexpr std::array<section_column, 4> payroll_columns{{
     {"job", "Job", kind::word, 4},
     {"hours", "Hours", kind::quantity, 12},
     {"deduction", "Deduction", kind::amount, 12},
     {"pay_roll", "Pay roll", kind::amount, 12},
 }};
 
-constexpr std::array<column, 3> charge_columns{{
+constexpr std::array<section_column, 3> charge_columns{{
     {"branch", "Branch", kind::word, 10},
     {"amount", "Amount", kind::amount, 12},
     {"fee", "Hotel fee", kind::amount, 12},
 }};
 
-constexpr std::array<column, 2> branch_total_columns{{
+constexpr std::array<section_column, 2> branch_total_columns{{
     {"branch", "Branch", kind::word, 10},
     {"fees", "Hotel fees", kind::amount, 12},
 }};
@@ -96,19 +96,19 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
   for (std::size_t at = 0; at < guests.size(); ++at) {
     const data::guest_record& g = guests[at];
     const stay_dates dates(booking[at], g.days);
-    const std::array<cell, room_columns.size()> cells{std::int64_t{g.room},
-                                                      g.first_name,
-                                                      g.family_name,
-                                                      g.city,
-                                                      g.telephone,
-                                                      letter(g.room_type),
-                                                      g.charge_per_day,
-                                                      std::int64_t{g.days},
-                                                      data::rules::stay_charge(g.charge_per_day, g.days),
-                                                      dates.booked_at,
-                                                      dates.booked_by,
-                                                      dates.arrived,
-                                                      dates.due_out};
+    const std::array<row_value, room_columns.size()> cells{std::int64_t{g.room},
+                                                           g.first_name,
+                                                           g.family_name,
+                                                           g.city,
+                                                           g.telephone,
+                                                           letter(g.room_type),
+                                                           g.charge_per_day,
+                                                           std::int64_t{g.days},
+                                                           data::rules::stay_charge(g.charge_per_day, g.days),
+                                                           dates.booked_at,
+                                                           dates.booked_by,
+                                                           dates.arrived,
+                                                           dates.due_out};
     doc.row(cells);
   }
   doc.begin_section("types", "Rooms by type", room_type_columns);
@@ -116,16 +116,16 @@ int rooms_report(form how, std::ostream& out, std::ostream& err) {
     const auto booked = std::count_if(guests.begin(), guests.end(), [&type](const data::guest_record& g) {
       return g.room_type == type.letter;
     });
-    const std::array<cell, room_type_columns.size()> cells{letter(type.letter), std::int64_t{type.rooms()},
-                                                           std::int64_t{booked},
-                                                           std::int64_t{type.rooms() - booked}};
+    const std::array<row_value, room_type_columns.size()> cells{
+        letter(type.letter), std::int64_t{type.rooms()}, std::int64_t{booked},
+        std::int64_t{type.rooms() - booked}};
     doc.row(cells);
   }
   doc.finish();
   return problems.status;
 }
 
-cell evening_cell(std::string_view date, data::calendar_date booked_on) {
+row_value evening_cell(std::string_view date, data::calendar_date booked_on) {
   const data::salon_evening read = data::read_salon_date(date, booked_on);
   if (read.form != data::date_form::evening) return {};
   return data::format_day(read.evening);
@@ -154,7 +154,7 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
   doc.begin_section("salon", "Salon bookings", salon_columns);
   for (std::size_t at = 0; at < parties.size(); ++at) {
     const data::party_record& p = parties[at];
-    cell booked_at;
+    row_value booked_at;
     data::calendar_date booked_on = today;  // the evening a record without its line may still hold
     if (const auto line_at = data::salon_line_of(at, parties.size(), lines.size())) {
       const auto& [line, time] = lines[*line_at];
@@ -163,12 +163,13 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
         booked_on = data::day_of_time(time).value_or(today);
       }
     }
-    const std::array<cell, salon_columns.size()> cells{p.date,
-                                                       evening_cell(p.date, booked_on),
-                                                       p.duration,
-                                                       p.price_per_hour,
-                                                       data::rules::salon_total(p.duration, p.price_per_hour),
-                                                       booked_at};
+    const std::array<row_value, salon_columns.size()> cells{
+        p.date,
+        evening_cell(p.date, booked_on),
+        p.duration,
+        p.price_per_hour,
+        data::rules::salon_total(p.duration, p.price_per_hour),
+        booked_at};
     doc.row(cells);
   }
   doc.finish();
@@ -183,7 +184,8 @@ int payroll_report(form how, std::ostream& out, std::ostream& err) {
   doc.begin_section("payroll", "Payroll totals by job", payroll_columns);
   const data::pass_result walk =
       data::read_pass<data::payroll_record>(*files.file, [&doc](const data::payroll_record& p) {
-        const std::array<cell, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction, p.pay_roll};
+        const std::array<row_value, payroll_columns.size()> cells{letter(p.job), p.hours, p.deduction,
+                                                                  p.pay_roll};
         doc.row(cells);
       });
   doc.finish();
@@ -200,13 +202,13 @@ int income_report(form how, std::ostream& out, std::ostream& err) {
   branch_fees fees;
   const data::pass_result walk =
       data::read_pass<data::charge_record>(*files.file, [&](const data::charge_record& c) {
-        const std::array<cell, charge_columns.size()> cells{c.branch, c.amount, c.fee};
+        const std::array<row_value, charge_columns.size()> cells{c.branch, c.amount, c.fee};
         doc.row(cells);
         fees.add(c);
       });
   doc.begin_section("branches", "Hotel fees by branch", branch_total_columns);
   for (const auto& [branch, total] : fees) {
-    const std::array<cell, branch_total_columns.size()> cells{branch, total};
+    const std::array<row_value, branch_total_columns.size()> cells{branch, total};
     doc.row(cells);
   }
   doc.finish();

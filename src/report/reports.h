@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/salon_date.h"
-#include "report/table.h"
+#include "report/document.h"
 
 // The reports of the data files, each a command of the program: they take a
 // snapshot of their files, then write the report in the chosen form to
@@ -18,7 +18,7 @@ int salon_report(form how, std::ostream& out, std::ostream& err);
 /// The evening a salon date booked on `booked_on` names, as a report shows
 /// it beside the date as typed (2027-01-01); nothing for a date that is not
 /// on the calendar.
-[[nodiscard]] cell evening_cell(std::string_view date, data::calendar_date booked_on);
+[[nodiscard]] row_value evening_cell(std::string_view date, data::calendar_date booked_on);
 int payroll_report(form how, std::ostream& out, std::ostream& err);
 int income_report(form how, std::ostream& out, std::ostream& err);
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "report/journal_reports.h"
-#include "report/table.h"
+#include "report/document.h"
+#include "report/journal_dates.h"
 
 namespace {
 
-using report::cell;
-using report::column;
 using report::kind;
+using report::row_value;
+using report::section_column;
 
 TEST(CsvField, NeutralisesFormulasAndQuotesWhereNeeded) {
   struct csv_case {
@@ -58,7 +58,7 @@ TEST(FixedReal, NeverAnExponent) {
   EXPECT_EQ(report::fixed_real(std::numeric_limits<double>::max()).size(), 309U);
 }
 
-constexpr std::array<column, 4> columns{{
+constexpr std::array<section_column, 4> columns{{
     {"name", "Name", kind::word, 6},
     {"count", "Count", kind::count, 5},
     {"amount", "Amount", kind::amount, 8},
@@ -69,8 +69,8 @@ std::string written(report::form how) {
   std::ostringstream out;
   report::document doc(out, how);
   doc.begin_section("rows", "Rows", columns);
-  doc.row(std::array<cell, 4>{std::string("=a,b"), std::int64_t{3}, 1e21, std::string("x")});
-  doc.row(std::array<cell, 4>{std::string("\x1b[2J"), cell{}, -2.5, cell{}});
+  doc.row(std::array<row_value, 4>{std::string("=a,b"), std::int64_t{3}, 1e21, std::string("x")});
+  doc.row(std::array<row_value, 4>{std::string("\x1b[2J"), row_value{}, -2.5, row_value{}});
   doc.begin_section("empty", "Empty", columns);
   doc.finish();
   return out.str();
@@ -129,7 +129,7 @@ TEST(IsDate, TakesCalendarDatesOnly) {
 }
 
 TEST(Document, ValuesBelowARowKeepTo80Columns) {
-  constexpr std::array<column, 4> wide{{
+  constexpr std::array<section_column, 4> wide{{
       {"room", "Room", kind::count, 4},
       {"a", "first", kind::word, 0, true},
       {"b", "second", kind::word, 0, true},
@@ -141,7 +141,7 @@ TEST(Document, ValuesBelowARowKeepTo80Columns) {
     std::ostringstream out;
     report::document doc(out, report::form::text);
     doc.begin_section("rows", "Rows", wide);
-    doc.row(std::array<cell, 4>{std::int64_t{1}, thirty, b, std::string("z")});
+    doc.row(std::array<row_value, 4>{std::int64_t{1}, thirty, b, std::string("z")});
     doc.finish();
     const std::string text = out.str();
     const std::string below = text.substr(text.find("\n   1\n") + 6);

@@ -1,4 +1,4 @@
-#include "report/table.h"
+#include "report/document.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +66,7 @@ double reported(double v, kind type) {
 
 std::string real_text(double v, kind type) { return type == kind::amount ? money_text(v) : quantity_text(v); }
 
-std::string text_of(const cell& c, kind type) {
+std::string text_of(const row_value& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return console::shown_word(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
   if (const auto* real = std::get_if<double>(&c)) return real_text(*real, type);
@@ -74,7 +74,7 @@ std::string text_of(const cell& c, kind type) {
   return std::string(unknown_text);
 }
 
-std::string csv_of(const cell& c, kind type) {
+std::string csv_of(const row_value& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return csv_field(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return std::to_string(*count);
   if (const auto* real = std::get_if<double>(&c)) return fixed_real(reported(*real, type));
@@ -82,7 +82,7 @@ std::string csv_of(const cell& c, kind type) {
   return {};
 }
 
-nlohmann::ordered_json json_of(const cell& c, kind type) {
+nlohmann::ordered_json json_of(const row_value& c, kind type) {
   if (const auto* word = std::get_if<std::string>(&c)) return *word;
   if (const auto* count = std::get_if<std::int64_t>(&c)) return *count;
   if (const auto* real = std::get_if<double>(&c)) return reported(*real, type);
@@ -160,7 +160,8 @@ document::document(std::ostream& out, form how) : out_(out), how_(how) {
   if (how_ == form::json) out_ << '{';
 }
 
-void document::begin_section(std::string_view key, std::string_view title, std::span<const column> columns) {
+void document::begin_section(std::string_view key, std::string_view title,
+                             std::span<const section_column> columns) {
   const bool first = sections_++ == 0;
   columns_ = columns;
   first_row_ = true;
@@ -169,7 +170,7 @@ void document::begin_section(std::string_view key, std::string_view title, std::
       if (!first) out_ << '\n';
       out_ << title << "\n\n";
       std::string line;
-      for (const column& c : columns_) {
+      for (const section_column& c : columns_) {
         if (c.below) continue;
         if (!line.empty()) line += separator;
         pad(line, c.heading, c.width, c.type != kind::word);
@@ -181,7 +182,7 @@ void document::begin_section(std::string_view key, std::string_view title, std::
     case form::csv: {
       if (!first) out_ << crlf;
       std::string line;
-      for (const column& c : columns_) {
+      for (const section_column& c : columns_) {
         if (!line.empty()) line += ',';
         line += csv_field(c.key);
       }
@@ -194,14 +195,14 @@ void document::begin_section(std::string_view key, std::string_view title, std::
   }
 }
 
-void document::row(std::span<const cell> cells) {
+void document::row(std::span<const row_value> cells) {
   std::string line;
   switch (how_) {
     case form::text: {
       std::string below;
       bool first = true;
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
-        const column& c = columns_[at];
+        const section_column& c = columns_[at];
         if (c.below) {
           if (c.only_when_set && std::holds_alternative<std::monostate>(cells[at])) continue;
           add_below(below, std::string(c.heading) + ' ' + text_of(cells[at], c.type));

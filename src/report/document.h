@@ -42,7 +42,9 @@ inline constexpr std::size_t text_columns = 80;
 /// An amount of money as reports show it: rounded to the cent, two decimals.
 [[nodiscard]] std::string money_text(double v);
 
-struct column {
+/// A column of a section: its key, its heading, what it holds and how the
+/// text form lays it out.
+struct section_column {
   std::string_view key;  ///< CSV header and JSON key, snake_case
   std::string_view heading;
   kind type;
@@ -57,7 +59,7 @@ struct column {
 /// One value of a row: nothing (a value the report does not know), a word, a
 /// whole number, a real, or yes or no (text: "yes" and "", CSV: "true" and
 /// "false", JSON: true and false).
-using cell = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+using row_value = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
 
 /// The fixed form of a real, never with an exponent: the shortest that reads
 /// back as the same number (CSV), or with `decimals` decimals.
@@ -86,9 +88,9 @@ class document {
   document(const document&) = delete;
   document& operator=(const document&) = delete;
 
-  void begin_section(std::string_view key, std::string_view title, std::span<const column> columns);
-  /// One row: a cell per column, in the columns' order.
-  void row(std::span<const cell> cells);
+  void begin_section(std::string_view key, std::string_view title, std::span<const section_column> columns);
+  /// One row: a value per column, in the columns' order.
+  void row(std::span<const row_value> cells);
   /// A line of text under the section in the text form (a sum, a note); the
   /// other forms carry the same fact as a section or field of their own.
   void note(std::string_view text);
@@ -98,7 +100,7 @@ class document {
  private:
   std::ostream& out_;
   form how_;
-  std::span<const column> columns_;
+  std::span<const section_column> columns_;
   int sections_ = 0;
   bool first_row_ = true;
 };
