@@ -143,23 +143,33 @@ void PrintTo(const memory_case& c, std::ostream* out) { *out << c.name; }
 
 class PeakMemory : public ::testing::TestWithParam<memory_case> {};
 
+// The kernel counts a process's resident pages in batches, so one run's peak
+// may read a few hundred KiB above what the program touched; the least of a
+// few runs is its own figure. A program whose memory grows with its file
+// grows in every run.
+constexpr int runs_each = 3;
+
 TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
   const memory_case& c = GetParam();
-  std::vector<visit> visits;
+  std::vector<long> peaks;
   for (const std::int64_t records : {c.few, c.many}) {
-    const work_dir dir("hotel-perf-");
-    write_file(dir / c.file, c.content(records));
-    visits.push_back(run_visit(dir, c.keys, c.args));
-    const visit& v = visits.back();
-    ASSERT_EQ(v.status, 0) << c.name << " over " << records << " records";
-    ASSERT_GT(v.peak_kib, 0) << "no figure from " << time_program;
-    EXPECT_NE(v.output_tail.find(c.ending), std::string::npos) << v.output_tail;
-    // A table of every record shows that the visit read the whole file.
-    EXPECT_GE(v.output_bytes, static_cast<std::uintmax_t>(records) * c.bytes_per_record);
-    EXPECT_EQ(line_count(read_file(dir / c.file)), records + c.lines_after);
+    long least = 0;
+    for (int run = 0; run < runs_each; ++run) {
+      const work_dir dir("hotel-perf-");
+      write_file(dir / c.file, c.content(records));
+      const visit v = run_visit(dir, c.keys, c.args);
+      ASSERT_EQ(v.status, 0) << c.name << " over " << records << " records";
+      ASSERT_GT(v.peak_kib, 0) << "no figure from " << time_program;
+      EXPECT_NE(v.output_tail.find(c.ending), std::string::npos) << v.output_tail;
+      // A table of every record shows that the visit read the whole file.
+      EXPECT_GE(v.output_bytes, static_cast<std::uintmax_t>(records) * c.bytes_per_record);
+      EXPECT_EQ(line_count(read_file(dir / c.file)), records + c.lines_after);
+      least = run == 0 ? v.peak_kib : std::min(least, v.peak_kib);
+    }
+    peaks.push_back(least);
   }
-  const long few = visits[0].peak_kib;
-  const long many = visits[1].peak_kib;
+  const long few = peaks[0];
+  const long many = peaks[1];
   EXPECT_LE(static_cast<double>(many), static_cast<double>(few) * allowed_growth)
       << c.name << ": " << many << " KiB over " << c.many << " records, " << few << " KiB over " << c.few;
 }
