@@ -36,13 +36,19 @@ set(hotel_portable_sources
   report/backup.cpp
   report/bookings.cpp
   report/check_command.cpp
+  report/command_files.cpp
   report/command_line.cpp
   report/corrections.cpp
+  report/day_report.cpp
   report/desk.cpp
-  report/journal_reports.cpp
-  report/reports.cpp
-  report/snapshot.cpp
-  report/table.cpp)
+  report/document.cpp
+  report/journal_dates.cpp
+  report/journal_lines.cpp
+  report/journal_report.cpp
+  report/receipt_rows.cpp
+  report/receipts.cpp
+  report/reports.cpp)
+
 
 if(WIN32)
   set(hotel_platform_sources

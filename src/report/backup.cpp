@@ -12,7 +12,7 @@
 #include "data/files.h"
 #include "data/folder_lock.h"
 #include "data/workstation.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
 
 namespace report {
 

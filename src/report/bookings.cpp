@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
-#include "report/journal_reports.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
+#include "report/journal_dates.h"
 
 namespace report {
 

@@ -9,7 +9,7 @@
 #include "data/journal.h"
 #include "data/records.h"
 #include "data/snapshot.h"
-#include "report/table.h"
+#include "report/document.h"
 
 // When each room booked now began its stay: the journal's booking line of its
 // record, and the day the stay is due to end.

@@ -19,10 +19,13 @@
 #include "report/backup.h"
 #include "report/check_command.h"
 #include "report/corrections.h"
+#include "report/day_report.h"
 #include "report/desk.h"
-#include "report/journal_reports.h"
+#include "report/document.h"
+#include "report/journal_dates.h"
+#include "report/journal_report.h"
+#include "report/receipts.h"
 #include "report/reports.h"
-#include "report/table.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "data/rules.h"
 #include "data/salon_date.h"
 #include "data/salon_lines.h"
-#include "report/snapshot.h"
-#include "report/table.h"
+#include "report/command_files.h"
+#include "report/document.h"
 
 namespace report {
 

@@ -15,8 +15,9 @@
 #include "data/rules.h"
 #include "data/text_fold.h"
 #include "report/bookings.h"
-#include "report/journal_reports.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
+#include "report/journal_dates.h"
+#include "report/receipts.h"
 
 namespace report {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/table.h"
+#include "report/document.h"
 
 // The clerk's questions at the desk, each a command of the program that only
 // reads: what rooms would owe if they left now, where a guest is, and who is

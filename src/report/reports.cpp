@@ -19,7 +19,7 @@
 #include "data/salon_lines.h"
 #include "report/bookings.h"
 #include "report/branch_fees.h"
-#include "report/snapshot.h"
+#include "report/command_files.h"
 
 namespace report {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/salon_date.h"
-#include "report/table.h"
+#include "report/document.h"
 
 // The reports of the data files, each a command of the program: they take a
 // snapshot of their files, then write the report in the chosen form to

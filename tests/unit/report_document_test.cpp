@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "report/journal_reports.h"
-#include "report/table.h"
+#include "report/document.h"
+#include "report/journal_dates.h"
 
 namespace {
 

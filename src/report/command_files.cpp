@@ -1,4 +1,4 @@
-#include "report/snapshot.h"
+#include "report/command_files.h"
 
 #include <istream>
 

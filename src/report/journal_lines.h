@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "data/journal.h"
+#include "report/command_files.h"
+
+// What the journal's reports share in reading it: the one shared step that
+// opens it, and the looks at a line's head by which a report reads in full
+// only the lines it may keep. Each look is true for every line the report
+// keeps (and perhaps a few it then leaves out once read).
+
+namespace report {
+
+/// The journal in one shared step; false, with the status in `problems`,
+/// when the snapshot could not be taken or the journal cannot be opened.
+[[nodiscard]] bool journal_of(command_files& files, read_problems& problems, std::ostream& err);
+
+/// True for a line whose first field is a receipt number: a checkout takes
+/// it, a void line and a credit note name a number taken earlier and change
+/// how that receipt reads.
+[[nodiscard]] bool names_a_receipt(const data::line_head& head);
+
+/// The receipt number of a line that names one, as its first field reads.
+[[nodiscard]] std::optional<std::int32_t> receipt_of(const data::line_head& head);
+
+/// True when the line may be about `room`: a booking, a checkout, a
+/// cancelled room or a credit note with a field that reads as the room's
+/// number.
+[[nodiscard]] bool may_name_room(const data::line_head& head, std::int32_t room);
+
+/// Whether a line that names a receipt takes its receipt number: a checkout
+/// or a credit note.
+[[nodiscard]] bool takes_a_number(std::string_view kind);
+
+/// The kind of an entry, as its journal line names it.
+[[nodiscard]] std::string_view kind_of(const data::entry_body& body);
+
+}  // namespace report
