@@ -1,9 +1,11 @@
 #include "data/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -135,22 +137,67 @@ std::string format_shown_real(double v) {
   return {text.data(), write_short_real(text, v)};
 }
 
+namespace {
+
+/// Half away from zero on the stored digits, in whole cents: the cents of
+/// the stored form when it has no exponent. Such a form has at most 15
+/// significant digits, so its cents fit 64 bits with room to spare.
+struct stored_cents {
+  std::uint64_t cents = 0;
+  bool negative = false;
+};
+
+std::optional<stored_cents> plain_cents(double v) {
+  real_text text{};
+  const char* const end = write_real(text, v);
+  const std::string_view form(text.data(), static_cast<std::size_t>(end - text.data()));
+  if (form.find('e') != std::string_view::npos) return std::nullopt;
+  constexpr int places = 2;
+  stored_cents out{0, std::signbit(v)};
+  int decimals = -1;  // the digits after the point so far; -1 before it
+  bool round_up = false;
+  for (const char c : form.substr(form.starts_with('-') ? 1 : 0)) {
+    if (c == '.') {
+      decimals = 0;
+    } else if (decimals >= places) {
+      // The magnitude goes up from a third decimal of 5 on.
+      round_up = round_up || (decimals == places && c >= '5');
+      ++decimals;
+    } else {
+      out.cents = out.cents * 10 + static_cast<unsigned>(c - '0');
+      if (decimals >= 0) ++decimals;
+    }
+  }
+  for (int i = std::max(decimals, 0); i < places; ++i) out.cents *= 10;
+  if (round_up) ++out.cents;
+  return out;
+}
+
+}  // namespace
+
 std::string cents_text(double v) {
   if (!std::isfinite(v)) return format_shown_real(v);
   // Rounded on the stored digits, so that an amount rounds alike whether it
   // was just computed or read back from a file or the journal.
+  if (const std::optional<stored_cents> plain = plain_cents(v)) {
+    constexpr std::size_t places = 2;
+    std::array<char, 24> digits{};
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), plain->cents).ptr;
+    std::string_view all(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    std::string out = plain->negative && plain->cents != 0 ? "-" : "";
+    if (all.size() <= places) {
+      out += "0.";
+      out.append(places - all.size(), '0');
+      out += all;
+    } else {
+      out.append(all.substr(0, all.size() - places)).append(1, '.').append(all.substr(all.size() - places));
+    }
+    return out;
+  }
   real_text stored_text{};
   const char* const stored_end = write_real(stored_text, v);
-  const std::string_view stored_form(stored_text.data(),
-                                     static_cast<std::size_t>(stored_end - stored_text.data()));
-  if (stored_form.find('e') == std::string_view::npos) {
-    // A stored form without an exponent has at most 15 significant digits,
-    // and a double is reached from only one such decimal: it is already the
-    // shortest fixed form of the number it reads back as.
-    return rounded_to_cent(stored_form.substr(stored_form.starts_with('-') ? 1 : 0), std::signbit(v));
-  }
   double stored = v;
-  std::from_chars(stored_form.data(), stored_form.data() + stored_form.size(), stored);
+  std::from_chars(stored_text.data(), stored_end, stored);
   // Room for the fixed form of any finite double: up to 309 digits before
   // the point and 1074 after it.
   std::array<char, 1100> text{};
@@ -162,6 +209,13 @@ std::string cents_text(double v) {
 
 double to_cent(double v) {
   if (!std::isfinite(v)) return v;
+  // Whole cents below 10^15 are an exact double, and one correctly rounded
+  // division by 100 gives the double nearest their text, as reading it does.
+  constexpr std::uint64_t exact_cents = 1'000'000'000'000'000;
+  if (const std::optional<stored_cents> plain = plain_cents(v); plain && plain->cents < exact_cents) {
+    const double magnitude = static_cast<double>(plain->cents) / 100;
+    return plain->negative && plain->cents != 0 ? -magnitude : magnitude;
+  }
   double back = 0;
   const std::string text = cents_text(v);
   static_cast<void>(read_real(text, back));  // a finite real's cents always read
