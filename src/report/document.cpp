@@ -90,22 +90,26 @@ nlohmann::ordered_json json_of(const cell& c, kind type) {
 }
 
 /// Adds one "heading value" item to the indented lines below a row, starting
-/// a new line where the item would pass the last column.
-void add_below(std::string& below, std::string_view heading, std::string_view value) {
-  const std::size_t last_line = below.rfind('\n') + 1;  // 0 when there is none
-  const std::size_t used = columns_of(std::string_view(below).substr(last_line));
+/// a new line where the item would pass the last column; `used` holds the
+/// columns of the last of those lines.
+void add_below(std::string& below, std::size_t& used, std::string_view heading, std::string_view value) {
   const std::size_t room = text_columns - below_indent.size();
   const std::size_t item_columns = columns_of(heading) + 1 + columns_of(value);
   if (!below.empty() && used + below_gap.size() + item_columns <= text_columns) {
     below += below_gap;
+    used += below_gap.size();
   } else {
     if (!below.empty()) below += '\n';
     below += below_indent;
+    used = below_indent.size();
   }
   if (item_columns <= room) {
     below.append(heading).append(1, ' ').append(value);
+    used += item_columns;
   } else {
-    below += cut_to(std::string(heading) + ' ' + std::string(value), room);
+    const std::string cut = cut_to(std::string(heading) + ' ' + std::string(value), room);
+    below += cut;
+    used += columns_of(cut);
   }
 }
 
@@ -208,12 +212,13 @@ void document::row(std::span<const cell> cells) {
     case form::text: {
       std::string below;
       below.reserve(text_columns + 1);
+      std::size_t below_used = 0;
       bool first = true;
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         const column& c = columns_[at];
         if (c.below) {
           if (c.only_when_set && std::holds_alternative<std::monostate>(cells[at])) continue;
-          add_below(below, c.heading, text_of(cells[at], c.type));
+          add_below(below, below_used, c.heading, text_of(cells[at], c.type));
           continue;
         }
         if (!first) line += separator;
