@@ -2,7 +2,9 @@
 // operation at a time, each timed from its first key to the main menu's
 // prompt, over information.txt files holding more and more other records;
 // beside it, in turns, its build without the folder lock, to weigh the lock,
-// and its build without the journal, to weigh the journal.
+// and its build without the journal, to weigh the journal; and both the
+// program and that build again with every sync skipped, to weigh the
+// journal's own work apart from its syncs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -30,9 +32,10 @@
 #include "bench_files.h"
 #include "data/records.h"
 
-#if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY) || !defined(HOTEL_UNJOURNALLED_BINARY)
+#if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY) || !defined(HOTEL_UNJOURNALLED_BINARY) || \
+    !defined(HOTEL_SYNC_NONE_PRELOAD)
 #error \
-    "HOTEL_BINARY, HOTEL_UNLOCKED_BINARY and HOTEL_UNJOURNALLED_BINARY must name the built program and its builds without the lock and without the journal"
+    "HOTEL_BINARY, HOTEL_UNLOCKED_BINARY and HOTEL_UNJOURNALLED_BINARY must name the built program and its builds without the lock and without the journal, HOTEL_SYNC_NONE_PRELOAD the library that skips the syncs"
 #endif
 
 extern char** environ;
@@ -48,10 +51,15 @@ constexpr std::int32_t first_single = 100;
 constexpr std::int32_t singles = 100;
 constexpr int rounds = 5;
 
-/// The program `program` running in `dir` on two pipes, without colours.
+/// Whether a build runs as built or with its syncs skipped.
+enum class syncs { made, skipped };
+
+/// The program `program` running in `dir` on two pipes, without colours;
+/// with syncs::skipped, with the library loaded that makes every fsync and
+/// fdatasync return at once.
 class program_on_pipe {
  public:
-  program_on_pipe(const std::filesystem::path& dir, std::string program) {
+  program_on_pipe(const std::filesystem::path& dir, std::string program, syncs how) {
     int to_child[2];
     int from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
@@ -59,8 +67,10 @@ class program_on_pipe {
     }
     std::vector<std::string> env_text{"NO_COLOR=1"};
     for (char** e = environ; *e != nullptr; ++e) {
-      if (std::string_view(*e).substr(0, 9) != "NO_COLOR=") env_text.emplace_back(*e);
+      const std::string_view name = std::string_view(*e).substr(0, std::string_view(*e).find('='));
+      if (name != "NO_COLOR" && name != "LD_PRELOAD") env_text.emplace_back(*e);
     }
+    if (how == syncs::skipped) env_text.emplace_back(std::string("LD_PRELOAD=") + HOTEL_SYNC_NONE_PRELOAD);
     std::vector<char*> env;
     env.reserve(env_text.size() + 1);
     for (auto& e : env_text) env.push_back(e.data());
@@ -94,6 +104,17 @@ class program_on_pipe {
 
   program_on_pipe(const program_on_pipe&) = delete;
   program_on_pipe& operator=(const program_on_pipe&) = delete;
+
+  /// True when the running program has the file `library` mapped: a library
+  /// that LD_PRELOAD names but the loader could not load leaves only a
+  /// warning, and the syncs would then be made after all.
+  [[nodiscard]] bool has_loaded(const std::string& library) const {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+      if (line.ends_with(library)) return true;
+    }
+    return false;
+  }
 
   /// Types `keys` and waits for the main menu's prompt; the time that took.
   std::optional<clock_type::duration> operation(std::string_view keys) {
@@ -172,11 +193,15 @@ std::uintmax_t line_count(const std::filesystem::path& file) {
 /// One build of the program at work in a folder of its own, with the time
 /// its operations took so far.
 struct timed_program {
-  timed_program(const std::filesystem::path& dir, std::string program, std::int64_t others)
+  timed_program(const std::filesystem::path& dir, std::string program, std::int64_t others,
+                syncs how = syncs::made)
       : information(dir / "information.txt"), stored(others) {
     std::filesystem::create_directories(dir);
     seed_guests(information, stored);
-    running.emplace(dir, std::move(program));
+    running.emplace(dir, std::move(program), how);
+    if (how == syncs::skipped && !running->has_loaded(HOTEL_SYNC_NONE_PRELOAD)) {
+      throw std::runtime_error("the library that skips the syncs was not loaded");
+    }
   }
 
   /// Types one operation's keys and keeps the time it took; false when the
@@ -212,9 +237,10 @@ double median(std::vector<double> values) {
 }
 
 /// The program, its build without the folder lock and its build without the
-/// journal, each in a folder of its own, take turns operation by operation
-/// (which goes first rotates), so that a change in the machine's load meets
-/// all alike. Each round books all the single rooms, then checks them out.
+/// journal, and the program and its build without the journal with their
+/// syncs skipped, each in a folder of its own, take turns operation by
+/// operation (which goes first rotates), so that a change in the machine's
+/// load meets all alike. Each round books all the single rooms, then checks them out.
 /// The times are the program's; the other builds' stand beside them as
 /// counters.
 void bookings_and_checkouts(benchmark::State& state) {
@@ -224,7 +250,11 @@ void bookings_and_checkouts(benchmark::State& state) {
     timed_program locked(dir / "locked", HOTEL_BINARY, stored);
     timed_program unlocked(dir / "unlocked", HOTEL_UNLOCKED_BINARY, stored);
     timed_program unjournalled(dir / "unjournalled", HOTEL_UNJOURNALLED_BINARY, stored);
-    const std::array<timed_program*, 3> in_turn{&locked, &unlocked, &unjournalled};
+    timed_program unsynced(dir / "unsynced", HOTEL_BINARY, stored, syncs::skipped);
+    timed_program unsynced_unjournalled(dir / "unsynced-unjournalled", HOTEL_UNJOURNALLED_BINARY, stored,
+                                        syncs::skipped);
+    const std::array<timed_program*, 5> in_turn{&locked, &unlocked, &unjournalled, &unsynced,
+                                                &unsynced_unjournalled};
     for (int round = 0; round < rounds; ++round) {
       for (std::int32_t room = first_single; room < first_single + singles; ++room) {
         for (std::size_t i = 0; i < in_turn.size(); ++i) {
@@ -263,6 +293,13 @@ void bookings_and_checkouts(benchmark::State& state) {
     // The journal against the build without it.
     state.counters["booking_unjournalled_median_ms"] = median(unjournalled.booking_seconds) * 1e3;
     state.counters["checkout_unjournalled_median_ms"] = median(unjournalled.checkout_seconds) * 1e3;
+    // The same without syncs, the program against its build without the journal.
+    state.counters["booking_unsynced_median_ms"] = median(unsynced.booking_seconds) * 1e3;
+    state.counters["checkout_unsynced_median_ms"] = median(unsynced.checkout_seconds) * 1e3;
+    state.counters["booking_unsynced_unjournalled_median_ms"] =
+        median(unsynced_unjournalled.booking_seconds) * 1e3;
+    state.counters["checkout_unsynced_unjournalled_median_ms"] =
+        median(unsynced_unjournalled.checkout_seconds) * 1e3;
     state.counters["stored"] = static_cast<double>(stored);
   }
   std::filesystem::remove_all(dir);

@@ -10,6 +10,10 @@ std::string shown_word(std::string_view word) {
   shown.reserve(word.size());
   for (std::size_t at = 0; at < word.size();) {
     const auto byte = static_cast<unsigned char>(word[at]);
+    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, as it stands
+      shown += word[at++];
+      continue;
+    }
     if (const std::size_t length = utf8_length(word, at); length != 0) {
       // U+0080 to U+009F are two bytes, C2 80 to C2 9F.
       const bool c1 = byte == 0xC2 && static_cast<unsigned char>(word[at + 1]) <= 0x9F;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ios>
@@ -301,13 +304,57 @@ std::string_view line_head::first_field() const noexcept {
   return detail::next_item(fields, pos);
 }
 
+namespace {
+
+/// Where the item that starts at `at` ends: at the first blank from there on,
+/// or at `end`. Every line's head is found this way, most of them only to be
+/// passed over, so the bytes are looked at eight at a time while none of them
+/// can be a blank.
+const char* item_end(const char* at, const char* const end) noexcept {
+  // Every blank is below '!'. The test is true exactly when some byte of the
+  // word is below it: a byte of at least '!' borrows nothing from the next
+  // and has its high bit after the subtraction only if it had it before,
+  // which ~bytes masks out; the first byte below '!' wraps round
+  // to 0xDF or more, a high bit that ~bytes keeps.
+  using word = std::uint64_t;
+  constexpr word ones = 0x0101010101010101U;
+  constexpr word high_bits = 0x8080808080808080U;
+  constexpr word below = ones * static_cast<unsigned char>('!');
+  while (static_cast<std::size_t>(end - at) >= sizeof(word)) {
+    word bytes = 0;
+    std::memcpy(&bytes, at, sizeof(word));
+    const word found = (bytes - below) & ~bytes & high_bits;
+    if (found != 0) {
+      // The lowest flag is the first byte below '!', in memory order on a
+      // little-endian machine: where a line's item most often ends.
+      if constexpr (std::endian::native == std::endian::little) {
+        at += static_cast<std::size_t>(std::countr_zero(found)) / CHAR_BIT;
+      }
+      break;
+    }
+    at += sizeof(word);
+  }
+  while (at < end && !detail::blank_byte(*at)) ++at;
+  return at;
+}
+
+}  // namespace
+
 bool read_head(std::string_view line, line_head& head) noexcept {
-  std::size_t pos = 0;
-  head.time = detail::next_item(line, pos);
-  head.user = detail::next_item(line, pos);
-  head.terminal = detail::next_item(line, pos);
-  head.kind = detail::next_item(line, pos);
-  head.fields = line.substr(pos);
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  // As detail::next_item splits a line: blanks skipped, then the item up to the next blank.
+  const auto next = [&at, end] {
+    while (at < end && detail::blank_byte(*at)) ++at;
+    const char* const start = at;
+    at = item_end(at, end);
+    return std::string_view(start, static_cast<std::size_t>(at - start));
+  };
+  head.time = next();
+  head.user = next();
+  head.terminal = next();
+  head.kind = next();
+  head.fields = line.substr(static_cast<std::size_t>(at - line.data()));
   return !head.kind.empty();
 }
 

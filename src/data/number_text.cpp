@@ -1,10 +1,13 @@
 #include "data/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace data {
@@ -92,6 +95,36 @@ char* write_real(real_text& text, double v) {
       .ptr;
 }
 
+/// The fixed form `magnitude` (digits, and perhaps a point and more digits)
+/// rounded to the cent, half away from zero, with two decimals and a minus
+/// sign when `negative` unless it rounds to zero.
+std::string rounded_to_cent(std::string_view magnitude, bool negative) {
+  constexpr std::size_t places = 2;
+  const std::size_t point = magnitude.find('.');
+  const std::string_view whole = magnitude.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "" : magnitude.substr(point + 1);
+  // The sign's place comes first, then the digits in cents; the point goes in last.
+  std::string out;
+  out.reserve(whole.size() + places + 3);
+  out += '-';
+  out += whole;
+  for (std::size_t i = 0; i < places; ++i) out += i < fraction.size() ? fraction[i] : '0';
+  // Half away from zero: the magnitude goes up from a third decimal of 5 on.
+  if (fraction.size() > places && fraction[places] >= '5') {
+    std::size_t at = out.size();
+    while (at > 1 && out[at - 1] == '9') out[--at] = '0';
+    if (at == 1) {
+      out.insert(out.begin() + 1, '1');
+    } else {
+      ++out[at - 1];
+    }
+  }
+  const bool zero = out.find_first_not_of('0', 1) == std::string::npos;
+  if (!negative || zero) out.erase(0, 1);
+  out.insert(out.size() - places, 1, '.');
+  return out;
+}
+
 }  // namespace
 
 std::string format_real(double v) {
@@ -104,47 +137,88 @@ std::string format_shown_real(double v) {
   return {text.data(), write_short_real(text, v)};
 }
 
+namespace {
+
+/// Half away from zero on the stored digits, in whole cents: the cents of
+/// the stored form when it has no exponent. Such a form has at most 15
+/// significant digits, so its cents fit 64 bits with room to spare.
+struct stored_cents {
+  std::uint64_t cents = 0;
+  bool negative = false;
+};
+
+std::optional<stored_cents> plain_cents(double v) {
+  real_text text{};
+  const char* const end = write_real(text, v);
+  const std::string_view form(text.data(), static_cast<std::size_t>(end - text.data()));
+  if (form.find('e') != std::string_view::npos) return std::nullopt;
+  constexpr int places = 2;
+  stored_cents out{0, std::signbit(v)};
+  int decimals = -1;  // the digits after the point so far; -1 before it
+  bool round_up = false;
+  for (const char c : form.substr(form.starts_with('-') ? 1 : 0)) {
+    if (c == '.') {
+      decimals = 0;
+    } else if (decimals >= places) {
+      // The magnitude goes up from a third decimal of 5 on.
+      round_up = round_up || (decimals == places && c >= '5');
+      ++decimals;
+    } else {
+      out.cents = out.cents * 10 + static_cast<unsigned>(c - '0');
+      if (decimals >= 0) ++decimals;
+    }
+  }
+  for (int i = std::max(decimals, 0); i < places; ++i) out.cents *= 10;
+  if (round_up) ++out.cents;
+  return out;
+}
+
+}  // namespace
+
 std::string cents_text(double v) {
   if (!std::isfinite(v)) return format_shown_real(v);
   // Rounded on the stored digits, so that an amount rounds alike whether it
   // was just computed or read back from a file or the journal.
-  const std::string stored_text = format_real(v);
+  if (const std::optional<stored_cents> plain = plain_cents(v)) {
+    constexpr std::size_t places = 2;
+    std::array<char, 24> digits{};
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), plain->cents).ptr;
+    std::string_view all(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    std::string out = plain->negative && plain->cents != 0 ? "-" : "";
+    if (all.size() <= places) {
+      out += "0.";
+      out.append(places - all.size(), '0');
+      out += all;
+    } else {
+      out.append(all.substr(0, all.size() - places)).append(1, '.').append(all.substr(all.size() - places));
+    }
+    return out;
+  }
+  real_text stored_text{};
+  const char* const stored_end = write_real(stored_text, v);
   double stored = v;
-  std::from_chars(stored_text.data(), stored_text.data() + stored_text.size(), stored);
+  std::from_chars(stored_text.data(), stored_end, stored);
   // Room for the fixed form of any finite double: up to 309 digits before
   // the point and 1074 after it.
   std::array<char, 1100> text{};
   const char* const end =
       std::to_chars(text.data(), text.data() + text.size(), std::fabs(stored), std::chars_format::fixed).ptr;
-  const std::string_view shortest(text.data(), static_cast<std::size_t>(end - text.data()));
-  const std::size_t point = shortest.find('.');
-  std::string digits(shortest.substr(0, point));
-  std::string_view fraction = point == std::string_view::npos ? "" : shortest.substr(point + 1);
-  constexpr std::size_t places = 2;
-  for (std::size_t i = 0; i < places; ++i) digits += i < fraction.size() ? fraction[i] : '0';
-  // Half away from zero: the magnitude goes up from a third decimal of 5 on.
-  if (fraction.size() > places && fraction[places] >= '5') {
-    std::size_t at = digits.size();
-    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
-    if (at == 0) {
-      digits.insert(digits.begin(), '1');
-    } else {
-      ++digits[at - 1];
-    }
-  }
-  const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  std::string out = std::signbit(v) && !zero ? "-" : "";
-  out.append(digits, 0, digits.size() - places);
-  out += '.';
-  out.append(digits, digits.size() - places, places);
-  return out;
+  return rounded_to_cent(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())),
+                         std::signbit(v));
 }
 
 double to_cent(double v) {
   if (!std::isfinite(v)) return v;
+  // Whole cents below 10^15 are an exact double, and one correctly rounded
+  // division by 100 gives the double nearest their text, as reading it does.
+  constexpr std::uint64_t exact_cents = 1'000'000'000'000'000;
+  if (const std::optional<stored_cents> plain = plain_cents(v); plain && plain->cents < exact_cents) {
+    const double magnitude = static_cast<double>(plain->cents) / 100;
+    return plain->negative && plain->cents != 0 ? -magnitude : magnitude;
+  }
   double back = 0;
   const std::string text = cents_text(v);
-  std::from_chars(text.data(), text.data() + text.size(), back);
+  static_cast<void>(read_real(text, back));  // a finite real's cents always read
   return back;
 }
 

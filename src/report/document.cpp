@@ -45,11 +45,11 @@ std::string to_fixed(double v, std::optional<int> decimals) {
 /// is cut; a number is never cut, so it runs on.
 void pad(std::string& line, std::string_view text, int width, bool right, bool cut = false) {
   const auto room = static_cast<std::size_t>(width);
-  if (cut && room > 0 && columns_of(text) > room) {
+  const std::size_t used = columns_of(text);
+  if (cut && room > 0 && used > room) {
     line += cut_to(text, room);
     return;
   }
-  const std::size_t used = columns_of(text);
   const std::size_t fill = used < room ? room - used : 0;
   if (right) line.append(fill, ' ');
   line += text;
@@ -91,18 +91,27 @@ nlohmann::ordered_json json_of(const row_value& c, kind type) {
 }
 
 /// Adds one "heading value" item to the indented lines below a row, starting
-/// a new line where the item would pass the last column.
-void add_below(std::string& below, std::string_view item) {
-  const std::size_t last_line = below.rfind('\n') + 1;  // 0 when there is none
-  const std::size_t used = columns_of(std::string_view(below).substr(last_line));
+/// a new line where the item would pass the last column; `used` holds the
+/// columns of the last of those lines.
+void add_below(std::string& below, std::size_t& used, std::string_view heading, std::string_view value) {
   const std::size_t room = text_columns - below_indent.size();
-  if (!below.empty() && used + below_gap.size() + columns_of(item) <= text_columns) {
+  const std::size_t item_columns = columns_of(heading) + 1 + columns_of(value);
+  if (!below.empty() && used + below_gap.size() + item_columns <= text_columns) {
     below += below_gap;
+    used += below_gap.size();
   } else {
     if (!below.empty()) below += '\n';
     below += below_indent;
+    used = below_indent.size();
   }
-  below += cut_to(item, room);
+  if (item_columns <= room) {
+    below.append(heading).append(1, ' ').append(value);
+    used += item_columns;
+  } else {
+    const std::string cut = cut_to(std::string(heading) + ' ' + std::string(value), room);
+    below += cut;
+    used += columns_of(cut);
+  }
 }
 
 void trim_right(std::string& line) {
@@ -121,9 +130,12 @@ std::string fixed_real(double v) { return to_fixed(v, std::nullopt); }
 std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
 
 std::size_t columns_of(std::string_view text) {
+  constexpr unsigned char first_non_ascii = 0x80;
   std::size_t columns = 0;
   for (std::size_t at = 0; at < text.size(); ++columns) {
-    at += std::max<std::size_t>(1, console::utf8_length(text, at));
+    // An ASCII byte is a column of its own, and no part of a longer character.
+    const bool ascii = static_cast<unsigned char>(text[at]) < first_non_ascii;
+    at += ascii ? 1 : std::max<std::size_t>(1, console::utf8_length(text, at));
   }
   return columns;
 }
@@ -197,15 +209,18 @@ void document::begin_section(std::string_view key, std::string_view title,
 
 void document::row(std::span<const row_value> cells) {
   std::string line;
+  line.reserve(text_columns + 1);
   switch (how_) {
     case form::text: {
       std::string below;
+      below.reserve(text_columns + 1);
+      std::size_t below_used = 0;
       bool first = true;
       for (std::size_t at = 0; at < columns_.size() && at < cells.size(); ++at) {
         const section_column& c = columns_[at];
         if (c.below) {
           if (c.only_when_set && std::holds_alternative<std::monostate>(cells[at])) continue;
-          add_below(below, std::string(c.heading) + ' ' + text_of(cells[at], c.type));
+          add_below(below, below_used, c.heading, text_of(cells[at], c.type));
           continue;
         }
         if (!first) line += separator;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "data/exit_status.h"
@@ -13,6 +17,23 @@
 namespace report {
 
 namespace {
+
+/// True when `text` holds `digits` (some digits) anywhere. Each place that
+/// starts with the first digit is compared on the second before the rest:
+/// the first digit alone is common in a line's numbers and dates.
+bool holds(std::string_view text, std::string_view digits) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (static_cast<std::size_t>(end - at) >= digits.size()) {
+    at = static_cast<const char*>(std::memchr(at, digits.front(), static_cast<std::size_t>(end - at)));
+    if (at == nullptr || static_cast<std::size_t>(end - at) < digits.size()) return false;
+    if ((digits.size() == 1 || at[1] == digits[1]) && std::string_view(at, digits.size()) == digits) {
+      return true;
+    }
+    ++at;
+  }
+  return false;
+}
 
 /// The kinds whose first field is a receipt number: a checkout takes it, the
 /// others name a number taken earlier and change how that receipt reads.
@@ -51,8 +72,12 @@ bool may_name_room(const data::line_head& head, std::int32_t room) {
   if (std::find(room_kinds.begin(), room_kinds.end(), head.kind) == room_kinds.end()) return false;
   // Any text that reads as the number holds its digits: most lines are
   // passed over by that search alone.
-  const std::string digits = std::to_string(room < 0 ? -std::int64_t{room} : std::int64_t{room});
-  if (head.fields.find(digits) == std::string_view::npos) return false;
+  std::array<char, 16> text{};
+  const std::int64_t magnitude = room < 0 ? -std::int64_t{room} : std::int64_t{room};
+  const std::string_view digits(
+      text.data(),
+      static_cast<std::size_t>(std::to_chars(text.begin(), text.end(), magnitude).ptr - text.data()));
+  if (!holds(head.fields, digits)) return false;
   std::size_t pos = 0;
   for (std::string_view item = data::detail::next_item(head.fields, pos); !item.empty();
        item = data::detail::next_item(head.fields, pos)) {

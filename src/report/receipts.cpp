@@ -114,6 +114,9 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
   const auto second_pass = [&](const data::line_head& head) {
     return takes_a_number(head.kind) && admits(filter, head.date());
   };
+  // One receipt at a time, copied over the last one, so that its strings
+  // keep their room from one receipt to the next.
+  receipt_line current;
   pass = read_entries(journal, second_pass, [&](const data::journal_entry& e) {
     const std::int32_t number = receipt_number(e.body);
     void_rows_before(number);
@@ -123,7 +126,10 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
         found != index.refunded.end() && std::holds_alternative<data::checkout_entry>(e.body)) {
       refunded_by = found->second;
     }
-    on_receipt(receipt_line{e, index.voided.contains(number), refunded_by});
+    current.entry = e;
+    current.voided = index.voided.contains(number);
+    current.refunded_by = refunded_by;
+    on_receipt(std::as_const(current));
   });
   void_rows_before(std::nullopt);
   return pass;

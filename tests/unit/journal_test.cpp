@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/receipt_header.h"
@@ -432,6 +434,44 @@ TEST(JournalReading, HeadOfALine) {
   EXPECT_FALSE(data::read_head("2026-12-24T09:00:00+01:00 ann pts/1", head));
   ASSERT_TRUE(data::read_head("2026-12-24T09:00:00+01:00 ann pts/1 void", head));
   EXPECT_EQ(head.first_field(), "");
+}
+
+TEST(JournalReading, HeadItemsAsTheLineSplits) {
+  // The head is found eight bytes at a time: each item ends where the line's
+  // own splitting ends it, whichever byte of a word its blank falls on, with
+  // control characters, '!' (the byte after the blank) and bytes from 0x80
+  // on inside the items, and every kind of blank between them.
+  const std::array<std::string, 8> fillers{"a", "!", "\x01", "\x1f", "\x7f", "\x80", "\xff", "~"};
+  const std::array<std::string, 6> blanks{" ", "\t", "\r", "\v", "\f", " \t "};
+  int lines = 0;
+  for (std::size_t first = 1; first <= 26; ++first) {
+    for (std::size_t second = 1; second <= 17; second += 3) {
+      for (std::size_t f = 0; f < fillers.size(); ++f) {
+        for (std::size_t b = 0; b < blanks.size(); ++b) {
+          std::string line;
+          for (std::size_t i = 0; i < first; ++i) line += fillers[(f + i) % fillers.size()];
+          line += blanks[b];
+          for (std::size_t i = 0; i < second; ++i) line += fillers[(f + i * 3) % fillers.size()];
+          line += blanks[(b + 1) % blanks.size()] + "pts/1" + blanks[b] + "charge" + " Taxi 12 13.2";
+          line.resize(line.size() - (first + second) % 4);  // lines of every length near the head
+          std::size_t pos = 0;
+          const std::array<std::string_view, 4> items{
+              data::detail::next_item(line, pos), data::detail::next_item(line, pos),
+              data::detail::next_item(line, pos), data::detail::next_item(line, pos)};
+          data::line_head head;
+          ASSERT_TRUE(data::read_head(line, head)) << line;
+          EXPECT_EQ(head.time, items[0]) << line;
+          EXPECT_EQ(head.user, items[1]) << line;
+          EXPECT_EQ(head.terminal, items[2]) << line;
+          EXPECT_EQ(head.kind, items[3]) << line;
+          EXPECT_EQ(head.fields, std::string_view(line).substr(pos)) << line;
+          EXPECT_EQ(head.time.data(), items[0].data()) << line;  // views into the line itself
+          ++lines;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(lines, 26 * 6 * 8 * 6);
 }
 
 }  // namespace

@@ -106,9 +106,28 @@ TEST(Rounding, HalfACentAwayFromZeroOnTheDecimalValue) {
       rounding_case{4139.982, "4139.98"},
       rounding_case{3104.9865, "3104.99"},
       rounding_case{750.125 * 1.0999999999999999, "825.14"},
+      rounding_case{0.995, "1.00"},   // the carry reaches the whole part
+      rounding_case{9.995, "10.00"},  // and lengthens it
+      rounding_case{-9.995, "-10.00"},
+      rounding_case{1234567.125, "1234567.13"},  // stored with 15 digits
+      rounding_case{123456789012345.0, "123456789012345.00"},
+      // Stored with an exponent: 1e-05, 2.5e+06, 1e+15.
+      rounding_case{1e-5, "0.00"},
+      rounding_case{-1e-5, "0.00"},
+      rounding_case{0.000125, "0.00"},
+      rounding_case{2.5e6, "2500000.00"},
+      rounding_case{1e15, "1000000000000000.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(data::cents_text(c.value), c.cents) << c.value;
   EXPECT_EQ(data::to_cent(50.045), 50.05);
+  // to_cent is the number cents_text writes, on both sides of 10^15 cents,
+  // past which a number of cents is no longer an exact double.
+  for (const double v : {-50.045, 0.005, 1234567.125, 9999999999999.99, 9999999999999.994, 10000000000000.0,
+                         10000000000000.01, 123456789012345.0, 2.5e6, 1e15, 1e-5}) {
+    double written = 0;
+    ASSERT_TRUE(data::parse_field(data::cents_text(v), written)) << v;
+    EXPECT_EQ(data::to_cent(v), written) << v;
+  }
   EXPECT_FALSE(std::signbit(data::to_cent(-0.001)));
 }
 
