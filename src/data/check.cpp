@@ -94,8 +94,8 @@ journal_read read_journal_lines() {
   std::ifstream in;
   journal_pass pass;
   if (!detail::open_journal(in, journal_file, pass)) {
-    result.found = !pass.missing;
-    result.read = pass.missing;
+    result.found = pass.ended != outcome::missing;
+    result.read = pass.ended == outcome::missing;
     return result;
   }
   result.found = true;
@@ -106,12 +106,12 @@ journal_read read_journal_lines() {
     ++number;
     const bool ended = !in.eof();
     if (is_blank_line(line)) continue;
-    const line_reading reading = parse_entry(line, entry);
-    if (reading == line_reading::entry) {
+    const outcome reading = parse_entry(line, entry);
+    if (reading == outcome::done) {
       replay(result.replayed, entry, number);
     } else if (!ended) {
       result.notes.push_back(at_line(journal_file, number) + "the last line was cut short and is left out");
-    } else if (reading == line_reading::unknown_kind) {
+    } else if (reading == outcome::unknown_kind) {
       result.findings.push_back(at_line(journal_file, number) +
                                 "a kind of change this program does not know");
     } else {

@@ -271,7 +271,7 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
     index.voided.insert(number);
     if (admits(filter, e)) index.void_rows.try_emplace(number, e);
   });
-  if (pass.read_failed) return pass;
+  if (pass.ended == data::outcome::unreadable) return pass;
   if (!index.in_order) {
     for (const receipt_line& r : receipt_lines(journal, filter, pass)) on_receipt(r);
     return pass;
@@ -514,7 +514,7 @@ class held_entries {
       const std::size_t end = text_.find('\n', start);
       const std::string_view line(text_.data() + start, end - start);
       // Each line was written from a whole entry, so it reads back as one.
-      if (data::parse_entry(line, entry) == data::line_reading::entry) on_entry(std::as_const(entry));
+      if (data::parse_entry(line, entry) == data::outcome::done) on_entry(std::as_const(entry));
       start = end + 1;
     }
   }

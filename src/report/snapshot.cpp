@@ -34,12 +34,11 @@ data::journal_pass read_entries(data::snapshot& journal, const line_choice& keep
                                 const std::function<void(const data::journal_entry&)>& on_entry) {
   data::journal_pass pass;
   if (!journal.opened()) {
-    pass.missing = journal.missing();
+    pass.ended = journal.missing() ? data::outcome::missing : data::outcome::cannot_open;
     return pass;
   }
   if (!journal.rewind()) {
-    pass.opened = true;
-    pass.read_failed = true;
+    pass.ended = data::outcome::unreadable;
     return pass;
   }
   std::istream in(&journal);
@@ -62,12 +61,12 @@ void read_problems::passed(std::ostream& err, const data::snapshot& file, const 
         << data::describe(pass.damage->check) << "); it is left out\n";
     status = data::exit_status::failed;
   }
-  if (pass.outcome == data::pass_outcome::read_error) unreadable(err, file);
+  if (pass.ended == data::outcome::unreadable) unreadable(err, file);
 }
 
 void read_problems::journal(std::ostream& err, const data::snapshot& journal,
                             const data::journal_pass& pass) {
-  if (!report::unreadable(journal) && !pass.read_failed) return;
+  if (!report::unreadable(journal) && pass.ended != data::outcome::unreadable) return;
   err << "hotel: " << data::journal_file << " could not be read\n";
   status = data::exit_status::failed;
 }

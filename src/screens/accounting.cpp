@@ -101,18 +101,12 @@ bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record 
         totals.deduction += r.deduction;
         totals.pay_roll += r.pay_roll;
       });
-  unreadable = !data::file_opened(pass.outcome);
+  unreadable = !data::file_opened(pass.ended);
   damage = pass.damage;
-  switch (pass.outcome) {
-    case data::pass_outcome::read_through:
-    case data::pass_outcome::stopped:
-    case data::pass_outcome::missing:
-      break;
-    case data::pass_outcome::damaged_line:
-    case data::pass_outcome::read_error:
-    case data::pass_outcome::cannot_open:
-      // The stored totals are unknown: no totals may be journalled.
-      return false;
+  if (pass.ended != data::outcome::done && pass.ended != data::outcome::stopped &&
+      pass.ended != data::outcome::missing) {
+    // The stored totals are unknown: no totals may be journalled.
+    return false;
   }
   return data::commit(data::payroll_entry{added, totals}, {in, scratch});
 }
@@ -142,7 +136,7 @@ bool show_table(console::console& con, std::optional<data::damaged_line>& damage
     rows.next() << rule;
   });
   damage = pass.damage;
-  return data::records_known(pass.outcome);
+  return data::records_known(pass.ended);
 }
 
 }  // namespace

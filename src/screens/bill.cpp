@@ -117,7 +117,7 @@ lookup look_up(console::console& con, std::int32_t room) {
     if (g.room == room) result.guest = g;
     return !result.guest;
   });
-  result.unreadable = pass.outcome == data::pass_outcome::cannot_open;
+  result.unreadable = pass.ended == data::outcome::cannot_open;
   result.damage = pass.damage;
   return result;
 }
@@ -251,7 +251,7 @@ std::vector<removal> remove_charged(console::console& con, std::ifstream& guests
         });
     damage = pass.damage;
     if (damage) return std::vector<removal>(charged.size(), removal::damaged);
-    if (!data::records_known(pass.outcome)) return outcome;
+    if (!data::records_known(pass.ended)) return outcome;
     // A bill whose rooms all went takes no number; one of which some went is
     // computed again first.
     if (std::find(found.begin(), found.end(), removal::changed) != found.end()) return found;

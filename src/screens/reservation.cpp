@@ -151,9 +151,9 @@ room_count count_rooms(console::console& con, const room_kind& kind) {
     if (g.room_type == kind.letter) ++counted.booked;
     range.see(g);
   });
-  if (!data::file_opened(pass.outcome)) con.out() << open_error << '\n';
+  if (!data::file_opened(pass.ended)) con.out() << open_error << '\n';
   if (pass.damage) con.out() << damage_note(*pass.damage) << '\n';
-  if (pass.outcome != data::pass_outcome::cannot_open) counted.free = range.free();
+  if (pass.ended != data::outcome::cannot_open) counted.free = range.free();
   counted.damage = pass.damage;
   return counted;
 }
@@ -257,7 +257,7 @@ tried try_room(console::console& con, guest_files guests, const information& cus
                                                             range.see(g);
                                                           });
     // A file that could not be opened, or not read through, may hold this very room.
-    if (!data::records_known(pass.outcome)) return {attempt::unknown, std::nullopt};
+    if (!data::records_known(pass.ended)) return {attempt::unknown, std::nullopt};
     // A damaged line may hold this very room: nothing is booked until it is mended.
     if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
     const std::size_t free = range.free();
@@ -375,7 +375,7 @@ bool undated_taken(const std::vector<undated_record>& undated, std::optional<std
   if (records) {
     const data::journal_pass journal =
         data::read_journal(data::journal_file, [&salon](const data::journal_entry& e) { salon.add(e); });
-    if ((!journal.opened && !journal.missing) || journal.read_failed) salon.clear();
+    if (!data::records_known(journal.ended)) salon.clear();
   }
   const auto& lines = salon.lines();
   return std::ranges::any_of(undated, [&](const undated_record& u) {
@@ -411,7 +411,7 @@ salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofst
           ++records;
           return !step.taken;
         });
-    step.unreadable = !data::file_opened(pass.outcome);
+    step.unreadable = !data::file_opened(pass.ended);
     step.damage = pass.damage;
     // Past a damaged line the records cannot be matched with the journal's.
     if (!step.taken && !undated.empty()) {

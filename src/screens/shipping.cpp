@@ -133,7 +133,7 @@ bool show_table(console::console& con, std::optional<data::damaged_line>& damage
     rows.next() << rule << '\n';
   }
   damage = pass.damage;
-  return data::records_known(pass.outcome);
+  return data::records_known(pass.ended);
 }
 
 }  // namespace

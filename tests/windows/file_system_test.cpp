@@ -167,7 +167,7 @@ TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
     const auto pass =
         data::read_pass<guest_record>(reading, [&](const guest_record& g) { seen.push_back(g.room); });
     EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
-    EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
+    EXPECT_EQ(pass.ended, data::outcome::done);
     EXPECT_EQ(files_in(scratch), 0U) << "the pass closes the snapshot";
   }
   EXPECT_EQ(read_file_if_there(information), line3);
