@@ -25,11 +25,14 @@ set(hotel_portable_sources
   console/layout.cpp
   console/screen_copy.cpp
   console/shown_word.cpp
+  console/utf8.cpp
   screens/accounting.cpp
   screens/bill.cpp
   screens/menu.cpp
   screens/prompt.cpp
   screens/reservation.cpp
+  screens/room_booking.cpp
+  screens/salon_booking.cpp
   screens/shipping.cpp
   screens/steps.cpp
   screens/table.cpp

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "console/utf8.h"
+
 namespace console {
 
 namespace {
@@ -15,17 +17,6 @@ constexpr char caret = '^';
 // A control character echoed as ^ and a letter: the letter is the
 // character with this bit flipped (0x01 ^A, 0x1B ^[, 0x7F ^?).
 constexpr unsigned char control_letter_bit = 0x40;
-
-bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-// The bytes a UTF-8 character that starts with `lead` has, or 1 for a byte
-// that starts none.
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
 
 // The numbers of a control sequence's parameters; an empty one is 0.
 std::vector<int> numbers(std::string_view parameters) {
@@ -181,7 +172,7 @@ void screen_copy::feed(char byte) {
       break;
   }
   if (pending_length_ > 0) {
-    if (is_continuation(code)) {
+    if (is_utf8_continuation(code)) {
       pending_ += byte;
       if (pending_.size() == pending_length_) {
         pending_length_ = 0;
@@ -198,8 +189,8 @@ void screen_copy::feed(char byte) {
     control(byte);
     return;
   }
-  const std::size_t length = utf8_length(code);
-  if (length == 1) {
+  const std::size_t length = utf8_lead_length(code);
+  if (length == 0) {
     put(std::string_view(&byte, 1));
     return;
   }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "console/shown_word.h"
+#include "console/utf8.h"
 #include "data/record_io.h"
 
 namespace report {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <fstream>
+
+#include "console/console.h"
+
+namespace screens {
+
+/// Books the salon for one date: shows the total and appends a party record
+/// unless the date is taken. Reads and writes party.txt alone.
+void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream& parties_out);
+
+}  // namespace screens
