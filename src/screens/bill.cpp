@@ -105,7 +105,8 @@ void write_record_row(std::ostream& out, const data::guest_record& g) {
 /// What a lookup pass over information.txt found.
 struct lookup {
   std::optional<data::guest_record> guest;  ///< the first record of the room
-  bool unreadable = false;                  ///< the file is there but could not be opened
+  /// How the pass ended: cannot_open when the file is there but could not be opened.
+  data::outcome ended = data::outcome::done;
   /// The first damaged line the pass skipped before it found the room.
   std::optional<data::damaged_line> damage;
 };
@@ -117,7 +118,7 @@ lookup look_up(console::console& con, std::int32_t room) {
     if (g.room == room) result.guest = g;
     return !result.guest;
   });
-  result.unreadable = pass.ended == data::outcome::cannot_open;
+  result.ended = pass.ended;
   result.damage = pass.damage;
   return result;
 }
@@ -153,7 +154,7 @@ customers show_customers(console::console& con, const std::vector<paid_room>& ro
   table_rows rows = draw_table_head(con, table);
   customers shown;
   for (const auto& [room, found] : rooms) {
-    if (found.unreadable) out << '\n' << open_error;
+    if (found.ended == data::outcome::cannot_open) out << '\n' << open_error;
     if (found.damage) out << '\n' << damage_note(*found.damage);
     if (found.guest) {
       // ask_rooms lets no room onto the bill twice.
@@ -279,7 +280,8 @@ std::vector<paid_room> still_to_pay(const customers& shown, const removal& remov
   if (removed.ended != data::outcome::done) return rooms;
   if (std::find(removed.gone.begin(), removed.gone.end(), true) == removed.gone.end()) return rooms;
   for (std::size_t i = 0; i < removed.gone.size(); ++i) {
-    if (!removed.gone[i]) rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], false, {}}});
+    if (!removed.gone[i])
+      rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], data::outcome::done, {}}});
   }
   return rooms;
 }
