@@ -58,8 +58,9 @@ std::string key_of(const charge_record& c) { return format_record(c); }
 template <record R>
 outcome read_stored(std::string_view name, std::vector<stored<R>>& out, std::vector<std::string>& findings) {
   std::ifstream in;
-  if (!detail::open_for_pass(in, name))
+  if (!detail::open_for_pass(in, name)) {
     return detail::may_exist(name) ? outcome::cannot_open : outcome::missing;
+  }
   bool damaged = false;
   line_reader lines(*in.rdbuf());
   R current{};

@@ -138,7 +138,7 @@ data::pass_result show_table(console::console& con) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   auto records = snapshot_step(con, data::accounting_file);
-  const auto pass = data::read_pass<data::payroll_record>(records, [&](const data::payroll_record& r) {
+  auto pass = data::read_pass<data::payroll_record>(records, [&](const data::payroll_record& r) {
     const job_type* type = find_letter(job_types, r.job);
     if (type == nullptr) return;
     // The rules carry no line break, so each record row brings its own.

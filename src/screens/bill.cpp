@@ -246,7 +246,7 @@ struct removal {
 removal remove_charged(console::console& con, std::ifstream& guests, std::ofstream& scratch,
                        const customers& shown) {
   const std::vector<data::guest_record>& charged = shown.charged;
-  const removal refused{data::outcome::write_failed, std::nullopt, std::vector<bool>(charged.size(), false)};
+  removal refused{data::outcome::write_failed, std::nullopt, std::vector<bool>(charged.size(), false)};
   if (charged.empty()) return refused;
   return with_write_lock(con, refused, [&]() -> removal {
     std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
@@ -280,8 +280,9 @@ std::vector<paid_room> still_to_pay(const customers& shown, const removal& remov
   if (removed.ended != data::outcome::done) return rooms;
   if (std::find(removed.gone.begin(), removed.gone.end(), true) == removed.gone.end()) return rooms;
   for (std::size_t i = 0; i < removed.gone.size(); ++i) {
-    if (!removed.gone[i])
+    if (!removed.gone[i]) {
       rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], data::outcome::done, {}}});
+    }
   }
   return rooms;
 }

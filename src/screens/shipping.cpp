@@ -120,7 +120,7 @@ data::pass_result show_table(console::console& con) {
   out << '\n';
   std::array<double, branches.size()> totals{};
   auto charges = snapshot_step(con, data::shipping_file);
-  const auto pass = data::read_pass<data::charge_record>(charges, [&](const data::charge_record& c) {
+  auto pass = data::read_pass<data::charge_record>(charges, [&](const data::charge_record& c) {
     if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
     write_record_row(rows.next(), c);
     out << '\n';
