@@ -7,7 +7,7 @@
 
 namespace data::fs {
 
-lock_result lock_folder(lock_mode /*mode*/, bool /*wait*/) { return lock_result::taken; }
+outcome lock_folder(lock_mode /*mode*/, bool /*wait*/) { return outcome::done; }
 
 void unlock_folder() {}
 

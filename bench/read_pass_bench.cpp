@@ -41,7 +41,7 @@ void read_pass(benchmark::State& state, std::int64_t records) {
       benchmark::DoNotOptimize(&r);
       ++seen;
     });
-    if (pass.outcome != data::pass_outcome::read_through || seen != records) {
+    if (pass.ended != data::outcome::done || seen != records) {
       state.SkipWithError("the pass did not read every record");
       break;
     }

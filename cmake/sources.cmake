@@ -29,6 +29,7 @@ set(hotel_portable_sources
   screens/accounting.cpp
   screens/bill.cpp
   screens/menu.cpp
+  screens/outcome_messages.cpp
   screens/prompt.cpp
   screens/reservation.cpp
   screens/room_booking.cpp

@@ -94,9 +94,9 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
 
   data::pass_result pass;
   const std::vector<R> records = read_all<R>(name, pass);
-  require(data::file_opened(pass.outcome), "the pass could not open the file");
+  require(data::file_opened(pass.ended), "the pass could not open the file");
   require(static_cast<std::size_t>(pass.stopped_at) == file.size(), "the pass did not read to the end");
-  require((pass.outcome == data::pass_outcome::read_through) == !pass.damage,
+  require((pass.ended == data::outcome::done) == !pass.damage,
           "the outcome does not say whether the pass met a damaged line");
   require(!pass.damage || pass.damage->number > static_cast<std::int64_t>(padding),
           "a blank line was taken for a damaged one");
@@ -150,8 +150,7 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
   data::pass_result after;
   const std::vector<R> reread = read_all<R>(name, after);
   require(lines_of(reread) == lines_of(records), "the replaced file hands over other records");
-  require(static_cast<std::size_t>(after.stopped_at) == expected.size() &&
-              after.outcome == data::pass_outcome::read_through,
+  require(static_cast<std::size_t>(after.stopped_at) == expected.size() && after.ended == data::outcome::done,
           "the replaced file reads otherwise");
 }
 

@@ -73,8 +73,7 @@ void check_file(std::string_view name, F check) {
     data::append_record_line(lines, r);
     check(r);
   });
-  fuzz::require(pass.outcome == data::pass_outcome::read_through,
-                "a data file holds a line that is not a whole record");
+  fuzz::require(pass.ended == data::outcome::done, "a data file holds a line that is not a whole record");
   fuzz::require(lines == content, "a data file holds a record not in its written form");
 }
 

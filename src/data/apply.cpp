@@ -42,34 +42,35 @@ bool apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
 bool apply_file(no_change /*change*/, const file_streams& /*streams*/) { return true; }
 
 template <record R>
-std::optional<bool> in_place(const append_change<R>& change, std::int64_t data_size) {
+outcome in_place(const append_change<R>& change, std::int64_t data_size) {
   const std::string path(change.file);
   const std::int64_t size = fs::regular_file_size(path);
-  if (size < 0) return fs::may_exist(path) ? std::nullopt : std::optional<bool>(false);
-  if (size <= data_size) return false;
-  if (size - data_size > most_tail_bytes) return std::nullopt;
+  if (size < 0) return fs::may_exist(path) ? outcome::unreadable : outcome::under_way;
+  if (size <= data_size) return outcome::under_way;
+  if (size - data_size > most_tail_bytes) return outcome::unreadable;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   std::string tail(static_cast<std::size_t>(size - data_size), '\0');
   if (!in.seekg(data_size) || !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) {
-    return std::nullopt;
+    return outcome::unreadable;
   }
   const std::string line = format_record(change.added);
-  return tail == line || tail == '\n' + line;
+  return tail == line || tail == '\n' + line ? outcome::done : outcome::under_way;
 }
 
 template <record R, typename Drops>
-std::optional<bool> in_place(rewrite_change<R, Drops> change, std::int64_t /*data_size*/) {
+outcome in_place(rewrite_change<R, Drops> change, std::int64_t /*data_size*/) {
   std::vector<R> dropped;
   std::ifstream in;
   const auto pass = read_pass<R>(in, change.file, [&](const R& r) {
     if (change.drops(r)) dropped.push_back(r);
   });
-  if (!records_known(pass.outcome)) return std::nullopt;
-  if (!change.added) return dropped.empty();
-  return dropped.size() == 1 && same_record(dropped.front(), *change.added);
+  if (!records_known(pass.ended)) return outcome::unreadable;
+  const bool made =
+      change.added ? dropped.size() == 1 && same_record(dropped.front(), *change.added) : dropped.empty();
+  return made ? outcome::done : outcome::under_way;
 }
 
-std::optional<bool> in_place(no_change /*change*/, std::int64_t /*data_size*/) { return true; }
+outcome in_place(no_change /*change*/, std::int64_t /*data_size*/) { return outcome::done; }
 
 template <record R>
 bool cut_back(const append_change<R>& change, std::int64_t data_size) {
@@ -93,7 +94,7 @@ bool apply_entry(const entry_body& body, const file_streams& streams) {
   return with_change(body, [&streams](auto change) { return apply_file(std::move(change), streams); });
 }
 
-std::optional<bool> entry_in_place(const entry_body& body, std::int64_t data_size) {
+outcome entry_in_place(const entry_body& body, std::int64_t data_size) {
   return with_change(body, [data_size](auto change) { return in_place(std::move(change), data_size); });
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/outcome.h"
 #include "data/records.h"
 
 // What each kind of journal entry does to its data file, written once. The
@@ -162,9 +163,10 @@ struct file_streams {
 
 /// Whether the change of `body` is in place in its data file, whose size
 /// before the change was `data_size`: an append is the file's last line from
-/// there, a rewrite would drop only what it adds. Nothing when the file could
-/// not be read.
-[[nodiscard]] std::optional<bool> entry_in_place(const entry_body& body, std::int64_t data_size);
+/// there, a rewrite would drop only what it adds. `done` when it is in place,
+/// `under_way` when it is not or only in part, `unreadable` when the file
+/// could not be read.
+[[nodiscard]] outcome entry_in_place(const entry_body& body, std::int64_t data_size);
 
 /// Cuts an append that a crash left made in part, or whole, back to its
 /// file's size before it, `data_size`, so that it can be made again; a

@@ -52,13 +52,16 @@ std::string key_of(const charge_record& c) { return format_record(c); }
 // ---- reading ----------------------------------------------------------------
 
 /// Reads the data file `name` into `out`, each record with its line; each
-/// damaged line is a finding. False when the file is there but could not be
-/// read through. `damaged` is set when a line was damaged.
+/// damaged line is a finding. Ends done, damaged when a line was damaged,
+/// missing, or cannot_open or unreadable when the file is there but could not
+/// be read through.
 template <record R>
-bool read_stored(std::string_view name, std::vector<stored<R>>& out, std::vector<std::string>& findings,
-                 bool& damaged) {
+outcome read_stored(std::string_view name, std::vector<stored<R>>& out, std::vector<std::string>& findings) {
   std::ifstream in;
-  if (!detail::open_for_pass(in, name)) return !detail::may_exist(name);
+  if (!detail::open_for_pass(in, name)) {
+    return detail::may_exist(name) ? outcome::cannot_open : outcome::missing;
+  }
+  bool damaged = false;
   line_reader lines(*in.rdbuf());
   R current{};
   std::string_view line;
@@ -73,13 +76,14 @@ bool read_stored(std::string_view name, std::vector<stored<R>>& out, std::vector
   }
   const bool read = !lines.failed();
   detail::end_pass(in);
-  return read;
+  if (!read) return outcome::unreadable;
+  return damaged ? outcome::damaged : outcome::done;
 }
 
 /// What reading the journal found.
 struct journal_read {
-  bool found = false;
-  bool read = true;
+  /// done when it was read through; missing, cannot_open or unreadable.
+  outcome ended = outcome::missing;
   books replayed;
   std::vector<std::string> findings;
   std::vector<std::string> notes;
@@ -94,11 +98,9 @@ journal_read read_journal_lines() {
   std::ifstream in;
   journal_pass pass;
   if (!detail::open_journal(in, journal_file, pass)) {
-    result.found = !pass.missing;
-    result.read = pass.missing;
+    result.ended = pass.ended;
     return result;
   }
-  result.found = true;
   std::string line;
   std::int64_t number = 0;
   journal_entry entry;
@@ -106,19 +108,19 @@ journal_read read_journal_lines() {
     ++number;
     const bool ended = !in.eof();
     if (is_blank_line(line)) continue;
-    const line_reading reading = parse_entry(line, entry);
-    if (reading == line_reading::entry) {
+    const outcome reading = parse_entry(line, entry);
+    if (reading == outcome::done) {
       replay(result.replayed, entry, number);
     } else if (!ended) {
       result.notes.push_back(at_line(journal_file, number) + "the last line was cut short and is left out");
-    } else if (reading == line_reading::unknown_kind) {
+    } else if (reading == outcome::unknown_kind) {
       result.findings.push_back(at_line(journal_file, number) +
                                 "a kind of change this program does not know");
     } else {
       result.findings.push_back(at_line(journal_file, number) + "the line does not read");
     }
   }
-  result.read = !in.bad();
+  result.ended = in.bad() ? outcome::unreadable : outcome::done;
   return result;
 }
 
@@ -353,38 +355,38 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
 books_check check_books(const std::function<void()>& on_long_wait) {
   books_check result;
   stored_files files;
-  std::array<bool, 4> damaged{};
-  std::array<bool, 4> read{};
+  std::array<outcome, 4> ended{};
   journal_read journal;
   {
     const folder_lock lock(lock_mode::shared, on_long_wait);
-    read[0] = read_stored(information_file, files.guests, result.findings, damaged[0]);
-    read[1] = read_stored(party_file, files.parties, result.findings, damaged[1]);
-    read[2] = read_stored(accounting_file, files.totals, result.findings, damaged[2]);
-    read[3] = read_stored(shipping_file, files.charges, result.findings, damaged[3]);
+    ended[0] = read_stored(information_file, files.guests, result.findings);
+    ended[1] = read_stored(party_file, files.parties, result.findings);
+    ended[2] = read_stored(accounting_file, files.totals, result.findings);
+    ended[3] = read_stored(shipping_file, files.charges, result.findings);
     journal = read_journal_lines();
   }
+  const auto read = [&ended](std::size_t i) { return records_known(ended[i]); };
   constexpr std::array<std::string_view, 4> names{information_file, party_file, accounting_file,
                                                   shipping_file};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!read[i]) result.unreadable.emplace_back(names[i]);
+    if (!read(i)) result.unreadable.emplace_back(names[i]);
   }
   const rule_findings rules = check_rules(files);
   result.findings.insert(result.findings.end(), rules.findings.begin(), rules.findings.end());
-  result.journal_found = journal.found;
-  if (!journal.found) return result;
-  if (!journal.read) {
+  result.journal_found = journal.ended != outcome::missing;
+  if (!result.journal_found) return result;
+  if (!records_known(journal.ended)) {
     result.unreadable.emplace_back(journal_file);
     return result;
   }
   result.findings.insert(result.findings.end(), journal.findings.begin(), journal.findings.end());
   result.notes.insert(result.notes.end(), journal.notes.begin(), journal.notes.end());
   const auto known = [&](std::size_t i) {
-    if (read[i] && damaged[i]) {
+    if (ended[i] == outcome::damaged) {
       result.notes.push_back(std::string(names[i]) +
                              " is compared with journal.txt once its damaged lines are mended");
     }
-    return read[i] && !damaged[i];
+    return read(i) && ended[i] != outcome::damaged;
   };
   const files_known compared{
       .guests = known(0), .parties = known(1), .totals = known(2), .charges = known(3)};

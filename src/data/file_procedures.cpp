@@ -106,41 +106,14 @@ void replacement::write_line(std::string_view line) {
   written_ = true;
 }
 
-bool records_known(pass_outcome outcome) noexcept {
-  switch (outcome) {
-    case pass_outcome::read_through:
-    case pass_outcome::stopped:
-    case pass_outcome::damaged_line:
-    case pass_outcome::missing:
-      return true;
-    case pass_outcome::read_error:
-    case pass_outcome::cannot_open:
-      return false;
-  }
-  return false;
-}
-
-bool file_opened(pass_outcome outcome) noexcept {
-  return outcome != pass_outcome::missing && outcome != pass_outcome::cannot_open;
-}
-
 bool replacement::rest_carried_over(const pass_result& pass) {
-  switch (pass.outcome) {
-    case pass_outcome::read_through:
-    case pass_outcome::stopped:
-      return copy_rest(pass.stopped_at);
-    case pass_outcome::damaged_line:
-    case pass_outcome::read_error:
-      // A damaged line cannot be kept as a record, and carried over as it
-      // stands it would keep the file damaged; only a hand can mend it. What
-      // could not be read cannot be carried over at all.
-      return false;
-    case pass_outcome::missing:
-    case pass_outcome::cannot_open:
-      // The pass handed over no record: the kept ones may stand for the file
-      // only while it is not there.
-      return !detail::may_exist(name_);
-  }
+  if (pass.ended == outcome::done || pass.ended == outcome::stopped) return copy_rest(pass.stopped_at);
+  // The pass handed over no record: the kept ones may stand for the file
+  // only while it is not there.
+  if (!file_opened(pass.ended)) return !detail::may_exist(name_);
+  // A damaged line cannot be kept as a record, and carried over as it
+  // stands it would keep the file damaged; only a hand can mend it. What
+  // could not be read cannot be carried over at all.
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/outcome.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/snapshot.h"
@@ -61,41 +62,19 @@ template <record R>
   return is_storable(r) && detail::append_line(out, name, format_record(r));
 }
 
-/// A line of a data file that does not read as a record: the file, the
-/// line's 1-based number and what is wrong with it.
-struct damaged_line {
-  std::string file;
-  std::int64_t number = 0;
-  line_check check;
-
-  friend bool operator==(const damaged_line&, const damaged_line&) = default;
-};
-
-/// How a read pass ended.
-enum class pass_outcome {
-  /// Every line up to the end of the file was read, none of them damaged.
-  read_through,
-  /// The callback asked the pass to stop, and no line before was damaged.
-  stopped,
-  /// A damaged line was met and skipped; the pass then went on to the end of
-  /// the file or to the callback's stop. A stop after damage is still damage:
-  /// the lines before the stop were not all whole.
-  damaged_line,
-  /// Reading the opened file failed (a directory of that name, an I/O error):
-  /// the records from stopped_at on are unknown. This wins over a damaged line
-  /// met before the failure, as what is unknown may hold anything; that line
-  /// is still in `damage`.
-  read_error,
-  /// The file does not exist: it holds no record.
-  missing,
-  /// The file may be there but could not be opened: its records are unknown,
-  /// not absent, and no decision may rest on their absence.
-  cannot_open,
-};
-
 /// How a read pass ended, where, and the first damaged line it skipped.
 struct pass_result {
-  pass_outcome outcome = pass_outcome::cannot_open;
+  /// done when every line up to the end of the file was read, none of them
+  /// damaged; stopped when the callback asked the pass to stop, no line
+  /// before damaged; damaged when a damaged line was met and skipped, the
+  /// pass then going on to the end or to the callback's stop (a stop after
+  /// damage is still damage: the lines before it were not all whole);
+  /// unreadable when reading the opened file failed (a directory of that
+  /// name, an I/O error), the records from stopped_at on unknown, which wins
+  /// over a damaged line met before (that line is still in `damage`);
+  /// missing when the file does not exist, so it holds no record;
+  /// cannot_open when it may be there but could not be opened.
+  outcome ended = outcome::cannot_open;
   /// Byte offset of the first line not read: the start of the line after
   /// an early stop, the file's size when the pass reached the end. A
   /// replacement after an early stop carries the bytes from here on over.
@@ -104,16 +83,6 @@ struct pass_result {
   /// a read error came after it.
   std::optional<damaged_line> damage;
 };
-
-/// False when the pass could not open a file that may be there, or could not
-/// read it through: its records, all or from stopped_at on, are then unknown,
-/// and what a table shows is not what the file holds. True for a missing file,
-/// which holds no record, and for a pass whose only fault was a damaged line.
-[[nodiscard]] bool records_known(pass_outcome outcome) noexcept;
-
-/// True when the pass could open its file, whether or not it then read it
-/// through.
-[[nodiscard]] bool file_opened(pass_outcome outcome) noexcept;
 
 namespace detail {
 /// The loop of a read pass over `source`, from where it stands, the lines of
@@ -138,11 +107,11 @@ void read_records(std::streambuf& source, std::string_view name, F& on_record, D
   }
   result.stopped_at = lines.offset();
   if (lines.failed()) {
-    result.outcome = pass_outcome::read_error;
+    result.ended = outcome::unreadable;
   } else if (result.damage) {
-    result.outcome = pass_outcome::damaged_line;
+    result.ended = outcome::damaged;
   } else {
-    result.outcome = wanted ? pass_outcome::read_through : pass_outcome::stopped;
+    result.ended = wanted ? outcome::done : outcome::stopped;
   }
 }
 }  // namespace detail
@@ -162,7 +131,7 @@ template <record R, std::invocable<const R&> F, std::invocable<const damaged_lin
 pass_result read_pass(std::ifstream& in, std::string_view name, F&& on_record, D&& on_damage) {
   pass_result result;
   if (!detail::open_for_pass(in, name)) {
-    result.outcome = detail::may_exist(name) ? pass_outcome::cannot_open : pass_outcome::missing;
+    result.ended = detail::may_exist(name) ? outcome::cannot_open : outcome::missing;
     return result;
   }
   detail::read_records<R>(*in.rdbuf(), name, on_record, on_damage, result);
@@ -183,7 +152,7 @@ template <record R, std::invocable<const R&> F, std::invocable<const damaged_lin
 pass_result read_pass(snapshot& source, F&& on_record, D&& on_damage) {
   pass_result result;
   if (!source.opened()) {
-    result.outcome = source.missing() ? pass_outcome::missing : pass_outcome::cannot_open;
+    result.ended = source.missing() ? outcome::missing : outcome::cannot_open;
     return result;
   }
   detail::read_records<R>(source, source.name(), on_record, on_damage, result);

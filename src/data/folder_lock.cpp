@@ -15,17 +15,17 @@ constexpr auto poll_interval = std::chrono::milliseconds(2);
 
 folder_lock::folder_lock(lock_mode mode, const std::function<void()>& on_long_wait,
                          std::chrono::milliseconds long_wait) {
-  fs::lock_result result = fs::lock_folder(mode, false);
+  outcome result = fs::lock_folder(mode, false);
   const auto give_notice = std::chrono::steady_clock::now() + long_wait;
-  while (result == fs::lock_result::busy && std::chrono::steady_clock::now() < give_notice) {
+  while (result == outcome::busy && std::chrono::steady_clock::now() < give_notice) {
     std::this_thread::sleep_for(poll_interval);
     result = fs::lock_folder(mode, false);
   }
-  if (result == fs::lock_result::busy) {
+  if (result == outcome::busy) {
     if (on_long_wait) on_long_wait();
     result = fs::lock_folder(mode, true);
   }
-  held_ = result == fs::lock_result::taken;
+  held_ = result == outcome::done;
 }
 
 folder_lock::~folder_lock() {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 
+#include "data/outcome.h"
+
 // The lock through which the running copies of the program take turns on the
 // data files of one folder: exclusive for a step that reads and then writes,
 // shared for a step that only reads. It lies on the lock file (files.h), which
@@ -41,17 +43,16 @@ class folder_lock {
 
 namespace fs {
 
-enum class lock_result { taken, busy, failed };
-
 /// The platform's part of folder_lock, one file per platform
 /// (folder_lock_posix.cpp, folder_lock_windows.cpp). Takes the lock on the
 /// lock file of the working folder in `mode`: with `wait` false at once or
-/// `busy`, with `wait` true however long it takes. The lock file is created
+/// `busy`, with `wait` true however long it takes. Taken is `done`; a lock
+/// that could not be taken at all is `lock_failed`. The lock file is created
 /// when first needed; whether it stays open between steps is the platform's
 /// choice (POSIX keeps it open until the process ends, Windows closes it at
 /// each release). Where the platform has job control, its stops are held
 /// back while the lock is held.
-[[nodiscard]] lock_result lock_folder(lock_mode mode, bool wait);
+[[nodiscard]] outcome lock_folder(lock_mode mode, bool wait);
 
 /// Releases the lock that lock_folder took, then lets held-back stops act.
 void unlock_folder();

@@ -82,18 +82,18 @@ bool set(int fd, int command, short type) {
 
 }  // namespace
 
-lock_result lock_folder(lock_mode mode, bool wait) {
+outcome lock_folder(lock_mode mode, bool wait) {
   const int fd = lock_fd.get();
-  if (fd < 0) return lock_result::failed;
+  if (fd < 0) return outcome::lock_failed;
   // The stops are held back before the lock is taken, so that none can fall
   // between taking it and holding them back.
   const sigset_t stops = stop_signals();
   sigprocmask(SIG_BLOCK, &stops, &mask_before_lock);
   const short type = mode == lock_mode::exclusive ? F_WRLCK : F_RDLCK;
-  if (set(fd, wait ? set_lock_wait : set_lock, type)) return lock_result::taken;
+  if (set(fd, wait ? set_lock_wait : set_lock, type)) return outcome::done;
   const bool busy = errno == EAGAIN || errno == EACCES;
   sigprocmask(SIG_SETMASK, &mask_before_lock, nullptr);
-  return busy && !wait ? lock_result::busy : lock_result::failed;
+  return busy && !wait ? outcome::busy : outcome::lock_failed;
 }
 
 void unlock_folder() {

@@ -62,18 +62,18 @@ constexpr DWORD whole_range = MAXDWORD;
 
 // Windows has no job-control stops, so nothing is held back while the lock is
 // held.
-lock_result lock_folder(lock_mode mode, bool wait) {
+outcome lock_folder(lock_mode mode, bool wait) {
   const HANDLE handle = lock_handle.open();
-  if (handle == INVALID_HANDLE_VALUE) return lock_result::failed;
+  if (handle == INVALID_HANDLE_VALUE) return outcome::lock_failed;
   DWORD flags = mode == lock_mode::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
   if (!wait) flags |= LOCKFILE_FAIL_IMMEDIATELY;
   OVERLAPPED from_start{};
-  if (LockFileEx(handle, flags, 0, whole_range, whole_range, &from_start) != 0) return lock_result::taken;
+  if (LockFileEx(handle, flags, 0, whole_range, whole_range, &from_start) != 0) return outcome::done;
   const DWORD error = GetLastError();
   const bool busy = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
   // A busy lock file stays open for the next try.
   if (!busy || wait) lock_handle.close();
-  return busy && !wait ? lock_result::busy : lock_result::failed;
+  return busy && !wait ? outcome::busy : outcome::lock_failed;
 }
 
 // Closing the handle would release the lock too; the unlock says so plainly.

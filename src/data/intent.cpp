@@ -60,20 +60,20 @@ std::string intent_record(const intent& i) {
 found_intent parse_intent(std::string_view text) {
   // Empty: made for a first change that wrote nothing before a crash.
   if (text.empty()) return {};
-  const found_intent damaged{found_intent::state::damaged, {}};
+  const found_intent damaged{outcome::damaged, {}};
   if (text.starts_with(version_mark)) {
     text.remove_prefix(version_mark.size());
   } else if (text.size() != unmarked_state_at + 2) {
     return damaged;
   }
-  found_intent found{found_intent::state::under_way, {}};
+  found_intent found{outcome::under_way, {}};
   if (text.size() != unmarked_state_at + 2 || text.back() != '\n' ||
       !get_size(text, found.sizes.journal_size) || text[size_digits] != ' ' ||
       !get_size(text.substr(size_digits + 1), found.sizes.data_size) || text[unmarked_state_at - 1] != ' ') {
     return damaged;
   }
   const char state = text[unmarked_state_at];
-  if (state == done_mark) found.is = found_intent::state::done;
+  if (state == done_mark) found.is = outcome::done;
   return state == done_mark || state == under_way_mark ? found : damaged;
 }
 
@@ -91,14 +91,14 @@ fs::in_place_file* intent_file::open() {
 found_intent intent_file::read() {
   fs::in_place_file* const file = open();
   if (file == nullptr) {
-    return {fs::may_exist(pending_path()) ? found_intent::state::damaged : found_intent::state::none, {}};
+    return {fs::may_exist(pending_path()) ? outcome::damaged : outcome::missing, {}};
   }
   std::array<char, most_intent_bytes> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
     const std::int64_t n =
         file->read_at(static_cast<std::int64_t>(got), bytes.data() + got, bytes.size() - got);
-    if (n < 0) return {found_intent::state::damaged, {}};
+    if (n < 0) return {outcome::damaged, {}};
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -146,7 +146,7 @@ bool intent_pending() {
     got += static_cast<std::size_t>(n);
   }
   const auto is = parse_intent(std::string_view(bytes.data(), got)).is;
-  return is == found_intent::state::under_way || is == found_intent::state::damaged;
+  return is == outcome::under_way || is == outcome::damaged;
 }
 
 }  // namespace data

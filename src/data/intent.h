@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/file_system.h"
+#include "data/outcome.h"
 
 // journal.pending: the record of the change under way, which a step that
 // finds a crash's leftovers reads to settle them (journalled_change.h). One
@@ -30,9 +31,12 @@ struct intent {
   std::int64_t data_size = 0;
 };
 
-/// What a look at journal.pending finds.
+/// What a look at journal.pending finds: `missing` when it is not there or
+/// empty (no change was ever begun), `done`, `under_way` (a change begun and
+/// not marked done) or `damaged` (a record that does not read, or could not
+/// be read).
 struct found_intent {
-  enum class state { none, done, under_way, damaged } is = state::none;
+  outcome is = outcome::missing;
   intent sizes;
 };
 

@@ -147,18 +147,18 @@ constexpr std::string_view form_of() {
 /// is the line's next item; unknown_kind when no kind has that name, or a
 /// kind of that name has no such word (a later form).
 template <std::size_t I = 0>
-line_reading read_body(std::string_view kind, std::string_view form, line_items in, entry_body& body) {
+outcome read_body(std::string_view kind, std::string_view form, line_items in, entry_body& body) {
   if constexpr (I == std::variant_size_v<entry_body>) {
-    return line_reading::unknown_kind;
+    return outcome::unknown_kind;
   } else {
     using entry_type = std::variant_alternative_t<I, entry_body>;
     constexpr std::string_view own_form = form_of<entry_type>();
     if (kind != entry_type::kind) return read_body<I + 1>(kind, form, in, body);
     if (!own_form.empty() && form != own_form) return read_body<I + 1>(kind, form, in, body);
     std::string_view skipped;
-    if (!own_form.empty() && !in.next(skipped)) return line_reading::damaged;
+    if (!own_form.empty() && !in.next(skipped)) return outcome::damaged;
     entry_type& e = body.emplace<I>();
-    return read_items(in, fields(e)) && in.at_end() ? line_reading::entry : line_reading::damaged;
+    return read_items(in, fields(e)) && in.at_end() ? outcome::done : outcome::damaged;
   }
 }
 
@@ -242,19 +242,19 @@ bool is_storable(const entry_body& body) {
       body);
 }
 
-line_reading parse_entry(std::string_view line, journal_entry& entry) {
+outcome parse_entry(std::string_view line, journal_entry& entry) {
   line_items in(line);
   std::string_view kind;
   if (!read_item(in, entry.time) || !read_item(in, entry.user) || !read_item(in, entry.terminal) ||
       !in.next(kind)) {
-    return line_reading::damaged;
+    return outcome::damaged;
   }
   line_items rest = in;
   std::string_view form;
   const bool has_form = rest.next(form);
-  const line_reading read = read_body(kind, form, in, entry.body);
+  const outcome read = read_body(kind, form, in, entry.body);
   // A known kind cut off before its form's word is damage, not a later kind.
-  return read == line_reading::unknown_kind && !has_form && known_kind(kind) ? line_reading::damaged : read;
+  return read == outcome::unknown_kind && !has_form && known_kind(kind) ? outcome::damaged : read;
 }
 
 bool is_opening(const entry_body& body) noexcept {
@@ -363,7 +363,7 @@ namespace detail {
 bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass) {
   in.open(std::string(name), std::ios::in | std::ios::binary);
   if (!in.is_open()) {
-    pass.missing = !may_exist(name);
+    pass.ended = may_exist(name) ? outcome::cannot_open : outcome::missing;
     return false;
   }
   return true;
@@ -371,10 +371,10 @@ bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass) 
 
 journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line) {
   journal_pass pass;
-  pass.opened = true;
+  pass.ended = outcome::done;
   std::streambuf* const from = in.rdbuf();
   if (from == nullptr || !in.good()) {
-    pass.read_failed = in.bad() || from == nullptr;
+    if (in.bad() || from == nullptr) pass.ended = outcome::unreadable;
     return pass;
   }
   // Lines are found in large blocks read straight from the stream's buffer;
@@ -394,7 +394,7 @@ journal_pass for_each_line(std::istream& in, const std::function<bool(std::strin
     }
     if (got <= 0) {
       if (got < 0) {
-        pass.read_failed = true;
+        pass.ended = outcome::unreadable;
         in.setstate(std::ios::badbit);
         return pass;
       }
@@ -449,7 +449,7 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
       if (break_before == std::string::npos && offset > 0) break;  // the line begins in an earlier chunk
       const std::size_t line_start = break_before == std::string::npos ? 0 : break_before + 1;
       const std::string_view line(text.data() + line_start, body_end - line_start);
-      if (parse_entry(line, entry) == line_reading::entry) {
+      if (parse_entry(line, entry) == outcome::done) {
         if (const auto* c = std::get_if<checkout_entry>(&entry.body)) return c->receipt;
         if (const auto* v = std::get_if<void_entry>(&entry.body)) return v->receipt;
         if (const auto* r = std::get_if<refund_entry>(&entry.body)) return r->receipt;

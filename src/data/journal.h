@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/files.h"
+#include "data/outcome.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/workstation.h"
@@ -283,12 +284,11 @@ std::string format_entry(const journal_entry& entry);
 /// True when every field of the body reads back as written.
 [[nodiscard]] bool is_storable(const entry_body& body);
 
-/// How one line read.
-enum class line_reading { entry, unknown_kind, damaged };
-
 /// Reads one line, without its line feed (a carriage return before it is a
-/// blank). `entry` holds the entry when the result is line_reading::entry.
-[[nodiscard]] line_reading parse_entry(std::string_view line, journal_entry& entry);
+/// blank): `done` with the entry in `entry`, `unknown_kind` for a whole line
+/// of a kind this code does not know, `damaged` for a line that does not
+/// read whole.
+[[nodiscard]] outcome parse_entry(std::string_view line, journal_entry& entry);
 
 /// The first items of a line, found without reading any of them: a reader
 /// looks at a line's time, kind and first fields and reads the line in full
@@ -312,14 +312,17 @@ struct line_head {
 
 /// How a pass over journal.txt ended.
 struct journal_pass {
-  bool opened = false;   ///< the journal could be opened
-  bool missing = false;  ///< it does not exist: no change was journalled yet
+  /// done when every line was read, none damaged; damaged when a line that
+  /// did not read whole was skipped; missing when the journal does not exist
+  /// (no change was journalled yet); cannot_open when it may be there but
+  /// could not be opened; unreadable when reading failed midway, so that
+  /// later lines are unknown.
+  outcome ended = outcome::cannot_open;
   std::int64_t entries = 0;
   std::int64_t unknown = 0;  ///< whole lines of a kind this code does not know
   std::int64_t damaged = 0;  ///< lines that did not read whole
   std::int64_t passed_over =
-      0;                     ///< lines the reader did not want, by their head: not read, not counted above
-  bool read_failed = false;  ///< reading failed midway: later lines are unknown
+      0;  ///< lines the reader did not want, by their head: not read, not counted above
 };
 
 /// A reader's choice of lines by their head: every line, unless it says otherwise.
@@ -334,8 +337,8 @@ namespace detail {
 /// Reads `in`'s buffer in large blocks: `in` is left at its end, with its
 /// bad bit set when reading failed.
 journal_pass for_each_line(std::istream& in, const std::function<bool(std::string_view, bool)>& on_line);
-/// Opens `name` on `in` for a pass: false, with `pass` saying whether it is
-/// missing, when it could not be opened.
+/// Opens `name` on `in` for a pass: false, with `pass` ended missing or
+/// cannot_open, when it could not be opened.
 [[nodiscard]] bool open_journal(std::ifstream& in, std::string_view name, journal_pass& pass);
 }  // namespace detail
 
@@ -369,10 +372,10 @@ journal_pass read_journal(std::istream& in, Keep&& keep, F&& on_entry) {
       ++passed_over;
       return true;
     }
-    const line_reading read = parse_entry(line, entry);
-    if (read == line_reading::unknown_kind) ++unknown;
-    if (read == line_reading::damaged) ++damaged;
-    if (read != line_reading::entry) return true;
+    const outcome read = parse_entry(line, entry);
+    if (read == outcome::unknown_kind) ++unknown;
+    if (read == outcome::damaged) ++damaged;
+    if (read != outcome::done) return true;
     ++entries;
     if constexpr (std::is_same_v<std::invoke_result_t<F&, const journal_entry&>, bool>) {
       return static_cast<bool>(on_entry(std::as_const(entry)));
@@ -385,6 +388,7 @@ journal_pass read_journal(std::istream& in, Keep&& keep, F&& on_entry) {
   pass.unknown = unknown;
   pass.damaged = damaged;
   pass.passed_over = passed_over;
+  if (pass.ended == outcome::done && damaged != 0) pass.ended = outcome::damaged;
   return pass;
 }
 

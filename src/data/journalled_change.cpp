@@ -125,42 +125,39 @@ journal_appends& journal() {
   return kept;
 }
 
-/// What the journal holds past its size before the change.
-enum class journalled { not_whole, whole, voided };
-
-/// Whether `tail` is one whole journal line of a known kind (after the line
-/// break that an append adds when the journal's last line lacked one), or
-/// such a checkout line followed by the void of its receipt, which an earlier
-/// settling step wrote before it could mark the intent done.
-journalled read_tail(std::string_view tail, journal_entry& entry) {
+/// What the journal holds past its size before the change, `tail`: one whole
+/// journal line of a known kind (after the line break that an append adds
+/// when the journal's last line lacked one) is `under_way`, its change still
+/// to be finished; such a checkout line followed by the void of its receipt,
+/// which an earlier settling step wrote before it could mark the intent
+/// done, is `done`; anything else (no line, or one cut) is `damaged`.
+outcome read_tail(std::string_view tail, journal_entry& entry) {
   if (tail.starts_with('\n')) tail.remove_prefix(1);
-  if (tail.empty() || tail.back() != '\n') return journalled::not_whole;
+  if (tail.empty() || tail.back() != '\n') return outcome::damaged;
   // The opening lines of a journal's first change come before its own line.
   // The change's own line must follow them whole.
   for (std::size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
-    if (parse_entry(tail.substr(0, end), entry) != line_reading::entry || !is_opening(entry.body)) break;
+    if (parse_entry(tail.substr(0, end), entry) != outcome::done || !is_opening(entry.body)) break;
     tail.remove_prefix(end + 1);
   }
-  if (tail.empty()) return journalled::not_whole;
+  if (tail.empty()) return outcome::damaged;
   tail.remove_suffix(1);
   const std::size_t second = tail.find('\n');
-  if (parse_entry(tail.substr(0, second), entry) != line_reading::entry) return journalled::not_whole;
-  if (second == std::string_view::npos) return journalled::whole;
+  if (parse_entry(tail.substr(0, second), entry) != outcome::done) return outcome::damaged;
+  if (second == std::string_view::npos) return outcome::under_way;
   journal_entry next;
   const auto* checkout = std::get_if<checkout_entry>(&entry.body);
-  if (checkout == nullptr || parse_entry(tail.substr(second + 1), next) != line_reading::entry) {
-    return journalled::not_whole;
+  if (checkout == nullptr || parse_entry(tail.substr(second + 1), next) != outcome::done) {
+    return outcome::damaged;
   }
   const auto* voided = std::get_if<void_entry>(&next.body);
-  return voided != nullptr && voided->receipt == checkout->receipt ? journalled::voided
-                                                                   : journalled::not_whole;
+  return voided != nullptr && voided->receipt == checkout->receipt ? outcome::done : outcome::damaged;
 }
 
 /// Finishes the change of the journal's whole line, unless it is in place; a
 /// checkout that cannot be finished is voided.
 bool finish_or_void(const entry_body& body, const intent& i) {
-  const auto in_place = entry_in_place(body, i.data_size);
-  if (in_place && *in_place) return true;
+  if (entry_in_place(body, i.data_size) == outcome::done) return true;
   std::ifstream in;
   std::ofstream out;
   if (cut_part_back(body, i.data_size) && apply_entry(body, {in, out})) return true;
@@ -184,17 +181,7 @@ bool add_openings(std::string_view name, std::string& text, const std::function<
     return written;
   });
   if (!written) return false;
-  switch (pass.outcome) {
-    case pass_outcome::read_through:
-    case pass_outcome::stopped:
-    case pass_outcome::missing:
-    case pass_outcome::damaged_line:
-      return true;
-    case pass_outcome::read_error:
-    case pass_outcome::cannot_open:
-      return false;
-  }
-  return false;
+  return records_known(pass.ended);
 }
 
 /// The opening lines of a journal begun now: one per record the four data
@@ -211,30 +198,16 @@ bool opening_lines(std::string& text, const std::function<bool()>& flush) {
 bool settle_interrupted_change() {
   intent_file& pending = pending_intent();
   const found_intent found = pending.read();
-  switch (found.is) {
-    case found_intent::state::none:
-    case found_intent::state::done:
-      return true;
-    case found_intent::state::damaged:
-      return pending.clear();
-    case found_intent::state::under_way:
-      break;
-  }
+  if (found.is == outcome::damaged) return pending.clear();
+  if (found.is != outcome::under_way) return true;
   const intent& i = found.sizes;
   const auto tail = journal().tail(i.journal_size);
   if (!tail) return false;
   journal_entry entry;
   bool settled = true;
-  switch (read_tail(*tail, entry)) {
-    case journalled::not_whole:
-      settled = journal().cut_to(i.journal_size);
-      break;
-    case journalled::whole:
-      settled = finish_or_void(entry.body, i);
-      break;
-    case journalled::voided:
-      break;
-  }
+  const outcome journalled = read_tail(*tail, entry);
+  if (journalled == outcome::damaged) settled = journal().cut_to(i.journal_size);
+  if (journalled == outcome::under_way) settled = finish_or_void(entry.body, i);
   return settled && pending.mark_done();
 }
 
@@ -264,10 +237,9 @@ bool commit(const entry_body& body, const file_streams& streams) {
     static_cast<void>(pending.mark_done());
     return true;
   }
-  const auto in_place = entry_in_place(body, i.data_size);
   // A journal that cannot be cut back keeps its intent: the next step then
   // finishes the change, so that no line stands for a change never made.
-  if ((in_place && *in_place) || journal().cut_to(i.journal_size)) {
+  if (entry_in_place(body, i.data_size) == outcome::done || journal().cut_to(i.journal_size)) {
     static_cast<void>(pending.mark_done());
   }
   return false;

@@ -34,12 +34,11 @@ data::journal_pass read_entries(data::snapshot& journal, const line_choice& keep
                                 const std::function<void(const data::journal_entry&)>& on_entry) {
   data::journal_pass pass;
   if (!journal.opened()) {
-    pass.missing = journal.missing();
+    pass.ended = journal.missing() ? data::outcome::missing : data::outcome::cannot_open;
     return pass;
   }
   if (!journal.rewind()) {
-    pass.opened = true;
-    pass.read_failed = true;
+    pass.ended = data::outcome::unreadable;
     return pass;
   }
   std::istream in(&journal);
@@ -51,25 +50,33 @@ data::journal_pass read_entries(data::snapshot& journal,
   return read_entries(journal, data::every_line{}, on_entry);
 }
 
+void read_problems::ended(std::ostream& err, std::string_view file, data::outcome ended,
+                          const std::optional<data::damaged_line>& damage) {
+  if (damage) {
+    err << "hotel: " << file << " line " << damage->number << " cannot be read ("
+        << data::describe(damage->check) << "); it is left out\n";
+    status = data::exit_status::failed;
+  }
+  if (!data::records_known(ended)) {
+    err << "hotel: " << file << " could not be read\n";
+    status = data::exit_status::failed;
+  }
+}
+
 void read_problems::unreadable(std::ostream& err, const data::snapshot& file) {
-  err << "hotel: " << file.name() << " could not be read\n";
-  status = data::exit_status::failed;
+  ended(err, file.name(), data::outcome::cannot_open);
 }
 
 void read_problems::passed(std::ostream& err, const data::snapshot& file, const data::pass_result& pass) {
-  if (pass.damage) {
-    err << "hotel: " << file.name() << " line " << pass.damage->number << " cannot be read ("
-        << data::describe(pass.damage->check) << "); it is left out\n";
-    status = data::exit_status::failed;
-  }
-  if (pass.outcome == data::pass_outcome::read_error) unreadable(err, file);
+  // snapshot_of has said a file that could not be opened: the pass that
+  // follows is one of an opened file or a missing one.
+  ended(err, file.name(), pass.ended, pass.damage);
 }
 
 void read_problems::journal(std::ostream& err, const data::snapshot& journal,
                             const data::journal_pass& pass) {
-  if (!report::unreadable(journal) && !pass.read_failed) return;
-  err << "hotel: " << data::journal_file << " could not be read\n";
-  status = data::exit_status::failed;
+  // Its damaged and cut lines are skipped by design and are no problem here.
+  ended(err, data::journal_file, report::unreadable(journal) ? data::outcome::cannot_open : pass.ended);
 }
 
 bool snapshot_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,

@@ -56,9 +56,15 @@ data::journal_pass read_entries(data::snapshot& journal,
 
 /// The message and exit status of a command whose files could not all be
 /// read: 0 when each was read through, else 1 with a line on `err` for each
-/// file that could not be opened, read, or read past a damaged record.
+/// file that could not be opened, read, or read past a damaged record. The
+/// one place where a command's read outcome becomes its lines.
 struct read_problems {
   int status = data::exit_status::done;
+  /// After a read of `file` that ended in `ended`: a line for the first
+  /// damaged line it skipped, if any, and one when the file could not be
+  /// opened or read through.
+  void ended(std::ostream& err, std::string_view file, data::outcome ended,
+             const std::optional<data::damaged_line>& damage = std::nullopt);
   void unreadable(std::ostream& err, const data::snapshot& file);
   /// After a pass over `file`: its first damaged line, and a read that
   /// failed midway.

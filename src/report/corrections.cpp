@@ -49,7 +49,7 @@ std::string damaged(const data::damaged_line& d) {
 
 /// Refusal for a pass that could not read the file through; empty when it did.
 std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
-  if (!data::records_known(pass.outcome) && pass.outcome != data::pass_outcome::damaged_line) {
+  if (!data::records_known(pass.ended)) {
     return unreadable(file);
   }
   return {};
@@ -120,7 +120,7 @@ int cancel_salon(const std::string& date, const std::string& reason, std::ostrea
         data::salon_lines salon;
         const data::journal_pass journal =
             data::read_journal(data::journal_file, [&salon](const data::journal_entry& e) { salon.add(e); });
-        if ((!journal.opened && !journal.missing) || journal.read_failed) salon.clear();
+        if (!data::records_known(journal.ended)) salon.clear();
         const auto& lines = salon.lines();
         // The file is rewritten without the booking: a damaged line would be lost.
         if (pass.damage) return refuse(damaged(*pass.damage));
@@ -165,7 +165,7 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
                 if (r->receipt == receipt) is_credit_note = true;
               }
             });
-        if ((!pass.opened && !pass.missing) || pass.read_failed) {
+        if (!data::records_known(pass.ended)) {
           return refuse(unreadable(data::journal_file));
         }
         const std::string number = std::to_string(receipt);
@@ -223,7 +223,7 @@ int reverse_charge(std::int32_t charge, const std::string& reason, std::ostream&
                 reversed_on = 1;
               }
             });
-        if ((!journal.opened && !journal.missing) || journal.read_failed) {
+        if (!data::records_known(journal.ended)) {
           return refuse(unreadable(data::journal_file));
         }
         if (reversed_on) return refuse("charge " + number + " is reversed already");

@@ -121,7 +121,7 @@ class held_entries {
       const std::size_t end = text_.find('\n', start);
       const std::string_view line(text_.data() + start, end - start);
       // Each line was written from a whole entry, so it reads back as one.
-      if (data::parse_entry(line, entry) == data::line_reading::entry) on_entry(std::as_const(entry));
+      if (data::parse_entry(line, entry) == data::outcome::done) on_entry(std::as_const(entry));
       start = end + 1;
     }
   }

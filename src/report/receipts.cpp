@@ -98,7 +98,7 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
     index.voided.insert(number);
     if (admits(filter, e)) index.void_rows.try_emplace(number, e);
   });
-  if (pass.read_failed) return pass;
+  if (pass.ended == data::outcome::unreadable) return pass;
   if (!index.in_order) {
     for (const receipt_line& r : receipt_lines(journal, filter, pass)) on_receipt(r);
     return pass;

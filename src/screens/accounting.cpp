@@ -84,15 +84,25 @@ data::payroll_record entry(job letter, double hours) {
   return {code, hours, p.deduction, p.pay_roll};
 }
 
+/// How a payroll entry's step ended.
+struct totals_step {
+  /// How the pass over accounting.txt ended; lock_failed when it was not made.
+  data::outcome read = data::outcome::lock_failed;
+  /// done when the new totals were journalled and put in place.
+  data::outcome ended = data::outcome::lock_failed;
+  /// The first damaged line of accounting.txt, which may hold the job's totals.
+  std::optional<data::damaged_line> damage;
+};
+
 /// Journals `totals` with the stored figures of its job letter added, which
 /// rewrites accounting.txt with the other job types' records unchanged and in
 /// their order and the new totals last, the pass and the rewrite under one
 /// exclusive lock so that no other terminal's entry is lost. False, with the
-/// file unchanged, when the new file could not be put in place, when the file
-/// could not be opened (then `unreadable`), or when the file holds a damaged
-/// line, which is then in `damage`: it may hold this job's totals.
-bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record totals, bool& unreadable,
-                std::optional<data::damaged_line>& damage) {
+/// file unchanged, when the new file could not be put in place
+/// (write_failed), when the file could not be read through (its pass's
+/// outcome), or when the file holds a damaged line, which is then in
+/// `damage`: it may hold this job's totals.
+totals_step add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record totals) {
   const data::payroll_record added = totals;
   const auto pass =
       data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
@@ -101,20 +111,15 @@ bool add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record 
         totals.deduction += r.deduction;
         totals.pay_roll += r.pay_roll;
       });
-  unreadable = !data::file_opened(pass.outcome);
-  damage = pass.damage;
-  switch (pass.outcome) {
-    case data::pass_outcome::read_through:
-    case data::pass_outcome::stopped:
-    case data::pass_outcome::missing:
-      break;
-    case data::pass_outcome::damaged_line:
-    case data::pass_outcome::read_error:
-    case data::pass_outcome::cannot_open:
-      // The stored totals are unknown: no totals may be journalled.
-      return false;
+  totals_step step{pass.ended, pass.ended, pass.damage};
+  if (pass.ended != data::outcome::done && pass.ended != data::outcome::stopped &&
+      pass.ended != data::outcome::missing) {
+    // The stored totals are unknown: no totals may be journalled.
+    return step;
   }
-  return data::commit(data::payroll_entry{added, totals}, {in, scratch});
+  const bool stored = data::commit(data::payroll_entry{added, totals}, {in, scratch});
+  step.ended = stored ? data::outcome::done : data::outcome::write_failed;
+  return step;
 }
 
 void write_record_row(std::ostream& out, std::string_view label, const data::payroll_record& r) {
@@ -126,13 +131,14 @@ void write_record_row(std::ostream& out, std::string_view label, const data::pay
 
 /// The payroll table of every stored record with a job letter of the menu.
 /// Leaves the cursor right after its last rule. False when accounting.txt is
-/// there but could not be opened or read: the table's rows are then unknown, not none.
-/// A damaged line is skipped and left in `damage`.
-bool show_table(console::console& con, std::optional<data::damaged_line>& damage) {
+/// there but could not be opened or read (the pass returned is not
+/// records_known): the table's rows are then unknown, not none. A damaged
+/// line is skipped and named in the pass's `damage`.
+data::pass_result show_table(console::console& con) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   auto records = snapshot_step(con, data::accounting_file);
-  const auto pass = data::read_pass<data::payroll_record>(records, [&](const data::payroll_record& r) {
+  auto pass = data::read_pass<data::payroll_record>(records, [&](const data::payroll_record& r) {
     const job_type* type = find_letter(job_types, r.job);
     if (type == nullptr) return;
     // The rules carry no line break, so each record row brings its own.
@@ -141,8 +147,7 @@ bool show_table(console::console& con, std::optional<data::damaged_line>& damage
     out << '\n';
     rows.next() << rule;
   });
-  damage = pass.damage;
-  return data::records_known(pass.outcome);
+  return pass;
 }
 
 }  // namespace
@@ -164,13 +169,14 @@ void hotel::accounting() {
     const data::payroll_record e = entry(type->letter, h);
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
-  bool unreadable = false;
-  std::optional<data::damaged_line> refused_at;
-  const bool stored = with_write_lock(con, false, [&] {
-    return add_totals(input2, output3, entry(type->letter, hours), unreadable, refused_at);
-  });
-  std::optional<data::damaged_line> skipped;
-  const bool shown = show_table(con, skipped);
+  const totals_step step = with_write_lock(
+      con, totals_step{}, [&] { return add_totals(input2, output3, entry(type->letter, hours)); });
+  const bool unreadable = !data::file_opened(step.read);
+  const std::optional<data::damaged_line>& refused_at = step.damage;
+  const bool stored = step.ended == data::outcome::done;
+  const data::pass_result table_pass = show_table(con);
+  const bool shown = data::records_known(table_pass.ended);
+  const std::optional<data::damaged_line>& skipped = table_pass.damage;
   // Below the table, which clears the screen, the clerk learns that the entry
   // could not read the file or the table could not show it, or a line of it,
   // and that the entry is not in it. Each is named once.

@@ -105,7 +105,8 @@ void write_record_row(std::ostream& out, const data::guest_record& g) {
 /// What a lookup pass over information.txt found.
 struct lookup {
   std::optional<data::guest_record> guest;  ///< the first record of the room
-  bool unreadable = false;                  ///< the file is there but could not be opened
+  /// How the pass ended: cannot_open when the file is there but could not be opened.
+  data::outcome ended = data::outcome::done;
   /// The first damaged line the pass skipped before it found the room.
   std::optional<data::damaged_line> damage;
 };
@@ -117,7 +118,7 @@ lookup look_up(console::console& con, std::int32_t room) {
     if (g.room == room) result.guest = g;
     return !result.guest;
   });
-  result.unreadable = pass.outcome == data::pass_outcome::cannot_open;
+  result.ended = pass.ended;
   result.damage = pass.damage;
   return result;
 }
@@ -153,7 +154,7 @@ customers show_customers(console::console& con, const std::vector<paid_room>& ro
   table_rows rows = draw_table_head(con, table);
   customers shown;
   for (const auto& [room, found] : rooms) {
-    if (found.unreadable) out << '\n' << open_error;
+    if (found.ended == data::outcome::cannot_open) out << '\n' << open_error;
     if (found.damage) out << '\n' << damage_note(*found.damage);
     if (found.guest) {
       // ask_rooms lets no room onto the bill twice.
@@ -220,57 +221,67 @@ std::vector<paid_room> ask_rooms(console::console& con) {
   return rooms;
 }
 
-enum class removal { done, to_pay, changed, damaged, failed };
+/// How the checkout's removal of the charged rooms ended.
+struct removal {
+  /// done when the step ran through: the rooms are paid, unless some are
+  /// `gone`; damaged, with `damage` set, when information.txt holds a damaged
+  /// line: it may be a room's own, and a rewrite could not keep it;
+  /// write_failed when the file could not be read, the lock not had, or the
+  /// journal line and the new file not put in place. Nothing was paid but for done, and
+  /// the file is unchanged.
+  data::outcome ended = data::outcome::write_failed;
+  std::optional<data::damaged_line> damage;
+  /// For each charged room, in their order: whether it is no longer stored
+  /// as charged. When some is, the total shown is stale and nothing is paid;
+  /// the others are still to pay, for a bill computed again.
+  std::vector<bool> gone;
+};
 
 /// Journals the checkout with its receipt number and has it remove the
 /// records that were charged, all under one exclusive lock, so that the rooms
 /// go and the receipt is written together or not at all. Between the lookups
 /// and this lies the key wait, in which another terminal may have paid a room
 /// and even booked it anew: only the first record of a room, and only while
-/// it is still the one charged, is paid. When some room is `changed` so, the
-/// total shown is stale: nothing is paid, and the rooms still stored as
-/// charged are `to_pay`, for a bill computed again. `failed`, with the file
-/// unchanged, when the file could not be read or the journal line and the
-/// new file could not be put in place. `damaged` for every room, with the
-/// file unchanged and `damage` set, when the file holds a damaged line: it may
-/// be a room's own, and a rewrite could not keep it. One outcome per charged
-/// room, in their order.
-std::vector<removal> remove_charged(console::console& con, std::ifstream& guests, std::ofstream& scratch,
-                                    const customers& shown, std::optional<data::damaged_line>& damage) {
+/// it is still the one charged, is paid.
+removal remove_charged(console::console& con, std::ifstream& guests, std::ofstream& scratch,
+                       const customers& shown) {
   const std::vector<data::guest_record>& charged = shown.charged;
-  std::vector<removal> outcome(charged.size(), removal::failed);
-  if (charged.empty()) return outcome;
-  return with_write_lock(con, outcome, [&]() -> std::vector<removal> {
+  removal refused{data::outcome::write_failed, std::nullopt, std::vector<bool>(charged.size(), false)};
+  if (charged.empty()) return refused;
+  return with_write_lock(con, refused, [&]() -> removal {
     std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
     for (std::size_t i = 0; i < charged.size(); ++i) charged_at.emplace(charged[i].room, i);
     data::charged_rooms still_charged(charged);
-    std::vector<removal> found(charged.size(), removal::changed);
+    removal found{data::outcome::done, std::nullopt, std::vector<bool>(charged.size(), true)};
     const auto pass =
         data::read_pass<data::guest_record>(guests, data::information_file, [&](const data::guest_record& g) {
-          if (still_charged(g)) found[charged_at.at(g.room)] = removal::to_pay;
+          if (still_charged(g)) found.gone[charged_at.at(g.room)] = false;
         });
-    damage = pass.damage;
-    if (damage) return std::vector<removal>(charged.size(), removal::damaged);
-    if (!data::records_known(pass.outcome)) return outcome;
+    if (pass.damage) return {data::outcome::damaged, pass.damage, refused.gone};
+    // What could not be read may hold any room: it is said as a failed write.
+    if (!data::records_known(pass.ended)) return refused;
     // A bill whose rooms all went takes no number; one of which some went is
     // computed again first.
-    if (std::find(found.begin(), found.end(), removal::changed) != found.end()) return found;
+    if (std::find(found.gone.begin(), found.gone.end(), true) != found.gone.end()) return found;
     const auto receipt = data::next_receipt();
-    if (!receipt) return outcome;
+    if (!receipt) return refused;
     const data::rules::bill_amounts a = data::rules::bill_of(shown.sub_total);
     const data::checkout_entry checkout{*receipt, charged,       a.sub_total, a.discount,
                                         a.tax,    a.service_tax, a.total};
     const bool paid = data::commit(checkout, {guests, scratch});
-    return std::vector<removal>(charged.size(), paid ? removal::done : removal::failed);
+    return paid ? found : refused;
   });
 }
 
-/// The rooms of `shown` whose outcome is to_pay, for the bill shown again.
-std::vector<paid_room> still_to_pay(const customers& shown, const std::vector<removal>& removed) {
+/// The rooms of `shown` still to pay after a removal that found some gone,
+/// for the bill shown again; none after any other.
+std::vector<paid_room> still_to_pay(const customers& shown, const removal& removed) {
   std::vector<paid_room> rooms;
-  for (std::size_t i = 0; i < removed.size(); ++i) {
-    if (removed[i] == removal::to_pay) {
-      rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], false, {}}});
+  if (removed.ended != data::outcome::done) return rooms;
+  if (std::find(removed.gone.begin(), removed.gone.end(), true) == removed.gone.end()) return rooms;
+  for (std::size_t i = 0; i < removed.gone.size(); ++i) {
+    if (!removed.gone[i]) {
+      rooms.push_back({shown.charged[i].room, lookup{shown.charged[i], data::outcome::done, {}}});
     }
   }
   return rooms;
@@ -287,28 +298,18 @@ void hotel::bill() {
   customers shown = show_customers(con, ask_rooms(con));
   show_summary(con.out(), shown.sub_total);
   con.getch();
-  std::optional<data::damaged_line> damage;
   bool all_removed = true;
   for (;;) {
-    const std::vector<removal> removed = remove_charged(con, input1, output2, shown, damage);
-    std::string notes;          // what the clerk must read of this attempt
-    bool damage_named = false;  // one damaged line is said once
-    for (std::size_t i = 0; i < removed.size(); ++i) {
-      switch (removed[i]) {
-        case removal::done:
-        case removal::to_pay:
-          continue;
-        case removal::changed:
-          notes += '\n' + std::string(changed_before) + std::to_string(shown.charged[i].room) +
-                   std::string(changed_after);
-          break;
-        case removal::damaged:
-          if (!damage_named) notes += '\n' + damage_note(*damage);
-          damage_named = true;
-          break;
-        case removal::failed:
-          notes += '\n' + std::string(write_error);
-          break;
+    const removal removed = remove_charged(con, input1, output2, shown);
+    std::string notes;  // what the clerk must read of this attempt
+    for (std::size_t i = 0; i < removed.gone.size(); ++i) {
+      if (removed.ended == data::outcome::done && !removed.gone[i]) continue;
+      if (removed.gone[i]) {
+        notes += '\n' + std::string(changed_before) + std::to_string(shown.charged[i].room) +
+                 std::string(changed_after);
+      } else if (removed.ended != data::outcome::damaged || i == 0) {
+        // One damaged line is said once; a failure, once for each room.
+        notes += '\n' + outcome_message(removed.ended, removed.damage);
       }
       all_removed = false;
     }

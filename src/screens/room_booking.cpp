@@ -111,9 +111,9 @@ room_count count_rooms(console::console& con, const room_kind& kind) {
     if (g.room_type == kind.letter) ++counted.booked;
     range.see(g);
   });
-  if (!data::file_opened(pass.outcome)) con.out() << open_error << '\n';
+  if (!data::file_opened(pass.ended)) con.out() << open_error << '\n';
   if (pass.damage) con.out() << damage_note(*pass.damage) << '\n';
-  if (pass.outcome != data::pass_outcome::cannot_open) counted.free = range.free();
+  if (pass.ended != data::outcome::cannot_open) counted.free = range.free();
   counted.damage = pass.damage;
   return counted;
 }
@@ -167,14 +167,18 @@ bool stop(console::console& con, std::string_view why) {
 }
 
 /// How one try at a typed room number went.
-enum class attempt { booked, occupied, full, unknown, damaged, unwritten };
-
 struct tried {
-  attempt outcome;
+  /// done when the step ran through: the room is booked unless `occupied`;
+  /// cannot_open or unreadable when information.txt could not be read
+  /// through, damaged when it holds a damaged line, write_failed when the
+  /// record could not be written or the lock not had.
+  data::outcome ended = data::outcome::write_failed;
   /// The free numbers of the range as the try left them; nothing when unknown.
   std::optional<std::size_t> free;
   /// For `damaged`: the first damaged line of information.txt.
   std::optional<data::damaged_line> damage = std::nullopt;
+  /// A stored guest record holds the room: nothing was written.
+  bool occupied = false;
 };
 
 /// Books `room` if no stored guest record holds it: the occupancy check, the
@@ -184,7 +188,7 @@ struct tried {
 /// wrong is for the caller to say, once the lock is free.
 tried try_room(console::console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
-  return with_write_lock(con, tried{attempt::unwritten, std::nullopt}, [&]() -> tried {
+  return with_write_lock(con, tried{}, [&]() -> tried {
     range_use range(kind);
     bool occupied = false;
     const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
@@ -193,15 +197,15 @@ tried try_room(console::console& con, guest_files guests, const information& cus
                                                             range.see(g);
                                                           });
     // A file that could not be opened, or not read through, may hold this very room.
-    if (!data::records_known(pass.outcome)) return {attempt::unknown, std::nullopt};
+    if (!data::records_known(pass.ended)) return {pass.ended, std::nullopt};
     // A damaged line may hold this very room: nothing is booked until it is mended.
-    if (pass.damage) return {attempt::damaged, range.free(), pass.damage};
+    if (pass.damage) return {data::outcome::damaged, range.free(), pass.damage};
     const std::size_t free = range.free();
-    if (occupied) return {free == 0 ? attempt::full : attempt::occupied, free};
+    if (occupied) return {data::outcome::done, free, std::nullopt, true};
     const data::guest_record guest = guest_in(customer, room);
     const bool stored = data::commit(data::booking_entry{guest}, {guests.in, guests.out});
-    if (!stored) return {attempt::unwritten, free};
-    return {attempt::booked, free - 1};
+    if (!stored) return {data::outcome::write_failed, free};
+    return {data::outcome::done, free - 1};
   });
 }
 
@@ -224,22 +228,13 @@ bool book_next_room(console::console& con, guest_files guests, const information
     const tried t = try_room(con, guests, customer, kind, room);
     free = t.free;
     damage = t.damage;
-    switch (t.outcome) {
-      case attempt::booked:
-        last_room = room;
-        return true;
-      case attempt::occupied:
-        refuse(con, kind.occupied);
-        break;
-      case attempt::full:
-        return stop(con, range_full);
-      case attempt::unknown:
-        return stop(con, open_error);
-      case attempt::damaged:
-        return stop(con, damage_note(*damage));
-      case attempt::unwritten:
-        return stop(con, write_error);
+    if (t.ended != data::outcome::done) return stop(con, outcome_message(t.ended, damage));
+    if (!t.occupied) {
+      last_room = room;
+      return true;
     }
+    if (*free == 0) return stop(con, range_full);
+    refuse(con, kind.occupied);
   }
 }
 

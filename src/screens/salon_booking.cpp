@@ -38,11 +38,15 @@ constexpr std::string_view not_a_date = "This is not a date on the calendar.";
 
 /// What the salon's step did with one date.
 struct salon_step {
-  bool unreadable = false;  ///< party.txt could not be opened for the conflict pass
-  bool taken = false;       ///< a stored party record holds the date
-  bool stored = false;      ///< the party record was appended
-  /// The first damaged line of party.txt, which may hold the date: while it
-  /// is there nothing is appended.
+  /// How the conflict pass over party.txt ended; lock_failed when it was not made.
+  data::outcome read = data::outcome::lock_failed;
+  /// done when the party record was appended, or the date is `taken`;
+  /// damaged when party.txt holds a damaged line, which may hold the date:
+  /// while it is there nothing is appended; write_failed when the record
+  /// could not be appended, lock_failed when the lock was not had.
+  data::outcome ended = data::outcome::lock_failed;
+  bool taken = false;  ///< a stored party record holds the date
+  /// For `damaged`: the first damaged line of party.txt.
   std::optional<data::damaged_line> damage;
 };
 
@@ -67,7 +71,7 @@ bool undated_taken(const std::vector<undated_record>& undated, std::optional<std
   if (records) {
     const data::journal_pass journal =
         data::read_journal(data::journal_file, [&salon](const data::journal_entry& e) { salon.add(e); });
-    if ((!journal.opened && !journal.missing) || journal.read_failed) salon.clear();
+    if (!data::records_known(journal.ended)) salon.clear();
   }
   const auto& lines = salon.lines();
   return std::ranges::any_of(undated, [&](const undated_record& u) {
@@ -103,15 +107,20 @@ salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofst
           ++records;
           return !step.taken;
         });
-    step.unreadable = !data::file_opened(pass.outcome);
+    step.read = pass.ended;
     step.damage = pass.damage;
     // Past a damaged line the records cannot be matched with the journal's.
     if (!step.taken && !undated.empty()) {
       step.taken =
           undated_taken(undated, step.damage ? std::nullopt : std::optional(records), party.date, today);
     }
-    if (!step.taken && !step.damage) {
-      step.stored = data::commit(data::salon_entry{party}, {parties_in, parties_out});
+    if (step.taken) {
+      step.ended = data::outcome::done;
+    } else if (step.damage) {
+      step.ended = data::outcome::damaged;
+    } else {
+      const bool stored = data::commit(data::salon_entry{party}, {parties_in, parties_out});
+      step.ended = stored ? data::outcome::done : data::outcome::write_failed;
     }
     return step;
   });
@@ -152,15 +161,13 @@ void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream&
             << "Total: " << data::format_shown_money(total) << '\n'
             << salon_rule << '\n';
   const salon_step step = book_date(con, parties_in, parties_out, party);
-  if (step.unreadable) con.out() << open_error << '\n';
+  if (!data::file_opened(step.read)) con.out() << open_error << '\n';
   if (step.taken) {
     con.textcolor(console::red);
     con.cprintf("The party time is conflicted.Please choose another time.");
     con.out() << '\n';
-  } else if (step.damage) {
-    con.out() << damage_note(*step.damage) << '\n';
-  } else if (!step.stored) {
-    con.out() << write_error << '\n';
+  } else if (step.ended != data::outcome::done) {
+    con.out() << outcome_message(step.ended, step.damage) << '\n';
   }
 }
 

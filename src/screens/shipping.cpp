@@ -111,16 +111,16 @@ void write_totals_row(std::ostream& out, std::string_view label, double total) {
 
 /// The income table of every stored charge, with the sums of each branch's
 /// stored hotel fees. Leaves the cursor at column 1 of the row after it.
-/// False when shipping.txt is there but could not be opened or read: the rows and
-/// totals are then unknown, not none and 0. A damaged line is skipped and left
-/// in `damage`.
-bool show_table(console::console& con, std::optional<data::damaged_line>& damage) {
+/// Returns the table's read pass: when shipping.txt is there but could not be
+/// opened or read (not records_known), the rows and totals are unknown, not
+/// none and 0. A damaged line is skipped and named in the pass's `damage`.
+data::pass_result show_table(console::console& con) {
   std::ostream& out = con.out();
   table_rows rows = draw_table_head(con, table);
   out << '\n';
   std::array<double, branches.size()> totals{};
   auto charges = snapshot_step(con, data::shipping_file);
-  const auto pass = data::read_pass<data::charge_record>(charges, [&](const data::charge_record& c) {
+  auto pass = data::read_pass<data::charge_record>(charges, [&](const data::charge_record& c) {
     if (const std::size_t at = branch_index(c.branch); at < totals.size()) totals[at] += c.fee;
     write_record_row(rows.next(), c);
     out << '\n';
@@ -132,8 +132,7 @@ bool show_table(console::console& con, std::optional<data::damaged_line>& damage
     out << '\n';
     rows.next() << rule << '\n';
   }
-  damage = pass.damage;
-  return data::records_known(pass.outcome);
+  return pass;
 }
 
 }  // namespace
@@ -161,12 +160,11 @@ void hotel::shipping() {
   const bool stored = with_write_lock(con, false, [&] {
     return data::commit(data::charge_entry{charge}, {input2, output2});
   });
-  std::optional<data::damaged_line> skipped;
-  const bool shown = show_table(con, skipped);
+  const data::pass_result shown = show_table(con);
   // Below the table the clerk learns that it could not show the file, or a
   // line of it, and that the charge is not in it.
-  if (!shown) con.out() << open_error << '\n';
-  if (skipped) con.out() << damage_note(*skipped) << '\n';
+  if (!data::records_known(shown.ended)) con.out() << open_error << '\n';
+  if (shown.damage) con.out() << damage_note(*shown.damage) << '\n';
   if (!stored) con.out() << write_error << '\n';
   con.out() << key_prompt;
   con.getch();

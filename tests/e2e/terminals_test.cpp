@@ -554,7 +554,7 @@ void expect_journal_of(const std::filesystem::path& dir, const told& all,
         },
         e.body);
   });
-  EXPECT_TRUE(pass.opened);
+  EXPECT_TRUE(data::file_opened(pass.ended));
   EXPECT_EQ(pass.damaged + pass.unknown, 0);
   EXPECT_EQ(strangers, 0U);
   std::vector<std::string> all_booked = unpaid;

@@ -190,10 +190,9 @@ TEST_F(file_procedures, ReadPassReadsEachLineAsOneRecordAndSaysWhichLineIsDamage
   for (const auto& c : pass_cases) {
     write_file(information, c.text);
     const auto [rooms_seen, pass] = read_rooms(in_);
-    EXPECT_TRUE(data::file_opened(pass.outcome)) << c.what;
+    EXPECT_TRUE(data::file_opened(pass.ended)) << c.what;
     EXPECT_EQ(rooms_seen, c.rooms) << c.what;
-    EXPECT_EQ(pass.outcome, c.damage ? data::pass_outcome::damaged_line : data::pass_outcome::read_through)
-        << c.what;
+    EXPECT_EQ(pass.ended, c.damage ? data::outcome::damaged : data::outcome::done) << c.what;
     EXPECT_EQ(pass.damage.has_value(), c.damage.has_value()) << c.what;
     if (pass.damage && c.damage) {
       EXPECT_EQ(pass.damage->file, information) << c.what;
@@ -224,13 +223,13 @@ TEST_F(file_procedures, ReadPassReadsEveryFieldAsWritten) {
   ASSERT_EQ(seen.size(), 1U);
   const guest_record expected{-7, "Anna", "Berg", "Oslo", "+47-555", 'T', 150.123, 3};
   EXPECT_TRUE(data::fields(seen[0]) == data::fields(expected)) << data::format_record(seen[0]);
-  EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
+  EXPECT_EQ(pass.ended, data::outcome::done);
 }
 
 TEST_F(file_procedures, ReadPassOfMissingFileHandsOverNothing) {
   const auto [rooms_seen, pass] = read_rooms(in_);
-  EXPECT_FALSE(data::file_opened(pass.outcome));
-  EXPECT_EQ(pass.outcome, data::pass_outcome::missing);
+  EXPECT_FALSE(data::file_opened(pass.ended));
+  EXPECT_EQ(pass.ended, data::outcome::missing);
   EXPECT_TRUE(rooms_seen.empty());
   EXPECT_TRUE(in_.good());
 }
@@ -256,7 +255,7 @@ TEST_F(file_procedures, ReadPassStopsWhenCallbackSaysSo) {
   });
   EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
   // A lookup that found its record read nothing unreadable.
-  EXPECT_EQ(pass.outcome, data::pass_outcome::stopped);
+  EXPECT_EQ(pass.ended, data::outcome::stopped);
   EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(line1.size() + line2.size()));
   EXPECT_FALSE(in_.is_open());
 }
@@ -266,8 +265,7 @@ TEST_F(file_procedures, ReadPassOfUnreadableFileIsIncomplete) {
   const auto [rooms_seen, pass] = read_rooms(in_);
   EXPECT_TRUE(rooms_seen.empty());
   // Where the platform refuses to open a folder, the open fails instead.
-  EXPECT_TRUE(pass.outcome == data::pass_outcome::read_error ||
-              pass.outcome == data::pass_outcome::cannot_open);
+  EXPECT_TRUE(pass.ended == data::outcome::unreadable || pass.ended == data::outcome::cannot_open);
   EXPECT_EQ(pass.stopped_at, 0);
   EXPECT_TRUE(in_.good());
 }
@@ -284,7 +282,7 @@ TEST_F(file_procedures, ReadPassThatStopsAfterADamagedLineEndsDamagedAndTheRepla
     EXPECT_FALSE(replace.commit(pass));
   }
   // The stop does not make the line before it whole.
-  EXPECT_EQ(pass.outcome, data::pass_outcome::damaged_line);
+  EXPECT_EQ(pass.ended, data::outcome::damaged);
   ASSERT_TRUE(pass.damage);
   EXPECT_EQ(pass.damage->number, 1);
   EXPECT_EQ(pass.stopped_at, static_cast<std::streamoff>(2 + line1.size()));
@@ -318,8 +316,8 @@ TEST_F(file_procedures, ReadErrorAfterADamagedLineIsAReadErrorThatStillNamesTheL
   const auto skip = [](const data::damaged_line&) {};
   data::detail::read_records<guest_record>(source, information, on_record, skip, pass);
   EXPECT_EQ(seen, (std::vector<std::int32_t>{101}));
-  EXPECT_EQ(pass.outcome, data::pass_outcome::read_error);
-  EXPECT_FALSE(data::records_known(pass.outcome));
+  EXPECT_EQ(pass.ended, data::outcome::unreadable);
+  EXPECT_FALSE(data::records_known(pass.ended));
   ASSERT_TRUE(pass.damage);
   EXPECT_EQ(pass.damage->number, 1);
 }
@@ -327,7 +325,7 @@ TEST_F(file_procedures, ReadErrorAfterADamagedLineIsAReadErrorThatStillNamesTheL
 TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
   write_file(information, line1);
   data::pass_result unread;
-  unread.outcome = data::pass_outcome::read_error;
+  unread.ended = data::outcome::unreadable;
   const guest_record kept{103, "Kari", "Dahl", "Bergen", "557", 'S', 150, 1};
   {
     data::replacement replace(out_, data::information_file);
@@ -338,7 +336,7 @@ TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
   // The same record after a pass that stopped at the file's start is stored
   // before the file's lines.
   data::pass_result stopped;
-  stopped.outcome = data::pass_outcome::stopped;
+  stopped.ended = data::outcome::stopped;
   data::replacement replace(out_, data::information_file);
   replace.keep(kept);
   EXPECT_TRUE(replace.commit(stopped));
@@ -356,7 +354,7 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
   // The damaged line is skipped and the pass goes on to the end.
   EXPECT_EQ(rooms_seen.size(), static_cast<std::size_t>(count) + 1);
   EXPECT_EQ(rooms_seen.back(), 103);
-  EXPECT_EQ(pass.outcome, data::pass_outcome::damaged_line);
+  EXPECT_EQ(pass.ended, data::outcome::damaged);
   ASSERT_TRUE(pass.damage);
   EXPECT_EQ(pass.damage->number, count + 1);
   EXPECT_EQ(pass.stopped_at, good_size + static_cast<std::streamoff>(30 + line3.size()));
@@ -378,7 +376,7 @@ TEST_F(file_procedures, ReplacementRemovesFileWhenNothingIsKept) {
   ASSERT_TRUE(rewrite(in_, out_, [](const guest_record&) { return false; }));
   EXPECT_FALSE(exists(information));
   EXPECT_FALSE(exists(rooms));
-  EXPECT_FALSE(data::file_opened(read_rooms(in_).pass.outcome));
+  EXPECT_FALSE(data::file_opened(read_rooms(in_).pass.ended));
   ASSERT_TRUE(data::touch(out_, data::information_file));
   EXPECT_EQ(read_file_if_there(information), "");
 }
@@ -394,7 +392,7 @@ TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
     replace.keep(entry);
     ASSERT_TRUE(replace.commit(pass));
   }
-  EXPECT_FALSE(data::file_opened(pass.outcome));
+  EXPECT_FALSE(data::file_opened(pass.ended));
   EXPECT_EQ(read_file_if_there("accounting.txt"), "S 12.5 1.5 60\n");
   {
     data::replacement replace(out_, data::party_file);

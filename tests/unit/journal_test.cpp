@@ -86,7 +86,7 @@ TEST(JournalTime, AnEntryMadeHereReadsBack) {
   EXPECT_EQ(line[22], ':');
   EXPECT_EQ(line[25], ' ');
   data::journal_entry read;
-  EXPECT_EQ(data::parse_entry(line, read), data::line_reading::entry) << line;
+  EXPECT_EQ(data::parse_entry(line, read), data::outcome::done) << line;
 }
 
 TEST(JournalLine, EachKindReadsBackAsWritten) {
@@ -95,8 +95,7 @@ TEST(JournalLine, EachKindReadsBackAsWritten) {
     const std::string line = data::format_entry(written);
     ASSERT_EQ(line.back(), '\n');
     data::journal_entry read;
-    ASSERT_EQ(data::parse_entry(std::string_view(line).substr(0, line.size() - 1), read),
-              data::line_reading::entry)
+    ASSERT_EQ(data::parse_entry(std::string_view(line).substr(0, line.size() - 1), read), data::outcome::done)
         << line;
     EXPECT_EQ(read.time, written.time);
     EXPECT_EQ(read.user, written.user);
@@ -140,11 +139,11 @@ TEST(JournalLine, EachCorrectionAndOpeningLineStandsInItsForm) {
   // A form of a kind this code does not know is a later kind, skipped; a
   // known form that does not read is damage.
   data::journal_entry read;
-  EXPECT_EQ(data::parse_entry(origin + "cancel taxi 3 x", read), data::line_reading::unknown_kind);
-  EXPECT_EQ(data::parse_entry(origin + "opening rooms.txt 3 x", read), data::line_reading::unknown_kind);
-  EXPECT_EQ(data::parse_entry(origin + "cancel room 101 John", read), data::line_reading::damaged);
-  EXPECT_EQ(data::parse_entry(origin + "cancel salon 4 50 24/12", read), data::line_reading::damaged);
-  EXPECT_EQ(data::parse_entry(origin + "cancel", read), data::line_reading::damaged);
+  EXPECT_EQ(data::parse_entry(origin + "cancel taxi 3 x", read), data::outcome::unknown_kind);
+  EXPECT_EQ(data::parse_entry(origin + "opening rooms.txt 3 x", read), data::outcome::unknown_kind);
+  EXPECT_EQ(data::parse_entry(origin + "cancel room 101 John", read), data::outcome::damaged);
+  EXPECT_EQ(data::parse_entry(origin + "cancel salon 4 50 24/12", read), data::outcome::damaged);
+  EXPECT_EQ(data::parse_entry(origin + "cancel", read), data::outcome::damaged);
 }
 
 data::entry_body read_back_from_the_journal(const data::entry_body& body);
@@ -185,7 +184,7 @@ TEST(JournalLine, RealsInTheStoredFormOfTheDataFiles) {
   for (const double a : typed) {
     const std::string line = data::format_entry(entry_of(data::charge_entry{{"Taxi", a, a}}));
     data::journal_entry read;
-    ASSERT_EQ(data::parse_entry(line, read), data::line_reading::entry) << line;
+    ASSERT_EQ(data::parse_entry(line, read), data::outcome::done) << line;
     EXPECT_EQ(std::get<data::charge_entry>(read.body).charge.amount, a) << line;
   }
   EXPECT_EQ(data::format_entry(entry_of(data::charge_entry{{"Taxi", 0.1 + 0.2, 1}})),
@@ -204,22 +203,22 @@ TEST(JournalLine, BlanksInNamesBecomeUnderscoresAndEmptyNamesADash) {
 TEST(JournalLine, UnknownKindAndDamagedLinesAreTold) {
   struct {
     std::string_view line;
-    data::line_reading expected;
+    data::outcome expected;
   } const cases[] = {
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 transfer 3 12.5", data::line_reading::unknown_kind},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12", data::line_reading::entry},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 void", data::line_reading::damaged},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12 13", data::line_reading::damaged},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 void x", data::line_reading::damaged},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3", data::line_reading::damaged},
-      {"", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 transfer 3 12.5", data::outcome::unknown_kind},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12", data::outcome::done},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void", data::outcome::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void 12 13", data::outcome::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 void x", data::outcome::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3", data::outcome::damaged},
+      {"", data::outcome::damaged},
       {"2026-12-24T15:04:05+01:00 clerk pts/3 booking 101 John Smith Paris 5550 S 150",
-       data::line_reading::damaged},
+       data::outcome::damaged},
       // A room count beyond what the line holds is refused before any room is read.
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 2000000000 1 2 3", data::line_reading::damaged},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 -1 0 0 0 0 0", data::line_reading::damaged},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 0 0 0 0 0 0", data::line_reading::entry},
-      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 1 0 0 0 0 0", data::line_reading::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 2000000000 1 2 3", data::outcome::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 -1 0 0 0 0 0", data::outcome::damaged},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 0 0 0 0 0 0", data::outcome::done},
+      {"2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 1 0 0 0 0 0", data::outcome::damaged},
   };
   for (const auto& c : cases) {
     data::journal_entry read;
@@ -240,8 +239,7 @@ R read_back_from_its_line(const R& r) {
 data::entry_body read_back_from_the_journal(const data::entry_body& body) {
   data::journal_entry back;
   const std::string line = data::format_entry(entry_of(body));
-  EXPECT_EQ(data::parse_entry(std::string_view(line).substr(0, line.size() - 1), back),
-            data::line_reading::entry)
+  EXPECT_EQ(data::parse_entry(std::string_view(line).substr(0, line.size() - 1), back), data::outcome::done)
       << line;
   return back.body;
 }
@@ -280,8 +278,7 @@ TEST_F(journal_file, PassHandsOverEveryWholeEntryAndSkipsTheRest) {
   write_file(journal_name, text);
   data::journal_pass pass;
   const auto read = read_all(journal_name, pass);
-  EXPECT_TRUE(pass.opened);
-  EXPECT_FALSE(pass.read_failed);
+  EXPECT_EQ(pass.ended, data::outcome::damaged);
   ASSERT_EQ(read.size(), one_of_each().size() + 1);
   const auto written = one_of_each();
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -310,8 +307,7 @@ TEST_F(journal_file, LastLineWithoutItsBreakIsReadAsAnyOther) {
 TEST_F(journal_file, MissingJournalHoldsNothing) {
   data::journal_pass pass;
   EXPECT_TRUE(read_all(journal_name, pass).empty());
-  EXPECT_TRUE(pass.missing);
-  EXPECT_FALSE(pass.opened);
+  EXPECT_EQ(pass.ended, data::outcome::missing);
   EXPECT_EQ(data::last_receipt(journal_name), 0);
 }
 
@@ -421,7 +417,7 @@ TEST(JournalReading, LinesAcrossBlocksAndChosenByHead) {
   EXPECT_EQ(pass.entries, lines / 2);
   EXPECT_EQ(pass.passed_over, lines - lines / 2);
   EXPECT_EQ(pass.damaged, 1);
-  EXPECT_FALSE(pass.read_failed);
+  EXPECT_EQ(pass.ended, data::outcome::damaged);
 }
 
 TEST(JournalReading, HeadOfALine) {

@@ -633,7 +633,7 @@ std::vector<R> read_all(std::string_view name) {
   std::ifstream in;
   std::vector<R> records;
   const auto pass = data::read_pass<R>(in, name, [&](const R& r) { records.push_back(r); });
-  EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
+  EXPECT_EQ(pass.ended, data::outcome::done);
   return records;
 }
 

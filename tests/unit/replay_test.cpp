@@ -21,7 +21,7 @@ void replay_lines(data::books& b, const std::vector<std::string>& lines) {
   std::int64_t number = 0;
   for (const std::string& line : lines) {
     data::journal_entry e;
-    ASSERT_EQ(data::parse_entry(std::string(origin) + line, e), data::line_reading::entry) << line;
+    ASSERT_EQ(data::parse_entry(std::string(origin) + line, e), data::outcome::done) << line;
     data::replay(b, e, ++number);
   }
 }

@@ -45,7 +45,7 @@ TEST_F(snapshot_test, AChargeAppendedAfterTheSnapshotIsNotRead) {
   ASSERT_TRUE(data::append_record(out_, data::shipping_file, data::charge_record{"Shipper", 50, 55}));
   const read_back got = fees_of(before);
   EXPECT_EQ(got.fees, std::vector<double>{10});
-  EXPECT_EQ(got.pass.outcome, data::pass_outcome::read_through);
+  EXPECT_EQ(got.pass.ended, data::outcome::done);
   EXPECT_EQ(got.pass.stopped_at, static_cast<std::streamoff>(taxi.size()));
 
   data::snapshot after(data::shipping_file);
@@ -150,8 +150,8 @@ TEST_F(snapshot_test, AMissingFileIsMissingAndHoldsNoRecord) {
   EXPECT_TRUE(none.missing());
   const read_back got = fees_of(none);
   EXPECT_TRUE(got.fees.empty());
-  EXPECT_EQ(got.pass.outcome, data::pass_outcome::missing);
-  EXPECT_TRUE(data::records_known(got.pass.outcome));
+  EXPECT_EQ(got.pass.ended, data::outcome::missing);
+  EXPECT_TRUE(data::records_known(got.pass.ended));
 }
 
 TEST_F(snapshot_test, AnEmptyFileIsReadThroughWithNoRecord) {
@@ -159,9 +159,9 @@ TEST_F(snapshot_test, AnEmptyFileIsReadThroughWithNoRecord) {
   data::snapshot empty(data::shipping_file);
   const read_back got = fees_of(empty);
   EXPECT_TRUE(got.fees.empty());
-  EXPECT_TRUE(data::file_opened(got.pass.outcome));
-  EXPECT_EQ(got.pass.outcome, data::pass_outcome::read_through);
-  EXPECT_TRUE(data::records_known(got.pass.outcome));
+  EXPECT_TRUE(data::file_opened(got.pass.ended));
+  EXPECT_EQ(got.pass.ended, data::outcome::done);
+  EXPECT_TRUE(data::records_known(got.pass.ended));
 }
 
 // A folder cannot be read as a file: wherever that shows (at the open or at
@@ -172,9 +172,8 @@ TEST_F(snapshot_test, AFolderOfTheFilesNameIsUnreadNotEmpty) {
   EXPECT_FALSE(folder.missing());
   const read_back got = fees_of(folder);
   EXPECT_TRUE(got.fees.empty());
-  EXPECT_FALSE(data::records_known(got.pass.outcome));
-  EXPECT_TRUE(got.pass.outcome == data::pass_outcome::read_error ||
-              got.pass.outcome == data::pass_outcome::cannot_open);
+  EXPECT_FALSE(data::records_known(got.pass.ended));
+  EXPECT_TRUE(got.pass.ended == data::outcome::unreadable || got.pass.ended == data::outcome::cannot_open);
 }
 
 // A lookup that stops at its record ends the pass: what it left unread is
@@ -188,7 +187,7 @@ TEST_F(snapshot_test, APassThatStopsEarlyClosesTheSnapshot) {
     return false;
   });
   EXPECT_EQ(fees, std::vector<double>{10});
-  EXPECT_EQ(first.outcome, data::pass_outcome::stopped);
+  EXPECT_EQ(first.ended, data::outcome::stopped);
   EXPECT_EQ(first.stopped_at, static_cast<std::streamoff>(taxi.size()));
   EXPECT_TRUE(fees_of(once).fees.empty()) << "a closed snapshot reads as ended";
 }

@@ -171,7 +171,7 @@ TEST_F(file_procedures, ASnapshotReadsAPrivateCopyThatGoesWithIt) {
     const auto pass =
         data::read_pass<guest_record>(reading, [&](const guest_record& g) { seen.push_back(g.room); });
     EXPECT_EQ(seen, (std::vector<std::int32_t>{101, 102}));
-    EXPECT_EQ(pass.outcome, data::pass_outcome::read_through);
+    EXPECT_EQ(pass.ended, data::outcome::done);
     EXPECT_EQ(files_in(scratch), 0U) << "the pass closes the snapshot";
   }
   EXPECT_EQ(read_file_if_there(information), line3);
@@ -216,30 +216,29 @@ class other_copy_lock {
 };
 
 using data::lock_mode;
-using data::fs::lock_result;
+using data::outcome;
 
 TEST_F(file_procedures, FolderLockTakesTurnsWithAnotherCopy) {
   struct turn_case {
     const char* what;
     bool other_exclusive;
     lock_mode mode;
-    lock_result result;
+    outcome result;
   };
   const turn_case cases[] = {
-      {"two readers", false, lock_mode::shared, lock_result::taken},
-      {"a writer while another reads", false, lock_mode::exclusive, lock_result::busy},
-      {"a reader while another writes", true, lock_mode::shared, lock_result::busy},
-      {"two writers", true, lock_mode::exclusive, lock_result::busy},
+      {"two readers", false, lock_mode::shared, outcome::done},
+      {"a writer while another reads", false, lock_mode::exclusive, outcome::busy},
+      {"a reader while another writes", true, lock_mode::shared, outcome::busy},
+      {"two writers", true, lock_mode::exclusive, outcome::busy},
   };
   for (const auto& c : cases) {
     other_copy_lock other(c.other_exclusive);
     ASSERT_TRUE(other.held()) << c.what;
-    const lock_result result = data::fs::lock_folder(c.mode, false);
+    const outcome result = data::fs::lock_folder(c.mode, false);
     EXPECT_EQ(result, c.result) << c.what;
-    if (result == lock_result::taken) data::fs::unlock_folder();
+    if (result == outcome::done) data::fs::unlock_folder();
     other.release();
-    EXPECT_EQ(data::fs::lock_folder(c.mode, false), lock_result::taken)
-        << c.what << ", once the other let go";
+    EXPECT_EQ(data::fs::lock_folder(c.mode, false), outcome::done) << c.what << ", once the other let go";
     data::fs::unlock_folder();
   }
   EXPECT_TRUE(exists("hotel.lock"));
