@@ -41,6 +41,8 @@ struct salon_step {
   /// How the conflict pass over party.txt ended; lock_failed when it was not made.
   data::outcome read = data::outcome::lock_failed;
   /// done when the party record was appended, or the date is `taken`;
+  /// cannot_open or unreadable when party.txt could not be read through,
+  /// and nothing is appended;
   /// damaged when party.txt holds a damaged line, which may hold the date:
   /// while it is there nothing is appended; write_failed when the record
   /// could not be appended, lock_failed when the lock was not had.
@@ -109,6 +111,11 @@ salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofst
         });
     step.read = pass.ended;
     step.damage = pass.damage;
+    // Records that could not be read may hold the date: nothing is booked over them.
+    if (!data::records_known(step.read)) {
+      step.ended = step.read;
+      return step;
+    }
     // Past a damaged line the records cannot be matched with the journal's.
     if (!step.taken && !undated.empty()) {
       step.taken =
@@ -166,7 +173,8 @@ void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream&
     con.textcolor(console::red);
     con.cprintf("The party time is conflicted.Please choose another time.");
     con.out() << '\n';
-  } else if (step.ended != data::outcome::done) {
+  } else if (step.ended != data::outcome::done && step.ended != data::outcome::cannot_open) {
+    // A party.txt that could not be opened is said once, above.
     con.out() << outcome_message(step.ended, step.damage) << '\n';
   }
 }

@@ -221,6 +221,35 @@ TEST_P(IoErrors, EachFailedCallIsReportedAndNothingStoredIsLost) { sweep(fault::
 
 TEST_P(IoErrors, DiskFillingUpAtEachWriteLeavesWholeRecords) { sweep(fault::full, "disk-full points"); }
 
+// The salon books an evening only over a conflict pass that read party.txt
+// through: whichever call fails, an evening already booked is not booked
+// again, and the screen says why nothing was stored.
+TEST(SalonConflict, NoFailedCallBooksAnEveningTwice) {
+  const std::string booked = "3 50 12/06\n";
+  constexpr std::string_view input = "r\nc\n4\n50\n12/06\nk\nn\nq\n";
+  constexpr std::string_view conflict = "The party time is conflicted.";
+  work_dir dir;
+  dir.write("party.txt", booked);
+  const auto clean = run_program(dir, input);
+  ASSERT_EQ(clean.status, 1) << clean.output;
+  ASSERT_NE(clean.output.find(conflict), std::string::npos) << clean.output;
+  ASSERT_EQ(dir.read("party.txt"), booked);
+
+  long injected = 0;
+  for (long k = 1;; ++k) {
+    dir.clear();
+    dir.write("party.txt", booked);
+    const auto run = run_program(dir, input, fault::fail, k);
+    if (run.report.empty()) break;
+    ++injected;
+    EXPECT_EQ(run.status, 1) << "call " << run.report << run.output;
+    EXPECT_EQ(dir.read("party.txt"), booked) << "call " << run.report << run.output;
+    EXPECT_TRUE(run.output.find(conflict) != std::string::npos || shows_error(run.output))
+        << "call " << run.report << run.output;
+  }
+  EXPECT_GT(injected, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, IoErrors, ::testing::ValuesIn(operations()),
                          [](const ::testing::TestParamInfo<operation>& param) { return param.param.name; });
 
