@@ -767,7 +767,11 @@ TEST(SeveralTerminals, CorrectionsMadeWhileClerksBookAndPayKeepTheBooksAgreeing)
       int room = 400;
       int receipt = 1;
       int charge = 1;
-      for (int round = 0; clock_type::now() < until; ++round) {
+      // Past the clerks' time it goes on, for a minute at most, until every
+      // early room is cancelled: on a busy machine the rounds are fewer than
+      // the rooms.
+      const auto rooms_left = [&] { return room < 400 + early_rooms && clock_type::now() < until + 60s; };
+      for (int round = 0; clock_type::now() < until || rooms_left(); ++round) {
         if (room < 400 + early_rooms && correct("cancel", {"cancel", "room", std::to_string(room)})) ++room;
         if (correct("refund", {"refund", std::to_string(receipt)})) ++receipt;
         if (correct("reverse", {"reverse", "charge", std::to_string(charge)})) ++charge;
