@@ -10,6 +10,7 @@ set(hotel_portable_sources
   data/folder_lock.cpp
   data/intent.cpp
   data/journal.cpp
+  data/journal_reading.cpp
   data/journalled_change.cpp
   data/number_text.cpp
   data/receipt_header.cpp

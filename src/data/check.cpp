@@ -10,6 +10,7 @@
 #include "data/files.h"
 #include "data/folder_lock.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/record_io.h"
 #include "data/room_types.h"
 #include "data/stored_values.h"

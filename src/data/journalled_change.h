@@ -5,6 +5,7 @@
 
 #include "data/apply.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 
 // The one path by which the program changes a data file. A step decides,
 // under the exclusive folder lock, what the change is and builds its journal

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/records.h"
 #include "data/snapshot.h"
 #include "report/document.h"

@@ -8,6 +8,7 @@
 #include "data/exit_status.h"
 #include "data/file_procedures.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/snapshot.h"
 
 // What a command reads, taken in one shared step of the folder lock and read

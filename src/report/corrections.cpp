@@ -15,6 +15,7 @@
 #include "data/folder_lock.h"
 #include "data/intent.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/rules.h"

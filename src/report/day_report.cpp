@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/rules.h"

@@ -11,6 +11,7 @@
 #include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/records.h"
 #include "data/rules.h"
 #include "data/text_fold.h"

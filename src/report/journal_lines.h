@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "report/command_files.h"
 
 // What the journal's reports share in reading it: the one shared step that

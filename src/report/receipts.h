@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "report/document.h"
 #include "report/journal_dates.h"
 

@@ -12,6 +12,7 @@
 #include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/records.h"
 #include "data/room_types.h"
 #include "data/rules.h"

@@ -13,6 +13,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/journalled_change.h"
 #include "data/record_io.h"
 #include "data/records.h"

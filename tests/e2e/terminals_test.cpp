@@ -38,6 +38,7 @@
 
 #include "command_run.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/record_io.h"
 #include "files.h"
 #include "processes.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/record_io.h"
 #include "program_run.h"
 #include "scenarios.h"

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "data/files.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/journalled_change.h"
 #include "screen_fixture.h"
 

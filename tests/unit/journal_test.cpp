@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/journal_reading.h"
 #include "data/receipt_header.h"
 #include "files.h"
 #include "temp_dir.h"

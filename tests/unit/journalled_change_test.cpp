@@ -12,6 +12,7 @@
 #include "data/files.h"
 #include "data/intent.h"
 #include "data/journal.h"
+#include "data/journal_reading.h"
 #include "data/record_io.h"
 #include "files.h"
 #include "temp_dir.h"
