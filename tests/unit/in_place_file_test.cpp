@@ -1,6 +1,6 @@
 // The file kept open for the journal and journal.pending: whether its open
 // made it, and the one look that gives its size while its name still stands
-// for it.
+// for it (the name's removal: in_place_file_posix_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -61,12 +61,6 @@ TEST_F(in_place, TheSizeIsToldWhileTheNameStandsForTheFile) {
   EXPECT_EQ(file.named_size(), 5) << "its own write is seen";
   write_file("f.txt", "abcdefg");  // written in place through another open
   EXPECT_EQ(file.named_size(), 7);
-  EXPECT_EQ(file.size(), 7);
-
-  // Removed by another copy: the open file is still there to read, but its
-  // name no longer stands for it.
-  fs::remove("f.txt");
-  EXPECT_EQ(file.named_size(), -1);
   EXPECT_EQ(file.size(), 7);
 }
 
