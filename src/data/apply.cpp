@@ -17,13 +17,10 @@ namespace {
 constexpr std::int64_t most_tail_bytes = std::int64_t{1} << 20;
 
 // An append is durable once its data is synced, and, in a file it created,
-// once the folder holds the name.
+// once the folder holds the name: append_record sees to both.
 template <record R>
 bool apply_file(const append_change<R>& change, const file_streams& streams) {
-  const std::string path(change.file);
-  const bool created = !fs::may_exist(path);
-  if (!append_record(streams.out, change.file, change.added)) return false;
-  return fs::sync_file_data(path) && (!created || fs::sync_folder_of(path));
+  return append_record(streams.out, change.file, change.added);
 }
 
 // The replacement syncs rooms.txt before its rename and the folder after it.

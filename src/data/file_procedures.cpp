@@ -1,6 +1,5 @@
 #include "data/file_procedures.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -40,14 +39,6 @@ bool close_checked(std::ofstream& out) {
   return closed;
 }
 
-/// True when `name` is a non-empty file whose last byte is not a line feed.
-bool ends_without_line_break(const std::string& name) {
-  std::ifstream in(name, std::ios::in | std::ios::binary);
-  if (!in.seekg(-1, std::ios::end)) return false;
-  char last = '\n';
-  return in.get(last) && last != '\n';
-}
-
 }  // namespace
 
 bool touch(std::ofstream& out, std::string_view name) { return open_append(out, name) && close_checked(out); }
@@ -56,24 +47,33 @@ bool is_file(std::string_view name) { return fs::regular_file_size(std::string(n
 
 namespace detail {
 
+// The line goes to the file through one open of its own, which reads the
+// last byte, writes at the end and syncs; the stream is only left closed and
+// clean, as every procedure leaves it.
 bool append_line(std::ofstream& out, std::string_view name, std::string_view line) {
+  out.close();
+  out.clear();
   const std::string path(name);
-  const std::int64_t size_before = fs::regular_file_size(path);
-  const bool needs_break = size_before > 0 && ends_without_line_break(path);
-  if (!open_append(out, name)) return false;
-  if (needs_break) out.put('\n');
-  out.write(line.data(), static_cast<std::streamsize>(line.size()));
-  out.flush();
-  const bool written = out.good();
-  if (close_checked(out) && written) return true;
-  // Part of the line may have reached the file (a disk that filled up
-  // midway); left there it would end every later read pass, so the file is
-  // cut back to the records it held.
-  // A file the append created is cut back to nothing: the stream may still
-  // have written the line when it was closed. Should the cut fail too, the
-  // failure is still the one to report.
-  static_cast<void>(fs::truncate_file(path, std::max<std::int64_t>(size_before, 0)));
-  return false;
+  fs::in_place_file file(path);
+  if (!file.is_open()) return false;
+  const std::int64_t size_before = file.size();
+  if (size_before < 0) return false;
+  char last = '\n';
+  if (size_before > 0 && file.read_at(size_before - 1, &last, 1) != 1) return false;
+  std::string text;
+  if (last != '\n') text += '\n';
+  text += line;
+  if (!file.write_at(size_before, text)) {
+    // Part of the line may have reached the file (a disk that filled up
+    // midway); left there it would end every later read pass, so the file is
+    // cut back to the records it held, one the append created to nothing.
+    // Should the cut fail too, the failure is still the one to report.
+    static_cast<void>(file.cut_to(size_before));
+    return false;
+  }
+  // Written whole, the line stays even when a sync fails: the change's
+  // commit tells it from one never made by the line in place.
+  return file.sync() && (!file.created() || fs::sync_folder_of(path));
 }
 
 bool open_for_pass(std::ifstream& in, std::string_view name) { return reopen(in, name, std::ios::in); }

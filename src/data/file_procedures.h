@@ -52,11 +52,13 @@ bool hand_over(F& on_record, const R& r) {
 }
 }  // namespace detail
 
-/// Appends the record's line to `name` through `out`, flushes and closes it.
-/// False when the record is not storable (see is_storable), the file could
-/// not be opened, or the line could not be written whole; every line already
-/// in the file stays as it was. Should the file's last line lack its line
-/// break, one is written first, so that the new record does not run into it.
+/// Appends the record's line to `name` and syncs it, and the folder too when
+/// the append made the file: on the disk when it returns true. `out` is left
+/// closed, its state clean. False when the record is not storable (see
+/// is_storable), the file could not be opened, the line could not be written
+/// whole (every line already in the file then stays as it was) or not synced
+/// (the line then stays). Should the file's last line lack its line break,
+/// one is written first, so that the new record does not run into it.
 template <record R>
 [[nodiscard]] bool append_record(std::ofstream& out, std::string_view name, const R& r) {
   return is_storable(r) && detail::append_line(out, name, format_record(r));

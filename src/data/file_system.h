@@ -15,10 +15,6 @@ namespace data::fs {
 /// be opened or synced.
 [[nodiscard]] bool sync_file(const std::string& path);
 
-/// Writes the file's data, and its size when that changed, through to the
-/// disk (fdatasync where there is one): for a file that was appended to.
-[[nodiscard]] bool sync_file_data(const std::string& path);
-
 /// Makes a rename or a removal in the folder of `path` durable. True where the
 /// platform or the file system has no such sync: the rename is then as
 /// durable as they make it.
@@ -101,16 +97,22 @@ class reading_file {
 class in_place_file {
  public:
   /// Opens `path` for reading and writing, creating it empty when it is
-  /// missing; is_open() says whether that worked.
+  /// missing; is_open() says whether that worked, created() whether the
+  /// open made the file.
   explicit in_place_file(const std::string& path);
   ~in_place_file();
   in_place_file(const in_place_file&) = delete;
   in_place_file& operator=(const in_place_file&) = delete;
 
   [[nodiscard]] bool is_open() const noexcept;
-  /// False when the file opened has since been removed (by another copy of the
-  /// program, say), so that its name now stands for no file or another one.
-  [[nodiscard]] bool still_named() const;
+  /// True when the file was missing and the open made it: its name is then
+  /// durable only once its folder is synced.
+  [[nodiscard]] bool created() const noexcept { return created_; }
+  /// The size of the open file while its name still stands for it, in one
+  /// look; -1 when it cannot be told, or when the file has since been removed
+  /// (by another copy of the program, say), so that its name now stands for
+  /// no file or another one.
+  [[nodiscard]] std::int64_t named_size() const;
   /// Reads up to `count` bytes from `offset` on into `to`: how many were read,
   /// 0 at the end of the file, -1 on a read error.
   [[nodiscard]] std::int64_t read_at(std::int64_t offset, char* to, std::size_t count);
@@ -125,6 +127,7 @@ class in_place_file {
   [[nodiscard]] bool sync();
 
  private:
+  bool created_ = false;  // before handle_: the open that sets handle_ sets it
   std::intptr_t handle_;  // the platform's descriptor or handle
 };
 

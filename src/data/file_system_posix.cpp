@@ -42,11 +42,6 @@ bool sync_path(const std::string& path, int flags) {
 
 bool sync_file(const std::string& path) { return sync_path(path, O_RDONLY); }
 
-bool sync_file_data(const std::string& path) {
-  const unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  return fd.valid() && ::fdatasync(fd.get()) == 0;
-}
-
 bool sync_folder_of(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -187,8 +182,27 @@ bool rename_folder(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-in_place_file::in_place_file(const std::string& path)
-    : handle_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {}
+namespace {
+
+/// Opens `path` for reading and writing, creating it when it is missing, and
+/// tells whether it made it: an open of the file that is there, else the
+/// creation of a new one, else (another program made it in between) the open
+/// once more.
+int open_or_create(const std::string& path, bool& created) {
+  created = false;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (made >= 0 || errno != EEXIST) {
+    created = made >= 0;
+    return made;
+  }
+  return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+}
+
+}  // namespace
+
+in_place_file::in_place_file(const std::string& path) : handle_(open_or_create(path, created_)) {}
 
 in_place_file::~in_place_file() {
   if (handle_ != closed_fd) ::close(static_cast<int>(handle_));
@@ -196,9 +210,9 @@ in_place_file::~in_place_file() {
 
 bool in_place_file::is_open() const noexcept { return handle_ != closed_fd; }
 
-bool in_place_file::still_named() const {
+std::int64_t in_place_file::named_size() const {
   struct stat info {};
-  return ::fstat(static_cast<int>(handle_), &info) == 0 && info.st_nlink > 0;
+  return ::fstat(static_cast<int>(handle_), &info) == 0 && info.st_nlink > 0 ? info.st_size : -1;
 }
 
 std::int64_t in_place_file::read_at(std::int64_t offset, char* to, std::size_t count) {

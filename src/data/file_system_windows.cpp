@@ -85,8 +85,6 @@ bool sync_file(const std::string& path) {
   return file.valid() && FlushFileBuffers(file.get()) != 0;
 }
 
-bool sync_file_data(const std::string& path) { return sync_file(path); }
-
 // Windows has no sync of a folder: a folder cannot be opened for writing, so
 // FlushFileBuffers cannot reach it. The rename is made durable by
 // MOVEFILE_WRITE_THROUGH instead, which returns only once it is on the disk.
@@ -249,9 +247,19 @@ bool rename_folder(const std::string& from, const std::string& to) {
       [&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
-in_place_file::in_place_file(const std::string& path)
-    : handle_(value_of(CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
-                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {}
+namespace {
+/// Opens `path` for reading and writing, creating it when it is missing, and
+/// tells whether it made it: OPEN_ALWAYS says ERROR_ALREADY_EXISTS when the
+/// file was there.
+HANDLE open_or_create(const std::string& path, bool& created) {
+  const HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  created = file != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+  return file;
+}
+}  // namespace
+
+in_place_file::in_place_file(const std::string& path) : handle_(value_of(open_or_create(path, created_))) {}
 
 in_place_file::~in_place_file() {
   if (handle_ != closed_handle) CloseHandle(handle_of(handle_));
@@ -259,10 +267,13 @@ in_place_file::~in_place_file() {
 
 bool in_place_file::is_open() const noexcept { return handle_ != closed_handle; }
 
-bool in_place_file::still_named() const {
+std::int64_t in_place_file::named_size() const {
   FILE_STANDARD_INFO info{};
-  return GetFileInformationByHandleEx(handle_of(handle_), FileStandardInfo, &info, sizeof info) != 0 &&
-         info.DeletePending == FALSE;
+  if (GetFileInformationByHandleEx(handle_of(handle_), FileStandardInfo, &info, sizeof info) == 0 ||
+      info.DeletePending != FALSE) {
+    return -1;
+  }
+  return info.EndOfFile.QuadPart;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "data/intent.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -78,26 +79,22 @@ found_intent parse_intent(std::string_view text) {
 }
 
 fs::in_place_file* intent_file::open() {
-  if (file_ && file_->is_open() && file_->still_named()) return &*file_;
+  if (file_ && file_->is_open() && file_->named_size() >= 0) return &*file_;
   file_.reset();
-  const bool existed = fs::may_exist(pending_path());
   file_.emplace(pending_path());
   if (!file_->is_open()) return nullptr;
   // Its name is relied on from the first intent on.
-  if (!existed && !fs::sync_folder_of(pending_path())) return nullptr;
+  if (file_->created() && !fs::sync_folder_of(pending_path())) return nullptr;
   return &*file_;
 }
 
-found_intent intent_file::read() {
-  fs::in_place_file* const file = open();
-  if (file == nullptr) {
-    return {fs::may_exist(pending_path()) ? outcome::damaged : outcome::missing, {}};
-  }
+found_intent intent_file::read_from(fs::in_place_file& file, std::int64_t size) {
   std::array<char, most_intent_bytes> bytes{};
+  // A known size ends the reads once it is read, without a read of the end.
+  const std::size_t wanted = size < 0 ? bytes.size() : std::min(bytes.size(), static_cast<std::size_t>(size));
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::int64_t n =
-        file->read_at(static_cast<std::int64_t>(got), bytes.data() + got, bytes.size() - got);
+  while (got < wanted) {
+    const std::int64_t n = file.read_at(static_cast<std::int64_t>(got), bytes.data() + got, wanted - got);
     if (n < 0) return {outcome::damaged, {}};
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -105,6 +102,21 @@ found_intent intent_file::read() {
   const std::string_view text(bytes.data(), got);
   state_at_ = text.starts_with(version_mark) ? state_at : unmarked_state_at;
   return parse_intent(text);
+}
+
+found_intent intent_file::read() {
+  fs::in_place_file* const file = open();
+  if (file == nullptr) {
+    return {fs::may_exist(pending_path()) ? outcome::damaged : outcome::missing, {}};
+  }
+  return read_from(*file, -1);
+}
+
+std::optional<found_intent> intent_file::read_if_open() {
+  if (!file_ || !file_->is_open()) return std::nullopt;
+  const std::int64_t size = file_->named_size();
+  if (size < 0) return std::nullopt;
+  return read_from(*file_, size);
 }
 
 bool intent_file::write_under_way(const intent& i) {
@@ -118,10 +130,11 @@ bool intent_file::write_under_way(const intent& i) {
   return false;
 }
 
+// The record was read or written in this step, under the same lock, which
+// found the file under its name: no other copy has removed it since.
 bool intent_file::mark_done() {
-  fs::in_place_file* const file = open();
-  return file != nullptr &&
-         file->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1));
+  return file_ && file_->is_open() &&
+         file_->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1));
 }
 
 bool intent_file::clear() {
@@ -135,6 +148,11 @@ intent_file& pending_intent() {
 }
 
 bool intent_pending() {
+  // The record this run holds open is read in place; by name only when there
+  // is none, so that a folder without one is left without one.
+  if (const auto seen = pending_intent().read_if_open()) {
+    return seen->is == outcome::under_way || seen->is == outcome::damaged;
+  }
   fs::reading_file in(pending_path());
   if (!in.is_open()) return fs::may_exist(pending_path());
   std::array<char, most_intent_bytes> bytes{};

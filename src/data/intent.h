@@ -61,9 +61,16 @@ class intent_file {
   [[nodiscard]] bool mark_done();
   /// Removes a record that a crash left damaged; the next change makes it anew.
   [[nodiscard]] bool clear();
+  /// What journal.pending holds, read from the file this run holds open while
+  /// its name still stands for it; nothing when there is none such. Opens
+  /// and creates nothing.
+  [[nodiscard]] std::optional<found_intent> read_if_open();
 
  private:
   fs::in_place_file* open();
+  /// Reads the record from `file`, of `size` bytes when that is known (-1
+  /// when not), and notes where its state stands.
+  found_intent read_from(fs::in_place_file& file, std::int64_t size);
 
   std::optional<fs::in_place_file> file_;
   /// The state byte's offset in the record last read or written: that of the

@@ -29,8 +29,9 @@ class journal_appends {
  public:
   /// The journal's size, -1 when it cannot be opened.
   [[nodiscard]] std::int64_t size() {
-    fs::in_place_file* const file = open();
-    return file == nullptr ? -1 : file->size();
+    std::int64_t size = -1;
+    static_cast<void>(open(size));
+    return size;
   }
 
   /// Lines written before an append's own, in the same step: they add to
@@ -44,10 +45,16 @@ class journal_appends {
   /// without its break. False, with the journal cut back to what it held,
   /// when that failed.
   [[nodiscard]] bool append(std::string_view line, const lines_before& before_line = {}) {
-    fs::in_place_file* const file = open();
-    if (file == nullptr) return false;
-    const std::int64_t before = file->size();
-    if (before < 0) return false;
+    const std::int64_t end = size();
+    return end >= 0 && append_at(end, line, before_line);
+  }
+
+  /// append() at `before`, the journal's size as size() told it in this
+  /// step, under the same lock: no other copy has written since.
+  [[nodiscard]] bool append_at(std::int64_t before, std::string_view line,
+                               const lines_before& before_line = {}) {
+    if (!file_ || !file_->is_open()) return false;
+    fs::in_place_file* const file = &*file_;
     char last = '\n';
     if (before > 0 && file->read_at(before - 1, &last, 1) != 1) return false;
     text_.clear();
@@ -71,20 +78,21 @@ class journal_appends {
 
   /// Cuts the journal back to `size` bytes, when it is longer, and syncs it.
   [[nodiscard]] bool cut_to(std::int64_t size) {
-    fs::in_place_file* const file = open();
+    std::int64_t now = -1;
+    fs::in_place_file* const file = open(now);
     if (file == nullptr) return !fs::may_exist(std::string(journal_file));
-    if (file->size() <= size) return true;
+    if (now <= size) return true;
     return file->cut_to(size) && file->sync();
   }
 
   /// The journal's bytes from `from` to its end; nothing when they could not be read.
   [[nodiscard]] std::optional<std::string> tail(std::int64_t from) {
-    fs::in_place_file* const file = open();
+    std::int64_t size = -1;
+    fs::in_place_file* const file = open(size);
     if (file == nullptr) {
       return fs::may_exist(std::string(journal_file)) ? std::nullopt
                                                       : std::optional<std::string>(std::string());
     }
-    const std::int64_t size = file->size();
     if (size < 0 || size - from > most_line_bytes) return std::nullopt;
     if (size <= from) return std::string();
     std::string text(static_cast<std::size_t>(size - from), '\0');
@@ -99,13 +107,19 @@ class journal_appends {
   }
 
  private:
-  fs::in_place_file* open() {
-    if (file_ && file_->is_open() && file_->still_named()) return &*file_;
+  /// The open journal, and its `size` (-1 when it cannot be told) from the
+  /// same look; nullptr when it cannot be opened.
+  fs::in_place_file* open(std::int64_t& size) {
+    if (file_ && file_->is_open()) {
+      size = file_->named_size();
+      if (size >= 0) return &*file_;
+    }
     file_.reset();
-    const std::string path(journal_file);
-    created_ = !fs::may_exist(path);
-    file_.emplace(path);
-    return file_->is_open() ? &*file_ : nullptr;
+    file_.emplace(std::string(journal_file));
+    if (!file_->is_open()) return nullptr;
+    created_ = file_->created();
+    size = file_->size();
+    return &*file_;
   }
 
   /// A journal this run created is relied on by name from its first line on.
@@ -228,7 +242,7 @@ bool commit(const entry_body& body, const file_streams& streams) {
   // A journal's first change is written after what the files held then, in
   // the same append, so that the journal from its first line gives them all.
   const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
-  if (!journal().append(format_entry(entry_here(body)), openings)) {
+  if (!journal().append_at(journal_size, format_entry(entry_here(body)), openings)) {
     static_cast<void>(pending.mark_done());
     return false;
   }

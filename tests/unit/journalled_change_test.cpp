@@ -374,6 +374,48 @@ TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
   EXPECT_EQ(entries().size(), 3U);
 }
 
+// Once a change has opened journal.pending, the look before the next step
+// reads the open file; what another copy did to the file meanwhile is seen
+// all the same, and a record removed is not made again by the look.
+struct other_copy_case {
+  const char* what;
+  std::optional<std::string> left;  // journal.pending as the other copy left it, none for removed
+  bool in_place;                    // written over in place, not removed (and made anew)
+  bool pending;
+};
+
+void look_after_other_copy(const std::vector<other_copy_case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(commit(data::void_entry{1}));
+    ASSERT_FALSE(data::intent_pending());
+    if (!c.in_place) std::filesystem::remove(pending);
+    if (c.left) write_file(pending, *c.left);
+    EXPECT_EQ(data::intent_pending(), c.pending);
+    EXPECT_EQ(std::filesystem::exists(pending), c.in_place || c.left.has_value());
+    std::filesystem::remove(pending);
+  }
+}
+
+TEST_F(journalling, TheLookForAChangeUnderWayReadsWhatAnotherCopyWroteInPlace) {
+  look_after_other_copy({
+      {"nothing", std::nullopt, true, false},
+      {"under way", intent(0, 0), true, true},
+      {"done", intent(0, 0, 'D'), true, false},
+      {"damaged", "12", true, true},
+      {"emptied", "", true, false},
+  });
+}
+
+// Windows keeps the name of a removed file that is still open until it is
+// closed, so this one runs on POSIX systems only.
+TEST_F(journalling, TheLookForAChangeUnderWaySeesARecordRemovedOrMadeAnew) {
+  look_after_other_copy({
+      {"under way, made anew", intent(0, 0), false, true},
+      {"removed", std::nullopt, false, false},
+  });
+}
+
 TEST_F(journalling, AFailedChangeLeavesNoLine) {
   write_file(journal, line_of(data::void_entry{1}));
   // information.txt cannot be appended to: a directory of that name stands in its way.
