@@ -22,7 +22,7 @@ template <record R>
 bool apply_file(const append_change<R>& change, const file_streams& streams) {
   const std::string path(change.file);
   const bool created = !fs::may_exist(path);
-  if (!append_record(streams.out, change.file, change.added)) return false;
+  if (append_record(streams.out, change.file, change.added) != outcome::done) return false;
   return fs::sync_file_data(path) && (!created || fs::sync_folder_of(path));
 }
 
@@ -36,7 +36,7 @@ bool apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
     return rewrite.good();
   });
   if (change.added) rewrite.keep(*change.added);
-  return rewrite.commit(pass);
+  return rewrite.commit(pass) == outcome::done;
 }
 
 bool apply_file(no_change /*change*/, const file_streams& /*streams*/) { return true; }
