@@ -198,7 +198,7 @@ bool opening_lines(std::string& text, const std::function<bool()>& flush) {
 bool settle_interrupted_change() {
   intent_file& pending = pending_intent();
   const found_intent found = pending.read();
-  if (found.is == outcome::damaged) return pending.clear();
+  if (found.is == outcome::damaged) return pending.clear() == outcome::done;
   if (found.is != outcome::under_way) return true;
   const intent& i = found.sizes;
   const auto tail = journal().tail(i.journal_size);
@@ -208,7 +208,7 @@ bool settle_interrupted_change() {
   const outcome journalled = read_tail(*tail, entry);
   if (journalled == outcome::damaged) settled = journal().cut_to(i.journal_size);
   if (journalled == outcome::under_way) settled = finish_or_void(entry.body, i);
-  return settled && pending.mark_done();
+  return settled && pending.mark_done() == outcome::done;
 }
 
 void settle_at_start() {
@@ -224,7 +224,7 @@ bool commit(const entry_body& body, const file_streams& streams) {
   const std::string file(file_of(body));
   const intent i{journal_size, file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(file), 0)};
   intent_file& pending = pending_intent();
-  if (!pending.write_under_way(i)) return false;
+  if (pending.write_under_way(i) != outcome::done) return false;
   // A journal's first change is written after what the files held then, in
   // the same append, so that the journal from its first line gives them all.
   const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
