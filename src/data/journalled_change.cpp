@@ -160,7 +160,9 @@ bool finish_or_void(const entry_body& body, const intent& i) {
   if (entry_in_place(body, i.data_size) == outcome::done) return true;
   std::ifstream in;
   std::ofstream out;
-  if (cut_part_back(body, i.data_size) && apply_entry(body, {in, out})) return true;
+  if (cut_part_back(body, i.data_size) == outcome::done && apply_entry(body, {in, out}) == outcome::done) {
+    return true;
+  }
   const auto* checkout = std::get_if<checkout_entry>(&body);
   return checkout != nullptr && journal().append(format_entry(entry_here(void_entry{checkout->receipt})));
 }
@@ -232,7 +234,7 @@ bool commit(const entry_body& body, const file_streams& streams) {
     static_cast<void>(pending.mark_done());
     return false;
   }
-  if (apply_entry(body, streams)) {
+  if (apply_entry(body, streams) == outcome::done) {
     // Left under way, it is settled by the next step, which finds the change in place.
     static_cast<void>(pending.mark_done());
     return true;
