@@ -12,9 +12,7 @@ bool settle_interrupted_change() { return true; }
 
 void settle_at_start() {}
 
-bool commit(const entry_body& body, const file_streams& streams) {
-  return apply_entry(body, streams) == outcome::done;
-}
+outcome commit(const entry_body& body, const file_streams& streams) { return apply_entry(body, streams); }
 
 std::optional<std::int32_t> next_receipt() { return 1; }
 

@@ -219,32 +219,32 @@ void settle_at_start() {
   if (lock.held()) static_cast<void>(settle_interrupted_change());
 }
 
-bool commit(const entry_body& body, const file_streams& streams) {
-  if (!is_storable(body)) return false;
+outcome commit(const entry_body& body, const file_streams& streams) {
+  if (!is_storable(body)) return outcome::write_failed;
   const std::int64_t journal_size = journal().size();
-  if (journal_size < 0) return false;
+  if (journal_size < 0) return outcome::write_failed;
   const std::string file(file_of(body));
   const intent i{journal_size, file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(file), 0)};
   intent_file& pending = pending_intent();
-  if (pending.write_under_way(i) != outcome::done) return false;
+  if (pending.write_under_way(i) != outcome::done) return outcome::write_failed;
   // A journal's first change is written after what the files held then, in
   // the same append, so that the journal from its first line gives them all.
   const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
   if (!journal().append(format_entry(entry_here(body)), openings)) {
     static_cast<void>(pending.mark_done());
-    return false;
+    return outcome::write_failed;
   }
   if (apply_entry(body, streams) == outcome::done) {
     // Left under way, it is settled by the next step, which finds the change in place.
     static_cast<void>(pending.mark_done());
-    return true;
+    return outcome::done;
   }
   // A journal that cannot be cut back keeps its intent: the next step then
   // finishes the change, so that no line stands for a change never made.
   if (entry_in_place(body, i.data_size) == outcome::done || journal().cut_to(i.journal_size)) {
     static_cast<void>(pending.mark_done());
   }
-  return false;
+  return outcome::write_failed;
 }
 
 std::optional<std::int32_t> next_receipt() {

@@ -50,11 +50,12 @@ namespace data {
 void settle_at_start();
 
 /// Journals `body` and applies it to its data file through `streams`, all on
-/// the disk before it returns true. False when the body is not storable, the
-/// intent or the journal line could not be written (then nothing is changed),
-/// or the data file could not be changed (then its line is cut back, unless
-/// the change is in place all the same). Call it under the exclusive lock.
-[[nodiscard]] bool commit(const entry_body& body, const file_streams& streams);
+/// the disk before it returns done. write_failed when the body is not
+/// storable, the intent or the journal line could not be written (then
+/// nothing is changed), or the data file could not be changed (then its line
+/// is cut back, unless the change is in place all the same). Call it under
+/// the exclusive lock.
+[[nodiscard]] outcome commit(const entry_body& body, const file_streams& streams);
 
 /// The receipt number the next checkout takes: one more than the journal's
 /// last (see last_receipt). Nothing when the journal could not be read.

@@ -72,11 +72,10 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
     err << "hotel: " << d.refused << '\n';
     return data::exit_status::failed;
   }
-  if (!data::commit(*d.entry, {in, scratch})) {
+  const data::outcome committed = data::commit(*d.entry, {in, scratch});
+  if (committed != data::outcome::done) {
     const std::string_view file = data::file_of(*d.entry);
-    err << "hotel: " << (file.empty() ? data::journal_file : file)
-        << " could not be written; nothing was changed\n";
-    return data::exit_status::failed;
+    return change_status(err, file.empty() ? data::journal_file : file, committed);
   }
   out << d.done << '\n';
   out.flush();

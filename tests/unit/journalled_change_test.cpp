@@ -53,7 +53,7 @@ struct test_streams {
   [[nodiscard]] data::file_streams get() { return {in, out}; }
 };
 
-bool commit(const data::entry_body& body) {
+data::outcome commit(const data::entry_body& body) {
   test_streams streams;
   return data::commit(body, streams.get());
 }
@@ -301,7 +301,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
 class journalling : public in_temp_dir {};
 
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
-  EXPECT_TRUE(commit(data::void_entry{1}));
+  EXPECT_EQ(commit(data::void_entry{1}), data::outcome::done);
   EXPECT_EQ(entries().size(), 1U);
   EXPECT_EQ(support::read_file_if_there(pending), intent(0, 0, 'D'));
 }
@@ -310,12 +310,12 @@ TEST_F(journalling, EachKindIsAppliedToItsFile) {
   const data::party_record party{3, 20, "24/12/2026"};
   const data::charge_record taxi{"Taxi", 200, 20};
   const data::payroll_record totals{'S', 10, 16, 64};
-  EXPECT_TRUE(commit(data::booking_entry{olga}));
-  EXPECT_TRUE(commit(data::booking_entry{per}));
-  EXPECT_TRUE(commit(data::salon_entry{party}));
-  EXPECT_TRUE(commit(data::charge_entry{taxi}));
-  EXPECT_TRUE(commit(data::payroll_entry{totals, totals}));
-  EXPECT_TRUE(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
+  EXPECT_EQ(commit(data::booking_entry{olga}), data::outcome::done);
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::done);
+  EXPECT_EQ(commit(data::salon_entry{party}), data::outcome::done);
+  EXPECT_EQ(commit(data::charge_entry{taxi}), data::outcome::done);
+  EXPECT_EQ(commit(data::payroll_entry{totals, totals}), data::outcome::done);
+  EXPECT_EQ(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(support::read_file_if_there(std::string(data::party_file)), data::format_record(party));
   EXPECT_EQ(support::read_file_if_there(std::string(data::shipping_file)), data::format_record(taxi));
@@ -332,7 +332,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
   write_file(std::string(data::party_file), "a damaged line\n" + data::format_record(party));
   write_file(std::string(data::accounting_file), data::format_record(totals));
   write_file(std::string(data::shipping_file), data::format_record(taxi));
-  ASSERT_TRUE(commit(data::cancel_room_entry{per, {"x"}}));
+  ASSERT_EQ(commit(data::cancel_room_entry{per, {"x"}}), data::outcome::done);
   std::vector<std::string> lines;
   for (const auto& e : entries()) lines.push_back(data::format_entry({"t", "u", "v", e.body}));
   const auto line = [](const data::entry_body& body) { return data::format_entry({"t", "u", "v", body}); };
@@ -343,7 +343,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
                        line(data::opening_charge{taxi}), line(data::cancel_room_entry{per, {"x"}})}));
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   // A journal that holds a line is not opened again.
-  ASSERT_TRUE(commit(data::charge_entry{taxi}));
+  ASSERT_EQ(commit(data::charge_entry{taxi}), data::outcome::done);
   EXPECT_EQ(entries().size(), 7U);
 }
 
@@ -351,7 +351,7 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
   write_file(information, data::format_record(olga));
   for (int n = 1; n <= 2; ++n) {
     const auto journal_before = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
-    EXPECT_TRUE(commit(data::booking_entry{n == 1 ? per : olga}));
+    EXPECT_EQ(commit(data::booking_entry{n == 1 ? per : olga}), data::outcome::done);
     const auto data_before =
         data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
     EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, data_before, 'D')) << n;
@@ -361,15 +361,15 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
 }
 
 TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
-  EXPECT_TRUE(commit(data::void_entry{1}));
+  EXPECT_EQ(commit(data::void_entry{1}), data::outcome::done);
   std::filesystem::remove(pending);
-  EXPECT_TRUE(commit(data::void_entry{2}));
+  EXPECT_EQ(commit(data::void_entry{2}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
   // A journal saved by hand as a new file is appended to under its name.
   const auto kept = support::read_file_if_there(journal);
   std::filesystem::remove(journal);
   write_file(journal, *kept);
-  EXPECT_TRUE(commit(data::void_entry{3}));
+  EXPECT_EQ(commit(data::void_entry{3}), data::outcome::done);
   EXPECT_EQ(entries().size(), 3U);
 }
 
@@ -377,14 +377,14 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
   write_file(journal, line_of(data::void_entry{1}));
   // information.txt cannot be appended to: a directory of that name stands in its way.
   std::filesystem::create_directory(information);
-  EXPECT_FALSE(commit(data::booking_entry{per}));
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_EQ(support::read_file_if_there(journal), line_of(data::void_entry{1}));
   EXPECT_FALSE(under_way());
 }
 
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
   std::filesystem::create_directory(journal);
-  EXPECT_FALSE(commit(data::booking_entry{per}));
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_FALSE(support::read_file_if_there(information));
   EXPECT_FALSE(under_way());
 }
@@ -397,7 +397,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
   write_file(information, data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
   ASSERT_EQ(data::next_receipt(), 2);
-  EXPECT_TRUE(commit(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}));
+  EXPECT_EQ(commit(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}), data::outcome::done);
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
   EXPECT_EQ(std::get<data::checkout_entry>(read[0].body).receipt, 1);
@@ -409,7 +409,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
 TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
   data::guest_record blank_name = per;
   blank_name.first_name = "Per Olav";
-  EXPECT_FALSE(commit(data::booking_entry{blank_name}));
+  EXPECT_EQ(commit(data::booking_entry{blank_name}), data::outcome::write_failed);
   EXPECT_FALSE(support::read_file_if_there(journal));
 }
 
