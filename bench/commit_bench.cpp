@@ -128,7 +128,7 @@ class hotel {
   template <typename Decide>
   static bool step(Decide decide) {
     const data::folder_lock lock(data::lock_mode::exclusive);
-    return lock.held() && data::settle_interrupted_change() && decide();
+    return lock.held() && data::settle_interrupted_change() == data::outcome::done && decide();
   }
 
   data::file_streams streams() { return {in_, out_}; }

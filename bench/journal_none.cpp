@@ -8,7 +8,7 @@
 
 namespace data {
 
-bool settle_interrupted_change() { return true; }
+outcome settle_interrupted_change() { return outcome::done; }
 
 void settle_at_start() {}
 

@@ -197,20 +197,21 @@ bool opening_lines(std::string& text, const std::function<bool()>& flush) {
 
 }  // namespace
 
-bool settle_interrupted_change() {
+outcome settle_interrupted_change() {
   intent_file& pending = pending_intent();
   const found_intent found = pending.read();
-  if (found.is == outcome::damaged) return pending.clear() == outcome::done;
-  if (found.is != outcome::under_way) return true;
+  if (found.is == outcome::damaged) return pending.clear();
+  if (found.is != outcome::under_way) return outcome::done;
   const intent& i = found.sizes;
   const auto tail = journal().tail(i.journal_size);
-  if (!tail) return false;
+  if (!tail) return outcome::unreadable;
   journal_entry entry;
   bool settled = true;
   const outcome journalled = read_tail(*tail, entry);
   if (journalled == outcome::damaged) settled = journal().cut_to(i.journal_size);
   if (journalled == outcome::under_way) settled = finish_or_void(entry.body, i);
-  return settled && pending.mark_done() == outcome::done;
+  if (!settled) return outcome::write_failed;
+  return pending.mark_done();
 }
 
 void settle_at_start() {

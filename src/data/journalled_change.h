@@ -39,10 +39,11 @@ namespace data {
 
 /// Settles a change that a crash left interrupted, if journal.pending says
 /// there is one (see above). Call it under the exclusive lock before the
-/// step reads anything. False when there was one and it could not be
-/// settled (a file that cannot be read or written): the step must then write
+/// step reads anything. done when there was none or it is settled;
+/// unreadable when the journal past its size before could not be read,
+/// write_failed when a file could not be written: the step must then write
 /// nothing and say so as for a failed write.
-[[nodiscard]] bool settle_interrupted_change();
+[[nodiscard]] outcome settle_interrupted_change();
 
 /// Takes the exclusive lock and settles an interrupted change, if any; a
 /// failure is left for the next step, which tries again. For the program's

@@ -61,7 +61,7 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
   const data::folder_lock lock(data::lock_mode::exclusive, waiting_notice(err));
   // A folder with no change under way is left without journal.pending: a
   // refused correction creates nothing.
-  if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) {
+  if (!lock.held() || (data::intent_pending() && data::settle_interrupted_change() != data::outcome::done)) {
     err << "hotel: the data files could not be locked or settled; nothing was changed\n";
     return data::exit_status::failed;
   }

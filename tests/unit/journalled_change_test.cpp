@@ -74,7 +74,7 @@ class settling : public in_temp_dir {};
 
 TEST_F(settling, NothingPendingChangesNothing) {
   write_file(information, data::format_record(olga));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_FALSE(support::read_file_if_there(journal));
 }
@@ -84,7 +84,7 @@ TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
   write_file(journal, before);
   write_file(information, data::format_record(olga));
   write_file(pending, "12");  // no line break: cut while written
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_FALSE(support::read_file_if_there(pending));
   EXPECT_EQ(support::read_file_if_there(journal), before);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
@@ -96,7 +96,7 @@ TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
   write_file(journal, before + booking.substr(0, booking.size() - 5));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(before.size(), data::format_record(olga).size()));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_FALSE(under_way());
   EXPECT_EQ(support::read_file_if_there(journal), before);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
@@ -134,7 +134,7 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
     write_file(journal, before + booking.substr(0, booking.size() - 5));
     write_file(information, olga_line);
     write_file(pending, f.text);
-    EXPECT_TRUE(data::settle_interrupted_change()) << f.text;
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << f.text;
     EXPECT_EQ(support::read_file_if_there(journal),
               f.settled ? before : before + booking.substr(0, booking.size() - 5))
         << f.text;
@@ -192,7 +192,7 @@ TEST_F(settling, AnIntentCutShortOverADoneOneStaysDone) {
   const std::string old_done = intent(0, 0, 'D');
   const std::string cut_new = intent(7, 7).substr(0, 24);
   write_file(pending, cut_new + old_done.substr(cut_new.size()));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(journal), both);
   EXPECT_TRUE(std::filesystem::exists(pending));
 }
@@ -205,7 +205,7 @@ TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
     write_file(journal, line_of(data::booking_entry{per}));
     write_file(information, data_after);
     write_file(pending, intent(0, stored.size()));
-    EXPECT_TRUE(data::settle_interrupted_change()) << data_after;
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << data_after;
     EXPECT_EQ(support::read_file_if_there(information), stored + appended) << data_after;
     EXPECT_EQ(entries().size(), 1U);
     EXPECT_FALSE(under_way());
@@ -220,7 +220,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
   write_file(journal, openings + cancel);
   write_file(information, stored);
   write_file(pending, intent(0, stored.size()));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information).value_or(""), "");
   EXPECT_EQ(entries().size(), 2U);
   EXPECT_FALSE(under_way());
@@ -229,7 +229,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
     write_file(journal, cut);
     write_file(information, stored);
     write_file(pending, intent(0, stored.size()));
-    EXPECT_TRUE(data::settle_interrupted_change()) << cut;
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << cut;
     EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "") << cut;
     EXPECT_EQ(support::read_file_if_there(information), stored) << cut;
     EXPECT_FALSE(under_way());
@@ -240,7 +240,7 @@ TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
   write_file(journal, line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
   write_file(information, data::format_record(olga) + data::format_record(per));
   write_file(pending, intent(0, 0));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
 }
@@ -251,7 +251,7 @@ TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
   write_file(pending, intent(0, 0));
   // rooms.txt cannot be made: a directory of that name stands in its way.
   std::filesystem::create_directory(std::string(data::rooms_file));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
@@ -265,7 +265,7 @@ TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
   write_file(journal, checkout + line_of(data::void_entry{4}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_FALSE(under_way());
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_EQ(entries().size(), 2U);
@@ -277,7 +277,7 @@ TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
   write_file(journal, checkout + line_of(data::void_entry{3}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(journal), "");
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
 }
@@ -293,7 +293,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
     const std::string after = data::format_record(other) + data::format_record(totals);
     write_file(std::string(data::accounting_file), renamed ? after : before);
     write_file(pending, intent(0, 0));
-    EXPECT_TRUE(data::settle_interrupted_change());
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
     EXPECT_EQ(support::read_file_if_there(std::string(data::accounting_file)), after) << renamed;
   }
 }
