@@ -80,9 +80,13 @@ class hotel {
   bool change(change_kind kind) {
     switch (kind) {
       case change_kind::booking:
-        return step([this] { return data::commit(data::booking_entry{booked_guest()}, streams()); });
+        return step([this] {
+          return data::commit(data::booking_entry{booked_guest()}, streams()) == data::outcome::done;
+        });
       case change_kind::salon:
-        return step([this] { return data::commit(data::salon_entry{{3, 100, "24/12"}}, streams()); });
+        return step([this] {
+          return data::commit(data::salon_entry{{3, 100, "24/12"}}, streams()) == data::outcome::done;
+        });
       case change_kind::checkout:
         return step([this] {
           const auto receipt = data::next_receipt();
@@ -91,7 +95,7 @@ class hotel {
           data::checkout_entry bill{*receipt, {g}};
           bill.sub_total = g.charge_per_day * g.days;
           bill.total = bill.sub_total;
-          return data::commit(bill, streams());
+          return data::commit(bill, streams()) == data::outcome::done;
         });
       case change_kind::payroll:
         return step([this] {
@@ -100,12 +104,16 @@ class hotel {
           totals.hours += added.hours;
           totals.deduction += added.deduction;
           totals.pay_roll += added.pay_roll;
-          if (!data::commit(data::payroll_entry{added, totals}, streams())) return false;
+          if (data::commit(data::payroll_entry{added, totals}, streams()) != data::outcome::done) {
+            return false;
+          }
           payroll_totals_ = totals;
           return true;
         });
       case change_kind::charge:
-        return step([this] { return data::commit(data::charge_entry{{"Taxi", 37, 3.7}}, streams()); });
+        return step([this] {
+          return data::commit(data::charge_entry{{"Taxi", 37, 3.7}}, streams()) == data::outcome::done;
+        });
     }
     return false;
   }
@@ -120,7 +128,7 @@ class hotel {
   template <typename Decide>
   static bool step(Decide decide) {
     const data::folder_lock lock(data::lock_mode::exclusive);
-    return lock.held() && data::settle_interrupted_change() && decide();
+    return lock.held() && data::settle_interrupted_change() == data::outcome::done && decide();
   }
 
   data::file_streams streams() { return {in_, out_}; }

@@ -8,11 +8,11 @@
 
 namespace data {
 
-bool settle_interrupted_change() { return true; }
+outcome settle_interrupted_change() { return outcome::done; }
 
 void settle_at_start() {}
 
-bool commit(const entry_body& body, const file_streams& streams) { return apply_entry(body, streams); }
+outcome commit(const entry_body& body, const file_streams& streams) { return apply_entry(body, streams); }
 
 std::optional<std::int32_t> next_receipt() { return 1; }
 

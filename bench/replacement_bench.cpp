@@ -60,7 +60,7 @@ void replacement(benchmark::State& state, std::int64_t records) {
   for (auto _ : state) {
     data::replacement rewrite(scratch, name);
     const auto pass = data::read_pass<R>(in, name, [&rewrite](const R& r) { rewrite.keep(r); });
-    if (pass.ended != data::outcome::done || !rewrite.commit(pass)) {
+    if (pass.ended != data::outcome::done || rewrite.commit(pass) != data::outcome::done) {
       state.SkipWithError("the replacement failed");
       break;
     }

@@ -134,7 +134,8 @@ void check_read_pass(std::string_view name, const std::uint8_t* bytes, std::size
     data::replacement rewrite(scratch, name);
     const auto again = data::read_pass<R>(in, name, [&rewrite](const R& r) { rewrite.keep(r); });
     require(again.stopped_at == pass.stopped_at && again.damage == pass.damage, "a second pass differs");
-    require(rewrite.commit(again) == !pass.damage, "the replacement did not refuse exactly a damaged file");
+    require((rewrite.commit(again) == data::outcome::done) == !pass.damage,
+            "the replacement did not refuse exactly a damaged file");
   }
   require(!file_exists("rooms.txt"), "the replacement left its scratch file");
   if (pass.damage) {

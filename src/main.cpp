@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
   const std::span<char*> words(argv, static_cast<std::size_t>(argc));
   const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
   if (!args.empty()) console::use_binary_output();
-  if (const auto status = handle_command_line(args, HOTEL_VERSION, std::cout, std::cerr)) return *status;
+  if (const auto status = report::handle_command_line(args, HOTEL_VERSION, std::cout, std::cerr)) {
+    return *status;
+  }
 
   console::system_console system = console::open_system_console();
   if (!system.refusal.empty()) {

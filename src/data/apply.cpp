@@ -19,13 +19,13 @@ constexpr std::int64_t most_tail_bytes = std::int64_t{1} << 20;
 // An append is durable once its data is synced, and, in a file it created,
 // once the folder holds the name: append_record sees to both.
 template <record R>
-bool apply_file(const append_change<R>& change, const file_streams& streams) {
+outcome apply_file(const append_change<R>& change, const file_streams& streams) {
   return append_record(streams.out, change.file, change.added);
 }
 
 // The replacement syncs rooms.txt before its rename and the folder after it.
 template <record R, typename Drops>
-bool apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
+outcome apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
   replacement rewrite(streams.out, change.file);
   const auto pass = read_pass<R>(streams.in, change.file, [&](const R& r) {
     if (!change.drops(r)) rewrite.keep(r);
@@ -36,7 +36,7 @@ bool apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
   return rewrite.commit(pass);
 }
 
-bool apply_file(no_change /*change*/, const file_streams& /*streams*/) { return true; }
+outcome apply_file(no_change /*change*/, const file_streams& /*streams*/) { return outcome::done; }
 
 template <record R>
 outcome in_place(const append_change<R>& change, std::int64_t data_size) {
@@ -70,14 +70,16 @@ outcome in_place(rewrite_change<R, Drops> change, std::int64_t /*data_size*/) {
 outcome in_place(no_change /*change*/, std::int64_t /*data_size*/) { return outcome::done; }
 
 template <record R>
-bool cut_back(const append_change<R>& change, std::int64_t data_size) {
+outcome cut_back(const append_change<R>& change, std::int64_t data_size) {
   const std::string path(change.file);
-  return fs::regular_file_size(path) <= data_size || fs::truncate_file(path, data_size);
+  return fs::regular_file_size(path) <= data_size || fs::truncate_file(path, data_size)
+             ? outcome::done
+             : outcome::write_failed;
 }
 
 template <typename C>
-bool cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
-  return true;
+outcome cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
+  return outcome::done;
 }
 
 template <typename F>
@@ -87,7 +89,7 @@ auto with_change(const entry_body& body, F&& act) {
 
 }  // namespace
 
-bool apply_entry(const entry_body& body, const file_streams& streams) {
+outcome apply_entry(const entry_body& body, const file_streams& streams) {
   return with_change(body, [&streams](auto change) { return apply_file(std::move(change), streams); });
 }
 
@@ -95,7 +97,7 @@ outcome entry_in_place(const entry_body& body, std::int64_t data_size) {
   return with_change(body, [data_size](auto change) { return in_place(std::move(change), data_size); });
 }
 
-bool cut_part_back(const entry_body& body, std::int64_t data_size) {
+outcome cut_part_back(const entry_body& body, std::int64_t data_size) {
   return with_change(body, [data_size](const auto& change) { return cut_back(change, data_size); });
 }
 

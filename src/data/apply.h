@@ -157,9 +157,9 @@ struct file_streams {
 };
 
 /// Applies the change `body` records to its data file and makes it durable.
-/// False when the file could not be changed; a rewrite then leaves it as it
-/// was, a failed append cuts its part line back.
-[[nodiscard]] bool apply_entry(const entry_body& body, const file_streams& streams);
+/// write_failed when the file could not be changed; a rewrite then leaves it
+/// as it was, a failed append cuts its part line back.
+[[nodiscard]] outcome apply_entry(const entry_body& body, const file_streams& streams);
 
 /// Whether the change of `body` is in place in its data file, whose size
 /// before the change was `data_size`: an append is the file's last line from
@@ -170,8 +170,9 @@ struct file_streams {
 
 /// Cuts an append that a crash left made in part, or whole, back to its
 /// file's size before it, `data_size`, so that it can be made again; a
-/// rewrite, renamed into place in one step, has no part. False when the cut failed.
-[[nodiscard]] bool cut_part_back(const entry_body& body, std::int64_t data_size);
+/// rewrite, renamed into place in one step, has no part. write_failed when
+/// the cut failed.
+[[nodiscard]] outcome cut_part_back(const entry_body& body, std::int64_t data_size);
 
 /// The data file `body` changes; empty for no file.
 [[nodiscard]] std::string_view file_of(const entry_body& body);

@@ -41,7 +41,9 @@ bool close_checked(std::ofstream& out) {
 
 }  // namespace
 
-bool touch(std::ofstream& out, std::string_view name) { return open_append(out, name) && close_checked(out); }
+outcome touch(std::ofstream& out, std::string_view name) {
+  return open_append(out, name) && close_checked(out) ? outcome::done : outcome::write_failed;
+}
 
 bool is_file(std::string_view name) { return fs::regular_file_size(std::string(name)) >= 0; }
 
@@ -117,23 +119,23 @@ bool replacement::rest_carried_over(const pass_result& pass) {
   return false;
 }
 
-bool replacement::commit(const pass_result& pass) {
-  if (finished_) return false;
+outcome replacement::commit(const pass_result& pass) {
+  if (finished_) return outcome::write_failed;
   finished_ = true;
   const bool ready = writing_ && rest_carried_over(pass);
   if (!ready) {
     abandon();
-    return false;
+    return outcome::write_failed;
   }
   if (!written_) {
     abandon();
-    return remove_data_file();
+    return remove_data_file() ? outcome::done : outcome::write_failed;
   }
   if (!install()) {
     abandon();
-    return false;
+    return outcome::write_failed;
   }
-  return fs::sync_folder_of(name_);
+  return fs::sync_folder_of(name_) ? outcome::done : outcome::write_failed;
 }
 
 bool replacement::copy_rest(std::streamoff from) {

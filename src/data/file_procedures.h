@@ -17,17 +17,17 @@
 #include "data/records.h"
 #include "data/snapshot.h"
 
-// The four file procedures that the screens share. One convention for all
-// of them: a [[nodiscard]] bool, true when the job was done. Each opens its
-// file from a clean stream state, whatever the stream did before, and closes
-// it at the end, so that one screen's pass never disturbs another's.
+// The four file procedures that the screens share. Each returns how it
+// ended (outcome.h), done when the job was done, and opens its file from a
+// clean stream state, whatever the stream did before, and closes it at the
+// end, so that one screen's pass never disturbs another's.
 
 namespace data {
 
 /// Opens `name` for appending on `out` and closes it at once: a missing file
-/// is created empty, an existing one is left unchanged. False when the file
-/// could not be opened.
-[[nodiscard]] bool touch(std::ofstream& out, std::string_view name);
+/// is created empty, an existing one is left unchanged. write_failed when the
+/// file could not be opened.
+[[nodiscard]] outcome touch(std::ofstream& out, std::string_view name);
 
 /// True when `name` is a regular file: one that touch would leave as it is.
 [[nodiscard]] bool is_file(std::string_view name);
@@ -53,15 +53,16 @@ bool hand_over(F& on_record, const R& r) {
 }  // namespace detail
 
 /// Appends the record's line to `name` and syncs it, and the folder too when
-/// the append made the file: on the disk when it returns true. `out` is left
-/// closed, its state clean. False when the record is not storable (see
+/// the append made the file: on the disk when it returns done. `out` is left
+/// closed, its state clean. write_failed when the record is not storable (see
 /// is_storable), the file could not be opened, the line could not be written
 /// whole (every line already in the file then stays as it was) or not synced
 /// (the line then stays). Should the file's last line lack its line break,
 /// one is written first, so that the new record does not run into it.
 template <record R>
-[[nodiscard]] bool append_record(std::ofstream& out, std::string_view name, const R& r) {
-  return is_storable(r) && detail::append_line(out, name, format_record(r));
+[[nodiscard]] outcome append_record(std::ofstream& out, std::string_view name, const R& r) {
+  return is_storable(r) && detail::append_line(out, name, format_record(r)) ? outcome::done
+                                                                            : outcome::write_failed;
 }
 
 /// How a read pass ended, where, and the first damaged line it skipped.
@@ -173,7 +174,7 @@ pass_result read_pass(snapshot& source, F&& on_record) {
 ///   data::replacement rewrite(out, data::information_file);
 ///   auto pass = data::read_pass<data::guest_record>(in, data::information_file,
 ///       [&](const data::guest_record& g) { if (g.room != paid) rewrite.keep(g); });
-///   if (!rewrite.commit(pass)) { /* say so on the screen */ }
+///   if (rewrite.commit(pass) != data::outcome::done) { /* say so on the screen */ }
 ///
 /// At every instant, also of a crash or a power cut, the data file holds
 /// either all its old lines or all its new ones.
@@ -211,13 +212,14 @@ class replacement {
   /// nothing the pass did not read is lost. rooms.txt is
   /// then synced and renamed over the data file, and the directory synced.
   /// When nothing at all is to be written, the data file is removed instead.
-  /// False, with rooms.txt removed and the data file untouched, when a kept
-  /// record failed, when the pass could not open a data file that exists, met
-  /// a damaged line (which only a hand can mend) or could not read it, or
-  /// when any step of writing, syncing or renaming fails. The one false after
-  /// the rename is a failed directory sync: the new lines are then in place
-  /// but not known to be on disk. Runs once; a second call returns false.
-  [[nodiscard]] bool commit(const pass_result& pass);
+  /// write_failed, with rooms.txt removed and the data file untouched, when a
+  /// kept record failed, when the pass could not open a data file that
+  /// exists, met a damaged line (which only a hand can mend) or could not
+  /// read it, or when any step of writing, syncing or renaming fails. The one
+  /// write_failed after the rename is a failed directory sync: the new lines
+  /// are then in place but not known to be on disk. Runs once; a second call
+  /// returns write_failed.
+  [[nodiscard]] outcome commit(const pass_result& pass);
 
  private:
   void write_line(std::string_view line);

@@ -119,27 +119,29 @@ std::optional<found_intent> intent_file::read_if_open() {
   return read_from(*file_, size);
 }
 
-bool intent_file::write_under_way(const intent& i) {
+outcome intent_file::write_under_way(const intent& i) {
   fs::in_place_file* const file = open();
-  if (file == nullptr) return false;
+  if (file == nullptr) return outcome::write_failed;
   state_at_ = state_at;
-  if (file->write_at(0, intent_record(i)) && file->sync()) return true;
+  if (file->write_at(0, intent_record(i)) && file->sync()) return outcome::done;
   // Cut short before its state, it still says done; a state written whole
   // is marked done again here.
   static_cast<void>(mark_done());
-  return false;
+  return outcome::write_failed;
 }
 
 // The record was read or written in this step, under the same lock, which
 // found the file under its name: no other copy has removed it since.
-bool intent_file::mark_done() {
+outcome intent_file::mark_done() {
   return file_ && file_->is_open() &&
-         file_->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1));
+                 file_->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1))
+             ? outcome::done
+             : outcome::write_failed;
 }
 
-bool intent_file::clear() {
+outcome intent_file::clear() {
   file_.reset();
-  return fs::remove_file(pending_path());
+  return fs::remove_file(pending_path()) ? outcome::done : outcome::write_failed;
 }
 
 intent_file& pending_intent() {

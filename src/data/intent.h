@@ -53,14 +53,16 @@ class intent_file {
  public:
   /// What journal.pending holds, read under the exclusive lock.
   [[nodiscard]] found_intent read();
-  /// Writes `i` under way over the record and syncs it; false when that
-  /// failed, with the state left done as far as it can be.
-  [[nodiscard]] bool write_under_way(const intent& i);
+  /// Writes `i` under way over the record and syncs it; write_failed when
+  /// that failed, with the state left done as far as it can be.
+  [[nodiscard]] outcome write_under_way(const intent& i);
   /// Marks the change done. Not synced: a done that a power cut loses leaves
   /// the change under way, and the next step finds it in place.
-  [[nodiscard]] bool mark_done();
-  /// Removes a record that a crash left damaged; the next change makes it anew.
-  [[nodiscard]] bool clear();
+  /// write_failed when the state could not be written.
+  [[nodiscard]] outcome mark_done();
+  /// Removes a record that a crash left damaged; the next change makes it
+  /// anew. write_failed when it could not be removed.
+  [[nodiscard]] outcome clear();
   /// What journal.pending holds, read from the file this run holds open while
   /// its name still stands for it; nothing when there is none such. Opens
   /// and creates nothing.

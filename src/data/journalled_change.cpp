@@ -174,7 +174,9 @@ bool finish_or_void(const entry_body& body, const intent& i) {
   if (entry_in_place(body, i.data_size) == outcome::done) return true;
   std::ifstream in;
   std::ofstream out;
-  if (cut_part_back(body, i.data_size) && apply_entry(body, {in, out})) return true;
+  if (cut_part_back(body, i.data_size) == outcome::done && apply_entry(body, {in, out}) == outcome::done) {
+    return true;
+  }
   const auto* checkout = std::get_if<checkout_entry>(&body);
   return checkout != nullptr && journal().append(format_entry(entry_here(void_entry{checkout->receipt})));
 }
@@ -209,20 +211,21 @@ bool opening_lines(std::string& text, const std::function<bool()>& flush) {
 
 }  // namespace
 
-bool settle_interrupted_change() {
+outcome settle_interrupted_change() {
   intent_file& pending = pending_intent();
   const found_intent found = pending.read();
   if (found.is == outcome::damaged) return pending.clear();
-  if (found.is != outcome::under_way) return true;
+  if (found.is != outcome::under_way) return outcome::done;
   const intent& i = found.sizes;
   const auto tail = journal().tail(i.journal_size);
-  if (!tail) return false;
+  if (!tail) return outcome::unreadable;
   journal_entry entry;
   bool settled = true;
   const outcome journalled = read_tail(*tail, entry);
   if (journalled == outcome::damaged) settled = journal().cut_to(i.journal_size);
   if (journalled == outcome::under_way) settled = finish_or_void(entry.body, i);
-  return settled && pending.mark_done();
+  if (!settled) return outcome::write_failed;
+  return pending.mark_done();
 }
 
 void settle_at_start() {
@@ -231,32 +234,32 @@ void settle_at_start() {
   if (lock.held()) static_cast<void>(settle_interrupted_change());
 }
 
-bool commit(const entry_body& body, const file_streams& streams) {
-  if (!is_storable(body)) return false;
+outcome commit(const entry_body& body, const file_streams& streams) {
+  if (!is_storable(body)) return outcome::write_failed;
   const std::int64_t journal_size = journal().size();
-  if (journal_size < 0) return false;
+  if (journal_size < 0) return outcome::write_failed;
   const std::string file(file_of(body));
   const intent i{journal_size, file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(file), 0)};
   intent_file& pending = pending_intent();
-  if (!pending.write_under_way(i)) return false;
+  if (pending.write_under_way(i) != outcome::done) return outcome::write_failed;
   // A journal's first change is written after what the files held then, in
   // the same append, so that the journal from its first line gives them all.
   const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
   if (!journal().append_at(journal_size, format_entry(entry_here(body)), openings)) {
     static_cast<void>(pending.mark_done());
-    return false;
+    return outcome::write_failed;
   }
-  if (apply_entry(body, streams)) {
+  if (apply_entry(body, streams) == outcome::done) {
     // Left under way, it is settled by the next step, which finds the change in place.
     static_cast<void>(pending.mark_done());
-    return true;
+    return outcome::done;
   }
   // A journal that cannot be cut back keeps its intent: the next step then
   // finishes the change, so that no line stands for a change never made.
   if (entry_in_place(body, i.data_size) == outcome::done || journal().cut_to(i.journal_size)) {
     static_cast<void>(pending.mark_done());
   }
-  return false;
+  return outcome::write_failed;
 }
 
 std::optional<std::int32_t> next_receipt() {

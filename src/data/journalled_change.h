@@ -40,10 +40,11 @@ namespace data {
 
 /// Settles a change that a crash left interrupted, if journal.pending says
 /// there is one (see above). Call it under the exclusive lock before the
-/// step reads anything. False when there was one and it could not be
-/// settled (a file that cannot be read or written): the step must then write
+/// step reads anything. done when there was none or it is settled;
+/// unreadable when the journal past its size before could not be read,
+/// write_failed when a file could not be written: the step must then write
 /// nothing and say so as for a failed write.
-[[nodiscard]] bool settle_interrupted_change();
+[[nodiscard]] outcome settle_interrupted_change();
 
 /// Takes the exclusive lock and settles an interrupted change, if any; a
 /// failure is left for the next step, which tries again. For the program's
@@ -51,11 +52,12 @@ namespace data {
 void settle_at_start();
 
 /// Journals `body` and applies it to its data file through `streams`, all on
-/// the disk before it returns true. False when the body is not storable, the
-/// intent or the journal line could not be written (then nothing is changed),
-/// or the data file could not be changed (then its line is cut back, unless
-/// the change is in place all the same). Call it under the exclusive lock.
-[[nodiscard]] bool commit(const entry_body& body, const file_streams& streams);
+/// the disk before it returns done. write_failed when the body is not
+/// storable, the intent or the journal line could not be written (then
+/// nothing is changed), or the data file could not be changed (then its line
+/// is cut back, unless the change is in place all the same). Call it under
+/// the exclusive lock.
+[[nodiscard]] outcome commit(const entry_body& body, const file_streams& streams);
 
 /// The receipt number the next checkout takes: one more than the journal's
 /// last (see last_receipt). Nothing when the journal could not be read.

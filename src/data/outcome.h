@@ -7,8 +7,9 @@
 
 // How a step on the data files ended: a read pass, a journal line read, a
 // look at journal.pending, a change checked for in its file, the folder lock
-// taken. One type for all of them, so that the screens and the commands each
-// turn it into their messages in one place. What a result holds besides how
+// taken, a write (a record appended, a file replaced, a change committed).
+// One type for all of them, so that the screens and the commands each turn
+// it into their messages in one place. What a result holds besides how
 // it ended (where a pass stopped, its first damaged line, its counts) stands
 // beside it as fields of that result.
 
@@ -16,7 +17,8 @@ namespace data {
 
 enum class outcome {
   /// The job was done: a pass read its file through, a line read whole, the
-  /// lock was taken, a change is in place or was marked done.
+  /// lock was taken, a change is in place or was marked done, a write was
+  /// made whole.
   done,
   /// A read pass ended early because its reader asked it to, with no damaged
   /// line before: the bytes from where it stopped on were not read.

@@ -5,6 +5,8 @@
 #include "data/check.h"
 #include "data/exit_status.h"
 
+namespace report {
+
 std::string check_details() {
   return "Checks the data files and the books, and names each finding by file and line:\n"
          "  every line of the data files that does not read as a record;\n"
@@ -44,3 +46,5 @@ int run_check(std::ostream& out, std::ostream& err) {
   err.flush();
   return checked.agree() ? data::exit_status::done : data::exit_status::failed;
 }
+
+}  // namespace report

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+namespace report {
+
 /// What `hotel check --help` says it checks, below its usage.
 [[nodiscard]] std::string check_details();
 
@@ -13,3 +15,5 @@
 /// that cannot be read is said on `err`. Returns the exit status: 0 when
 /// nothing was found (a missing file holds no record), 1 otherwise.
 [[nodiscard]] int run_check(std::ostream& out, std::ostream& err);
+
+}  // namespace report

@@ -79,6 +79,12 @@ void read_problems::journal(std::ostream& err, const data::snapshot& journal,
   ended(err, data::journal_file, report::unreadable(journal) ? data::outcome::cannot_open : pass.ended);
 }
 
+int change_status(std::ostream& err, std::string_view file, data::outcome ended) {
+  if (ended == data::outcome::done) return data::exit_status::done;
+  err << "hotel: " << file << " could not be written; nothing was changed\n";
+  return data::exit_status::failed;
+}
+
 bool snapshot_of(std::string_view name, bool with_journal, command_files& files, read_problems& problems,
                  std::ostream& err) {
   if (!take_snapshot(name, with_journal, files, err)) {

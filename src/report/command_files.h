@@ -75,6 +75,12 @@ struct read_problems {
   void journal(std::ostream& err, const data::snapshot& journal, const data::journal_pass& pass);
 };
 
+/// The exit status of a command's change that ended in `ended`: done when it
+/// is done, else failed, with the line on `err` that `file`, the file it was
+/// to change, could not be written and nothing was changed. The one place
+/// where a command's write outcome becomes its line.
+[[nodiscard]] int change_status(std::ostream& err, std::string_view file, data::outcome ended);
+
 /// Takes the snapshot of one data file, and of the journal when
 /// `with_journal`: false, with the status in `problems`, when it could not be
 /// taken or the data file cannot be read.

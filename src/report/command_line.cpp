@@ -23,26 +23,28 @@
 #include "report/reports.h"
 #include "report/usage.h"
 
+namespace report {
+
 namespace {
 
 /// A CLI11 check of a date option: empty when it is a date.
 std::string date_check(const std::string& text) {
-  return report::is_date(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
+  return is_date(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
 }
 
 /// The --from and --to options of a command.
-void add_date_range(CLI::App& command, report::journal_filter& filter) {
+void add_date_range(CLI::App& command, journal_filter& filter) {
   command.add_option("--from", filter.from, "the first date")->check(CLI::Validator(date_check, "DATE"));
   command.add_option("--to", filter.to, "the last date")->check(CLI::Validator(date_check, "DATE"));
 }
 
 /// False when --from is later than --to: a range of no day at all.
-bool in_order(const report::journal_filter& filter) {
+bool in_order(const journal_filter& filter) {
   return !filter.from || !filter.to || *filter.from <= *filter.to;
 }
 
-int date_order_error(const report::journal_filter& filter, std::ostream& err) {
-  return report::usage_error(err, "--from " + *filter.from + " is later than --to " + *filter.to);
+int date_order_error(const journal_filter& filter, std::ostream& err) {
+  return usage_error(err, "--from " + *filter.from + " is later than --to " + *filter.to);
 }
 
 constexpr std::string_view last_receipt_word = "last";
@@ -50,28 +52,27 @@ constexpr std::string_view last_receipt_word = "last";
 /// `hotel receipt N` or `hotel receipt last`. A word that is no number, and
 /// a number that no receipt can have, are a bad command line.
 int receipt_command(const std::string& word, std::ostream& out, std::ostream& err) {
-  if (word == last_receipt_word) return report::print_last_receipt(out, err);
+  if (word == last_receipt_word) return print_last_receipt(out, err);
   const bool digits =
       !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits) return report::usage_error(err, "receipt takes a receipt number or last, not '" + word + "'");
+  if (!digits) return usage_error(err, "receipt takes a receipt number or last, not '" + word + "'");
   std::int32_t number = 0;
   const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
   if (failed != std::errc() || number == 0) {
-    return report::usage_error(err, "there is no receipt " + word + ": receipts are numbered 1, 2, 3 and on");
+    return usage_error(err, "there is no receipt " + word + ": receipts are numbered 1, 2, 3 and on");
   }
-  return report::print_receipt(number, out, err);
+  return print_receipt(number, out, err);
 }
 
 /// `hotel bill ROOM...`: a room given twice is a bad command line, as the
 /// Bill screen asks again for a room already on the bill.
-int bill_command(const std::vector<std::int32_t>& rooms, report::form how, std::ostream& out,
-                 std::ostream& err) {
+int bill_command(const std::vector<std::int32_t>& rooms, form how, std::ostream& out, std::ostream& err) {
   for (auto at = rooms.begin(); at != rooms.end(); ++at) {
     if (std::find(rooms.begin(), at, *at) != at) {
-      return report::usage_error(err, "room " + std::to_string(*at) + " is given twice");
+      return usage_error(err, "room " + std::to_string(*at) + " is given twice");
     }
   }
-  return report::bill_report(rooms, how, out, err);
+  return bill_report(rooms, how, out, err);
 }
 
 /// The --csv and --json flags of a report, which exclude each other.
@@ -84,9 +85,9 @@ struct form_flags {
     auto* json_flag = command.add_flag("--json", json, "write one JSON document");
     csv_flag->excludes(json_flag);
   }
-  [[nodiscard]] report::form chosen() const {
-    if (csv) return report::form::csv;
-    return json ? report::form::json : report::form::text;
+  [[nodiscard]] form chosen() const {
+    if (csv) return form::csv;
+    return json ? form::json : form::text;
   }
 };
 
@@ -109,20 +110,18 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
 
   CLI::App* report = app.add_subcommand("report", "write a report");
   report->require_subcommand(1);
-  std::vector<form_flags> forms(report::report_commands.size());
-  for (std::size_t at = 0; at < report::report_commands.size(); ++at) {
-    const report::report_command& c = report::report_commands[at];
+  std::vector<form_flags> forms(report_commands.size());
+  for (std::size_t at = 0; at < report_commands.size(); ++at) {
+    const report_command& c = report_commands[at];
     CLI::App* command = report->add_subcommand(std::string(c.name), std::string(c.about));
     forms[at].add_to(*command);
     command->callback([&chosen, &forms, &out, &err, at] {
-      chosen = [&forms, &out, &err, at] {
-        return report::report_commands[at].run(forms[at].chosen(), out, err);
-      };
+      chosen = [&forms, &out, &err, at] { return report_commands[at].run(forms[at].chosen(), out, err); };
     });
   }
-  std::array<bool, report::plain_commands.size()> plain_help{};
-  for (std::size_t at = 0; at < report::plain_commands.size(); ++at) {
-    const report::plain_command& c = report::plain_commands[at];
+  std::array<bool, plain_commands.size()> plain_help{};
+  for (std::size_t at = 0; at < plain_commands.size(); ++at) {
+    const plain_command& c = plain_commands[at];
     CLI::App* command = app.add_subcommand(std::string(c.name), std::string(c.about));
     command->add_flag("--help", plain_help[at]);
     command->callback([&chosen, &out, &err, &c, &asked = plain_help[at]] {
@@ -135,76 +134,73 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
     });
   }
   form_flags day_form;
-  std::string day = report::today();
-  CLI::App* day_command = report->add_subcommand("day", std::string(report::day_about.about));
+  std::string day = today();
+  CLI::App* day_command = report->add_subcommand("day", std::string(day_about.about));
   day_form.add_to(*day_command);
   day_command->add_option("DATE", day)->check(CLI::Validator(date_check, "DATE"));
-  day_command->callback(
-      [&] { chosen = [&] { return report::day_report(day, day_form.chosen(), out, err); }; });
+  day_command->callback([&] { chosen = [&] { return day_report(day, day_form.chosen(), out, err); }; });
 
   form_flags departures_form;
-  std::string departures_day = report::today();
-  CLI::App* departures_command =
-      report->add_subcommand("departures", std::string(report::departures_about.about));
+  std::string departures_day = today();
+  CLI::App* departures_command = report->add_subcommand("departures", std::string(departures_about.about));
   departures_form.add_to(*departures_command);
   departures_command->add_option("DATE", departures_day)->check(CLI::Validator(date_check, "DATE"));
   departures_command->callback([&] {
-    chosen = [&] { return report::departures_report(departures_day, departures_form.chosen(), out, err); };
+    chosen = [&] { return departures_report(departures_day, departures_form.chosen(), out, err); };
   });
 
   form_flags receipts_form;
-  report::journal_filter receipts_filter;
-  CLI::App* receipts_command = report->add_subcommand("receipts", std::string(report::receipts_about.about));
+  journal_filter receipts_filter;
+  CLI::App* receipts_command = report->add_subcommand("receipts", std::string(receipts_about.about));
   receipts_form.add_to(*receipts_command);
   add_date_range(*receipts_command, receipts_filter);
   receipts_command->callback([&] {
     chosen = [&] {
       if (!in_order(receipts_filter)) return date_order_error(receipts_filter, err);
-      return report::receipts_report(receipts_filter, receipts_form.chosen(), out, err);
+      return receipts_report(receipts_filter, receipts_form.chosen(), out, err);
     };
   });
 
   form_flags journal_form;
-  report::journal_filter journal_filter;
-  CLI::App* journal_command = report->add_subcommand("journal", std::string(report::journal_about.about));
+  journal_filter journal_filter;
+  CLI::App* journal_command = report->add_subcommand("journal", std::string(journal_about.about));
   journal_form.add_to(*journal_command);
   add_date_range(*journal_command, journal_filter);
   journal_command->add_option("--room", journal_filter.room, "only the lines about room N");
   journal_command->callback([&] {
     chosen = [&] {
       if (!in_order(journal_filter)) return date_order_error(journal_filter, err);
-      return report::journal_report(journal_filter, journal_form.chosen(), out, err);
+      return journal_report(journal_filter, journal_form.chosen(), out, err);
     };
   });
 
   std::string receipt_word;
-  CLI::App* receipt = app.add_subcommand("receipt", std::string(report::receipt_about.about));
+  CLI::App* receipt = app.add_subcommand("receipt", std::string(receipt_about.about));
   receipt->add_option("N", receipt_word, "a receipt number, or last")->required();
   receipt->callback([&] { chosen = [&] { return receipt_command(receipt_word, out, err); }; });
 
   form_flags bill_form;
   std::vector<std::int32_t> bill_rooms;
-  CLI::App* bill = app.add_subcommand("bill", std::string(report::bill_about.about));
+  CLI::App* bill = app.add_subcommand("bill", std::string(bill_about.about));
   bill_form.add_to(*bill);
   bill->add_option("ROOM", bill_rooms, "the rooms on the bill")->required();
   bill->callback([&] { chosen = [&] { return bill_command(bill_rooms, bill_form.chosen(), out, err); }; });
 
   form_flags find_form;
   std::string find_text;
-  CLI::App* find = app.add_subcommand("find", std::string(report::find_about.about));
+  CLI::App* find = app.add_subcommand("find", std::string(find_about.about));
   find_form.add_to(*find);
   find->add_option("TEXT", find_text, "what to look for")->required();
-  find->callback(
-      [&] { chosen = [&] { return report::find_report(find_text, find_form.chosen(), out, err); }; });
+  find->callback([&] { chosen = [&] { return find_report(find_text, find_form.chosen(), out, err); }; });
 
   std::string backup_folder;
-  CLI::App* backup = app.add_subcommand("backup", std::string(report::backup_about.about));
-  backup->add_option("DIR", backup_folder)->required();
-  backup->callback([&chosen, &backup_folder, &out, &err] {
-    chosen = [&backup_folder, &out, &err] { return report::backup(backup_folder, out, err); };
+  CLI::App* backup_command = app.add_subcommand("backup", std::string(backup_about.about));
+  backup_command->add_option("DIR", backup_folder)->required();
+  backup_command->callback([&chosen, &backup_folder, &out, &err] {
+    chosen = [&backup_folder, &out, &err] { return backup(backup_folder, out, err); };
   });
-  report::correction_options corrections;
-  report::add_corrections(app, corrections, chosen, out, err);
+  correction_options corrections;
+  add_corrections(app, corrections, chosen, out, err);
 
   // Only the top level takes what it does not know, to name it as it stands.
   app.allow_extras();
@@ -214,23 +210,25 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   try {
     app.parse(words);
   } catch (const CLI::ParseError& e) {
-    return report::usage_error(err, e.what());
+    return usage_error(err, e.what());
   }
   if (const auto extras = app.remaining(); !extras.empty()) {
     const std::string& first = extras.front();
     const bool option = first.starts_with('-');
-    return report::usage_error(
-        err, std::string(option ? "unknown option" : "unexpected argument") + " '" + first + "'");
+    return usage_error(err,
+                       std::string(option ? "unknown option" : "unexpected argument") + " '" + first + "'");
   }
   if (chosen) {
-    if (help || show_version) return report::usage_error(err, "--help and --version take no command");
+    if (help || show_version) return usage_error(err, "--help and --version take no command");
     return chosen();
   }
   if (help) {
-    out << report::usage();
+    out << usage();
   } else {
     out << "hotel " << version << '\n';
   }
   out.flush();
   return data::exit_status::done;
 }
+
+}  // namespace report

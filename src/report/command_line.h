@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+namespace report {
+
 /// The program's command line. With no arguments it returns nothing, and the
 /// menu program runs. `--help` writes the usage and `--version` the version
 /// to `out` and end with status 0; a command (`report ...`, `receipt N`,
@@ -13,3 +15,5 @@
 [[nodiscard]] std::optional<int> handle_command_line(std::span<const std::string_view> args,
                                                      std::string_view version, std::ostream& out,
                                                      std::ostream& err);
+
+}  // namespace report

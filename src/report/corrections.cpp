@@ -62,7 +62,7 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
   const data::folder_lock lock(data::lock_mode::exclusive, waiting_notice(err));
   // A folder with no change under way is left without journal.pending: a
   // refused correction creates nothing.
-  if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) {
+  if (!lock.held() || (data::intent_pending() && data::settle_interrupted_change() != data::outcome::done)) {
     err << "hotel: the data files could not be locked or settled; nothing was changed\n";
     return data::exit_status::failed;
   }
@@ -73,11 +73,10 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
     err << "hotel: " << d.refused << '\n';
     return data::exit_status::failed;
   }
-  if (!data::commit(*d.entry, {in, scratch})) {
+  const data::outcome committed = data::commit(*d.entry, {in, scratch});
+  if (committed != data::outcome::done) {
     const std::string_view file = data::file_of(*d.entry);
-    err << "hotel: " << (file.empty() ? data::journal_file : file)
-        << " could not be written; nothing was changed\n";
-    return data::exit_status::failed;
+    return change_status(err, file.empty() ? data::journal_file : file, committed);
   }
   out << d.done << '\n';
   out.flush();

@@ -276,15 +276,11 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     sums.service_tax += data::to_cent(c->service_tax);
     sums.total += data::to_cent(c->total);
   }
-  const auto receipt_cell = [](const std::optional<std::int32_t>& n) -> row_value {
-    if (n) return std::int64_t{*n};
-    return {};
-  };
   doc.begin_section("checkout_sums", "Checkouts on " + date + ", void receipts left out",
                     day_checkout_sum_columns);
   const std::array<row_value, day_checkout_sum_columns.size()> sum_cells{
-      sums.checkouts,   sums.rooms, sums.sub_total,      sums.discount,     sums.tax,
-      sums.service_tax, sums.total, receipt_cell(first), receipt_cell(last)};
+      sums.checkouts,   sums.rooms, sums.sub_total,    sums.discount,   sums.tax,
+      sums.service_tax, sums.total, count_cell(first), count_cell(last)};
   doc.row(sum_cells);
 
   double salon_total = 0;

@@ -122,7 +122,7 @@ int bill_report(std::span<const std::int32_t> rooms, form how, std::ostream& out
                             shown_text(data::journal_name(here.user)) + ' ' +
                             shown_text(data::journal_name(here.terminal));
   const int written = write_bill(title, bill, false, how, out, err);
-  return written != 0 ? written : problems.status;
+  return written != data::exit_status::done ? written : problems.status;
 }
 
 int find_report(std::string_view text, form how, std::ostream& out, std::ostream& err) {

@@ -5,14 +5,10 @@
 
 namespace report {
 
-namespace {
-
 row_value count_cell(const std::optional<std::int32_t>& n) {
   if (n) return std::int64_t{*n};
   return {};
 }
-
-}  // namespace
 
 data::rules::bill_amounts bill_of(const data::checkout_entry& c) {
   return {c.sub_total, c.discount, c.tax, c.service_tax, c.total};

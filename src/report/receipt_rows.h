@@ -47,6 +47,9 @@ struct receipt_line {
 /// The room numbers of a checkout, separated by blanks.
 [[nodiscard]] std::string room_list(const std::vector<data::guest_record>& rooms);
 
+/// A receipt number's cell: empty for none.
+[[nodiscard]] row_value count_cell(const std::optional<std::int32_t>& n);
+
 /// A checkout's amounts as the journal keeps them.
 [[nodiscard]] data::rules::bill_amounts bill_of(const data::checkout_entry& c);
 

@@ -277,7 +277,7 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
   });
   problems.journal(err, journal, pass);
   const int printed = print_found(found, voided, number, out, err);
-  return printed != 0 ? printed : problems.status;
+  return printed != data::exit_status::done ? printed : problems.status;
 }
 
 int print_last_receipt(std::ostream& out, std::ostream& err) {
@@ -307,7 +307,7 @@ int print_last_receipt(std::ostream& out, std::ostream& err) {
     newest_here = std::move(newest_any);
   }
   const int printed = print_found(newest_here, false, receipt_number(newest_here->body), out, err);
-  return printed != 0 ? printed : problems.status;
+  return printed != data::exit_status::done ? printed : problems.status;
 }
 
 int write_bill(std::string_view title, const data::checkout_entry& bill, bool paid, form how,
@@ -319,7 +319,7 @@ int write_bill(std::string_view title, const data::checkout_entry& bill, bool pa
       return data::exit_status::failed;
     }
     print_receipt_text(*header, title, bill, out);
-    return 0;
+    return data::exit_status::done;
   }
   document doc(out, how);
   write_bill_rooms(doc, title, bill);
@@ -328,7 +328,7 @@ int write_bill(std::string_view title, const data::checkout_entry& bill, bool pa
                                                                 bill.service_tax, bill.total,    paid};
   doc.row(cells);
   doc.finish();
-  return 0;
+  return data::exit_status::done;
 }
 
 }  // namespace report

@@ -117,8 +117,7 @@ totals_step add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_
     // The stored totals are unknown: no totals may be journalled.
     return step;
   }
-  const bool stored = data::commit(data::payroll_entry{added, totals}, {in, scratch});
-  step.ended = stored ? data::outcome::done : data::outcome::write_failed;
+  step.ended = data::commit(data::payroll_entry{added, totals}, {in, scratch});
   return step;
 }
 

@@ -268,8 +268,9 @@ removal remove_charged(console::console& con, std::ifstream& guests, std::ofstre
     const data::rules::bill_amounts a = data::rules::bill_of(shown.sub_total);
     const data::checkout_entry checkout{*receipt, charged,       a.sub_total, a.discount,
                                         a.tax,    a.service_tax, a.total};
-    const bool paid = data::commit(checkout, {guests, scratch});
-    return paid ? found : refused;
+    const data::outcome paid = data::commit(checkout, {guests, scratch});
+    if (paid != data::outcome::done) return {paid, std::nullopt, refused.gone};
+    return found;
   });
 }
 

@@ -203,8 +203,8 @@ tried try_room(console::console& con, guest_files guests, const information& cus
     const std::size_t free = range.free();
     if (occupied) return {data::outcome::done, free, std::nullopt, true};
     const data::guest_record guest = guest_in(customer, room);
-    const bool stored = data::commit(data::booking_entry{guest}, {guests.in, guests.out});
-    if (!stored) return {data::outcome::write_failed, free};
+    const data::outcome stored = data::commit(data::booking_entry{guest}, {guests.in, guests.out});
+    if (stored != data::outcome::done) return {stored, free};
     return {data::outcome::done, free - 1};
   });
 }

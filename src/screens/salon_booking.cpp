@@ -127,8 +127,7 @@ salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofst
     } else if (step.damage) {
       step.ended = data::outcome::damaged;
     } else {
-      const bool stored = data::commit(data::salon_entry{party}, {parties_in, parties_out});
-      step.ended = stored ? data::outcome::done : data::outcome::write_failed;
+      step.ended = data::commit(data::salon_entry{party}, {parties_in, parties_out});
     }
     return step;
   });

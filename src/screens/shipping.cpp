@@ -157,7 +157,7 @@ void hotel::shipping() {
     return;
   }
   const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
-  const bool stored = with_write_lock(con, false, [&] {
+  const data::outcome stored = with_write_lock(con, data::outcome::write_failed, [&] {
     return data::commit(data::charge_entry{charge}, {input2, output2});
   });
   const data::pass_result shown = show_table(con);
@@ -165,7 +165,7 @@ void hotel::shipping() {
   // line of it, and that the charge is not in it.
   if (!data::records_known(shown.ended)) con.out() << open_error << '\n';
   if (shown.damage) con.out() << damage_note(*shown.damage) << '\n';
-  if (!stored) con.out() << write_error << '\n';
+  if (stored != data::outcome::done) con.out() << outcome_message(stored) << '\n';
   con.out() << key_prompt;
   con.getch();
 }

@@ -39,7 +39,9 @@ template <std::invocable<> Step>
 [[nodiscard]] std::invoke_result_t<Step&> with_write_lock(console::console& con,
                                                           std::invoke_result_t<Step&> refused, Step&& step) {
   const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held() || (data::intent_pending() && !data::settle_interrupted_change())) return refused;
+  if (!lock.held() || (data::intent_pending() && data::settle_interrupted_change() != data::outcome::done)) {
+    return refused;
+  }
   return std::invoke(step);
 }
 

@@ -29,7 +29,7 @@ TEST_P(CommandLine, AnswersOrRuns) {
   const auto& c = GetParam();
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(handle_command_line(c.args, "9.8.7", out, err), c.status);
+  EXPECT_EQ(report::handle_command_line(c.args, "9.8.7", out, err), c.status);
   EXPECT_TRUE(out.str().starts_with(c.out_starts)) << out.str();
   EXPECT_EQ(out.str().empty(), c.out_starts.empty()) << out.str();
   EXPECT_TRUE(err.str().starts_with(c.err_starts)) << err.str();
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, UsageSaysWhereTheFilesAreTheColourSwitchAndTheManual) {
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(handle_command_line(std::vector<std::string_view>{"--help"}, "1", out, err), 0);
+  ASSERT_EQ(report::handle_command_line(std::vector<std::string_view>{"--help"}, "1", out, err), 0);
   for (const std::string_view part : {"current folder", "NO_COLOR", "man hotel", "80 columns and 25 rows"}) {
     EXPECT_NE(out.str().find(part), std::string::npos) << part;
   }

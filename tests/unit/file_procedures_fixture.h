@@ -68,7 +68,7 @@ inline rooms_read read_rooms(std::ifstream& in, const std::string& name = inform
 
 /// Rewrites information.txt keeping the guests for which `keep` is true.
 template <typename F>
-bool rewrite(std::ifstream& in, std::ofstream& out, F keep) {
+data::outcome rewrite(std::ifstream& in, std::ofstream& out, F keep) {
   data::replacement replace(out, data::information_file);
   const auto pass = data::read_pass<guest_record>(in, information, [&](const guest_record& g) {
     if (keep(g)) replace.keep(g);

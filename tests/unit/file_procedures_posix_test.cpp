@@ -66,13 +66,13 @@ TEST_F(file_procedures, AppendRecordThatDoesNotFitLeavesFileAsItWas) {
   for (const std::string& before : {many, std::string()}) {
     SCOPED_TRACE(before.size());
     write_file(information, before);
-    bool appended = true;
+    data::outcome appended = data::outcome::done;
     {
       const file_size_limit limit(before.size() + 10);  // room for part of a line only
       appended = data::append_record(out_, data::information_file,
                                      guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2});
     }
-    EXPECT_FALSE(appended);
+    EXPECT_EQ(appended, data::outcome::write_failed);
     EXPECT_EQ(read_file_if_there(information), before);
   }
 }
@@ -80,7 +80,8 @@ TEST_F(file_procedures, AppendRecordThatDoesNotFitLeavesFileAsItWas) {
 TEST_F(file_procedures, ReplacementRefusesFileItHasNoRightToRead) {
   write_file(information, line1 + line2);
   fs::permissions(information, fs::perms::none);
-  EXPECT_TRUE(holds_for_unprivileged_user([&] { return !rewrite(in_, out_, keep_all) && !exists(rooms); }));
+  EXPECT_TRUE(holds_for_unprivileged_user(
+      [&] { return rewrite(in_, out_, keep_all) == data::outcome::write_failed && !exists(rooms); }));
   fs::permissions(information, fs::perms::owner_read);
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(exists(rooms));
@@ -89,8 +90,10 @@ TEST_F(file_procedures, ReplacementRefusesFileItHasNoRightToRead) {
 TEST_F(file_procedures, ReplacementInReadOnlyDirectoryLeavesDataFile) {
   write_file(information, line1 + line2);
   fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_TRUE(holds_for_unprivileged_user(
-      [&] { return !rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }); }));
+  EXPECT_TRUE(holds_for_unprivileged_user([&] {
+    return rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }) ==
+           data::outcome::write_failed;
+  }));
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(exists(rooms));
 }
@@ -99,12 +102,12 @@ TEST_F(file_procedures, ReplacementThatRunsOutOfSpaceLeavesDataFile) {
   std::string before;
   for (int i = 0; i < 500; ++i) before += line1;
   write_file(information, before);
-  bool committed = true;
+  data::outcome committed = data::outcome::done;
   {
     const file_size_limit limit(4096);  // rooms.txt fills up long before it is whole
     committed = rewrite(in_, out_, keep_all);
   }
-  EXPECT_FALSE(committed);
+  EXPECT_EQ(committed, data::outcome::write_failed);
   EXPECT_EQ(read_file_if_there(information), before);
   EXPECT_FALSE(exists(rooms));
 }

@@ -26,10 +26,10 @@ namespace {
 // ---- touch ----
 
 TEST_F(file_procedures, TouchCreatesMissingFileAndLeavesExistingOne) {
-  ASSERT_TRUE(data::touch(out_, data::party_file));
+  ASSERT_EQ(data::touch(out_, data::party_file), data::outcome::done);
   EXPECT_EQ(read_file_if_there("party.txt"), "");
   write_file(information, line1);
-  ASSERT_TRUE(data::touch(out_, data::information_file));
+  ASSERT_EQ(data::touch(out_, data::information_file), data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), line1);
   EXPECT_FALSE(out_.is_open());
 }
@@ -37,24 +37,26 @@ TEST_F(file_procedures, TouchCreatesMissingFileAndLeavesExistingOne) {
 TEST_F(file_procedures, TouchStartsFromCleanStreamState) {
   out_.open("other.txt");
   out_.setstate(std::ios::badbit);
-  ASSERT_TRUE(data::touch(out_, data::shipping_file));
+  ASSERT_EQ(data::touch(out_, data::shipping_file), data::outcome::done);
   EXPECT_TRUE(exists("shipping.txt"));
   EXPECT_TRUE(out_.good());
 }
 
 TEST_F(file_procedures, TouchReportsFileThatCannotBeOpened) {
   fs::create_directory(information);
-  EXPECT_FALSE(data::touch(out_, data::information_file));
+  EXPECT_EQ(data::touch(out_, data::information_file), data::outcome::write_failed);
   EXPECT_TRUE(out_.good()) << "the next open must not inherit the failure";
 }
 
 // ---- append ----
 
 TEST_F(file_procedures, AppendRecordAddsOneLinePerRecordAndCloses) {
-  ASSERT_TRUE(data::append_record(out_, data::information_file,
-                                  guest_record{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3}));
-  ASSERT_TRUE(data::append_record(out_, data::information_file,
-                                  guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2}));
+  ASSERT_EQ(data::append_record(out_, data::information_file,
+                                guest_record{101, "Anna", "Berg", "Oslo", "555", 'S', 150, 3}),
+            data::outcome::done);
+  ASSERT_EQ(data::append_record(out_, data::information_file,
+                                guest_record{102, "Ole", "Lund", "Bergen", "556", 'D', 200, 2}),
+            data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_FALSE(out_.is_open());
 }
@@ -62,7 +64,8 @@ TEST_F(file_procedures, AppendRecordAddsOneLinePerRecordAndCloses) {
 TEST_F(file_procedures, AppendRecordStartsFromCleanStreamState) {
   out_.open("other.txt");
   out_.setstate(std::ios::failbit);
-  ASSERT_TRUE(data::append_record(out_, data::shipping_file, data::charge_record{"Taxi", 200, 20}));
+  ASSERT_EQ(data::append_record(out_, data::shipping_file, data::charge_record{"Taxi", 200, 20}),
+            data::outcome::done);
   EXPECT_EQ(read_file_if_there("shipping.txt"), "Taxi 200 20\n");
   EXPECT_EQ(read_file_if_there("other.txt"), "");
 }
@@ -79,7 +82,7 @@ TEST_F(file_procedures, AppendRecordEndsAnUnbrokenLastLineFirst) {
   };
   for (const auto& c : cases) {
     write_file(information, c.before);
-    ASSERT_TRUE(data::append_record(out_, data::information_file, ole));
+    ASSERT_EQ(data::append_record(out_, data::information_file, ole), data::outcome::done);
     EXPECT_EQ(read_file_if_there(information), c.after);
     EXPECT_EQ(read_rooms(in_).rooms, (std::vector<std::int32_t>{101, 102}));
   }
@@ -88,13 +91,16 @@ TEST_F(file_procedures, AppendRecordEndsAnUnbrokenLastLineFirst) {
 TEST_F(file_procedures, AppendRecordReportsRecordsThatWereNotStored) {
   write_file(information, line1);
   // A word with a blank would read back as two fields.
-  EXPECT_FALSE(data::append_record(out_, data::information_file,
-                                   guest_record{102, "Ole Bull", "Lund", "B", "5", 'D', 2, 2}));
+  EXPECT_EQ(data::append_record(out_, data::information_file,
+                                guest_record{102, "Ole Bull", "Lund", "B", "5", 'D', 2, 2}),
+            data::outcome::write_failed);
   EXPECT_EQ(read_file_if_there(information), line1);
   fs::create_directory("party.txt");
-  EXPECT_FALSE(data::append_record(out_, data::party_file, data::party_record{2, 10, "01/02"}));
+  EXPECT_EQ(data::append_record(out_, data::party_file, data::party_record{2, 10, "01/02"}),
+            data::outcome::write_failed);
   if (exists("/dev/full")) {
-    EXPECT_FALSE(data::append_record(out_, "/dev/full", data::charge_record{"Taxi", 200, 20}));
+    EXPECT_EQ(data::append_record(out_, "/dev/full", data::charge_record{"Taxi", 200, 20}),
+              data::outcome::write_failed);
   }
   EXPECT_TRUE(out_.good());
 }
@@ -279,7 +285,7 @@ TEST_F(file_procedures, ReadPassThatStopsAfterADamagedLineEndsDamagedAndTheRepla
       replace.keep(g);
       return g.room != 101;
     });
-    EXPECT_FALSE(replace.commit(pass));
+    EXPECT_EQ(replace.commit(pass), data::outcome::write_failed);
   }
   // The stop does not make the line before it whole.
   EXPECT_EQ(pass.ended, data::outcome::damaged);
@@ -330,7 +336,7 @@ TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
   {
     data::replacement replace(out_, data::information_file);
     replace.keep(kept);
-    EXPECT_FALSE(replace.commit(unread));
+    EXPECT_EQ(replace.commit(unread), data::outcome::write_failed);
   }
   EXPECT_EQ(read_file_if_there(information), line1);
   // The same record after a pass that stopped at the file's start is stored
@@ -339,7 +345,7 @@ TEST_F(file_procedures, ReplacementRefusesAPassThatCouldNotReadTheFile) {
   stopped.ended = data::outcome::stopped;
   data::replacement replace(out_, data::information_file);
   replace.keep(kept);
-  EXPECT_TRUE(replace.commit(stopped));
+  EXPECT_EQ(replace.commit(stopped), data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), data::format_record(kept) + line1);
 }
 
@@ -364,7 +370,8 @@ TEST_F(file_procedures, ReadPassCountsOffsetsAcrossALargeFile) {
 
 TEST_F(file_procedures, ReplacementKeepsRecordsInTheirOrder) {
   write_file(information, line1 + line2 + line3 + line4 + line5);
-  ASSERT_TRUE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 102 && g.room != 104; }));
+  ASSERT_EQ(rewrite(in_, out_, [](const guest_record& g) { return g.room != 102 && g.room != 104; }),
+            data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), line1 + line3 + line5);
   EXPECT_FALSE(exists(rooms));
   EXPECT_FALSE(out_.is_open());
@@ -373,11 +380,11 @@ TEST_F(file_procedures, ReplacementKeepsRecordsInTheirOrder) {
 
 TEST_F(file_procedures, ReplacementRemovesFileWhenNothingIsKept) {
   write_file(information, line1);
-  ASSERT_TRUE(rewrite(in_, out_, [](const guest_record&) { return false; }));
+  ASSERT_EQ(rewrite(in_, out_, [](const guest_record&) { return false; }), data::outcome::done);
   EXPECT_FALSE(exists(information));
   EXPECT_FALSE(exists(rooms));
   EXPECT_FALSE(data::file_opened(read_rooms(in_).pass.ended));
-  ASSERT_TRUE(data::touch(out_, data::information_file));
+  ASSERT_EQ(data::touch(out_, data::information_file), data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), "");
 }
 
@@ -390,13 +397,13 @@ TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
     pass = data::read_pass<data::payroll_record>(in_, data::accounting_file,
                                                  [&](const data::payroll_record&) {});
     replace.keep(entry);
-    ASSERT_TRUE(replace.commit(pass));
+    ASSERT_EQ(replace.commit(pass), data::outcome::done);
   }
   EXPECT_FALSE(data::file_opened(pass.ended));
   EXPECT_EQ(read_file_if_there("accounting.txt"), "S 12.5 1.5 60\n");
   {
     data::replacement replace(out_, data::party_file);
-    EXPECT_TRUE(replace.commit(data::pass_result{}));
+    EXPECT_EQ(replace.commit(data::pass_result{}), data::outcome::done);
   }
   EXPECT_FALSE(exists("party.txt"));
   EXPECT_FALSE(exists(rooms));
@@ -405,7 +412,7 @@ TEST_F(file_procedures, ReplacementOfMissingFileStoresWhatIsKept) {
 TEST_F(file_procedures, ReplacementDiscardsStaleScratchFile) {
   write_file(rooms, "199 Stale Guest Nowhere 000 S 1 1\n");
   write_file(information, line1 + line2);
-  ASSERT_TRUE(rewrite(in_, out_, keep_all));
+  ASSERT_EQ(rewrite(in_, out_, keep_all), data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
 }
 
@@ -419,7 +426,7 @@ const std::vector<std::pair<const char*, std::string>> damaged_files{
 TEST_F(file_procedures, ReplacementRefusesWhileThePassMetADamagedLine) {
   for (const auto& [what, text] : damaged_files) {
     write_file(information, text);
-    EXPECT_FALSE(rewrite(in_, out_, keep_all)) << what;
+    EXPECT_EQ(rewrite(in_, out_, keep_all), data::outcome::write_failed) << what;
     EXPECT_EQ(read_file_if_there(information), text) << what;
     EXPECT_FALSE(exists(rooms)) << what;
   }
@@ -427,7 +434,7 @@ TEST_F(file_procedures, ReplacementRefusesWhileThePassMetADamagedLine) {
 
 TEST_F(file_procedures, ReplacementWritesAWholeCrlfFileInItsStoredForm) {
   write_file(information, crlf(line1) + "\r\n" + crlf(line2));
-  EXPECT_TRUE(rewrite(in_, out_, keep_all));
+  EXPECT_EQ(rewrite(in_, out_, keep_all), data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
 }
 
@@ -437,7 +444,7 @@ TEST_F(file_procedures, ReplacementPutsRecordsKeptAfterThePassLast) {
   const auto pass = data::read_pass<data::payroll_record>(
       in_, data::accounting_file, [&](const data::payroll_record& p) { replace.keep(p); });
   replace.keep(data::payroll_record{'M', 8, 1, 2});
-  ASSERT_TRUE(replace.commit(pass));
+  ASSERT_EQ(replace.commit(pass), data::outcome::done);
   EXPECT_EQ(read_file_if_there("accounting.txt"), "S 1 2 3\nC 40 54 216\nM 8 1 2\n");
 }
 
@@ -448,14 +455,14 @@ TEST_F(file_procedures, ReplacementAfterEarlyStopKeepsWhatThePassDidNotReach) {
     replace.keep(g);
     return false;
   });
-  ASSERT_TRUE(replace.commit(pass));
+  ASSERT_EQ(replace.commit(pass), data::outcome::done);
   EXPECT_EQ(read_file_if_there(information), line1 + line2 + line3);
 }
 
 TEST_F(file_procedures, ReplacementRefusesWhenExistingFileCannotBeOpened) {
   // A link to itself cannot be opened, not even by root.
   fs::create_symlink(information, information);
-  EXPECT_FALSE(rewrite(in_, out_, keep_all));
+  EXPECT_EQ(rewrite(in_, out_, keep_all), data::outcome::write_failed);
   EXPECT_TRUE(fs::is_symlink(information));
   EXPECT_FALSE(exists(rooms));
 }
@@ -463,7 +470,7 @@ TEST_F(file_procedures, ReplacementRefusesWhenExistingFileCannotBeOpened) {
 TEST_F(file_procedures, ReplacementRefusesDataFileThatCannotBeRead) {
   fs::create_directory(information);
   write_file(information + "/kept.txt", "x");
-  EXPECT_FALSE(rewrite(in_, out_, keep_all));
+  EXPECT_EQ(rewrite(in_, out_, keep_all), data::outcome::write_failed);
   EXPECT_EQ(read_file_if_there(information + "/kept.txt"), "x");
   EXPECT_FALSE(exists(rooms));
 }
@@ -476,7 +483,7 @@ TEST_F(file_procedures, ReplacementThatCannotCreateScratchLeavesDataFile) {
   const auto pass = data::read_pass<guest_record>(in_, information, [&](const guest_record& g) {
     if (g.room != 101) replace.keep(g);
   });
-  EXPECT_FALSE(replace.commit(pass));
+  EXPECT_EQ(replace.commit(pass), data::outcome::write_failed);
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
   EXPECT_TRUE(fs::is_directory(rooms));
 }
@@ -487,7 +494,7 @@ TEST_F(file_procedures, ReplacementRefusesRecordThatWouldNotReadBack) {
   const auto pass = read_rooms(in_).pass;
   replace.keep(guest_record{150, "Two words", "X", "Y", "1", 'S', 1, 1});
   EXPECT_FALSE(replace.good());
-  EXPECT_FALSE(replace.commit(pass));
+  EXPECT_EQ(replace.commit(pass), data::outcome::write_failed);
   EXPECT_EQ(read_file_if_there(information), line1 + line2);
 }
 
@@ -508,8 +515,8 @@ TEST_F(file_procedures, ReplacementCommitsOnce) {
   data::replacement replace(out_, data::information_file);
   const auto pass =
       data::read_pass<guest_record>(in_, information, [&](const guest_record& g) { replace.keep(g); });
-  EXPECT_TRUE(replace.commit(pass));
-  EXPECT_FALSE(replace.commit(pass));
+  EXPECT_EQ(replace.commit(pass), data::outcome::done);
+  EXPECT_EQ(replace.commit(pass), data::outcome::write_failed);
   EXPECT_EQ(read_file_if_there(information), line1);
 }
 

@@ -54,7 +54,7 @@ struct test_streams {
   [[nodiscard]] data::file_streams get() { return {in, out}; }
 };
 
-bool commit(const data::entry_body& body) {
+data::outcome commit(const data::entry_body& body) {
   test_streams streams;
   return data::commit(body, streams.get());
 }
@@ -75,7 +75,7 @@ class settling : public in_temp_dir {};
 
 TEST_F(settling, NothingPendingChangesNothing) {
   write_file(information, data::format_record(olga));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_FALSE(support::read_file_if_there(journal));
 }
@@ -85,7 +85,7 @@ TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
   write_file(journal, before);
   write_file(information, data::format_record(olga));
   write_file(pending, "12");  // no line break: cut while written
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_FALSE(support::read_file_if_there(pending));
   EXPECT_EQ(support::read_file_if_there(journal), before);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
@@ -97,7 +97,7 @@ TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
   write_file(journal, before + booking.substr(0, booking.size() - 5));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(before.size(), data::format_record(olga).size()));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_FALSE(under_way());
   EXPECT_EQ(support::read_file_if_there(journal), before);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
@@ -135,7 +135,7 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
     write_file(journal, before + booking.substr(0, booking.size() - 5));
     write_file(information, olga_line);
     write_file(pending, f.text);
-    EXPECT_TRUE(data::settle_interrupted_change()) << f.text;
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << f.text;
     EXPECT_EQ(support::read_file_if_there(journal),
               f.settled ? before : before + booking.substr(0, booking.size() - 5))
         << f.text;
@@ -193,7 +193,7 @@ TEST_F(settling, AnIntentCutShortOverADoneOneStaysDone) {
   const std::string old_done = intent(0, 0, 'D');
   const std::string cut_new = intent(7, 7).substr(0, 24);
   write_file(pending, cut_new + old_done.substr(cut_new.size()));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(journal), both);
   EXPECT_TRUE(std::filesystem::exists(pending));
 }
@@ -206,7 +206,7 @@ TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
     write_file(journal, line_of(data::booking_entry{per}));
     write_file(information, data_after);
     write_file(pending, intent(0, stored.size()));
-    EXPECT_TRUE(data::settle_interrupted_change()) << data_after;
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << data_after;
     EXPECT_EQ(support::read_file_if_there(information), stored + appended) << data_after;
     EXPECT_EQ(entries().size(), 1U);
     EXPECT_FALSE(under_way());
@@ -221,7 +221,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
   write_file(journal, openings + cancel);
   write_file(information, stored);
   write_file(pending, intent(0, stored.size()));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information).value_or(""), "");
   EXPECT_EQ(entries().size(), 2U);
   EXPECT_FALSE(under_way());
@@ -230,7 +230,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
     write_file(journal, cut);
     write_file(information, stored);
     write_file(pending, intent(0, stored.size()));
-    EXPECT_TRUE(data::settle_interrupted_change()) << cut;
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << cut;
     EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "") << cut;
     EXPECT_EQ(support::read_file_if_there(information), stored) << cut;
     EXPECT_FALSE(under_way());
@@ -241,7 +241,7 @@ TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
   write_file(journal, line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
   write_file(information, data::format_record(olga) + data::format_record(per));
   write_file(pending, intent(0, 0));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
 }
@@ -252,7 +252,7 @@ TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
   write_file(pending, intent(0, 0));
   // rooms.txt cannot be made: a directory of that name stands in its way.
   std::filesystem::create_directory(std::string(data::rooms_file));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
@@ -266,7 +266,7 @@ TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
   write_file(journal, checkout + line_of(data::void_entry{4}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_FALSE(under_way());
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_EQ(entries().size(), 2U);
@@ -278,7 +278,7 @@ TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
   write_file(journal, checkout + line_of(data::void_entry{3}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
-  EXPECT_TRUE(data::settle_interrupted_change());
+  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(journal), "");
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
 }
@@ -294,7 +294,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
     const std::string after = data::format_record(other) + data::format_record(totals);
     write_file(std::string(data::accounting_file), renamed ? after : before);
     write_file(pending, intent(0, 0));
-    EXPECT_TRUE(data::settle_interrupted_change());
+    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
     EXPECT_EQ(support::read_file_if_there(std::string(data::accounting_file)), after) << renamed;
   }
 }
@@ -302,7 +302,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
 class journalling : public in_temp_dir {};
 
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
-  EXPECT_TRUE(commit(data::void_entry{1}));
+  EXPECT_EQ(commit(data::void_entry{1}), data::outcome::done);
   EXPECT_EQ(entries().size(), 1U);
   EXPECT_EQ(support::read_file_if_there(pending), intent(0, 0, 'D'));
 }
@@ -311,12 +311,12 @@ TEST_F(journalling, EachKindIsAppliedToItsFile) {
   const data::party_record party{3, 20, "24/12/2026"};
   const data::charge_record taxi{"Taxi", 200, 20};
   const data::payroll_record totals{'S', 10, 16, 64};
-  EXPECT_TRUE(commit(data::booking_entry{olga}));
-  EXPECT_TRUE(commit(data::booking_entry{per}));
-  EXPECT_TRUE(commit(data::salon_entry{party}));
-  EXPECT_TRUE(commit(data::charge_entry{taxi}));
-  EXPECT_TRUE(commit(data::payroll_entry{totals, totals}));
-  EXPECT_TRUE(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
+  EXPECT_EQ(commit(data::booking_entry{olga}), data::outcome::done);
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::done);
+  EXPECT_EQ(commit(data::salon_entry{party}), data::outcome::done);
+  EXPECT_EQ(commit(data::charge_entry{taxi}), data::outcome::done);
+  EXPECT_EQ(commit(data::payroll_entry{totals, totals}), data::outcome::done);
+  EXPECT_EQ(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(support::read_file_if_there(std::string(data::party_file)), data::format_record(party));
   EXPECT_EQ(support::read_file_if_there(std::string(data::shipping_file)), data::format_record(taxi));
@@ -333,7 +333,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
   write_file(std::string(data::party_file), "a damaged line\n" + data::format_record(party));
   write_file(std::string(data::accounting_file), data::format_record(totals));
   write_file(std::string(data::shipping_file), data::format_record(taxi));
-  ASSERT_TRUE(commit(data::cancel_room_entry{per, {"x"}}));
+  ASSERT_EQ(commit(data::cancel_room_entry{per, {"x"}}), data::outcome::done);
   std::vector<std::string> lines;
   for (const auto& e : entries()) lines.push_back(data::format_entry({"t", "u", "v", e.body}));
   const auto line = [](const data::entry_body& body) { return data::format_entry({"t", "u", "v", body}); };
@@ -344,7 +344,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
                        line(data::opening_charge{taxi}), line(data::cancel_room_entry{per, {"x"}})}));
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   // A journal that holds a line is not opened again.
-  ASSERT_TRUE(commit(data::charge_entry{taxi}));
+  ASSERT_EQ(commit(data::charge_entry{taxi}), data::outcome::done);
   EXPECT_EQ(entries().size(), 7U);
 }
 
@@ -352,7 +352,7 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
   write_file(information, data::format_record(olga));
   for (int n = 1; n <= 2; ++n) {
     const auto journal_before = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
-    EXPECT_TRUE(commit(data::booking_entry{n == 1 ? per : olga}));
+    EXPECT_EQ(commit(data::booking_entry{n == 1 ? per : olga}), data::outcome::done);
     const auto data_before =
         data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
     EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, data_before, 'D')) << n;
@@ -362,15 +362,15 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
 }
 
 TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
-  EXPECT_TRUE(commit(data::void_entry{1}));
+  EXPECT_EQ(commit(data::void_entry{1}), data::outcome::done);
   std::filesystem::remove(pending);
-  EXPECT_TRUE(commit(data::void_entry{2}));
+  EXPECT_EQ(commit(data::void_entry{2}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
   // A journal saved by hand as a new file is appended to under its name.
   const auto kept = support::read_file_if_there(journal);
   std::filesystem::remove(journal);
   write_file(journal, *kept);
-  EXPECT_TRUE(commit(data::void_entry{3}));
+  EXPECT_EQ(commit(data::void_entry{3}), data::outcome::done);
   EXPECT_EQ(entries().size(), 3U);
 }
 
@@ -387,7 +387,7 @@ struct other_copy_case {
 void look_after_other_copy(const std::vector<other_copy_case>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(commit(data::void_entry{1}));
+    ASSERT_EQ(commit(data::void_entry{1}), data::outcome::done);
     ASSERT_FALSE(data::intent_pending());
     if (!c.in_place) std::filesystem::remove(pending);
     if (c.left) write_file(pending, *c.left);
@@ -420,14 +420,14 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
   write_file(journal, line_of(data::void_entry{1}));
   // information.txt cannot be appended to: a directory of that name stands in its way.
   std::filesystem::create_directory(information);
-  EXPECT_FALSE(commit(data::booking_entry{per}));
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_EQ(support::read_file_if_there(journal), line_of(data::void_entry{1}));
   EXPECT_FALSE(under_way());
 }
 
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
   std::filesystem::create_directory(journal);
-  EXPECT_FALSE(commit(data::booking_entry{per}));
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_FALSE(support::read_file_if_there(information));
   EXPECT_FALSE(under_way());
 }
@@ -440,7 +440,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
   write_file(information, data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
   ASSERT_EQ(data::next_receipt(), 2);
-  EXPECT_TRUE(commit(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}));
+  EXPECT_EQ(commit(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}), data::outcome::done);
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
   EXPECT_EQ(std::get<data::checkout_entry>(read[0].body).receipt, 1);
@@ -452,7 +452,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
 TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
   data::guest_record blank_name = per;
   blank_name.first_name = "Per Olav";
-  EXPECT_FALSE(commit(data::booking_entry{blank_name}));
+  EXPECT_EQ(commit(data::booking_entry{blank_name}), data::outcome::write_failed);
   EXPECT_FALSE(support::read_file_if_there(journal));
 }
 

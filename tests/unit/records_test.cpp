@@ -649,7 +649,9 @@ void expect_same(const std::vector<R>& actual, const std::vector<R>& expected) {
 TYPED_TEST(record_round_trip, AppendThenReadPassGivesTheStoredForm) {
   using R = TypeParam;
   std::ofstream out;
-  for (const auto& r : sample<R>::written()) ASSERT_TRUE(data::append_record(out, sample<R>::file, r));
+  for (const auto& r : sample<R>::written()) {
+    ASSERT_EQ(data::append_record(out, sample<R>::file, r), data::outcome::done);
+  }
   expect_same(read_all<R>(sample<R>::file), sample<R>::read());
 }
 
@@ -660,7 +662,9 @@ TYPED_TEST(record_round_trip, GermanLocaleChangesNothingInTheFile) {
   const global_locale locale(german);
   if (!locale.set()) GTEST_SKIP() << german << " is not installed";
   std::ofstream out;  // built under the German locale, as a stream of a later hotel would be
-  for (const auto& r : sample<R>::written()) ASSERT_TRUE(data::append_record(out, sample<R>::file, r));
+  for (const auto& r : sample<R>::written()) {
+    ASSERT_EQ(data::append_record(out, sample<R>::file, r), data::outcome::done);
+  }
   EXPECT_EQ(support::read_file(std::string(sample<R>::file)), expected);
   expect_same(read_all<R>(sample<R>::file), sample<R>::read());
 }

@@ -42,7 +42,8 @@ read_back fees_of(data::snapshot& source) {
 TEST_F(snapshot_test, AChargeAppendedAfterTheSnapshotIsNotRead) {
   write_file(shipping, taxi);
   data::snapshot before(data::shipping_file);
-  ASSERT_TRUE(data::append_record(out_, data::shipping_file, data::charge_record{"Shipper", 50, 55}));
+  ASSERT_EQ(data::append_record(out_, data::shipping_file, data::charge_record{"Shipper", 50, 55}),
+            data::outcome::done);
   const read_back got = fees_of(before);
   EXPECT_EQ(got.fees, std::vector<double>{10});
   EXPECT_EQ(got.pass.ended, data::outcome::done);
@@ -120,7 +121,7 @@ TEST_F(snapshot_test, AReplacementCommitsWhileAnotherSnapshotIsOpen) {
         data::read_pass<data::charge_record>(in_, data::shipping_file, [&](const data::charge_record& c) {
           if (c.branch == "Taxi") rewrite.keep(c);
         });
-    ASSERT_TRUE(rewrite.commit(pass));
+    ASSERT_EQ(rewrite.commit(pass), data::outcome::done);
   }
   EXPECT_EQ(read_file_if_there(shipping), taxi);
   EXPECT_EQ(fees_of(reading).fees, (std::vector<double>{10, 55}));
@@ -133,7 +134,8 @@ TEST_F(snapshot_test, AFileOfManyBlocksReadsWholeByPassAndByStream) {
   write_file(shipping, text);
   data::snapshot by_pass(data::shipping_file);
   data::snapshot by_stream(data::shipping_file);
-  ASSERT_TRUE(data::append_record(out_, data::shipping_file, data::charge_record{"Taxi", 1, 0.1}));
+  ASSERT_EQ(data::append_record(out_, data::shipping_file, data::charge_record{"Taxi", 1, 0.1}),
+            data::outcome::done);
 
   const read_back got = fees_of(by_pass);
   ASSERT_EQ(got.fees.size(), 5000U);
