@@ -83,7 +83,8 @@ TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
       const file_holder holder(information, c.hold);
       ASSERT_TRUE(holder.holds()) << c.what;
       const auto start = steady_clock::now();
-      replaced = rewrite(in_, out_, [](const guest_record& g) { return g.room != 102; });
+      replaced =
+          rewrite(in_, out_, [](const guest_record& g) { return g.room != 102; }) == data::outcome::done;
       took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
     }
     EXPECT_EQ(replaced, c.replaced) << c.what;
@@ -100,7 +101,7 @@ TEST_F(file_procedures, ReplacementOfAHeldDataFileWaitsAboutASecondForIt) {
 
 TEST_F(file_procedures, ReplacementOverAnExistingFileLeavesOnlyTheNewLines) {
   write_file(information, crlf(line1) + crlf(line2) + crlf(line3));
-  ASSERT_TRUE(rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }));
+  ASSERT_EQ(rewrite(in_, out_, [](const guest_record& g) { return g.room != 101; }), data::outcome::done);
   // Written back with line feeds alone, as on every system.
   EXPECT_EQ(read_file_if_there(information), line2 + line3);
   EXPECT_FALSE(exists(rooms));
@@ -111,7 +112,7 @@ TEST_F(file_procedures, RemovalOfAHeldFileWaitsForIt) {
   {
     const file_holder holder(information, milliseconds(300));
     ASSERT_TRUE(holder.holds());
-    EXPECT_TRUE(rewrite(in_, out_, [](const guest_record&) { return false; }));
+    EXPECT_EQ(rewrite(in_, out_, [](const guest_record&) { return false; }), data::outcome::done);
   }
   EXPECT_FALSE(exists(information));
 }
