@@ -86,13 +86,29 @@ bool reads_back(const char* first, const char* last, double v) {
 /// a formula means and none of the binary noise behind them (10000.25, not
 /// 10000.250000000002; 0.3 for 0.1 + 0.2). A value that is not finite is never
 /// stored and keeps its %g form.
+///
+/// The stored form is that of the value it reads back as: where %.15g reads
+/// back as a value whose %g form reads back too (2564999.9999999995 stored
+/// as 2565000), that %g form is written, so that a record read and written
+/// again keeps its bytes.
 char* write_real(real_text& text, double v) {
   char* const end = write_short_real(text, v);
   if (!std::isfinite(v) || reads_back(text.data(), end, v)) return end;
   constexpr int stored_precision = 15;
-  return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general,
-                       stored_precision)
-      .ptr;
+  char* const stored_end =
+      std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, stored_precision)
+          .ptr;
+  double back = 0;
+  if (!read_real(std::string_view(text.data(), static_cast<std::size_t>(stored_end - text.data())), back) ||
+      back == v) {
+    return stored_end;
+  }
+  real_text short_text{};
+  char* const short_end = write_short_real(short_text, back);
+  if (!reads_back(short_text.data(), short_end, back)) return stored_end;
+  const auto length = static_cast<std::size_t>(short_end - short_text.data());
+  std::copy_n(short_text.data(), length, text.data());
+  return text.data() + length;
 }
 
 /// The fixed form `magnitude` (digits, and perhaps a point and more digits)

@@ -382,6 +382,12 @@ TEST(FormatReal, KeepsTheSixDigitFormWhereItReadsBackAndElseFifteenDigits) {
       stored_case{900 * 1.0999999999999999, "990"},
       stored_case{0.1 + 0.2, "0.3"},
       stored_case{1.0 / 3, "0.333333333333333"},
+      // Fifteen digits that read back as a value of six: the form of that value,
+      // so that reading and writing the record again keeps its bytes.
+      stored_case{std::nextafter(2565000.0, 0.0), "2.565e+06"},
+      stored_case{std::nextafter(150.0, 0.0), "150"},
+      // One digit more than six after the rounding to fifteen: kept as it is.
+      stored_case{std::nextafter(2565001.0, 0.0), "2565001"},
   };
   for (const auto& c : cases) EXPECT_EQ(data::format_real(c.value), c.text) << c.text;
   // The noise really is there: these are not the doubles of their texts.
@@ -450,6 +456,34 @@ TEST(FormatReal, StoredRealIsWithinItsBoundOfTheComputedOne) {
       ASSERT_TRUE(data::parse_field(data::format_shown_real(v), shown));
       ASSERT_NE(shown, v) << text;
     }
+  }
+}
+
+TEST(FormatReal, AStoredFormReadBackIsStoredAlike) {
+  // A rewrite reads every record and writes it again: the bytes of a record
+  // it does not change stay as they were. Half the values are a few steps of
+  // the double from a decimal of at most six digits, where the two forms
+  // meet; the others are anywhere.
+  std::mt19937_64 random(20261226);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_int_distribution<int> six_digits(1, 999'999);
+  std::uniform_int_distribution<int> ten_power(-8, 8);
+  std::uniform_int_distribution<int> steps(-3, 3);
+  for (int i = 0; i < 100'000; ++i) {
+    double v = 0;
+    if (i % 2 == 0) {
+      ASSERT_TRUE(
+          data::parse_field(std::to_string(six_digits(random)) + "e" + std::to_string(ten_power(random)), v));
+      for (int step = steps(random); step != 0; step += step < 0 ? 1 : -1) {
+        v = std::nextafter(v, step < 0 ? 0.0 : HUGE_VAL);
+      }
+    } else {
+      v = std::ldexp(static_cast<double>(random() >> 11), exponent(random) - 53);
+    }
+    const std::string text = data::format_real(v);
+    double back = 0;
+    ASSERT_TRUE(data::parse_field(text, back)) << text;
+    ASSERT_EQ(data::format_real(back), text) << "stored " << text << " for " << v;
   }
 }
 
