@@ -144,17 +144,18 @@ void PrintTo(const memory_case& c, std::ostream* out) { *out << c.name; }
 class PeakMemory : public ::testing::TestWithParam<memory_case> {};
 
 // The kernel counts a process's resident pages in batches, so one run's peak
-// may read a few hundred KiB above what the program touched; the least of a
-// few runs is its own figure. A program whose memory grows with its file
-// grows in every run.
-constexpr int runs_each = 3;
+// may read a few hundred KiB above what the program touched. A pair of visits
+// over the bound is measured again, up to three runs of each in all, and the
+// least of each is the program's own figure: a program whose memory grows
+// with its file grows in every run.
+constexpr int runs_at_most = 3;
 
 TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
   const memory_case& c = GetParam();
-  std::vector<long> peaks;
-  for (const std::int64_t records : {c.few, c.many}) {
-    long least = 0;
-    for (int run = 0; run < runs_each; ++run) {
+  std::array<long, 2> least{};
+  for (int run = 0; run < runs_at_most; ++run) {
+    std::size_t at = 0;
+    for (const std::int64_t records : {c.few, c.many}) {
       const work_dir dir("hotel-perf-");
       write_file(dir / c.file, c.content(records));
       const visit v = run_visit(dir, c.keys, c.args);
@@ -164,12 +165,13 @@ TEST_P(PeakMemory, StaysWithinTenPercentOfTheVisitOverTenRecords) {
       // A table of every record shows that the visit read the whole file.
       EXPECT_GE(v.output_bytes, static_cast<std::uintmax_t>(records) * c.bytes_per_record);
       EXPECT_EQ(line_count(read_file(dir / c.file)), records + c.lines_after);
-      least = run == 0 ? v.peak_kib : std::min(least, v.peak_kib);
+      least[at] = run == 0 ? v.peak_kib : std::min(least[at], v.peak_kib);
+      ++at;
     }
-    peaks.push_back(least);
+    if (static_cast<double>(least[1]) <= static_cast<double>(least[0]) * allowed_growth) break;
   }
-  const long few = peaks[0];
-  const long many = peaks[1];
+  const long few = least[0];
+  const long many = least[1];
   EXPECT_LE(static_cast<double>(many), static_cast<double>(few) * allowed_growth)
       << c.name << ": " << many << " KiB over " << c.many << " records, " << few << " KiB over " << c.few;
 }
