@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -32,6 +33,41 @@ class unique_fd {
  private:
   int fd_;
 };
+
+/// What a look at a file tells: its kind, its links and its size.
+struct file_look {
+  int error = 0;  // errno when the look failed, 0 when it worked
+  unsigned mode = 0;
+  std::uint64_t links = 0;
+  std::int64_t size = -1;
+};
+
+/// Looks at `path` (relative to the folder `dir`, or the open file `dir`
+/// itself with AT_EMPTY_PATH in `flags`), asking the system for the file's
+/// kind, links and size alone. Never for its times: where the system keeps
+/// fine-grained file times, a look at them makes the next write to that file
+/// take a time of its own and log its inode anew, which more than doubles
+/// the cost of the small writes a change makes right after its looks. A
+/// system without this call, or one that keeps it from the program, gets the
+/// full look.
+file_look look_at(int dir, const char* path, int flags) {
+  constexpr unsigned wanted = STATX_TYPE | STATX_NLINK | STATX_SIZE;
+  struct statx info {};
+  if (::statx(dir, path, flags, wanted, &info) == 0) {
+    if ((info.stx_mask & wanted) == wanted) {
+      return {0, info.stx_mode, info.stx_nlink, static_cast<std::int64_t>(info.stx_size)};
+    }
+  } else if (errno != ENOSYS && errno != EPERM) {
+    return {errno};
+  }
+  struct stat full {};
+  if (::fstatat(dir, path, &full, flags) != 0) return {errno};
+  return {0, full.st_mode, full.st_nlink, full.st_size};
+}
+
+file_look look_at(const std::string& path, int flags = 0) { return look_at(AT_FDCWD, path.c_str(), flags); }
+
+file_look look_at_open(std::intptr_t handle) { return look_at(static_cast<int>(handle), "", AT_EMPTY_PATH); }
 
 bool sync_path(const std::string& path, int flags) {
   const unique_fd fd(::open(path.c_str(), flags | O_CLOEXEC));
@@ -121,14 +157,11 @@ bool truncate_file(const std::string& path, std::int64_t size) {
 }
 
 std::int64_t regular_file_size(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+  const file_look look = look_at(path);
+  return look.error == 0 && S_ISREG(look.mode) ? look.size : -1;
 }
 
-bool may_exist(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
+bool may_exist(const std::string& path) { return look_at(path).error != ENOENT; }
 
 namespace {
 constexpr std::intptr_t closed_fd = -1;
@@ -144,8 +177,8 @@ reading_file::~reading_file() { close(); }
 bool reading_file::is_open() const noexcept { return handle_ != closed_fd; }
 
 std::int64_t reading_file::size() const {
-  struct stat info {};
-  return ::fstat(static_cast<int>(handle_), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+  const file_look look = look_at_open(handle_);
+  return look.error == 0 && S_ISREG(look.mode) ? look.size : -1;
 }
 
 std::int64_t reading_file::read(char* to, std::size_t count) {
@@ -169,16 +202,15 @@ bool make_folder(const std::string& path) { return ::mkdir(path.c_str(), 0777) =
 bool remove_folder(const std::string& path) { return ::rmdir(path.c_str()) == 0 || errno == ENOENT; }
 
 bool is_folder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const file_look look = look_at(path);
+  return look.error == 0 && S_ISDIR(look.mode);
 }
 
 // rename would put a folder in the place of an empty folder of that name, so
 // a name that is taken is refused first. The names are the program's own
 // (time-stamped), so no other program races for them.
 bool rename_folder(const std::string& from, const std::string& to) {
-  struct stat info {};
-  if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
+  if (look_at(to, AT_SYMLINK_NOFOLLOW).error != ENOENT) return false;
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -211,8 +243,8 @@ in_place_file::~in_place_file() {
 bool in_place_file::is_open() const noexcept { return handle_ != closed_fd; }
 
 std::int64_t in_place_file::named_size() const {
-  struct stat info {};
-  return ::fstat(static_cast<int>(handle_), &info) == 0 && info.st_nlink > 0 ? info.st_size : -1;
+  const file_look look = look_at_open(handle_);
+  return look.error == 0 && look.links > 0 ? look.size : -1;
 }
 
 std::int64_t in_place_file::read_at(std::int64_t offset, char* to, std::size_t count) {
@@ -236,8 +268,8 @@ bool in_place_file::write_at(std::int64_t offset, std::string_view bytes) {
 }
 
 std::int64_t in_place_file::size() const {
-  struct stat info {};
-  return ::fstat(static_cast<int>(handle_), &info) == 0 ? info.st_size : -1;
+  const file_look look = look_at_open(handle_);
+  return look.error == 0 ? look.size : -1;
 }
 
 bool in_place_file::cut_to(std::int64_t size) {
