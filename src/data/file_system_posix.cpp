@@ -69,6 +69,17 @@ file_look look_at(const std::string& path, int flags = 0) { return look_at(AT_FD
 
 file_look look_at_open(std::intptr_t handle) { return look_at(static_cast<int>(handle), "", AT_EMPTY_PATH); }
 
+/// Opens `path` as ::open does, without stamping the file's access time on
+/// its reads: where the folder keeps access times, a read after a write
+/// stamps the file's inode anew, which costs a change its reads of the
+/// journal and of journal.pending as much again. The system allows that only
+/// to the file's owner; anyone else gets the plain open.
+int open_unstamped(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = ::open(path.c_str(), flags | O_NOATIME, mode);
+  if (fd >= 0 || errno != EPERM) return fd;
+  return ::open(path.c_str(), flags, mode);
+}
+
 bool sync_path(const std::string& path, int flags) {
   const unique_fd fd(::open(path.c_str(), flags | O_CLOEXEC));
   return fd.valid() && ::fsync(fd.get()) == 0;
@@ -170,7 +181,7 @@ constexpr std::intptr_t closed_fd = -1;
 // The open file keeps its contents whatever is renamed over its name, so
 // both kinds of file are read in place.
 reading_file::reading_file(const std::string& path, file_changes /*changes*/)
-    : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    : handle_(open_unstamped(path, O_RDONLY | O_CLOEXEC)) {}
 
 reading_file::~reading_file() { close(); }
 
@@ -222,14 +233,14 @@ namespace {
 /// once more.
 int open_or_create(const std::string& path, bool& created) {
   created = false;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = open_unstamped(path, O_RDWR | O_CLOEXEC);
   if (fd >= 0 || errno != ENOENT) return fd;
-  const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int made = open_unstamped(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (made >= 0 || errno != EEXIST) {
     created = made >= 0;
     return made;
   }
-  return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  return open_unstamped(path, O_RDWR | O_CLOEXEC);
 }
 
 }  // namespace
