@@ -11,6 +11,9 @@ namespace {
 // after it is free, and the clerk hears of the wait only past the long wait.
 constexpr auto poll_interval = std::chrono::milliseconds(2);
 
+std::uint64_t holds_taken = 0;
+std::uint64_t hold_now = 0;
+
 }  // namespace
 
 folder_lock::folder_lock(lock_mode mode, const std::function<void()>& on_long_wait,
@@ -26,10 +29,15 @@ folder_lock::folder_lock(lock_mode mode, const std::function<void()>& on_long_wa
     result = fs::lock_folder(mode, true);
   }
   held_ = result == outcome::done;
+  exclusive_ = held_ && mode == lock_mode::exclusive;
+  if (exclusive_) hold_now = ++holds_taken;
 }
 
 folder_lock::~folder_lock() {
+  if (exclusive_) hold_now = 0;
   if (held_) fs::unlock_folder();
 }
+
+std::uint64_t folder_lock::exclusive_hold() noexcept { return hold_now; }
 
 }  // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "data/outcome.h"
@@ -37,8 +38,14 @@ class folder_lock {
   /// writes must then not write, and says so as for a failed write.
   [[nodiscard]] bool held() const noexcept { return held_; }
 
+  /// The number of the exclusive hold this process is in, each hold's own;
+  /// 0 while it holds none. What a step looked at under one hold stands as
+  /// it saw it until that hold ends, for no other copy writes meanwhile.
+  [[nodiscard]] static std::uint64_t exclusive_hold() noexcept;
+
  private:
   bool held_ = false;
+  bool exclusive_ = false;
 };
 
 namespace fs {

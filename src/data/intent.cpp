@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "data/files.h"
+#include "data/folder_lock.h"
 
 namespace data {
 
@@ -79,13 +80,24 @@ found_intent parse_intent(std::string_view text) {
 }
 
 fs::in_place_file* intent_file::open() {
-  if (file_ && file_->is_open() && file_->named_size() >= 0) return &*file_;
+  if (file_ && file_->is_open() && file_->named_size() >= 0) return seen(&*file_);
   file_.reset();
   file_.emplace(pending_path());
   if (!file_->is_open()) return nullptr;
   // Its name is relied on from the first intent on.
   if (file_->created() && !fs::sync_folder_of(pending_path())) return nullptr;
-  return &*file_;
+  return seen(&*file_);
+}
+
+fs::in_place_file* intent_file::seen(fs::in_place_file* file) {
+  seen_in_hold_ = folder_lock::exclusive_hold();
+  return file;
+}
+
+fs::in_place_file* intent_file::open_in_this_hold() {
+  const std::uint64_t hold = folder_lock::exclusive_hold();
+  if (hold != 0 && hold == seen_in_hold_ && file_ && file_->is_open()) return &*file_;
+  return open();
 }
 
 found_intent intent_file::read_from(fs::in_place_file& file, std::int64_t size) {
@@ -116,11 +128,11 @@ std::optional<found_intent> intent_file::read_if_open() {
   if (!file_ || !file_->is_open()) return std::nullopt;
   const std::int64_t size = file_->named_size();
   if (size < 0) return std::nullopt;
-  return read_from(*file_, size);
+  return read_from(*seen(&*file_), size);
 }
 
 outcome intent_file::write_under_way(const intent& i) {
-  fs::in_place_file* const file = open();
+  fs::in_place_file* const file = open_in_this_hold();
   if (file == nullptr) return outcome::write_failed;
   state_at_ = state_at;
   if (file->write_at(0, intent_record(i)) && file->sync()) return outcome::done;

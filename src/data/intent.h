@@ -70,6 +70,11 @@ class intent_file {
 
  private:
   fs::in_place_file* open();
+  /// open(), unless the file was found under its name in this exclusive
+  /// hold, where no other copy can have removed it since.
+  fs::in_place_file* open_in_this_hold();
+  /// Notes that `file` was found under its name in the hold now held.
+  fs::in_place_file* seen(fs::in_place_file* file);
   /// Reads the record from `file`, of `size` bytes when that is known (-1
   /// when not), and notes where its state stands.
   found_intent read_from(fs::in_place_file& file, std::int64_t size);
@@ -78,6 +83,9 @@ class intent_file {
   /// The state byte's offset in the record last read or written: that of the
   /// marked form, or of the unmarked one while such a record stands.
   std::size_t state_at_ = 0;
+  /// The exclusive hold in which the file was last found under its name
+  /// (folder_lock::exclusive_hold), 0 for none.
+  std::uint64_t seen_in_hold_ = 0;
 };
 
 /// The run's one intent_file.

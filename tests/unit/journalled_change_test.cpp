@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/files.h"
+#include "data/folder_lock.h"
 #include "data/intent.h"
 #include "data/journal.h"
 #include "data/journal_reading.h"
@@ -372,6 +373,29 @@ TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
   write_file(journal, *kept);
   EXPECT_EQ(commit(data::void_entry{3}), data::outcome::done);
   EXPECT_EQ(entries().size(), 3U);
+}
+
+// Under the exclusive lock no other copy writes, so what a step found there
+// stands for that hold alone: a record that another copy removed between two
+// holds is looked for, and made anew, by the next.
+TEST_F(journalling, EachHoldOfTheLockLooksForTheIntentAnew) {
+  const auto step = [](std::int32_t receipt) {
+    const data::folder_lock lock(data::lock_mode::exclusive);
+    EXPECT_TRUE(lock.held());
+    EXPECT_NE(data::folder_lock::exclusive_hold(), 0U);
+    EXPECT_FALSE(data::intent_pending());
+    return commit(data::void_entry{receipt});
+  };
+  ASSERT_EQ(step(1), data::outcome::done);
+  EXPECT_EQ(data::folder_lock::exclusive_hold(), 0U);
+  {
+    const data::folder_lock shared(data::lock_mode::shared);
+    EXPECT_EQ(data::folder_lock::exclusive_hold(), 0U) << "a shared hold writes nothing";
+  }
+  std::filesystem::remove(pending);
+  ASSERT_EQ(step(2), data::outcome::done);
+  EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
+  EXPECT_EQ(entries().size(), 2U);
 }
 
 // Once a change has opened journal.pending, the look before the next step
