@@ -2,9 +2,9 @@
 // operation at a time, each timed from its first key to the main menu's
 // prompt, over information.txt files holding more and more other records;
 // beside it, in turns, its build without the folder lock, to weigh the lock,
-// and its build without the journal, to weigh the journal; and both the
-// program and that build again with every sync skipped, to weigh the
-// journal's own work apart from its syncs.
+// and its build without the journal, to weigh the journal; then, in turns of
+// their own, the program and that build again with every sync skipped, to
+// weigh the journal's own work apart from its syncs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include <fstream>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -236,13 +237,53 @@ double median(std::vector<double> values) {
   return *middle;
 }
 
+/// Each round books all the single rooms, then checks them out, the programs
+/// `in_turn` taking turns operation by operation (which goes first rotates),
+/// so that a change in the machine's load meets all alike. False, with the
+/// benchmark told why, when an operation or its file went wrong.
+bool take_turns(benchmark::State& state, std::span<timed_program* const> in_turn) {
+  for (int round = 0; round < rounds; ++round) {
+    for (std::int32_t room = first_single; room < first_single + singles; ++room) {
+      for (std::size_t i = 0; i < in_turn.size(); ++i) {
+        timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
+        if (!p.operation(booking(room), p.booking_seconds)) {
+          state.SkipWithError("a booking did not come back to the main menu");
+          return false;
+        }
+      }
+    }
+    for (timed_program* p : in_turn) p->check(singles);
+    for (std::int32_t room = first_single; room < first_single + singles; ++room) {
+      for (std::size_t i = 0; i < in_turn.size(); ++i) {
+        timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
+        if (!p.operation(checkout(room), p.checkout_seconds)) {
+          state.SkipWithError("a checkout did not come back to the main menu");
+          return false;
+        }
+      }
+    }
+    for (timed_program* p : in_turn) p->check(0);
+  }
+  for (timed_program* p : in_turn) {
+    if (p->running->finish() != 0) {
+      state.SkipWithError("the program did not end with status 0");
+      return false;
+    }
+    if (!p->stored_all) {
+      state.SkipWithError("the bookings or checkouts did not reach information.txt");
+      return false;
+    }
+  }
+  return true;
+}
+
 /// The program, its build without the folder lock and its build without the
-/// journal, and the program and its build without the journal with their
-/// syncs skipped, each in a folder of its own, take turns operation by
-/// operation (which goes first rotates), so that a change in the machine's
-/// load meets all alike. Each round books all the single rooms, then checks them out.
-/// The times are the program's; the other builds' stand beside them as
-/// counters.
+/// journal take turns, each in a folder of its own; then, in turns of their
+/// own, the program and its build without the journal with their syncs
+/// skipped: apart, because the disk's work that the others' syncs bring (its
+/// interrupts, the file system's log commits) would land on the time of the
+/// two without syncs, and it is not the journal's. The times are the
+/// program's; the other builds' stand beside them as counters.
 void bookings_and_checkouts(benchmark::State& state) {
   const std::int64_t stored = state.range(0);
   const auto dir = std::filesystem::current_path() / ("program-" + std::to_string(stored));
@@ -250,37 +291,11 @@ void bookings_and_checkouts(benchmark::State& state) {
     timed_program locked(dir / "locked", HOTEL_BINARY, stored);
     timed_program unlocked(dir / "unlocked", HOTEL_UNLOCKED_BINARY, stored);
     timed_program unjournalled(dir / "unjournalled", HOTEL_UNJOURNALLED_BINARY, stored);
+    if (!take_turns(state, std::array<timed_program*, 3>{&locked, &unlocked, &unjournalled})) return;
     timed_program unsynced(dir / "unsynced", HOTEL_BINARY, stored, syncs::skipped);
     timed_program unsynced_unjournalled(dir / "unsynced-unjournalled", HOTEL_UNJOURNALLED_BINARY, stored,
                                         syncs::skipped);
-    const std::array<timed_program*, 5> in_turn{&locked, &unlocked, &unjournalled, &unsynced,
-                                                &unsynced_unjournalled};
-    for (int round = 0; round < rounds; ++round) {
-      for (std::int32_t room = first_single; room < first_single + singles; ++room) {
-        for (std::size_t i = 0; i < in_turn.size(); ++i) {
-          timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
-          if (!p.operation(booking(room), p.booking_seconds)) {
-            return state.SkipWithError("a booking did not come back to the main menu");
-          }
-        }
-      }
-      for (timed_program* p : in_turn) p->check(singles);
-      for (std::int32_t room = first_single; room < first_single + singles; ++room) {
-        for (std::size_t i = 0; i < in_turn.size(); ++i) {
-          timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
-          if (!p.operation(checkout(room), p.checkout_seconds)) {
-            return state.SkipWithError("a checkout did not come back to the main menu");
-          }
-        }
-      }
-      for (timed_program* p : in_turn) p->check(0);
-    }
-    for (timed_program* p : in_turn) {
-      if (p->running->finish() != 0) return state.SkipWithError("the program did not end with status 0");
-      if (!p->stored_all) {
-        return state.SkipWithError("the bookings or checkouts did not reach information.txt");
-      }
-    }
+    if (!take_turns(state, std::array<timed_program*, 2>{&unsynced, &unsynced_unjournalled})) return;
     const double operations = rounds * singles;
     state.SetIterationTime(sum(locked.booking_seconds) + sum(locked.checkout_seconds));
     state.counters["booking_ms"] = sum(locked.booking_seconds) / operations * 1e3;
