@@ -242,25 +242,31 @@ double median(std::vector<double> values) {
 /// so that a change in the machine's load meets all alike. False, with the
 /// benchmark told why, when an operation or its file went wrong.
 bool take_turns(benchmark::State& state, std::span<timed_program* const> in_turn) {
-  for (int round = 0; round < rounds; ++round) {
+  // One operation on each single room, the programs taking their turns on
+  // each; false, with the benchmark told `failed`, when one did not come
+  // back to the main menu.
+  const auto on_each_room = [&](std::string (*keys)(std::int32_t),
+                                std::vector<double> timed_program::*seconds, const char* failed) {
     for (std::int32_t room = first_single; room < first_single + singles; ++room) {
       for (std::size_t i = 0; i < in_turn.size(); ++i) {
         timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
-        if (!p.operation(booking(room), p.booking_seconds)) {
-          state.SkipWithError("a booking did not come back to the main menu");
+        if (!p.operation(keys(room), p.*seconds)) {
+          state.SkipWithError(failed);
           return false;
         }
       }
     }
+    return true;
+  };
+  for (int round = 0; round < rounds; ++round) {
+    if (!on_each_room(booking, &timed_program::booking_seconds,
+                      "a booking did not come back to the main menu")) {
+      return false;
+    }
     for (timed_program* p : in_turn) p->check(singles);
-    for (std::int32_t room = first_single; room < first_single + singles; ++room) {
-      for (std::size_t i = 0; i < in_turn.size(); ++i) {
-        timed_program& p = *in_turn[(i + static_cast<std::size_t>(room)) % in_turn.size()];
-        if (!p.operation(checkout(room), p.checkout_seconds)) {
-          state.SkipWithError("a checkout did not come back to the main menu");
-          return false;
-        }
-      }
+    if (!on_each_room(checkout, &timed_program::checkout_seconds,
+                      "a checkout did not come back to the main menu")) {
+      return false;
     }
     for (timed_program* p : in_turn) p->check(0);
   }
