@@ -51,6 +51,10 @@ constexpr std::int32_t first_single = 100;
 /// them all and the checkouts of a round free them again.
 constexpr std::int32_t singles = 100;
 constexpr int rounds = 5;
+/// The two builds without syncs make short operations, whose medians the
+/// machine's moods move more: they go on past the rounds above until their
+/// turns have taken this long.
+constexpr std::chrono::seconds unsynced_least_time{2};
 
 /// Whether a build runs as built or with its syncs skipped.
 enum class syncs { made, skipped };
@@ -239,9 +243,11 @@ double median(std::vector<double> values) {
 
 /// Each round books all the single rooms, then checks them out, the programs
 /// `in_turn` taking turns operation by operation (which goes first rotates),
-/// so that a change in the machine's load meets all alike. False, with the
-/// benchmark told why, when an operation or its file went wrong.
-bool take_turns(benchmark::State& state, std::span<timed_program* const> in_turn) {
+/// so that a change in the machine's load meets all alike: `rounds` rounds,
+/// and more until `least_time` has passed. False, with the benchmark told
+/// why, when an operation or its file went wrong.
+bool take_turns(benchmark::State& state, std::span<timed_program* const> in_turn,
+                clock_type::duration least_time = {}) {
   // One operation on each single room, the programs taking their turns on
   // each; false, with the benchmark told `failed`, when one did not come
   // back to the main menu.
@@ -258,7 +264,8 @@ bool take_turns(benchmark::State& state, std::span<timed_program* const> in_turn
     }
     return true;
   };
-  for (int round = 0; round < rounds; ++round) {
+  const auto start = clock_type::now();
+  for (int round = 0; round < rounds || clock_type::now() - start < least_time; ++round) {
     if (!on_each_room(booking, &timed_program::booking_seconds,
                       "a booking did not come back to the main menu")) {
       return false;
@@ -301,7 +308,10 @@ void bookings_and_checkouts(benchmark::State& state) {
     timed_program unsynced(dir / "unsynced", HOTEL_BINARY, stored, syncs::skipped);
     timed_program unsynced_unjournalled(dir / "unsynced-unjournalled", HOTEL_UNJOURNALLED_BINARY, stored,
                                         syncs::skipped);
-    if (!take_turns(state, std::array<timed_program*, 2>{&unsynced, &unsynced_unjournalled})) return;
+    if (!take_turns(state, std::array<timed_program*, 2>{&unsynced, &unsynced_unjournalled},
+                    unsynced_least_time)) {
+      return;
+    }
     const double operations = rounds * singles;
     state.SetIterationTime(sum(locked.booking_seconds) + sum(locked.checkout_seconds));
     state.counters["booking_ms"] = sum(locked.booking_seconds) / operations * 1e3;
