@@ -1,5 +1,8 @@
 #include "data/apply.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -19,13 +22,15 @@ constexpr std::int64_t most_tail_bytes = std::int64_t{1} << 20;
 // An append is durable once its data is synced, and, in a file it created,
 // once the folder holds the name: append_record sees to both.
 template <record R>
-outcome apply_file(const append_change<R>& change, const file_streams& streams) {
-  return append_record(streams.out, change.file, change.added);
+outcome apply_file(const append_change<R>& change, const file_streams& streams, fs::in_place_file* opened) {
+  return opened != nullptr ? append_record_to(*opened, change.file, change.added)
+                           : append_record(streams.out, change.file, change.added);
 }
 
 // The replacement syncs rooms.txt before its rename and the folder after it.
 template <record R, typename Drops>
-outcome apply_file(rewrite_change<R, Drops> change, const file_streams& streams) {
+outcome apply_file(rewrite_change<R, Drops> change, const file_streams& streams,
+                   fs::in_place_file* /*opened*/) {
   replacement rewrite(streams.out, change.file);
   const auto pass = read_pass<R>(streams.in, change.file, [&](const R& r) {
     if (!change.drops(r)) rewrite.keep(r);
@@ -36,7 +41,9 @@ outcome apply_file(rewrite_change<R, Drops> change, const file_streams& streams)
   return rewrite.commit(pass);
 }
 
-outcome apply_file(no_change /*change*/, const file_streams& /*streams*/) { return outcome::done; }
+outcome apply_file(no_change /*change*/, const file_streams& /*streams*/, fs::in_place_file* /*opened*/) {
+  return outcome::done;
+}
 
 template <record R>
 outcome in_place(const append_change<R>& change, std::int64_t data_size) {
@@ -82,6 +89,21 @@ outcome cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
   return outcome::done;
 }
 
+template <record R>
+std::int64_t size_before(const append_change<R>& change, std::optional<fs::in_place_file>& opened) {
+  opened.emplace(std::string(change.file));
+  return opened->is_open() ? opened->size() : -1;
+}
+
+template <typename C>
+std::int64_t size_before(const C& change, std::optional<fs::in_place_file>& /*opened*/) {
+  if constexpr (requires { change.file; }) {
+    return std::max<std::int64_t>(fs::regular_file_size(std::string(change.file)), 0);
+  } else {
+    return 0;
+  }
+}
+
 template <typename F>
 auto with_change(const entry_body& body, F&& act) {
   return std::visit([&act](const auto& e) { return act(change_of(e)); }, body);
@@ -90,7 +112,16 @@ auto with_change(const entry_body& body, F&& act) {
 }  // namespace
 
 outcome apply_entry(const entry_body& body, const file_streams& streams) {
-  return with_change(body, [&streams](auto change) { return apply_file(std::move(change), streams); });
+  return apply_entry(body, streams, nullptr);
+}
+
+outcome apply_entry(const entry_body& body, const file_streams& streams, fs::in_place_file* opened) {
+  return with_change(
+      body, [&streams, opened](auto change) { return apply_file(std::move(change), streams, opened); });
+}
+
+std::int64_t size_before_change(const entry_body& body, std::optional<fs::in_place_file>& opened) {
+  return with_change(body, [&opened](const auto& change) { return size_before(change, opened); });
 }
 
 outcome entry_in_place(const entry_body& body, std::int64_t data_size) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/file_system.h"
 #include "data/files.h"
 #include "data/journal.h"
 #include "data/outcome.h"
@@ -160,6 +161,20 @@ struct file_streams {
 /// write_failed when the file could not be changed; a rewrite then leaves it
 /// as it was, a failed append cuts its part line back.
 [[nodiscard]] outcome apply_entry(const entry_body& body, const file_streams& streams);
+
+/// The size of the data file of `body` before its change, 0 when it has no
+/// file or the file is missing. An append's file is opened into `opened`,
+/// made empty when missing, and its size read from the open file, so that
+/// the append can then write through it (the apply_entry below); -1 when it
+/// could not be opened or its size told. Any other kind's file is looked at
+/// by its name.
+[[nodiscard]] std::int64_t size_before_change(const entry_body& body,
+                                              std::optional<fs::in_place_file>& opened);
+
+/// apply_entry, an append writing through `opened`, the file that
+/// size_before_change opened for it, when there is one.
+[[nodiscard]] outcome apply_entry(const entry_body& body, const file_streams& streams,
+                                  fs::in_place_file* opened);
 
 /// Whether the change of `body` is in place in its data file, whose size
 /// before the change was `data_size`: an append is the file's last line from

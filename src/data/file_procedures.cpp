@@ -55,8 +55,11 @@ namespace detail {
 bool append_line(std::ofstream& out, std::string_view name, std::string_view line) {
   out.close();
   out.clear();
-  const std::string path(name);
-  fs::in_place_file file(path);
+  fs::in_place_file file{std::string(name)};
+  return append_line_to(file, name, line);
+}
+
+bool append_line_to(fs::in_place_file& file, std::string_view name, std::string_view line) {
   if (!file.is_open()) return false;
   const std::int64_t size_before = file.size();
   if (size_before < 0) return false;
@@ -75,7 +78,7 @@ bool append_line(std::ofstream& out, std::string_view name, std::string_view lin
   }
   // Written whole, the line stays even when a sync fails: the change's
   // commit tells it from one never made by the line in place.
-  return file.sync() && (!file.created() || fs::sync_folder_of(path));
+  return file.sync() && (!file.created() || fs::sync_folder_of(std::string(name)));
 }
 
 bool open_for_pass(std::ifstream& in, std::string_view name) { return reopen(in, name, std::ios::in); }

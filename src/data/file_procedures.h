@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/file_system.h"
 #include "data/outcome.h"
 #include "data/record_io.h"
 #include "data/records.h"
@@ -34,6 +35,7 @@ namespace data {
 
 namespace detail {
 [[nodiscard]] bool append_line(std::ofstream& out, std::string_view name, std::string_view line);
+[[nodiscard]] bool append_line_to(fs::in_place_file& file, std::string_view name, std::string_view line);
 [[nodiscard]] bool open_for_pass(std::ifstream& in, std::string_view name);
 /// False only when `name` is known to be missing.
 [[nodiscard]] bool may_exist(std::string_view name);
@@ -63,6 +65,14 @@ template <record R>
 [[nodiscard]] outcome append_record(std::ofstream& out, std::string_view name, const R& r) {
   return is_storable(r) && detail::append_line(out, name, format_record(r)) ? outcome::done
                                                                             : outcome::write_failed;
+}
+
+/// append_record through `file`, the file `name` opened before: the change's
+/// commit opens it ahead of its intent to take its size from it.
+template <record R>
+[[nodiscard]] outcome append_record_to(fs::in_place_file& file, std::string_view name, const R& r) {
+  return is_storable(r) && detail::append_line_to(file, name, format_record(r)) ? outcome::done
+                                                                                : outcome::write_failed;
 }
 
 /// How a read pass ended, where, and the first damaged line it skipped.

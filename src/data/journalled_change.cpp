@@ -238,8 +238,12 @@ outcome commit(const entry_body& body, const file_streams& streams) {
   if (!is_storable(body)) return outcome::write_failed;
   const std::int64_t journal_size = journal().size();
   if (journal_size < 0) return outcome::write_failed;
-  const std::string file(file_of(body));
-  const intent i{journal_size, file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(file), 0)};
+  // An append's file is opened before its intent, which takes the size from
+  // the open file; the append then writes through it.
+  std::optional<fs::in_place_file> appended;
+  const std::int64_t data_size = size_before_change(body, appended);
+  if (data_size < 0) return outcome::write_failed;
+  const intent i{journal_size, data_size};
   intent_file& pending = pending_intent();
   if (pending.write_under_way(i) != outcome::done) return outcome::write_failed;
   // A journal's first change is written after what the files held then, in
@@ -249,7 +253,7 @@ outcome commit(const entry_body& body, const file_streams& streams) {
     static_cast<void>(pending.mark_done());
     return outcome::write_failed;
   }
-  if (apply_entry(body, streams) == outcome::done) {
+  if (apply_entry(body, streams, appended ? &*appended : nullptr) == outcome::done) {
     // Left under way, it is settled by the next step, which finds the change in place.
     static_cast<void>(pending.mark_done());
     return outcome::done;

@@ -449,6 +449,15 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
   EXPECT_FALSE(under_way());
 }
 
+// An append's file is opened before the intent, which takes its size from
+// it: one that cannot be opened stops the change before anything is written.
+TEST_F(journalling, AnAppendWhoseFileCannotBeOpenedIsRefusedBeforeItsIntent) {
+  std::filesystem::create_directory(information);
+  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "");
+}
+
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
   std::filesystem::create_directory(journal);
   EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
