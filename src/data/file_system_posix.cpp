@@ -70,10 +70,10 @@ file_look look_at(const std::string& path, int flags = 0) { return look_at(AT_FD
 file_look look_at_open(std::intptr_t handle) { return look_at(static_cast<int>(handle), "", AT_EMPTY_PATH); }
 
 /// Opens `path` as ::open does, without stamping the file's access time on
-/// its reads: where the folder keeps access times, a read after a write
-/// stamps the file's inode anew, which costs a change its reads of the
-/// journal and of journal.pending as much again. The system allows that only
-/// to the file's owner; anyone else gets the plain open.
+/// its reads: where the folder keeps access times, the first read after a
+/// write stamps the time and logs the file's inode anew, which costs more
+/// than the small read itself. The system allows this only to the file's
+/// owner; anyone else gets the plain open.
 int open_unstamped(const std::string& path, int flags, mode_t mode = 0) {
   const int fd = ::open(path.c_str(), flags | O_NOATIME, mode);
   if (fd >= 0 || errno != EPERM) return fd;
