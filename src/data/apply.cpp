@@ -89,19 +89,19 @@ outcome cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
   return outcome::done;
 }
 
+// An append's file is opened for its size; any other kind's `file` (empty
+// for none) is looked at by its name.
 template <record R>
-std::int64_t size_before(const append_change<R>& change, std::optional<fs::in_place_file>& opened) {
+std::int64_t size_before(const append_change<R>& change, std::string_view /*file*/,
+                         std::optional<fs::in_place_file>& opened) {
   opened.emplace(std::string(change.file));
   return opened->is_open() ? opened->size() : -1;
 }
 
 template <typename C>
-std::int64_t size_before(const C& change, std::optional<fs::in_place_file>& /*opened*/) {
-  if constexpr (requires { change.file; }) {
-    return std::max<std::int64_t>(fs::regular_file_size(std::string(change.file)), 0);
-  } else {
-    return 0;
-  }
+std::int64_t size_before(const C& /*change*/, std::string_view file,
+                         std::optional<fs::in_place_file>& /*opened*/) {
+  return file.empty() ? 0 : std::max<std::int64_t>(fs::regular_file_size(std::string(file)), 0);
 }
 
 template <typename F>
@@ -121,7 +121,8 @@ outcome apply_entry(const entry_body& body, const file_streams& streams, fs::in_
 }
 
 std::int64_t size_before_change(const entry_body& body, std::optional<fs::in_place_file>& opened) {
-  return with_change(body, [&opened](const auto& change) { return size_before(change, opened); });
+  const std::string_view file = file_of(body);
+  return with_change(body, [file, &opened](const auto& change) { return size_before(change, file, opened); });
 }
 
 outcome entry_in_place(const entry_body& body, std::int64_t data_size) {
