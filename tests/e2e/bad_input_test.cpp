@@ -4,17 +4,11 @@
 // not crash or hang, must leave whole records only in its files and must give
 // the terminal back in the mode it found it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -28,11 +22,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "command_run.h"
 #include "figures.h"
 #include "files.h"
 #include "scoped_temp_dir.h"
@@ -614,72 +607,19 @@ struct pipe_run {
   std::chrono::milliseconds took{};
 };
 
-void write_all_or_stop(int fd, std::string_view input, clock_type::time_point deadline) {
-  while (!input.empty() && clock_type::now() < deadline) {
-    pollfd ready{fd, POLLOUT, 0};
-    if (::poll(&ready, 1, 50) <= 0) continue;
-    const ssize_t n = ::write(fd, input.data(), input.size());
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) return;  // the program is gone (EPIPE)
-    input.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 /// Runs the program in `dir` with `input` written to its standard input
 /// through a pipe that is closed afterwards. The screens go to /dev/null
 /// unless kept: a long word at a menu draws it hundreds of thousands of times.
 pipe_run run_on_pipe(const scratch_dir& dir, std::string_view input, std::chrono::milliseconds limit,
                      bool keep_screen = false) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, nullptr);
-  const std::string program = HOTEL_BINARY;
-  const std::string errors_path = (dir.path() / "errors.log").string();
-  const std::string screen_path = keep_screen ? (dir.path() / "screen.log").string() : "/dev/null";
-  const std::string work = dir.path().string();
-  std::array<int, 2> ends{};
-  if (::pipe2(ends.data(), O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  const auto started = clock_type::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (pid == 0) {
-    // Only async-signal-safe calls until exec.
-    const int screen = ::open(screen_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (::chdir(work.c_str()) != 0 || screen < 0 || errors < 0 || ::dup2(ends[0], 0) < 0 ||
-        ::dup2(screen, 1) < 0 || ::dup2(errors, 2) < 0) {
-      ::_exit(126);
-    }
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(ends[0]);
-  ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-  const auto deadline = started + limit;
-  write_all_or_stop(ends[1], input, deadline);
-  ::close(ends[1]);
-  pipe_run run;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (clock_type::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      status = -1;
-      break;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  run.took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
-  if (status != -1) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.errors = dir.read("errors.log");
-  std::filesystem::remove(dir.path() / "errors.log");
-  if (keep_screen) {
-    run.screen = dir.read("screen.log");
-    std::filesystem::remove(dir.path() / "screen.log");
-  }
-  return run;
+  const support::run_result run =
+      support::run(dir.path(), {}, {.piped = std::string(input), .keep_output = keep_screen, .limit = limit});
+  pipe_run result;
+  if (!run.timed_out) result.status = run.status;
+  result.errors = run.err;
+  result.screen = run.out;
+  result.took = run.took;
+  return result;
 }
 
 class BadInputOnAPipe : public ::testing::TestWithParam<bad_case> {};

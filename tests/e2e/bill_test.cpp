@@ -117,7 +117,7 @@ class bill_e2e : public e2e::screen_session {
 
   /// Presses a key at the key wait; true when the main menu is back.
   bool press_key() {
-    s().send("x");
+    e2e::press_key(s(), "x");
     return await(main_prompt);
   }
 
@@ -525,7 +525,7 @@ TEST_F(Bill, FileThatCannotBeRewrittenSaysSoBeforeTheMainMenu) {
   std::filesystem::create_directory(s().dir() / "rooms.txt");
   start();
   ASSERT_TRUE(pay({101}));
-  s().send("x");
+  e2e::press_key(s(), "x");
   ASSERT_TRUE(await("Error writing the file"));
   ASSERT_TRUE(s().wait_for_read());
   EXPECT_EQ(s().row_text(20), "Error writing the file");

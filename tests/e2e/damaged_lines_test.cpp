@@ -37,7 +37,7 @@ TEST_F(DamagedLine, BillOfARoomWhoseLineLacksAFieldTakesNothingFromTheNextLine) 
   EXPECT_NE(row_starting("information.txt line 1 cannot be read"), 0) << s().screen_text();
   EXPECT_NE(row_starting("The room 101 is empty."), 0) << s().screen_text();
   EXPECT_NE(row_starting("Total : 0"), 0) << s().screen_text();
-  s().send("k");
+  e2e::press_key(s());
   ASSERT_TRUE(await(main_prompt));
   EXPECT_EQ(s().read_file("information.txt"), file);
 }
@@ -62,7 +62,7 @@ TEST_F(DamagedLine, BookingWhileTheGuestFileHoldsADamagedLineSaysSoBeforeAskingA
   }
   EXPECT_EQ(row_starting("The Reservation Is Finished"), 0) << s().screen_text();
   // The line stays on the screen until a key is pressed.
-  s().send("k");
+  e2e::press_key(s());
   ASSERT_TRUE(await("Another Reservation? (Y/N)"));
   EXPECT_NE(s().screen_text().find("The Room Number Which is Reserved is:0"), std::string::npos);
   EXPECT_EQ(s().read_file("information.txt"), file);
@@ -84,7 +84,7 @@ TEST_F(DamagedLine, SalonDateBehindALineWithOneFieldTooManyIsNotBookedAgain) {
   EXPECT_NE(row_starting("party.txt line 1 cannot be read"), 0) << s().screen_text();
   EXPECT_EQ(s().screen_text().find("Error writing the file"), std::string::npos);
   EXPECT_EQ(s().read_file("party.txt"), file);
-  s().send("k");
+  e2e::press_key(s());
   ASSERT_TRUE(await("Another Reservation? (Y/N)"));
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_run.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
 #include "terminal_session.h"
@@ -154,7 +155,7 @@ TEST(MainMenu, QuitAtTheEndOfInputEndsWithStatusOne) {
 
 struct piped_case {
   const char* name;
-  const char* typed;  ///< the whole input, as printf's format
+  const char* typed;  ///< the whole input
   int status;
 };
 
@@ -162,15 +163,12 @@ class MainMenuOnAPipe : public ::testing::TestWithParam<piped_case> {};
 
 TEST_P(MainMenuOnAPipe, EndsWithTheStatusOfWhatWasTyped) {
   const support::scoped_temp_dir dir("hotel-pipe-");
-  const std::string command = "cd '" + dir.path().string() + "' && printf '" + GetParam().typed + "' | '" +
-                              HOTEL_BINARY + "' > out.log 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
+  const support::run_result run = support::run(dir.path(), {}, {.piped = GetParam().typed});
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainMenuOnAPipe,
-                         ::testing::Values(piped_case{"QuitWithItsLineBreak", "q\\n", 1},
+                         ::testing::Values(piped_case{"QuitWithItsLineBreak", "q\n", 1},
                                            piped_case{"QuitAtTheVeryEnd", "q", 1},
                                            piped_case{"QuitInUpperCaseAfterBlanks", "  Q", 1},
                                            piped_case{"OtherLetterAtTheVeryEnd", "x", 0},
@@ -180,11 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainMenuOnAPipe,
 TEST(MainMenu, ScriptedInputOnAPipeWorks) {
   // No terminal at all: the clerk's input comes from a pipe.
   const support::scoped_temp_dir dir("hotel-pipe-");
-  const std::string command =
-      "cd '" + dir.path().string() + "' && printf 'x\\nq\\n' | '" + HOTEL_BINARY + "' > out.log 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const support::run_result run = support::run(dir.path(), {}, {.piped = "x\nq\n"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find(e2e::main_prompt), std::string::npos);
 }
 
 TEST(MainMenu, SuspendAndContinueAtThePromptKeepsReading) {

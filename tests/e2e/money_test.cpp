@@ -75,7 +75,7 @@ TEST_F(Money, ThreeRoomBillHasOneFigureOnScreenReceiptAndReports) {
   EXPECT_EQ(s().row_text(row + 3), "Service Tax : 1035");
   EXPECT_EQ(s().row_text(row + 4), "Total : 20699.91");
   EXPECT_EQ(s().row_text(7), "| 401|       Ada|     Lind|   Oslo|              1|    T|3333.33|     3|");
-  s().send("x");
+  e2e::press_key(s(), "x");
   ASSERT_TRUE(await(main_prompt));
 
   // The journal keeps the amounts as computed, without binary noise.
@@ -138,7 +138,7 @@ TEST_P(DeskBillAtTierBounds, IsTheReceiptTheBillScreenTakes) {
 
   start();
   ASSERT_TRUE(pay({"101"}));
-  s().send("x");
+  e2e::press_key(s(), "x");
   ASSERT_TRUE(await(main_prompt));
   const auto receipt = command({"receipt", "1"});
   ASSERT_EQ(receipt.status, 0) << receipt.err;
@@ -190,7 +190,7 @@ TEST_F(Money, SalonTotalOnTheScreenIsTheReportsFigure) {
   ASSERT_TRUE(reply("Date(DD/MM): ", "24/12/2026"));
   ASSERT_TRUE(await(e2e::continue_prompt));
   ASSERT_NE(row_starting("Total: 210"), 0);
-  s().send("k");
+  e2e::press_key(s());
   ASSERT_TRUE(reply(another, "n"));
   ASSERT_TRUE(await(main_prompt));
 
@@ -219,7 +219,7 @@ TEST_F(Money, TextReportsFitEightyColumnsOverLettersBeyondAscii) {
   ASSERT_TRUE(reply(another, "n"));
   ASSERT_TRUE(await(main_prompt));
   ASSERT_TRUE(pay({"201", "202"}));
-  s().send("x");
+  e2e::press_key(s(), "x");
   ASSERT_TRUE(await(main_prompt));
   s().write_file("information.txt", "203 Ødegård Øye Tromsø 1 D 99.99 7\n");
 

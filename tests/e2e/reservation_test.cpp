@@ -87,7 +87,7 @@ class reservation_e2e : public e2e::screen_session {
 
   /// Presses a key at that wait and waits for the summary.
   bool press_key_for_summary() {
-    s().send("k");
+    e2e::press_key(s());
     return await(another);
   }
 

@@ -77,6 +77,17 @@ inline bool await_key_mode(terminal_session& s) {
   return s.wait_until([&s] { return (s.tty_mode().c_lflag & ICANON) == 0; });
 }
 
+/// Presses `key` at a key wait once the program has begun it, the terminal
+/// without line editing: pressed before, while the terminal still edits the
+/// line, the key would be echoed and wait for an Enter. A key wait that never
+/// comes fails the test, and the key is pressed all the same.
+inline bool press_key(terminal_session& s, std::string_view key = "k") {
+  const bool waiting = await_key_mode(s);
+  EXPECT_TRUE(waiting) << "no key wait for the key " << key;
+  s.send(key);
+  return waiting;
+}
+
 /// Waits until `prompt` comes out after everything awaited before, then
 /// types `line` and Enter.
 inline bool reply(terminal_session& s, std::string_view prompt, std::string_view line) {
@@ -190,7 +201,7 @@ class screen_session : public ::testing::Test {
 
   /// Presses a key at the key wait and waits for the main menu.
   bool leave() {
-    s().send("k");
+    press_key(s());
     return await(main_prompt);
   }
 

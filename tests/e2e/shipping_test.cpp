@@ -238,7 +238,7 @@ TEST_P(ShippingStoresNothing, AfterAskingTheAmount) {
     // At the cursor, where the Enter after the amount left it.
     EXPECT_EQ(s().row_text(14), c.message);
     EXPECT_EQ(s().colour_at(1, 14), normal);
-    s().send("k");
+    e2e::press_key(s());
   }
   ASSERT_TRUE(await(main_prompt));
   EXPECT_EQ(s().raw_output().find(key_prompt), std::string::npos);

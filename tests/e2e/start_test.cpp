@@ -95,18 +95,17 @@ TEST(WindowAtStart, InputThatIsNoTerminalIsNotWarned) {
 // ---------------------------------------------------------------------------
 // The command line.
 
-struct run_result {
-  int status = -1;
-  std::string out;
-  std::string err;
+/// A run of the program with one word, and whether it left files behind.
+struct run_result : support::run_result {
   bool left_files = false;
 };
 
 /// Runs the program with `arg` in a folder of its own, its input empty.
 run_result run_with(const std::string& arg) {
   const support::scoped_temp_dir folder("hotel-args-");
-  const support::run_result run = support::run_in(folder.path(), {arg}, HOTEL_BINARY);
-  return {run.status, run.out, run.err, !std::filesystem::is_empty(folder.path())};
+  run_result run{support::run(folder.path(), {arg})};
+  run.left_files = !std::filesystem::is_empty(folder.path());
+  return run;
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEnds) {

@@ -197,7 +197,7 @@ class desk {
       const auto got = await_any({another, any_key});
       if (!got) return false;
       if (*got == 0) break;
-      s_.send("k");
+      e2e::press_key(s_);
     }
     s_.send("n\n");
     return await(main_prompt);
@@ -227,7 +227,7 @@ class desk {
     if (!got) return std::nullopt;
     std::string lines = since(from);
     if (*got == 1) {
-      s_.send("k");
+      e2e::press_key(s_);
       if (!leave_reservation()) return std::nullopt;
     } else {
       s_.send("n\n");
@@ -390,12 +390,12 @@ class clerk {
       note("room " + std::to_string(room) + " not found");
       ++told_.vanished;
     }
-    desk_.session().send("k");
+    e2e::press_key(desk_.session());
     const auto got = desk_.await_any({main_prompt, changed, write_error});
     if (!got) return fault("no way back from a bill");
     if (*got != 0) {
       note("room " + std::to_string(room) + " not removed");
-      desk_.session().send("k");
+      e2e::press_key(desk_.session());
       if (!desk_.await(main_prompt)) return fault("no way back from a bill");
     }
     if (found) {
@@ -423,7 +423,7 @@ class clerk {
       told_.hours[static_cast<std::size_t>(job)] += hours;
       ++told_.entries;
     }
-    desk_.session().send("k");
+    e2e::press_key(desk_.session());
     return desk_.await(main_prompt) || fault("no way back from the payroll");
   }
 
@@ -441,7 +441,7 @@ class clerk {
     } else {
       told_.charges.push_back(amount);
     }
-    desk_.session().send("k");
+    e2e::press_key(desk_.session());
     return desk_.await(main_prompt) || fault("no way back from the shipping");
   }
 
@@ -896,7 +896,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   ASSERT_TRUE(paying.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(paying.reply("Please input the room number: ", "100"));
   ASSERT_TRUE(paying.await(key_prompt, 30s));
-  holder->send("k");  // the removal of room 100 from the long file
+  e2e::press_key(*holder);  // the removal of room 100 from the long file
   // Caught holding the lock, inside its step, and killed there.
   bool caught = false;
   while (!caught && probe.await_held()) {
@@ -927,7 +927,7 @@ TEST(SeveralTerminals, AHolderKilledInsideAStepFreesTheLockAtOnce) {
   ASSERT_TRUE(clerk.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(clerk.reply("Please input the room number: ", "101"));
   ASSERT_TRUE(clerk.await(key_prompt, 30s));
-  next.send("k");
+  e2e::press_key(next);
   ASSERT_TRUE(clerk.await(main_prompt, 30s));
   std::string expected = after_kill;
   expected.erase(expected.find(second), second.size());
@@ -1001,7 +1001,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   ASSERT_TRUE(quick.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(quick.reply("Please input the room number: ", "101"));
   ASSERT_TRUE(quick.await(key_prompt));
-  second.send("k");
+  e2e::press_key(second);
   ASSERT_TRUE(quick.await(main_prompt));
   ASSERT_TRUE(quick.start_booking("Dora", "Lind"));
   ASSERT_TRUE(quick.reply(room_prompt, "101"));
@@ -1010,7 +1010,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   const std::string dora = guest_line(101, "Dora", "Lind") + "\n";
   ASSERT_EQ(first.read_file("information.txt"), bob + dora);
 
-  first.send("k");
+  e2e::press_key(first);
   ASSERT_TRUE(late.await(continue_prompt));
   ASSERT_TRUE(first.wait_for_read());
   // The total still stands above: the clerk reads that it included a room
@@ -1023,7 +1023,7 @@ TEST(SeveralTerminals, ABillKeepsTheRecordOfAGuestBookedAnewDuringItsKeyWait) {
   EXPECT_EQ(first.row_text(row - 5), "Total : 540");
   EXPECT_EQ(first.raw_output().find(main_prompt, late.mark()), std::string::npos) << "it waits for a key";
   EXPECT_EQ(first.read_file("information.txt"), bob + dora);
-  first.send("k");
+  e2e::press_key(first);
   ASSERT_TRUE(late.await(main_prompt));
   EXPECT_EQ(first.read_file("information.txt"), bob + dora);
   EXPECT_FALSE(first.file_exists("rooms.txt"));
@@ -1056,12 +1056,12 @@ TEST(SeveralTerminals, AStaleBillIsComputedAgainForTheRoomsStillToPay) {
   ASSERT_TRUE(quick.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(quick.reply("Please input the room number: ", "101"));
   ASSERT_TRUE(quick.await(key_prompt));
-  second.send("k");
+  e2e::press_key(second);
   ASSERT_TRUE(quick.await(main_prompt));
   ASSERT_EQ(first.read_file("information.txt"), bob);
 
   const std::size_t from = late.mark();
-  first.send("k");
+  e2e::press_key(first);
   ASSERT_TRUE(late.await(key_prompt));
   ASSERT_TRUE(first.wait_for_read());
   const std::string shown_again = late.since(from);
@@ -1073,7 +1073,7 @@ TEST(SeveralTerminals, AStaleBillIsComputedAgainForTheRoomsStillToPay) {
       << "the line stands on the bill shown again\n"
       << first.describe();
   EXPECT_EQ(first.read_file("information.txt"), bob) << "nothing is paid before the next key";
-  first.send("k");
+  e2e::press_key(first);
   ASSERT_TRUE(late.await(main_prompt));
   EXPECT_FALSE(first.file_exists("information.txt"));
   const std::string journal = first.read_file("journal.txt");
@@ -1120,7 +1120,7 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
     from = clerk.mark();
     ASSERT_TRUE(clerk.await(key_prompt));
     EXPECT_NE(clerk.since(from).find(write_error), std::string::npos);
-    s.send("k");
+    e2e::press_key(s);
     ASSERT_TRUE(clerk.await(main_prompt));
   }
 
@@ -1128,9 +1128,9 @@ TEST(SeveralTerminals, WithoutTheLockNothingIsWrittenAndTheClerkIsTold) {
   ASSERT_TRUE(clerk.reply("How many rooms you want to pay ? ", "1"));
   ASSERT_TRUE(clerk.reply("Please input the room number: ", "101"));
   ASSERT_TRUE(clerk.await(key_prompt));
-  s.send("k");
+  e2e::press_key(s);
   ASSERT_TRUE(clerk.await(write_error));
-  s.send("k");
+  e2e::press_key(s);
   ASSERT_TRUE(clerk.await(main_prompt));
 
   for (const auto& [name, content] : stored) EXPECT_EQ(s.read_file(name), content) << name;
@@ -1196,6 +1196,6 @@ TEST(SeveralTerminals, ATableWhoseTerminalIsNotReadHoldsUpNoBookingElsewhere) {
   EXPECT_NE(frozen.raw_output().find("|" + std::string(13, ' ') + "Total taxi income|" +
                                      std::string(15, ' ') + "|    100005|"),
             std::string::npos);
-  frozen.send("k");
+  e2e::press_key(frozen);
   ASSERT_TRUE(table_clerk.await(main_prompt));
 }
