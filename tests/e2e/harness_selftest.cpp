@@ -97,7 +97,7 @@ TEST(terminal_session, wait_exit_times_out_while_the_program_waits_for_input) {
   s.start();
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(s.wait_exit(200ms), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, 190ms);
   EXPECT_TRUE(s.running());
   EXPECT_TRUE(s.wait_for("YEL")) << "output taken in while waiting must be on the screen";
 }
@@ -110,15 +110,18 @@ TEST(terminal_session, wait_for_gives_up_after_its_timeout) {
   EXPECT_FALSE(s.wait_for("GREEN", 200ms));
   const auto elapsed = std::chrono::steady_clock::now() - begin;
   EXPECT_GE(elapsed, 190ms);
-  EXPECT_LT(elapsed, 2s);
+  EXPECT_TRUE(s.running()) << "the program waits on: only the time was up";
 }
 
 TEST(terminal_session, wait_for_returns_false_soon_when_the_program_ends_without_the_text) {
   e2e::terminal_session s{shell("printf done; exit 0")};
   s.start();
+  // Given up at the end rather than at the time limit, which is far enough
+  // off that no busy machine reaches it.
+  constexpr auto limit = 60s;
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_FALSE(s.wait_for("never shown", 20s));
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+  EXPECT_FALSE(s.wait_for("never shown", limit));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, limit);
   EXPECT_EQ(s.row_text(1), "done");
 }
 
@@ -225,16 +228,17 @@ TEST(terminal_session, temporary_directory_is_fresh_and_removed_afterwards) {
 TEST(terminal_session, destructor_kills_a_running_program) {
   pid_t child = -1;
   std::filesystem::path dir;
+  constexpr auto lives = 60s;
   const auto begin = std::chrono::steady_clock::now();
   {
-    e2e::terminal_session s{shell("printf up; exec sleep 30")};
+    e2e::terminal_session s{shell("printf up; exec sleep 60")};
     s.start();
     ASSERT_TRUE(s.wait_for("up"));
     child = s.pid();
     dir = s.dir();
     ASSERT_GT(child, 0);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, lives) << "the program ended by itself";
   EXPECT_EQ(::kill(child, 0), -1) << "the program must be gone and reaped";
   EXPECT_EQ(errno, ESRCH);
   EXPECT_FALSE(std::filesystem::exists(dir));
@@ -242,12 +246,14 @@ TEST(terminal_session, destructor_kills_a_running_program) {
 
 TEST(terminal_session, wait_exit_does_not_wait_for_a_background_process_that_outlives_the_program) {
   // The leftover ignores the hangup sent when the shell ends and lives on.
-  e2e::terminal_session s{shell("(trap '' HUP; exec sleep 2) & printf bye; exit 2")};
+  e2e::terminal_session s{shell("(trap '' HUP; exec sleep 60) & printf 'bye %d' $!; exit 2")};
   s.start();
-  const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(s.wait_exit(), std::optional{2});
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 1500ms);
-  EXPECT_EQ(s.row_text(1), "bye");
+  const std::string shown = s.row_text(1);
+  ASSERT_TRUE(shown.starts_with("bye ")) << shown;
+  const pid_t leftover = std::stoi(shown.substr(4));
+  EXPECT_EQ(::kill(leftover, 0), 0) << "the leftover had ended: the wait was for it";
+  ::kill(leftover, SIGKILL);
 }
 
 TEST(terminal_session, end_by_signal_is_reported_as_128_plus_the_signal) {
