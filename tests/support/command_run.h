@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ struct run_result {
 
 /// How a run starts the program, beyond its folder and its words.
 struct run_options {
-  /// The program to run.
+  /// The program to run: its path, or a name looked up in PATH.
   std::string program = HOTEL_BINARY;
   /// The standard input: the file named, unless `piped` is set.
   std::filesystem::path input = "/dev/null";
@@ -117,6 +118,22 @@ inline std::vector<std::string> environment_of(const run_options& how) {
   }
   env.insert(env.end(), how.env.begin(), how.env.end());
   return env;
+}
+
+/// `program` as a path: as given when it names a folder, else the first
+/// match in PATH that may be run, as the shell finds a command.
+inline std::string program_path(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + '/' + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return program;
+    folders.remove_prefix(colon + 1);
+  }
 }
 
 /// The array of C strings execve takes, pointing into `words`.
@@ -198,7 +215,7 @@ inline run_result run(const std::filesystem::path& folder, const std::vector<std
   const std::string err_path = err.string();
   const std::string folder_path = folder.string();
 
-  std::vector<std::string> words{how.program};
+  std::vector<std::string> words{run_detail::program_path(how.program)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<std::string> env = run_detail::environment_of(how);
   const std::vector<char*> argv = run_detail::c_strings(words);
