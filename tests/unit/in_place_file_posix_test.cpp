@@ -11,6 +11,8 @@
 #include <string>
 
 #include "data/file_system.h"
+#include "data/intent.h"
+#include "data/outcome.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {
@@ -31,6 +33,32 @@ TEST_F(in_place_posix, ARemovedFileHasNoNamedSizeButStaysReadable) {
   std::string read(7, '\0');
   EXPECT_EQ(file.read_at(0, read.data(), read.size()), 7);
   EXPECT_EQ(read, "abcdefg");
+}
+
+// journal.pending, kept open for the run, removed by another copy: the size
+// look by its name fails, so the run neither reads the record of the file it
+// holds nor writes its next intent where no name leads.
+TEST_F(in_place_posix, AnIntentWhoseNameIsGoneIsNeitherReadNorWrittenOver) {
+  const std::string pending = "journal.pending";
+  data::intent_file intent;
+  ASSERT_EQ(intent.write_under_way({100, 200}), data::outcome::done);
+  const auto held = intent.read_if_open();
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->is, data::outcome::under_way);
+  EXPECT_EQ(held->sizes.journal_size, 100);
+
+  fs::remove(pending);
+  EXPECT_FALSE(intent.read_if_open().has_value()) << "read the record of a file no name leads to";
+  ASSERT_EQ(intent.write_under_way({300, 400}), data::outcome::done);
+  EXPECT_EQ(read_file_if_there(pending), data::intent_record({300, 400}));
+
+  fs::remove(pending);
+  write_file(pending, data::intent_record({500, 600}));  // made anew by the other copy
+  const auto found = intent.read_if_open();
+  EXPECT_FALSE(found.has_value()) << "read the record of the file the name no longer stands for";
+  const auto read = intent.read();
+  EXPECT_EQ(read.is, data::outcome::under_way);
+  EXPECT_EQ(read.sizes.journal_size, 500);
 }
 
 /// Sets the access time of `path` back to 1970, leaving its other times.
