@@ -1,5 +1,6 @@
 // Keys that are no answers: an arrow or a function key at a line prompt sends
-// an escape sequence, which the prompt must not read as letters or digits.
+// an escape sequence, which the prompt must not read as letters or digits;
+// at a key wait the sequence is one key press.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,22 @@ TEST_P(KeyThatIsNoAnswer, AtANumberPromptDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyThatIsNoAnswer, ::testing::ValuesIn(keys),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// At a key wait the whole sequence is the one key: nothing of it is left for
+// the menu that follows, where Up's "A" would open Accounting, Down's "B" the
+// Bill, and F1's "O" and "P" would draw the menu twice more.
+TEST_P(KeyThatIsNoAnswer, AtAKeyWaitIsOneKeyAndLeavesNothingForTheMenu) {
+  start();
+  ASSERT_TRUE(visit("s", {{branch_prompt, "t"}, {amount_prompt, "37"}}));
+  ASSERT_TRUE(e2e::press_key(s(), GetParam().bytes));
+  ASSERT_TRUE(await(main_prompt));
+  ASSERT_TRUE(s().wait_for_read());
+  s().send("s\n");
+  ASSERT_TRUE(await(branch_prompt));
+  EXPECT_EQ(occurrences(s().raw_output(), main_prompt), 2u) << "the menu was drawn again";
+  EXPECT_EQ(s().raw_output().find(job_prompt), std::string::npos);
+  EXPECT_EQ(s().raw_output().find(room_count_prompt), std::string::npos);
+}
 
 // Answers typed ahead on one line are read one prompt after the other, with
 // the keys among them left out.
