@@ -417,4 +417,21 @@ TEST_F(Commands, AFileThatCannotBeReadIsNamedAndEndsWithStatusOne) {
   EXPECT_EQ(salon.out, "date,evening,hours,price_per_hour,total,booked_at\r\n");
 }
 
+// The evening is a whole calendar date, ten characters: its column holds it
+// uncut, and the columns after it stand where the heading puts them.
+TEST_F(Commands, TheSalonReportsEveningColumnHoldsAWholeDate) {
+  write_file(dir / "party.txt", "4 50 2026-12-24\n2.5 80 31/12/2026\n1 10 soon\n");
+  fs::remove(dir / "journal.txt");
+  const auto salon = run({"report", "salon"});
+  EXPECT_EQ(salon.status, 0) << salon.err;
+  EXPECT_EQ(salon.out,
+            "Salon bookings\n"
+            "\n"
+            "Date         Evening       Hours   Per hour        Total Booked at\n"
+            "------------------------------------------------------------------\n"
+            "2026-12-24   2026-12-24        4      50.00       210.00 -\n"
+            "31/12/2026   2026-12-31      2.5      80.00       210.00 -\n"
+            "soon         -                 1      10.00        10.50 -\n");
+}
+
 }  // namespace
