@@ -37,6 +37,14 @@
 //        file fails with ENOSPC. Only writes are counted in this mode.
 // The report of crash, fail and full mode is one line: "k kind name".
 //
+// Independent of the mode, for the reads in place (pread, pread64) of a data
+// file, which are not counted:
+//   HOTEL_FAULT_READS     interrupt: every other such read, the first of
+//                         each two, fails with EINTR having read nothing, as
+//                         a read that a signal cuts short;
+//                         short: every such read reads one byte at most, as
+//                         a read may.
+//
 // Independent of the mode, for the power-cut test:
 //   HOTEL_FAULT_TRACE     file to which every change the program makes on its
 //                         files is added, with its bytes (see below);
@@ -92,6 +100,8 @@ const char* kind_name(kind k) {
 
 enum class mode { pass, count, crash, fail, full };
 
+enum class reads { as_asked, interrupted, short_ones };
+
 constexpr int crash_status = 77;
 
 // ---- the real functions -----------------------------------------------------
@@ -113,6 +123,7 @@ using fopen_fn = FILE* (*)(const char*, const char*);
 using write_fn = ssize_t (*)(int, const void*, size_t);
 using writev_fn = ssize_t (*)(int, const iovec*, int);
 using pwrite_fn = ssize_t (*)(int, const void*, size_t, off_t);
+using pread_fn = ssize_t (*)(int, void*, size_t, off_t);
 using fsync_fn = int (*)(int);
 using rename_fn = int (*)(const char*, const char*);
 using renameat_fn = int (*)(int, const char*, int, const char*);
@@ -135,6 +146,7 @@ struct settings {
   char trace[4096] = {};
   long drop_sync = 0;
   char drop_sync_of[64] = {};
+  reads read_faults = reads::as_asked;
 };
 
 settings read_settings() {
@@ -158,6 +170,10 @@ settings read_settings() {
   if (const char* drop = std::getenv("HOTEL_FAULT_DROP_SYNC")) s.drop_sync = std::strtol(drop, nullptr, 10);
   if (const char* of = std::getenv("HOTEL_FAULT_DROP_SYNC_OF")) {
     std::strncpy(s.drop_sync_of, of, sizeof s.drop_sync_of - 1);
+  }
+  if (const char* faults = std::getenv("HOTEL_FAULT_READS")) {
+    if (std::strcmp(faults, "interrupt") == 0) s.read_faults = reads::interrupted;
+    if (std::strcmp(faults, "short") == 0) s.read_faults = reads::short_ones;
   }
   return s;
 }
@@ -502,6 +518,26 @@ bool admit_write(int fd, size_t size, size_t& allowed) {
   return true;
 }
 
+long reads_seen = 0;
+
+/// Judges a read in place of up to `size` bytes on `fd`; shortens `size` to
+/// what may be read. False when the call must fail with EINTR.
+bool admit_read(int fd, size_t& size) {
+  if (!is_data_fd(fd)) return true;
+  switch (config().read_faults) {
+    case reads::as_asked:
+      return true;
+    case reads::interrupted:
+      if (++reads_seen % 2 == 0) return true;
+      errno = EINTR;
+      return false;
+    case reads::short_ones:
+      if (size > 1) size = 1;
+      return true;
+  }
+  return true;
+}
+
 int sync_as(const char* real_name, int fd) {
   if (is_data_fd(fd) && judge(kind::fsync, fd_name(fd)) == verdict::refuse) {
     errno = refused_errno(kind::fsync);
@@ -612,6 +648,20 @@ ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t at) {
   const ssize_t written = real_pwrite64(fd, bytes, allowed, at);
   trace_one_write(fd, bytes, written, at);
   return written;
+}
+
+ssize_t pread(int fd, void* to, size_t size, off_t at) {
+  static const auto real_pread = real<pread_fn>("pread");
+  size_t asked = size;
+  if (!admit_read(fd, asked)) return -1;
+  return real_pread(fd, to, asked, at);
+}
+
+ssize_t pread64(int fd, void* to, size_t size, off_t at) {
+  static const auto real_pread64 = real<pread_fn>("pread64");
+  size_t asked = size;
+  if (!admit_read(fd, asked)) return -1;
+  return real_pread64(fd, to, asked, at);
 }
 
 ssize_t writev(int fd, const iovec* parts, int count) {
