@@ -197,9 +197,15 @@ TEST_F(Backup, BackupsAndReportsWhileClerksBookAndPay) {
     }
     return rows;
   };
+  // Fifteen rounds, and more while no backup or no report has yet met a
+  // clerk's room: on a busy machine the clerks may be slow to book one.
   constexpr int rounds = 15;
+  constexpr int most_rounds = 500;
+  const auto go_on = [&](int round) {
+    return round < rounds || (round < most_rounds && (clerk_rooms_seen == 0 || clerk_rows_reported == 0));
+  };
   auto slowest = std::chrono::steady_clock::duration::zero();
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; go_on(round); ++round) {
     const auto start = std::chrono::steady_clock::now();
     const auto report = run_in(data, {"report", "rooms", "--csv"});
     slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
