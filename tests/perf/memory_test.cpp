@@ -5,10 +5,7 @@
 // shadow memory would hide its own. Its input is a file, so the key wait
 // takes one character of it, and the input's end closes the program.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,11 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_run.h"
 #include "files.h"
 #include "scoped_temp_dir.h"
 
@@ -57,46 +54,15 @@ visit run_visit(const work_dir& dir, std::string_view input, const std::vector<s
   const fs::path input_file = dir / "input.keys";
   const fs::path peak_file = dir / "peak.kib";
   write_file(input_file, input);
-  int output[2];
-  if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-  const std::string where = dir.path().string();
-  const std::string keys = input_file.string();
-  std::string peak = peak_file.string();
-  std::string time_path(time_program);
-  std::string format = "-f";
-  std::string format_arg = "%M";
-  std::string out_flag = "-o";
-  std::string program = HOTEL_PLAIN_BINARY;
-  std::vector<std::string> words = args;
-  std::vector<char*> argv{time_path.data(), format.data(), format_arg.data(),
-                          out_flag.data(),  peak.data(),   program.data()};
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open(keys.c_str(), O_RDONLY);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (in < 0 || null < 0 || ::chdir(where.c_str()) != 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(output[1], 1);
-    ::dup2(null, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(output[1]);
+  std::vector<std::string> words{"-f", "%M", "-o", peak_file.string(), HOTEL_PLAIN_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  const support::run_result run =
+      support::run(dir.path(), words, {.program = std::string(time_program), .input = input_file});
+  constexpr std::size_t tail = 4096;
   visit result;
-  std::array<char, 1 << 16> chunk{};
-  for (;;) {
-    const ssize_t n = ::read(output[0], chunk.data(), chunk.size());
-    if (n <= 0) break;
-    result.output_bytes += static_cast<std::uintmax_t>(n);
-    result.output_tail.append(chunk.data(), static_cast<std::size_t>(n));
-    if (result.output_tail.size() > 4096) result.output_tail.erase(0, result.output_tail.size() - 4096);
-  }
-  ::close(output[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = run.status;
+  result.output_bytes = run.out.size();
+  result.output_tail = run.out.substr(run.out.size() - std::min(run.out.size(), tail));
   result.peak_kib = std::atol(read_file(peak_file).c_str());
   return result;
 }

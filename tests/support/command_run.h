@@ -129,7 +129,7 @@ inline std::string program_path(const std::string& program) {
   for (;;) {
     const std::size_t colon = folders.find(':');
     const std::string_view folder = folders.substr(0, colon);
-    const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + '/' + program;
+    std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + '/' + program;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string_view::npos) return program;
     folders.remove_prefix(colon + 1);
@@ -193,8 +193,9 @@ inline bool onto(int fd, int target) {
   const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int err_fd = merge ? out_fd : ::open(err, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (input < 0 || out_fd < 0 || err_fd < 0 || ::chdir(folder) != 0) ::_exit(126);
-  if (!onto(input, STDIN_FILENO) || !onto(out_fd, STDOUT_FILENO) || !onto(err_fd, STDERR_FILENO))
+  if (!onto(input, STDIN_FILENO) || !onto(out_fd, STDOUT_FILENO) || !onto(err_fd, STDERR_FILENO)) {
     ::_exit(126);
+  }
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -258,8 +259,8 @@ inline run_result run(const std::filesystem::path& folder, const std::vector<std
   run_result result;
   result.took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
   result.timed_out = !raw;
-  if (raw)
-    result.status = WIFEXITED(*raw) ? WEXITSTATUS(*raw) : WIFSIGNALED(*raw) ? 128 + WTERMSIG(*raw) : -1;
+  if (raw && WIFEXITED(*raw)) result.status = WEXITSTATUS(*raw);
+  if (raw && WIFSIGNALED(*raw)) result.status = 128 + WTERMSIG(*raw);
   if (how.keep_output) result.out = support::read_file(out);
   if (!how.merge_error) result.err = support::read_file(err);
   std::filesystem::remove(out);
