@@ -33,7 +33,8 @@
 #error "HOTEL_BINARY must name the built program (a string literal)"
 #endif
 
-extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
+// NOLINTNEXTLINE(readability-redundant-declaration): POSIX has the program declare it
+extern char** environ;
 
 namespace support {
 
