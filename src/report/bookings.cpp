@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "data/calendar.h"
 #include "report/command_files.h"
-#include "report/journal_dates.h"
 
 namespace report {
 
@@ -37,7 +37,7 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
 std::string arrival_date(const booking_line& line) { return line.time.substr(0, date_length); }
 
 std::optional<std::int64_t> due_day(const booking_line& line, std::int32_t days) {
-  const auto arrived = day_number(arrival_date(line));
+  const auto arrived = data::day_number(arrival_date(line));
   if (!arrived) return std::nullopt;
   return *arrived + days;
 }
@@ -47,7 +47,7 @@ stay_dates::stay_dates(const std::optional<booking_line>& line, std::int32_t day
   booked_at = line->time;
   booked_by = line->user;
   arrived = arrival_date(*line);
-  if (const auto due = due_day(*line, days)) due_out = date_of_day(*due);
+  if (const auto due = due_day(*line, days)) due_out = data::format_day(data::day_numbered(*due));
 }
 
 }  // namespace report
