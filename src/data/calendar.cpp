@@ -44,8 +44,7 @@ bool on_calendar(const calendar_date& d) noexcept {
 }
 
 std::optional<calendar_date> parse_day(std::string_view text) {
-  constexpr std::size_t day_length = 10;  // 2026-12-24
-  if (text.size() != day_length || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (text.size() != day_text_length || text[4] != '-' || text[7] != '-') return std::nullopt;
   std::array<int, 3> fields{};
   constexpr std::array<std::size_t, 3> starts{0, 5, 8};
   constexpr std::array<std::size_t, 3> lengths{4, 2, 2};
@@ -69,8 +68,7 @@ std::string format_day(const calendar_date& day) {
 }
 
 std::optional<calendar_date> day_of_time(std::string_view time) {
-  constexpr std::size_t day_length = 10;  // 2026-12-24
-  return parse_day(time.substr(0, day_length));
+  return parse_day(time.substr(0, day_text_length));
 }
 
 std::int64_t day_number(const calendar_date& day) {

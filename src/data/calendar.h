@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct calendar_date {
     return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
   }
 };
+
+/// The length of a day's text form, YYYY-MM-DD, for a year of four digits:
+/// a journal time starts with it.
+inline constexpr std::size_t day_text_length = 10;
 
 /// Whether the numbers name a day of the calendar: a month from 1 to 12, and
 /// a day of that month in that year (29 February in a leap year only).

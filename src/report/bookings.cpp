@@ -10,12 +10,6 @@
 
 namespace report {
 
-namespace {
-
-constexpr std::size_t date_length = 10;  // YYYY-MM-DD
-
-}  // namespace
-
 std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
                                                        std::span<const data::guest_record> guests,
                                                        data::journal_pass& pass) {
@@ -34,7 +28,7 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
   return found;
 }
 
-std::string arrival_date(const booking_line& line) { return line.time.substr(0, date_length); }
+std::string arrival_date(const booking_line& line) { return line.time.substr(0, data::day_text_length); }
 
 std::optional<std::int64_t> due_day(const booking_line& line, std::int32_t days) {
   const auto arrived = data::day_number(arrival_date(line));

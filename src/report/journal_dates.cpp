@@ -1,17 +1,11 @@
 #include "report/journal_dates.h"
 
-#include <cstddef>
+#include "data/calendar.h"
 
 namespace report {
 
-namespace {
-
-constexpr std::size_t date_length = 10;  // YYYY-MM-DD
-
-}  // namespace
-
 std::string_view date_of(const data::journal_entry& e) {
-  return std::string_view(e.time).substr(0, date_length);
+  return std::string_view(e.time).substr(0, data::day_text_length);
 }
 
 bool admits(const journal_filter& filter, std::string_view date) {
