@@ -5,6 +5,7 @@ set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 set(hotel_portable_sources
   data/apply.cpp
+  data/calendar.cpp
   data/check.cpp
   data/file_procedures.cpp
   data/folder_lock.cpp

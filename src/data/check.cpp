@@ -370,14 +370,14 @@ books_check check_books(const std::function<void()>& on_long_wait) {
   constexpr std::array<std::string_view, 4> names{information_file, party_file, accounting_file,
                                                   shipping_file};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!read(i)) result.unreadable.emplace_back(names[i]);
+    if (!read(i)) result.not_read_through.emplace_back(names[i]);
   }
   const rule_findings rules = check_rules(files);
   result.findings.insert(result.findings.end(), rules.findings.begin(), rules.findings.end());
   result.journal_found = journal.ended != outcome::missing;
   if (!result.journal_found) return result;
   if (!records_known(journal.ended)) {
-    result.unreadable.emplace_back(journal_file);
+    result.not_read_through.emplace_back(journal_file);
     return result;
   }
   result.findings.insert(result.findings.end(), journal.findings.begin(), journal.findings.end());

@@ -86,12 +86,12 @@ struct files_known {
 
 /// The whole check of the current folder.
 struct books_check {
-  std::vector<std::string> findings;    ///< one line each
-  std::vector<std::string> notes;       ///< one line each; not findings
-  std::vector<std::string> unreadable;  ///< files that could not be read through
+  std::vector<std::string> findings;          ///< one line each
+  std::vector<std::string> notes;             ///< one line each; not findings
+  std::vector<std::string> not_read_through;  ///< files that could not be read through
   bool journal_found = false;
 
-  [[nodiscard]] bool agree() const noexcept { return findings.empty() && unreadable.empty(); }
+  [[nodiscard]] bool agree() const noexcept { return findings.empty() && not_read_through.empty(); }
 };
 
 /// Reads the four data files and journal.txt through under one shared folder

@@ -2,6 +2,15 @@
 
 // The statuses the program ends with, for the menu and for every command. A
 // script that runs a command tells its outcome by these alone.
+//
+// Two numbers have two meanings each, and no caller has to tell the two
+// apart: the menu (the program started without arguments) ends only with
+// done, quit or unusable_terminal, a command only with done, failed or usage,
+// and whoever starts the program knows which of the two it started. So 1 is
+// the clerk's Q to the Makefile's `run` and a failed command to a script, and
+// 2 a terminal that cannot show the screens or a command line the program
+// does not know. A new status for the menu, or for a command, takes a number
+// of its own when its caller would read it as one of these.
 
 namespace data::exit_status {
 

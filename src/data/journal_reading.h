@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/calendar.h"
 #include "data/journal.h"
 #include "data/outcome.h"
 
@@ -30,7 +31,7 @@ struct line_head {
   std::string_view fields;  ///< the rest of the line: the kind's fields
 
   /// The local date, YYYY-MM-DD, as the time starts with it.
-  [[nodiscard]] std::string_view date() const noexcept { return time.substr(0, 10); }
+  [[nodiscard]] std::string_view date() const noexcept { return time.substr(0, day_text_length); }
   /// The kind's first field, empty when there is none.
   [[nodiscard]] std::string_view first_field() const noexcept;
 };

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-
-#include "data/workstation.h"
 
 namespace data {
 
@@ -64,31 +61,22 @@ int value_of(std::string_view field) {
   return value;
 }
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in(int month, int year) {
-  constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && leap(year)) return 29;
-  return days.at(static_cast<std::size_t>(month - 1));
-}
-
-bool on_calendar(const calendar_date& d) {
-  return d.year >= 1 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= days_in(d.month, d.year);
-}
+/// The year a salon date cannot name: the calendar has a year 0, but a
+/// typed 0000 is no year here, as a year field of any other length is none.
+constexpr int no_year = 0;
 
 /// The year of a year field: four digits as they stand, two as 20YY; any
-/// other length is no year.
+/// other length is no_year.
 int year_of(std::string_view field) {
   if (field.size() == 4) return value_of(field);
   if (field.size() == 2) return 2000 + value_of(field);
-  return 0;
+  return no_year;
 }
 
 salon_evening dated(calendar_date d, bool yearless) {
-  return {on_calendar(d) ? date_form::evening : date_form::off_calendar, d, yearless};
+  const bool evening = d.year != no_year && on_calendar(d);
+  return {evening ? date_form::evening : date_form::off_calendar, d, yearless};
 }
-
-std::optional<calendar_date> test_day;
 
 }  // namespace
 
@@ -115,32 +103,6 @@ bool same_evening(std::string_view a, calendar_date a_booked, std::string_view b
   if (fa && fb) return same_numbers(*fa, *fb);
   return a == b;
 }
-
-std::optional<calendar_date> day_of_time(std::string_view time) {
-  constexpr std::size_t day_length = 10;  // 2026-12-24
-  if (time.size() < day_length) return std::nullopt;
-  const std::string_view day = time.substr(0, day_length);
-  if (day[4] != '-' || day[7] != '-') return std::nullopt;
-  const salon_evening read = read_salon_date(day, {});
-  if (read.form != date_form::evening || read.yearless) return std::nullopt;
-  return read.evening;
-}
-
-std::string format_day(const calendar_date& day) {
-  std::array<char, 16> text{};
-  const int length = std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", day.year, day.month, day.day);
-  return {text.data(), static_cast<std::size_t>(std::max(length, 0))};
-}
-
-calendar_date today() {
-  if (test_day) return *test_day;
-  const os::local_time now = os::now();
-  return {now.year, now.month, now.day};
-}
-
-fixed_today::fixed_today(calendar_date day) : before_(test_day) { test_day = day; }
-
-fixed_today::~fixed_today() { test_day = before_; }
 
 std::optional<std::size_t> salon_line_of(std::size_t index, std::size_t records, std::size_t lines) {
   const std::size_t unmatched = records > lines ? records - lines : 0;

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <tuple>
+
+#include "data/calendar.h"
 
 // The salon's dates. The clerk types an evening as DD/MM, DD/MM/YY,
 // DD/MM/YYYY or YYYY-MM-DD, with '/', '.' or '-' between the numbers;
@@ -14,19 +14,6 @@
 // separators (Christmas) is no calendar date and is compared as typed.
 
 namespace data {
-
-/// A day of the calendar.
-struct calendar_date {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-
-  friend bool operator==(const calendar_date&, const calendar_date&) = default;
-  /// Earlier on the calendar.
-  friend bool operator<(const calendar_date& a, const calendar_date& b) {
-    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
-  }
-};
 
 /// How a salon date reads.
 enum class date_form {
@@ -56,29 +43,6 @@ struct salon_evening {
 /// (an off-calendar 31/04 is the same as 31/4), and any other text as typed.
 [[nodiscard]] bool same_evening(std::string_view a, calendar_date a_booked, std::string_view b,
                                 calendar_date b_booked);
-
-/// The day at the start of a journal time (2026-12-24T15:04:05+01:00);
-/// nothing when it does not start with a calendar day.
-[[nodiscard]] std::optional<calendar_date> day_of_time(std::string_view time);
-
-/// The day as a report shows it: 2026-12-24.
-[[nodiscard]] std::string format_day(const calendar_date& day);
-
-/// Today, in local time: the one clock the salon's dates are read against.
-[[nodiscard]] calendar_date today();
-
-/// While it lives, today() returns `day`, so that a test runs on the day it
-/// chooses. Not to be nested or used from two threads.
-class fixed_today {
- public:
-  explicit fixed_today(calendar_date day);
-  ~fixed_today();
-  fixed_today(const fixed_today&) = delete;
-  fixed_today& operator=(const fixed_today&) = delete;
-
- private:
-  std::optional<calendar_date> before_;
-};
 
 /// The party.txt records and the journal's salon lines are appended, and a
 /// cancel takes one away from both (salon_lines.h), so the journal's lines

@@ -89,7 +89,7 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
     return failed("could not make the folder", partial.path());
   }
   {
-    const data::folder_lock lock(data::lock_mode::shared, waiting_notice(err));
+    const data::folder_lock lock(data::lock_mode::shared, long_wait_line(err));
     if (!lock.held()) return failed("the folder lock could not be taken:", std::string(data::lock_file));
     for (const std::string_view file : backed_up) {
       const std::string source(file);

@@ -5,16 +5,10 @@
 #include <string_view>
 #include <variant>
 
+#include "data/calendar.h"
 #include "report/command_files.h"
-#include "report/journal_dates.h"
 
 namespace report {
-
-namespace {
-
-constexpr std::size_t date_length = 10;  // YYYY-MM-DD
-
-}  // namespace
 
 std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
                                                        std::span<const data::guest_record> guests,
@@ -34,10 +28,10 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
   return found;
 }
 
-std::string arrival_date(const booking_line& line) { return line.time.substr(0, date_length); }
+std::string arrival_date(const booking_line& line) { return line.time.substr(0, data::day_text_length); }
 
 std::optional<std::int64_t> due_day(const booking_line& line, std::int32_t days) {
-  const auto arrived = day_number(arrival_date(line));
+  const auto arrived = data::day_number(arrival_date(line));
   if (!arrived) return std::nullopt;
   return *arrived + days;
 }
@@ -47,7 +41,7 @@ stay_dates::stay_dates(const std::optional<booking_line>& line, std::int32_t day
   booked_at = line->time;
   booked_by = line->user;
   arrived = arrival_date(*line);
-  if (const auto due = due_day(*line, days)) due_out = date_of_day(*due);
+  if (const auto due = due_day(*line, days)) due_out = data::format_day(data::day_numbered(*due));
 }
 
 }  // namespace report

@@ -4,6 +4,7 @@
 
 #include "data/check.h"
 #include "data/exit_status.h"
+#include "report/command_files.h"
 
 namespace report {
 
@@ -32,15 +33,14 @@ constexpr std::string_view all_whole = "Every data file is whole.\n";
 constexpr std::string_view all_agree = "Every data file is whole and agrees with journal.txt.\n";
 constexpr std::string_view note = "note: ";
 constexpr std::string_view cannot_be_read = " cannot be read";
-constexpr std::string_view waiting = "hotel: waiting for another terminal...\n";
 
 }  // namespace
 
 int run_check(std::ostream& out, std::ostream& err) {
-  const data::books_check checked = data::check_books([&err] { err << waiting << std::flush; });
+  const data::books_check checked = data::check_books(long_wait_line(err));
   for (const std::string& finding : checked.findings) out << finding << '\n';
   for (const std::string& n : checked.notes) out << note << n << '\n';
-  for (const std::string& file : checked.unreadable) err << "hotel: " << file << cannot_be_read << '\n';
+  for (const std::string& file : checked.not_read_through) err << "hotel: " << file << cannot_be_read << '\n';
   if (checked.agree()) out << (checked.journal_found ? all_agree : all_whole);
   out.flush();
   err.flush();

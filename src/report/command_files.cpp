@@ -10,13 +10,13 @@ namespace report {
 
 namespace {}  // namespace
 
-std::function<void()> waiting_notice(std::ostream& err) {
+std::function<void()> long_wait_line(std::ostream& err) {
   return [&err] { err << "hotel: waiting for another terminal...\n" << std::flush; };
 }
 
 bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal, command_files& files,
                    std::ostream& err) {
-  const data::folder_lock lock(data::lock_mode::shared, waiting_notice(err));
+  const data::folder_lock lock(data::lock_mode::shared, long_wait_line(err));
   if (!lock.held()) {
     err << "hotel: the folder lock could not be taken (" << data::lock_file << ")\n";
     return false;
@@ -26,7 +26,7 @@ bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal,
   return true;
 }
 
-bool unreadable(const data::snapshot& file) noexcept {
+bool cannot_open(const data::snapshot& file) noexcept {
   return file.opened() ? !file.regular() : !file.missing();
 }
 
@@ -63,7 +63,7 @@ void read_problems::ended(std::ostream& err, std::string_view file, data::outcom
   }
 }
 
-void read_problems::unreadable(std::ostream& err, const data::snapshot& file) {
+void read_problems::cannot_open(std::ostream& err, const data::snapshot& file) {
   ended(err, file.name(), data::outcome::cannot_open);
 }
 
@@ -76,7 +76,7 @@ void read_problems::passed(std::ostream& err, const data::snapshot& file, const 
 void read_problems::journal(std::ostream& err, const data::snapshot& journal,
                             const data::journal_pass& pass) {
   // Its damaged and cut lines are skipped by design and are no problem here.
-  ended(err, data::journal_file, report::unreadable(journal) ? data::outcome::cannot_open : pass.ended);
+  ended(err, data::journal_file, report::cannot_open(journal) ? data::outcome::cannot_open : pass.ended);
 }
 
 int change_status(std::ostream& err, std::string_view file, data::outcome ended) {
@@ -91,8 +91,8 @@ bool snapshot_of(std::string_view name, bool with_journal, command_files& files,
     problems.status = data::exit_status::failed;
     return false;
   }
-  if (unreadable(*files.file)) {
-    problems.unreadable(err, *files.file);
+  if (cannot_open(*files.file)) {
+    problems.cannot_open(err, *files.file);
     return false;
   }
   return true;

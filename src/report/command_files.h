@@ -27,8 +27,9 @@ struct command_files {
 };
 
 /// What a command's folder lock calls when the wait is long: a line on `err`,
-/// flushed at once, that another terminal holds the folder.
-[[nodiscard]] std::function<void()> waiting_notice(std::ostream& err);
+/// flushed at once, that another terminal holds the folder. (The screens
+/// show theirs as a notice on the screen.)
+[[nodiscard]] std::function<void()> long_wait_line(std::ostream& err);
 
 /// Takes the snapshot of the data file `data_file`, when given, and of the
 /// journal when `with_journal`, in one shared step of the folder lock. False,
@@ -39,7 +40,7 @@ struct command_files {
 
 /// True when the file is there but cannot be read: it could not be opened,
 /// or it is no regular file (a directory of that name).
-[[nodiscard]] bool unreadable(const data::snapshot& file) noexcept;
+[[nodiscard]] bool cannot_open(const data::snapshot& file) noexcept;
 
 /// Which journal lines a report reads, chosen by their head: the others are
 /// passed over unread.
@@ -66,7 +67,8 @@ struct read_problems {
   /// opened or read through.
   void ended(std::ostream& err, std::string_view file, data::outcome ended,
              const std::optional<data::damaged_line>& damage = std::nullopt);
-  void unreadable(std::ostream& err, const data::snapshot& file);
+  /// After a snapshot of `file` that cannot_open: the line that it could not be read.
+  void cannot_open(std::ostream& err, const data::snapshot& file);
   /// After a pass over `file`: its first damaged line, and a read that
   /// failed midway.
   void passed(std::ostream& err, const data::snapshot& file, const data::pass_result& pass);

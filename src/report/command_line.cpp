@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/calendar.h"
 #include "data/exit_status.h"
 #include "report/backup.h"
 #include "report/command_list.h"
@@ -29,7 +30,7 @@ namespace {
 
 /// A CLI11 check of a date option: empty when it is a date.
 std::string date_check(const std::string& text) {
-  return is_date(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
+  return data::parse_day(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
 }
 
 /// The --from and --to options of a command.
@@ -134,14 +135,14 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
     });
   }
   form_flags day_form;
-  std::string day = today();
+  std::string day = data::format_day(data::today());
   CLI::App* day_command = report->add_subcommand("day", std::string(day_about.about));
   day_form.add_to(*day_command);
   day_command->add_option("DATE", day)->check(CLI::Validator(date_check, "DATE"));
   day_command->callback([&] { chosen = [&] { return day_report(day, day_form.chosen(), out, err); }; });
 
   form_flags departures_form;
-  std::string departures_day = today();
+  std::string departures_day = data::format_day(data::today());
   CLI::App* departures_command = report->add_subcommand("departures", std::string(departures_about.about));
   departures_form.add_to(*departures_command);
   departures_command->add_option("DATE", departures_day)->check(CLI::Validator(date_check, "DATE"));

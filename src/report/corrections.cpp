@@ -38,7 +38,7 @@ struct decision {
 decision refuse(std::string why) { return {std::nullopt, std::move(why), {}}; }
 
 /// The line for a data file that could not be read through.
-std::string unreadable(std::string_view file) {
+std::string read_refusal(std::string_view file) {
   return std::string(file) + " could not be read; nothing was changed";
 }
 
@@ -51,7 +51,7 @@ std::string damaged(const data::damaged_line& d) {
 /// Refusal for a pass that could not read the file through; empty when it did.
 std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
   if (!data::records_known(pass.ended)) {
-    return unreadable(file);
+    return read_refusal(file);
   }
   return {};
 }
@@ -59,7 +59,7 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
 /// Takes the exclusive lock, settles a change a crash left, decides the
 /// change by `decide(in, out)` and commits it through the same streams.
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err) {
-  const data::folder_lock lock(data::lock_mode::exclusive, waiting_notice(err));
+  const data::folder_lock lock(data::lock_mode::exclusive, long_wait_line(err));
   // A folder with no change under way is left without journal.pending: a
   // refused correction creates nothing.
   if (!lock.held() || (data::intent_pending() && data::settle_interrupted_change() != data::outcome::done)) {
@@ -166,7 +166,7 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
               }
             });
         if (!data::records_known(pass.ended)) {
-          return refuse(unreadable(data::journal_file));
+          return refuse(read_refusal(data::journal_file));
         }
         const std::string number = std::to_string(receipt);
         if (is_credit_note) return refuse("receipt " + number + " is a credit note, which is not refunded");
@@ -224,7 +224,7 @@ int reverse_charge(std::int32_t charge, const std::string& reason, std::ostream&
               }
             });
         if (!data::records_known(journal.ended)) {
-          return refuse(unreadable(data::journal_file));
+          return refuse(read_refusal(data::journal_file));
         }
         if (reversed_on) return refuse("charge " + number + " is reversed already");
         const data::charge_record reversal{found->branch, negated(found->amount), negated(found->fee)};

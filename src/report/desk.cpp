@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "data/calendar.h"
 #include "data/exit_status.h"
 #include "data/files.h"
 #include "data/journal.h"
@@ -17,7 +18,6 @@
 #include "data/text_fold.h"
 #include "report/bookings.h"
 #include "report/command_files.h"
-#include "report/journal_dates.h"
 #include "report/receipts.h"
 
 namespace report {
@@ -158,7 +158,7 @@ int find_report(std::string_view text, form how, std::ostream& out, std::ostream
 
 int departures_report(const std::string& date, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
-  const auto day = day_number(date);
+  const auto day = data::day_number(date);
   std::vector<data::guest_record> guests;
   std::vector<std::optional<booking_line>> booked;
   if (!booked_rooms([](const data::guest_record&) { return true; }, guests, booked, problems, err)) {

@@ -7,24 +7,11 @@
 
 #include "data/journal.h"
 
-// The dates the journal's reports take: a date of the calendar as it is
-// written, its day number, and which lines a report takes by their date.
+// Which journal lines a report takes by their date. A date is a day of the
+// calendar written YYYY-MM-DD (data/calendar.h), compared as text: that form
+// sorts as the days do.
 
 namespace report {
-
-/// True for a date of the calendar written YYYY-MM-DD (2026-02-29 is not one).
-[[nodiscard]] bool is_date(std::string_view text);
-
-/// The day of the date `date` (YYYY-MM-DD) counted from 1970-01-01; nothing
-/// when it is not a date of the calendar.
-[[nodiscard]] std::optional<std::int64_t> day_number(std::string_view date);
-
-/// The date YYYY-MM-DD of a day counted from 1970-01-01 (a year past 9999
-/// has more digits).
-[[nodiscard]] std::string date_of_day(std::int64_t day);
-
-/// Today's local date, YYYY-MM-DD.
-[[nodiscard]] std::string today();
 
 /// Which journal lines a report takes: those of the dates from..to (both
 /// included; either open) and, when `room` is set, those about that room.

@@ -51,7 +51,7 @@ bool journal_of(command_files& files, read_problems& problems, std::ostream& err
     problems.status = data::exit_status::failed;
     return false;
   }
-  if (unreadable(*files.journal)) {
+  if (cannot_open(*files.journal)) {
     problems.journal(err, *files.journal, {});
     return false;
   }

@@ -170,7 +170,7 @@ void hotel::accounting() {
   });
   const totals_step step = with_write_lock(
       con, totals_step{}, [&] { return add_totals(input2, output3, entry(type->letter, hours)); });
-  const bool unreadable = !data::file_opened(step.read);
+  const bool not_opened = !data::file_opened(step.read);
   const std::optional<data::damaged_line>& refused_at = step.damage;
   const bool stored = step.ended == data::outcome::done;
   const data::pass_result table_pass = show_table(con);
@@ -179,14 +179,14 @@ void hotel::accounting() {
   // Below the table, which clears the screen, the clerk learns that the entry
   // could not read the file or the table could not show it, or a line of it,
   // and that the entry is not in it. Each is named once.
-  if (!shown || unreadable) con.out() << '\n' << open_error;
+  if (!shown || not_opened) con.out() << '\n' << open_error;
   if (skipped) con.out() << '\n' << damage_note(*skipped);
   if (refused_at && refused_at != skipped) {
     con.out() << '\n' << damage_note(*refused_at);
   } else if (!stored && !refused_at) {
     con.out() << '\n' << write_error;
   }
-  if (!shown || unreadable || !stored || skipped) con.out() << '\n';
+  if (!shown || not_opened || !stored || skipped) con.out() << '\n';
   con.out() << key_prompt;
   con.getch();
   // Normally the line break that ended the hours.

@@ -1,5 +1,5 @@
-// The output of the reports: CSV fields, reals in fixed notation, the three
-// forms of one document, and the dates the commands take.
+// The output of the reports: CSV fields, reals in fixed notation, and the
+// three forms of one document.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "report/document.h"
-#include "report/journal_dates.h"
 
 namespace {
 
@@ -116,18 +115,6 @@ TEST(Document, JsonIsOneDocumentWithNumbersAsNumbers) {
   EXPECT_EQ(none.str(), "{}\n");
 }
 
-TEST(IsDate, TakesCalendarDatesOnly) {
-  for (const char* date : {"2026-12-24", "2026-01-01", "2026-12-31", "2024-02-29", "2000-02-29", "2026-02-28",
-                           "2026-04-30", "0001-01-01"}) {
-    EXPECT_TRUE(report::is_date(date)) << date;
-  }
-  for (const char* date :
-       {"2026-02-29", "1900-02-29", "2026-04-31", "2026-12-32", "2026-13-01", "2026-00-10", "2026-12-00",
-        "2026-1-01", "2026-12-1", "26-12-24", "2026/12/24", "2026-12-24x", "", "2026-+1-01"}) {
-    EXPECT_FALSE(report::is_date(date)) << date;
-  }
-}
-
 TEST(Document, ValuesBelowARowKeepTo80Columns) {
   constexpr std::array<section_column, 4> wide{{
       {"room", "Room", kind::count, 4},
@@ -153,26 +140,6 @@ TEST(Document, ValuesBelowARowKeepTo80Columns) {
       EXPECT_LE(end - start, 80U) << below;
       EXPECT_TRUE(below.substr(start).starts_with("     ")) << below;
     }
-  }
-}
-
-TEST(DayNumber, CountsDaysFrom1970BothWays) {
-  struct day_case {
-    const char* date;
-    std::int64_t day;
-  };
-  for (const auto& [date, day] :
-       {day_case{"1970-01-01", 0}, day_case{"1969-12-31", -1}, day_case{"2000-02-29", 11016},
-        day_case{"2000-03-01", 11017}, day_case{"2026-12-31", 20818}, day_case{"2027-01-01", 20819},
-        day_case{"0000-01-01", -719528}, day_case{"9999-12-31", 2932896}}) {
-    EXPECT_EQ(report::day_number(date), std::optional<std::int64_t>(day)) << date;
-    EXPECT_EQ(report::date_of_day(day), date) << day;
-  }
-  EXPECT_EQ(report::day_number("2026-02-29"), std::nullopt);
-  EXPECT_EQ(report::date_of_day(2932897), "10000-01-01");
-  // Every day of four years, one of them a leap year, goes there and back.
-  for (std::int64_t day = 20000; day < 20000 + 4 * 366; ++day) {
-    ASSERT_EQ(report::day_number(report::date_of_day(day)), std::optional<std::int64_t>(day)) << day;
   }
 }
 

@@ -166,29 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
         evening_case{"TrailingSeparatorIsText", "12/5/", mid_may, "12/05/", mid_may, false}),
     case_name);
 
-TEST(SalonDates, JournalTimeGivesItsDay) {
-  EXPECT_EQ(data::day_of_time("2026-12-24T15:04:05+01:00"), (calendar_date{2026, 12, 24}));
-  EXPECT_EQ(data::day_of_time("2026-12-24"), (calendar_date{2026, 12, 24}));
-  EXPECT_EQ(data::day_of_time("2026-12-2"), std::nullopt);
-  EXPECT_EQ(data::day_of_time("24-12-2026T15:04:05"), std::nullopt);
-  EXPECT_EQ(data::day_of_time("2026-02-30T15:04:05+01:00"), std::nullopt);
-}
-
-TEST(SalonDates, DayIsShownYearFirst) {
-  EXPECT_EQ(data::format_day({2027, 1, 5}), "2027-01-05");
-  EXPECT_EQ(data::format_day({2026, 12, 31}), "2026-12-31");
-}
-
-TEST(SalonDates, TodayCanBeFixedForATest) {
-  const calendar_date real = data::today();
-  {
-    const data::fixed_today fixed({2030, 2, 3});
-    EXPECT_EQ(data::today(), (calendar_date{2030, 2, 3}));
-  }
-  EXPECT_FALSE(data::today() < real) << "the clock is back";
-  EXPECT_GT(data::today().year, 2000);
-}
-
 struct line_case {
   const char* name;
   std::size_t index, records, lines;
