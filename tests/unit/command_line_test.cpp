@@ -126,6 +126,12 @@ TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheCorrectionsComeLast)
   }
 }
 
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
 // The manual's synopsis as the reader sees it: each entry between .br lines
 // on one line, the font macros and escapes gone. .B and .I keep their words
 // apart; .BR, .RB, .IR and .RI join theirs ("[--csv|--json]").
@@ -149,11 +155,8 @@ std::vector<std::string> manual_synopsis(const std::string& page) {
       if (!text.empty() && (macro == ".B" || macro == ".I")) text += ' ';
       text += arg;
     }
-    for (const std::string_view font : {"\\fB", "\\fR", "\\fI"}) {
-      for (auto at = text.find(font); at != std::string::npos; at = text.find(font))
-        text.erase(at, font.size());
-    }
-    for (auto at = text.find("\\-"); at != std::string::npos; at = text.find("\\-")) text.erase(at, 1);
+    for (const std::string_view font : {"\\fB", "\\fR", "\\fI"}) replace_all(text, font, "");
+    replace_all(text, "\\-", "-");
     std::string& entry = entries.back();
     if (!entry.empty()) entry += ' ';
     entry += text;
@@ -166,7 +169,7 @@ std::vector<std::string> manual_synopsis(const std::string& page) {
 std::string plain_choices(std::string text) {
   std::erase(text, '{');
   std::erase(text, '}');
-  for (auto at = text.find(" | "); at != std::string::npos; at = text.find(" | ")) text.replace(at, 3, "|");
+  replace_all(text, " | ", "|");
   return text;
 }
 
@@ -206,8 +209,9 @@ TEST(CommandTable, IsTheManualsSynopsis) {
                                    [&](const report::command_group& g) { return g.word == first; });
     if (group && brace != std::string::npos && entry.ends_with('}')) {
       std::istringstream choices(entry.substr(brace + 2, entry.size() - brace - 3));
-      for (std::string choice; std::getline(choices, choice, '|');)
+      for (std::string choice; std::getline(choices, choice, '|');) {
         manual.emplace_back(first + ' ' + choice, n);
+      }
       continue;
     }
     manual.emplace_back(plain_choices(entry), n);
