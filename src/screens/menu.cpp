@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <string>
 #include <string_view>
 
 #include "console/input.h"
@@ -20,20 +19,21 @@ constexpr std::array<console::placed_text, 2> menu_head{{
     {28, 3, "Corvalen Hotal."},
 }};
 
-/// A letter of the main menu: its line, "R-> Reservation.", and the screen it
-/// opens; Q opens none and leaves the menu.
+/// A letter of the main menu: its line, which the letter begins, and the
+/// screen it opens; Q opens none and leaves the menu.
 struct menu_choice {
-  char letter;
-  std::string_view name;
+  std::string_view line;
   void (hotel::*screen)() = nullptr;
+
+  [[nodiscard]] constexpr char letter() const { return line.front(); }
 };
 
 constexpr std::array<menu_choice, 5> menu_choices{{
-    {'R', "Reservation.", &hotel::reservation},
-    {'A', "Accounting.", &hotel::accounting},
-    {'S', "Shipping.", &hotel::shipping},
-    {'B', "Bill.", &hotel::bill},
-    {'Q', "Quit."},
+    {"R-> Reservation.", &hotel::reservation},
+    {"A-> Accounting.", &hotel::accounting},
+    {"S-> Shipping.", &hotel::shipping},
+    {"B-> Bill.", &hotel::bill},
+    {"Q-> Quit."},
 }};
 
 /// The choices' lines stand one below the other from here.
@@ -49,10 +49,7 @@ constexpr std::array<console::placed_text, 3> menu_foot{{
 void draw_menu(console::console& con) {
   draw_texts(con, menu_head);
   int row = first_choice_row;
-  for (const menu_choice& choice : menu_choices) {
-    const std::string line = std::string(1, choice.letter) + "-> " + std::string(choice.name);
-    draw_text(con, {choices_column, row++, line});
-  }
+  for (const menu_choice& choice : menu_choices) draw_text(con, {choices_column, row++, choice.line});
   draw_texts(con, menu_foot);
 }
 
@@ -70,7 +67,7 @@ int hotel::menu() {
     draw_menu(con);
     const char letter = console::console::toupper(console::read_letter(con.in()));
     const auto chosen = std::find_if(menu_choices.begin(), menu_choices.end(),
-                                     [letter](const menu_choice& c) { return c.letter == letter; });
+                                     [letter](const menu_choice& c) { return c.letter() == letter; });
     // Q needs nothing after it: "q" at the very end of the input still quits
     // with Q's status rather than ending as the input does.
     if (chosen != menu_choices.end() && chosen->screen == nullptr) {
