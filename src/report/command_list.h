@@ -15,9 +15,11 @@
 
 // The commands of the command line, each one row: the words that choose it,
 // its synopsis, what it does, what it takes and the function it runs. The
-// parse sets each up under its words, the usage lists them in this order,
-// --help says each one's synopsis, and the manual's list is checked against
-// them. A new command is a row here and its function.
+// parse sets each up under its words, the usage lists them in the table's
+// order, --help says each one's synopsis, and a test checks the manual's
+// synopsis against them. A new command is a row of the table (commands() in
+// command_line.cpp) and its function: a report's beside the table, a
+// correction's in correction_commands.cpp.
 
 namespace report {
 
