@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
-#include <system_error>
+#include <variant>
 
-#include "data/exit_status.h"
 #include "data/journal.h"
 #include "data/record_io.h"
 #include "data/rules.h"
-#include "report/command_list.h"
 #include "report/corrections.h"
 #include "report/usage.h"
 
@@ -22,11 +20,12 @@ namespace {
 
 /// A correction's reason: some words, at most data::max_reason_length bytes;
 /// empty when it will do, else what is wrong with it.
-std::string reason_fault(const std::string& reason) {
-  if (std::all_of(reason.begin(), reason.end(), [](char c) { return c == ' ' || c == '\t'; })) {
+std::string reason_fault(const std::optional<std::string>& reason) {
+  if (!reason) return "--reason is required";
+  if (std::all_of(reason->begin(), reason->end(), [](char c) { return c == ' ' || c == '\t'; })) {
     return "--reason needs the words that say why";
   }
-  if (reason.size() > data::max_reason_length) {
+  if (reason->size() > data::max_reason_length) {
     return "--reason is longer than " + std::to_string(data::max_reason_length) + " bytes";
   }
   return {};
@@ -39,16 +38,15 @@ std::string wrong_word(std::string_view command, std::string_view what, const st
   return std::string(command) + " takes " + std::string(what) + ", not '" + word + "'";
 }
 
-/// A whole number of the command line that names a room, a receipt or a
-/// charge: digits only, from 1 on.
-std::optional<std::int32_t> number_word(const std::string& word) {
-  const bool digits =
-      !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-  std::int32_t number = 0;
-  if (!digits) return std::nullopt;
-  const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
-  if (failed != std::errc() || end != word.data() + word.size() || number == 0) return std::nullopt;
-  return number;
+/// Runs `change` with the number the correction's first word names, once
+/// its reason will do; else the usage error of the one or the other.
+template <typename Change>
+int numbered(const command_input& in, std::string_view command, std::string_view what, std::ostream& err,
+             Change change) {
+  if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
+  const auto number = read_number(in.words[0]);
+  if (const auto* n = std::get_if<std::int32_t>(&number)) return change(*n, *in.reason);
+  return usage_error(err, wrong_word(command, what, in.words[0]));
 }
 
 /// HOURS of `correct payroll`: a finite number other than 0, negative to take hours back.
@@ -60,80 +58,49 @@ std::optional<double> hours_word(const std::string& word) {
 
 }  // namespace
 
-void add_corrections(CLI::App& app, correction_options& options, std::function<int()>& chosen,
-                     std::ostream& out, std::ostream& err) {
-  const auto leaf = [&](CLI::App& parent, std::string_view name, std::string_view about) {
-    CLI::App* command = parent.add_subcommand(std::string(name), std::string(about));
-    command->add_option("--reason", options.reason, "why the correction is made");
-    command->add_flag("--help", options.help);
-    return command;
-  };
-  const auto with_reason = [&](const command_about& about, const std::function<int()>& run) {
-    return [&, run] {
-      chosen = [&, run] {
-        if (options.help) {
-          std::string what(about.about);
-          what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
-          out << "Usage: hotel " << about.synopsis << "\n\n"
-              << what << ".\n"
-              << "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
-          out.flush();
-          return data::exit_status::done;
-        }
-        if (!options.reason) return usage_error(err, "--reason is required");
-        if (const std::string fault = reason_fault(*options.reason); !fault.empty()) {
-          return usage_error(err, fault);
-        }
-        return run();
-      };
-    };
-  };
-  CLI::App* cancel = app.add_subcommand("cancel", "cancel a booking");
-  cancel->require_subcommand(1);
-  CLI::App* cancel_room = leaf(*cancel, "room", cancel_room_about.about);
-  cancel_room->add_option("N", options.word, "the room");
-  cancel_room->callback(with_reason(cancel_room_about, [&] {
-    const auto room = number_word(options.word);
-    if (!room) return usage_error(err, wrong_word("cancel room", "a room number", options.word));
-    return report::cancel_room(*room, *options.reason, out, err);
-  }));
-  CLI::App* cancel_salon = leaf(*cancel, "salon", cancel_salon_about.about);
-  cancel_salon->add_option("DATE", options.word, "the evening, as the salon was booked");
-  cancel_salon->callback(with_reason(cancel_salon_about, [&] {
-    if (options.word.empty()) return usage_error(err, "cancel salon takes the evening's date");
-    return report::cancel_salon(options.word, *options.reason, out, err);
-  }));
-  CLI::App* refund = leaf(app, "refund", refund_about.about);
-  refund->add_option("N", options.word, "the receipt");
-  refund->callback(with_reason(refund_about, [&] {
-    const auto refunded = number_word(options.word);
-    if (!refunded) return usage_error(err, wrong_word("refund", "a receipt number", options.word));
-    return report::refund(*refunded, *options.reason, out, err);
-  }));
-  CLI::App* reverse = app.add_subcommand("reverse", "undo a charge");
-  reverse->require_subcommand(1);
-  CLI::App* reverse_charge = leaf(*reverse, "charge", reverse_about.about);
-  reverse_charge->add_option("N", options.word, "the charge, counted from 1");
-  reverse_charge->callback(with_reason(reverse_about, [&] {
-    const auto charge = number_word(options.word);
-    if (!charge) return usage_error(err, wrong_word("reverse charge", "a charge number", options.word));
-    return report::reverse_charge(*charge, *options.reason, out, err);
-  }));
-  CLI::App* correct = app.add_subcommand("correct", "correct a total");
-  correct->require_subcommand(1);
-  CLI::App* correct_payroll = leaf(*correct, "payroll", correct_about.about);
-  correct_payroll->add_option("JOB", options.word, "the job: S, C or M");
-  correct_payroll->add_option("HOURS", options.hours_text, "the hours to add, negative to take back");
-  correct_payroll->callback(with_reason(correct_about, [&] {
-    if (options.word.size() != 1 || !data::rules::hourly_rate(options.word.front())) {
-      return usage_error(err, wrong_word("correct payroll", "a job S, C or M", options.word));
-    }
-    const auto hours = hours_word(options.hours_text);
-    if (!hours) {
-      return usage_error(err, wrong_word("correct payroll", "hours other than 0", options.hours_text));
-    }
-    return report::correct_payroll(options.word.front(), *hours, *options.reason, out, err);
-  }));
+int cancel_room_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return numbered(in, "cancel room", "a room number", err, [&](std::int32_t room, const std::string& reason) {
+    return report::cancel_room(room, reason, out, err);
+  });
+}
+
+int cancel_salon_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
+  const std::string& date = in.words[0];
+  if (date.empty()) return usage_error(err, "cancel salon takes the evening's date");
+  return report::cancel_salon(date, *in.reason, out, err);
+}
+
+int refund_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return numbered(in, "refund", "a receipt number", err,
+                  [&](std::int32_t receipt, const std::string& reason) {
+                    return report::refund(receipt, reason, out, err);
+                  });
+}
+
+int reverse_charge_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return numbered(in, "reverse charge", "a charge number", err,
+                  [&](std::int32_t charge, const std::string& reason) {
+                    return report::reverse_charge(charge, reason, out, err);
+                  });
+}
+
+int correct_payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
+  const std::string& job = in.words[0];
+  if (job.size() != 1 || !data::rules::hourly_rate(job.front())) {
+    return usage_error(err, wrong_word("correct payroll", "a job S, C or M", job));
+  }
+  const auto hours = hours_word(in.words[1]);
+  if (!hours) return usage_error(err, wrong_word("correct payroll", "hours other than 0", in.words[1]));
+  return report::correct_payroll(job.front(), *hours, *in.reason, out, err);
+}
+
+std::string correction_details(const command& c) {
+  std::string what(c.about);
+  what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+  return what + ".\n" +
+         "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
 }
 
 }  // namespace report

@@ -1,28 +1,24 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-#include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 
+#include "report/command_list.h"
+
 // The corrections on the command line: cancel room, cancel salon, refund,
-// reverse charge and correct payroll. Each takes its words and --reason,
-// both checked after the parse so that --help needs neither.
+// reverse charge and correct payroll, each a row of the command list. Each
+// checks its words and --reason after the parse, so that --help needs
+// neither, and then makes its change.
 
 namespace report {
 
-/// What the parse of a correction fills in.
-struct correction_options {
-  std::optional<std::string> reason;
-  std::string word;        ///< the room, the salon's date, the receipt, the charge or the job
-  std::string hours_text;  ///< HOURS of correct payroll
-  bool help = false;
-};
+int cancel_room_command(const command_input& in, std::ostream& out, std::ostream& err);
+int cancel_salon_command(const command_input& in, std::ostream& out, std::ostream& err);
+int refund_command(const command_input& in, std::ostream& out, std::ostream& err);
+int reverse_charge_command(const command_input& in, std::ostream& out, std::ostream& err);
+int correct_payroll_command(const command_input& in, std::ostream& out, std::ostream& err);
 
-/// Sets up the corrections on `app`, to fill `options`; the one the parse
-/// chooses sets `chosen` to its call, writing to `out` and `err`.
-void add_corrections(CLI::App& app, correction_options& options, std::function<int()>& chosen,
-                     std::ostream& out, std::ostream& err);
+/// A correction's --help below its synopsis: what it does and its statuses.
+[[nodiscard]] std::string correction_details(const command& c);
 
 }  // namespace report

@@ -1,6 +1,7 @@
 #include "report/usage.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "data/exit_status.h"
 #include "report/command_list.h"
@@ -60,20 +61,12 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 
 std::string usage() {
   std::string text(usage_head);
-  for (const report_command& c : report_commands) {
-    usage_line(text, "report " + std::string(c.name), c.about);
-  }
-  for (const command_about& c : {day_about, departures_about, receipts_about, journal_about}) {
-    usage_line(text, c.synopsis, c.about);
-  }
-  for (const plain_command& c : plain_commands) usage_line(text, c.name, c.about);
-  for (const command_about& c : {bill_about, find_about, receipt_about, backup_about}) {
-    usage_line(text, c.synopsis, c.about);
-  }
-  text += "\nCorrections (each one journalled change; status 1 when refused):\n";
-  for (const command_about& c :
-       {cancel_room_about, cancel_salon_about, refund_about, reverse_about, correct_about}) {
-    usage_line(text, c.synopsis, c.about);
+  bool corrections_begun = false;
+  for (const command& c : commands()) {
+    if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
+      text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+    }
+    usage_line(text, synopsis(c), c.about);
   }
   text += usage_tail;
   return text;

@@ -1,6 +1,7 @@
-// The journal's reports and receipts over two small journals, each output
-// compared byte for byte with the one kept beside it (golden/FOLDER/NAME.out,
-// .err and .status, NAME the command's words joined by '_' without dashes).
+// The journal's reports and receipts over two small journals, and each
+// command's --help and bad command lines, each output compared byte for byte
+// with the one kept beside it (golden/FOLDER/NAME.out, .err and .status, NAME
+// the command's words joined by '_' without dashes).
 // The journals hold every kind, void lines before and after their checkouts,
 // a kind this program does not know, damaged lines, an empty line, odd
 // blanks and a cut last line; "disorder" holds checkouts out of number order

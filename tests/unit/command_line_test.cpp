@@ -1,15 +1,28 @@
-// The command line: the two options that tell about the program, and the
-// usage error for anything else.
+// The command line: the two options that tell about the program, the usage
+// error for anything else, the reading of a number word, and the command
+// table against itself and against the manual's synopsis.
 
 #include "report/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "report/command_list.h"
+
+#ifndef HOTEL_MANUAL
+#error "HOTEL_MANUAL must name the manual page"
+#endif
 
 namespace {
 
@@ -62,6 +75,169 @@ TEST(CommandLine, UsageSaysWhereTheFilesAreTheColourSwitchAndTheManual) {
   for (const std::string_view part : {"current folder", "NO_COLOR", "man hotel", "80 columns and 25 rows"}) {
     EXPECT_NE(out.str().find(part), std::string::npos) << part;
   }
+}
+
+struct number_case {
+  std::string_view word;
+  std::variant<std::int32_t, report::number_fault> read;
+};
+
+TEST(CommandLine, ReadsANumberWordOrSaysWhatIsWrongWithIt) {
+  using report::number_fault;
+  const number_case cases[] = {
+      {"", number_fault::missing},
+      {"x", number_fault::not_digits},
+      {"12a", number_fault::not_digits},
+      {"+1", number_fault::not_digits},
+      {"-1", number_fault::not_digits},
+      {" 1", number_fault::not_digits},
+      {"1.0", number_fault::not_digits},
+      {"0", number_fault::out_of_range},
+      {"000", number_fault::out_of_range},
+      {"1", 1},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"2147483648", number_fault::out_of_range},
+      {"99999999999999999999", number_fault::out_of_range},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::read_number(c.word), c.read) << '\'' << c.word << '\'';
+}
+
+TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheCorrectionsComeLast) {
+  std::set<std::string_view> words;
+  bool corrections_begun = false;
+  for (const report::command& c : report::commands()) {
+    EXPECT_TRUE(words.insert(c.words).second) << c.words << " twice";
+    const auto space = c.words.find(' ');
+    if (space != std::string_view::npos) {
+      EXPECT_EQ(c.words.find(' ', space + 1), std::string_view::npos) << c.words;
+      EXPECT_TRUE(
+          std::any_of(report::command_groups.begin(), report::command_groups.end(),
+                      [&](const report::command_group& g) { return g.word == c.words.substr(0, space); }))
+          << c.words;
+    }
+    const auto word_count = std::count_if(c.parameters.begin(), c.parameters.end(), [](const auto& p) {
+      return p.what == report::parameter::kind::word;
+    });
+    EXPECT_LE(static_cast<std::size_t>(word_count), report::command_input{}.words.size()) << c.words;
+    if (c.part == report::command_part::correction) corrections_begun = true;
+    EXPECT_FALSE(corrections_begun && c.part != report::command_part::correction) << c.words;
+    EXPECT_NE(c.run, nullptr) << c.words;
+  }
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The manual's synopsis as the reader sees it: each entry between .br lines
+// on one line, the font macros and escapes gone. .B and .I keep their words
+// apart; .BR, .RB, .IR and .RI join theirs ("[--csv|--json]").
+std::vector<std::string> manual_synopsis(const std::string& page) {
+  std::istringstream lines(page);
+  std::string line;
+  while (std::getline(lines, line) && line != ".SH SYNOPSIS") {
+  }
+  std::vector<std::string> entries(1);
+  while (std::getline(lines, line) && !line.starts_with(".SH")) {
+    if (line == ".br") {
+      entries.emplace_back();
+      continue;
+    }
+    std::istringstream words(line);
+    std::string macro;
+    words >> macro;
+    const std::vector<std::string> args{std::istream_iterator<std::string>(words), {}};
+    std::string text;
+    for (const std::string& arg : args) {
+      if (!text.empty() && (macro == ".B" || macro == ".I")) text += ' ';
+      text += arg;
+    }
+    for (const std::string_view font : {"\\fB", "\\fR", "\\fI"}) replace_all(text, font, "");
+    replace_all(text, "\\-", "-");
+    std::string& entry = entries.back();
+    if (!entry.empty()) entry += ' ';
+    entry += text;
+  }
+  return entries;
+}
+
+/// A synopsis compared as the manual writes it and as the table does: the
+/// manual writes a choice as {a|b}, the table as "a | b".
+std::string plain_choices(std::string text) {
+  std::erase(text, '{');
+  std::erase(text, '}');
+  replace_all(text, " | ", "|");
+  return text;
+}
+
+TEST(CommandTable, IsTheManualsSynopsis) {
+  std::ifstream file(HOTEL_MANUAL);
+  ASSERT_TRUE(file) << HOTEL_MANUAL;
+  const std::string page{std::istreambuf_iterator<char>(file), {}};
+  constexpr std::string_view forms = " [--csv|--json]";
+  constexpr std::string_view help = " [--help]";
+
+  // Each command the manual names, by its words: what follows them, and
+  // whether the manual gives it --csv and --json, or --help.
+  struct named {
+    std::string arguments;
+    bool forms = false;
+    bool help = false;
+  };
+  std::vector<std::pair<std::string, named>> manual;
+  for (std::string entry : manual_synopsis(page)) {
+    ASSERT_TRUE(entry.starts_with("hotel")) << entry;
+    entry.erase(0, std::string_view("hotel").size());
+    if (entry.empty() || entry == " --help" || entry == " --version") continue;
+    entry.erase(0, 1);
+    named n;
+    if (entry.ends_with(forms)) {
+      n.forms = true;
+      entry.erase(entry.size() - forms.size());
+    }
+    if (entry.ends_with(help)) {
+      n.help = true;
+      entry.erase(entry.size() - help.size());
+    }
+    // "report {rooms|salon|...}": the commands of a group that take nothing more.
+    const auto brace = entry.find(" {");
+    const std::string first = entry.substr(0, brace);
+    const bool group = std::any_of(report::command_groups.begin(), report::command_groups.end(),
+                                   [&](const report::command_group& g) { return g.word == first; });
+    if (group && brace != std::string::npos && entry.ends_with('}')) {
+      std::istringstream choices(entry.substr(brace + 2, entry.size() - brace - 3));
+      for (std::string choice; std::getline(choices, choice, '|');) {
+        manual.emplace_back(first + ' ' + choice, n);
+      }
+      continue;
+    }
+    manual.emplace_back(plain_choices(entry), n);
+  }
+
+  std::set<std::size_t> matched;
+  for (const report::command& c : report::commands()) {
+    const std::string words(c.words);
+    const std::string synopsis = plain_choices(report::synopsis(c));
+    const auto found = std::find_if(manual.begin(), manual.end(), [&](const auto& m) {
+      return m.first == words || m.first.starts_with(words + ' ');
+    });
+    if (found == manual.end()) {
+      ADD_FAILURE() << "the manual's synopsis lacks " << words;
+      continue;
+    }
+    matched.insert(static_cast<std::size_t>(found - manual.begin()));
+    EXPECT_EQ(found->first, synopsis) << words;
+    EXPECT_EQ(found->second.forms, c.forms == report::command_forms::csv_or_json) << words;
+    EXPECT_FALSE(found->second.help && c.details == nullptr) << words << " takes no --help";
+  }
+  for (std::size_t at = 0; at < manual.size(); ++at) {
+    EXPECT_TRUE(matched.contains(at))
+        << "the manual's synopsis names " << manual[at].first << ", which is no command";
+  }
+  EXPECT_EQ(matched.size(), report::commands().size());
 }
 
 }  // namespace

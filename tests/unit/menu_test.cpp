@@ -1,6 +1,7 @@
 // The main menu's way out: Q hands its status back to the caller once the
 // console has left the screen, so the program closes everything it holds on
-// its way out instead of ending on the spot.
+// its way out instead of ending on the spot. And each other letter, in either
+// case, opens its own screen.
 
 #include <gtest/gtest.h>
 
@@ -46,5 +47,34 @@ TEST_F(MenuEnd, EndOfInputBeforeAnyQIsNoQuit) {
   type("x\n");
   EXPECT_THROW(static_cast<void>(hotel_.menu()), console::end_of_input);
 }
+
+struct letter_case {
+  const char* name;
+  const char* typed;
+  std::string_view drawn;  // a text of that screen and of no other
+};
+
+void PrintTo(const letter_case& c, std::ostream* out) { *out << c.name; }
+
+class MenuLetter : public screen_test, public ::testing::WithParamInterface<letter_case> {};
+
+TEST_P(MenuLetter, OpensItsScreen) {
+  // The input ends inside the screen, after the menu was drawn once.
+  type(GetParam().typed);
+  EXPECT_THROW(static_cast<void>(hotel_.menu()), console::end_of_input);
+  const std::string out = output();
+  EXPECT_EQ(occurrences(out, "Enter your choose: "), 1U);
+  EXPECT_NE(out.find(GetParam().drawn, out.find("Enter your choose: ")), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, MenuLetter,
+    ::testing::Values(letter_case{"R", "R\n", "Reservation"}, letter_case{"LowerR", "r\n", "Reservation"},
+                      letter_case{"A", "A\n", "* Accounting *"},
+                      letter_case{"LowerA", "a\n", "* Accounting *"}, letter_case{"S", "S\n", "Taxi->T"},
+                      letter_case{"LowerS", "s\n", "Taxi->T"},
+                      letter_case{"B", "B\n", "How many rooms you want to pay ?"},
+                      letter_case{"LowerB", "b\n", "How many rooms you want to pay ?"}),
+    [](const ::testing::TestParamInfo<letter_case>& param) { return std::string(param.param.name); });
 
 }  // namespace
