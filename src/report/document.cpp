@@ -83,7 +83,7 @@ std::string csv_of(const row_value& c, kind type) {
 }
 
 nlohmann::ordered_json json_of(const row_value& c, kind type) {
-  if (const auto* word = std::get_if<std::string>(&c)) return *word;
+  if (const auto* word = std::get_if<std::string>(&c)) return json_text(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return *count;
   if (const auto* real = std::get_if<double>(&c)) return reported(*real, type);
   if (const auto* yes = std::get_if<bool>(&c)) return *yes;
@@ -122,6 +122,30 @@ void trim_right(std::string& line) {
 }  // namespace
 
 std::string shown_text(std::string_view text) { return console::shown_word(text); }
+
+std::string json_text(std::string_view text) {
+  constexpr unsigned char first_non_ascii = 0x80;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t length = byte < first_non_ascii ? 1 : console::utf8_length(text, at);
+    if (length != 0) {
+      out.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    // The character of the byte's own number, U+0080 to U+00FF, in UTF-8.
+    constexpr unsigned lead = 0xC0;
+    constexpr unsigned continuation = 0x80;
+    constexpr unsigned low_six_bits = 0x3F;
+    constexpr unsigned shift = 6;
+    out += static_cast<char>(lead | (byte >> shift));
+    out += static_cast<char>(continuation | (byte & low_six_bits));
+    ++at;
+  }
+  return out;
+}
 
 std::string letter(char code) { return {code}; }
 

@@ -70,6 +70,12 @@ std::string fixed_real(double v, int decimals);
 /// '?', so that a stored word cannot drive the terminal.
 std::string shown_text(std::string_view text);
 
+/// A word as the JSON form carries it: always UTF-8. A byte that is not part
+/// of a UTF-8 character (a Latin-1 letter of an older file, 0xFC for ü) is
+/// carried as the character of the same number (U+00FC), so that the JSON
+/// stays valid and the byte can be told from the text.
+std::string json_text(std::string_view text);
+
 /// A one-letter code of a record (a room type, a job) as a word of its own.
 std::string letter(char code);
 
