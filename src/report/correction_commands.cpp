@@ -125,6 +125,10 @@ void add_corrections(CLI::App& app, correction_options& options, std::function<i
   correct_payroll->add_option("JOB", options.word, "the job: S, C or M");
   correct_payroll->add_option("HOURS", options.hours_text, "the hours to add, negative to take back");
   correct_payroll->callback(with_reason(correct_about, [&] {
+    // The job's letter in either case, as the Accounting screen takes it.
+    if (options.word.size() == 1) {
+      options.word.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(options.word.front())));
+    }
     if (options.word.size() != 1 || !data::rules::hourly_rate(options.word.front())) {
       return usage_error(err, wrong_word("correct payroll", "a job S, C or M", options.word));
     }
