@@ -4,6 +4,9 @@
 
 #include "data/check.h"
 #include "data/exit_status.h"
+#include "data/file_system.h"
+#include "data/files.h"
+#include "report/document.h"
 
 namespace report {
 
@@ -33,14 +36,24 @@ constexpr std::string_view all_agree = "Every data file is whole and agrees with
 constexpr std::string_view note = "note: ";
 constexpr std::string_view cannot_be_read = " cannot be read";
 constexpr std::string_view waiting = "hotel: waiting for another terminal...\n";
+constexpr std::string_view intent_folder =
+    " is a folder, not a file: no change can be made until it is moved away";
 
 }  // namespace
 
 int run_check(std::ostream& out, std::ostream& err) {
-  const data::books_check checked = data::check_books([&err] { err << waiting << std::flush; });
-  for (const std::string& finding : checked.findings) out << finding << '\n';
-  for (const std::string& n : checked.notes) out << note << n << '\n';
-  for (const std::string& file : checked.unreadable) err << "hotel: " << file << cannot_be_read << '\n';
+  data::books_check checked = data::check_books([&err] { err << waiting << std::flush; });
+  // Where the note of a change under way is kept, a folder stops every change.
+  if (const std::string intent(data::journal_intent_file); data::fs::is_folder(intent)) {
+    checked.findings.push_back(intent + std::string(intent_folder));
+  }
+  // A finding quotes the files' words, which a hand edit may have given
+  // control characters: they are shown as the reports show them.
+  for (const std::string& finding : checked.findings) out << shown_text(finding) << '\n';
+  for (const std::string& n : checked.notes) out << note << shown_text(n) << '\n';
+  for (const std::string& file : checked.unreadable) {
+    err << "hotel: " << shown_text(file) << cannot_be_read << '\n';
+  }
   if (checked.agree()) out << (checked.journal_found ? all_agree : all_whole);
   out.flush();
   err.flush();
