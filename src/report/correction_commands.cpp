@@ -127,7 +127,8 @@ void add_corrections(CLI::App& app, correction_options& options, std::function<i
   correct_payroll->callback(with_reason(correct_about, [&] {
     // The job's letter in either case, as the Accounting screen takes it.
     if (options.word.size() == 1) {
-      options.word.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(options.word.front())));
+      options.word.front() =
+          static_cast<char>(std::toupper(static_cast<unsigned char>(options.word.front())));
     }
     if (options.word.size() != 1 || !data::rules::hourly_rate(options.word.front())) {
       return usage_error(err, wrong_word("correct payroll", "a job S, C or M", options.word));

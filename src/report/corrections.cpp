@@ -280,8 +280,8 @@ int correct_payroll(char job, double hours, const std::string& reason, std::ostr
                         {},
                         std::string("Job ") + job + ": " + hours_text(std::abs(hours)) + ' ' +
                             (hours < 0 ? "taken back" : "added") + "; its totals are now " +
-                            hours_text(totals.hours) + ", deduction " +
-                            money_text(totals.deduction) + ", pay roll " + money_text(totals.pay_roll) + "."};
+                            hours_text(totals.hours) + ", deduction " + money_text(totals.deduction) +
+                            ", pay roll " + money_text(totals.pay_roll) + "."};
       },
       out, err);
 }

@@ -44,7 +44,8 @@ TEST(CheckShown, AJournalPendingThatIsAFolderIsNamed) {
   std::filesystem::create_directory(dir / "journal.pending");
   const auto run = support::run_in(dir.path(), {"check"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_EQ(run.out, "journal.pending is a folder, not a file: no change can be made until it is moved away\n");
+  EXPECT_EQ(run.out,
+            "journal.pending is a folder, not a file: no change can be made until it is moved away\n");
 }
 
 }  // namespace
