@@ -45,10 +45,14 @@ std::string to_fixed(double v, std::optional<int> decimals) {
 /// is cut; a number is never cut, so it runs on.
 void pad(std::string& line, std::string_view text, int width, bool right, bool cut = false) {
   const auto room = static_cast<std::size_t>(width);
-  const std::size_t used = columns_of(text);
+  std::size_t used = columns_of(text);
+  // A cut word may be a column short of its room, where a wide letter would
+  // have taken the marker's column: it is padded as any other.
+  std::string shortened;
   if (cut && room > 0 && used > room) {
-    line += cut_to(text, room);
-    return;
+    shortened = cut_to(text, room);
+    text = shortened;
+    used = columns_of(text);
   }
   const std::size_t fill = used < room ? room - used : 0;
   if (right) line.append(fill, ' ');
@@ -154,12 +158,11 @@ std::string fixed_real(double v) { return to_fixed(v, std::nullopt); }
 std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
 
 std::size_t columns_of(std::string_view text) {
-  constexpr unsigned char first_non_ascii = 0x80;
   std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size(); ++columns) {
-    // An ASCII byte is a column of its own, and no part of a longer character.
-    const bool ascii = static_cast<unsigned char>(text[at]) < first_non_ascii;
-    at += ascii ? 1 : std::max<std::size_t>(1, console::utf8_length(text, at));
+  for (std::size_t at = 0; at < text.size();) {
+    const console::character_width c = console::character_at(text, at);
+    at += c.bytes;
+    columns += c.columns;
   }
   return columns;
 }
@@ -167,9 +170,14 @@ std::size_t columns_of(std::string_view text) {
 std::string cut_to(std::string_view text, std::size_t columns) {
   if (columns_of(text) <= columns) return std::string(text);
   if (columns == 0) return {};
+  // The characters that fit with the marker after them; a wide one that
+  // would take the marker's column is left out whole.
   std::size_t at = 0;
-  for (std::size_t kept = 0; kept + 1 < columns && at < text.size(); ++kept) {
-    at += std::max<std::size_t>(1, console::utf8_length(text, at));
+  for (std::size_t kept = 0; at < text.size();) {
+    const console::character_width c = console::character_at(text, at);
+    if (kept + c.columns + 1 > columns) break;
+    kept += c.columns;
+    at += c.bytes;
   }
   return std::string(text.substr(0, at)) + cut_marker;
 }

@@ -27,12 +27,14 @@ enum class kind { word, count, amount, quantity };
 /// The widest line of the text form, in terminal columns.
 inline constexpr std::size_t text_columns = 80;
 
-/// How many terminal columns `text` takes: one per UTF-8 character, and one
-/// per byte that is not part of one.
+/// How many terminal columns `text` takes: two per character that terminals
+/// draw wide (漢字), one per other UTF-8 character, and one per byte that is
+/// not part of one.
 [[nodiscard]] std::size_t columns_of(std::string_view text);
 
 /// `text` cut to at most `columns` terminal columns, its last column the
-/// marker '~' when anything was cut.
+/// marker '~' when anything was cut (a column short when a wide character
+/// would have taken the marker's).
 [[nodiscard]] std::string cut_to(std::string_view text, std::size_t columns);
 
 /// A real that is not money, as reports show it: its stored digits (no
