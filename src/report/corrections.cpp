@@ -76,7 +76,11 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
   const data::outcome committed = data::commit(*d.entry, {in, scratch});
   if (committed != data::outcome::done) {
     const std::string_view file = data::file_of(*d.entry);
-    return change_status(err, file.empty() ? data::journal_file : file, committed);
+    // A journal that is there and cannot be opened to be written to (one
+    // made read-only) is what stopped the change, not its data file.
+    const bool journal_shut = data::is_file(data::journal_file) &&
+                              !std::ofstream(std::string(data::journal_file), std::ios::app).is_open();
+    return change_status(err, file.empty() || journal_shut ? data::journal_file : file, committed);
   }
   out << d.done << '\n';
   out.flush();
