@@ -184,8 +184,9 @@ std::string typed(std::string command, const fs::path& root) {
 
 std::string journal_of(const std::vector<std::string_view>& lines) {
   std::string text;
-  for (const std::string_view line : lines)
+  for (const std::string_view line : lines) {
     text += "2026-12-24T10:00:00+01:00 ann pts/1 " + std::string(line) + '\n';
+  }
   return text;
 }
 

@@ -64,8 +64,9 @@ TEST(ReadOnlyJournal, EachCorrectionNamesTheJournal) {
     EXPECT_EQ(run.status, 1) << name << ": " << run.out << run.err;
     EXPECT_EQ(run.err, "hotel: journal.txt could not be written; nothing was changed\n") << name;
     EXPECT_EQ(run.out, "") << name;
-    for (const auto& [file, text] : files)
+    for (const auto& [file, text] : files) {
       EXPECT_EQ(support::read_file(dir / file), text) << name << ", " << file;
+    }
   }
 }
 

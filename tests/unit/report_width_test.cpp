@@ -53,8 +53,9 @@ TEST(ReportWidth, ACutWordKeepsToItsColumns) {
   EXPECT_EQ(report::cut_to(kanji, 6), "\xe6\xbc\xa2\xe5\xad\x97~");
   EXPECT_EQ(report::cut_to(kanji, 1), "~");
   EXPECT_EQ(report::cut_to("ab\xe6\xbc\xa2", 3), "ab~");
-  for (std::size_t room = 1; room <= 8; ++room)
+  for (std::size_t room = 1; room <= 8; ++room) {
     EXPECT_LE(report::columns_of(report::cut_to(kanji, room)), room);
+  }
 }
 
 TEST(ReportWidth, ARowOfWideWordsStaysAligned) {
