@@ -25,7 +25,9 @@ std::string check_details() {
          "  every record where the data files and journal.txt, replayed from its\n"
          "  first line, disagree. A journal that opens with a line for each\n"
          "  record stored names them all; an older one begun after records were\n"
-         "  stored is compared only where it names a record, and a note says so.\n"
+         "  stored is compared only where it names a record, and a note says so;\n"
+         "  a journal.pending that is a folder, which stops every change.\n"
+         "A control character in a stored word is shown as '?'.\n"
          "Exit status 0 when nothing was found, 1 otherwise.\n";
 }
 
