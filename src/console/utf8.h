@@ -27,4 +27,14 @@ namespace console {
 /// overlong form, no surrogate, nothing past U+10FFFF.
 [[nodiscard]] std::size_t utf8_length(std::string_view text, std::size_t at);
 
+/// How many terminal columns the text from `at` takes up to the end of the
+/// character there, and how many bytes that character has: a character of an
+/// East Asian script that terminals draw wide (漢字, ｶ, 한) takes two, every
+/// other character one, and so does a byte that starts no UTF-8 character.
+struct character_width {
+  std::size_t bytes;
+  std::size_t columns;
+};
+[[nodiscard]] character_width character_at(std::string_view text, std::size_t at);
+
 }  // namespace console

@@ -87,6 +87,9 @@ bool reads_back(const char* first, const char* last, double v) {
 /// 10000.250000000002; 0.3 for 0.1 + 0.2). A value that is not finite is never
 /// stored and keeps its %g form.
 ///
+/// A value whose %.15g form is past the largest double, so that it would not
+/// read back, is written in the shortest form that reads back as exactly v.
+///
 /// The stored form is that of the value it reads back as: where %.15g reads
 /// back as a value whose %g form reads back too (2564999.9999999995 stored
 /// as 2565000), that %g form is written, so that a record read and written
@@ -99,10 +102,14 @@ char* write_real(real_text& text, double v) {
       std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, stored_precision)
           .ptr;
   double back = 0;
-  if (!read_real(std::string_view(text.data(), static_cast<std::size_t>(stored_end - text.data())), back) ||
-      back == v) {
-    return stored_end;
+  if (!read_real(std::string_view(text.data(), static_cast<std::size_t>(stored_end - text.data())), back)) {
+    // Only at the very top of the doubles does the rounding to fifteen digits
+    // carry past the largest one (1.7976931348623157e308 to
+    // 1.79769313486232e+308, which no double holds): the shortest form that
+    // reads back as exactly v, seventeen digits at most, is written instead.
+    return std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general).ptr;
   }
+  if (back == v) return stored_end;
   real_text short_text{};
   char* const short_end = write_short_real(short_text, back);
   if (!reads_back(short_text.data(), short_end, back)) return stored_end;

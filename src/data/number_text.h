@@ -18,6 +18,9 @@ namespace data {
 /// otherwise as printf("%.15g") writes it (10000.25, 0.3 for 0.1 + 0.2): 15
 /// significant digits keep every digit typed or meant and drop the binary
 /// noise. A stored number is within 5e-15 of the number computed, relative.
+/// Every finite value's form reads back as a finite number: at the very top
+/// of the doubles, where the 15-digit form is past the largest one
+/// (1.7976931348623157e308), the shortest form that reads back as exactly v.
 std::string format_real(double v);
 
 /// An amount of money as the screens show it: the %g form of format_shown_real

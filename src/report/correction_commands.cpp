@@ -87,7 +87,9 @@ int reverse_charge_command(const command_input& in, std::ostream& out, std::ostr
 
 int correct_payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
   if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
-  const std::string& job = in.words[0];
+  // The job's letter in either case, as the Accounting screen takes it.
+  std::string job = in.words[0];
+  if (job.size() == 1) job.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(job.front())));
   if (job.size() != 1 || !data::rules::hourly_rate(job.front())) {
     return usage_error(err, wrong_word("correct payroll", "a job S, C or M", job));
   }

@@ -76,7 +76,11 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
   const data::outcome committed = data::commit(*d.entry, {in, scratch});
   if (committed != data::outcome::done) {
     const std::string_view file = data::file_of(*d.entry);
-    return change_status(err, file.empty() ? data::journal_file : file, committed);
+    // A journal that is there and cannot be opened to be written to (one
+    // made read-only) is what stopped the change, not its data file.
+    const bool journal_shut = data::is_file(data::journal_file) &&
+                              !std::ofstream(std::string(data::journal_file), std::ios::app).is_open();
+    return change_status(err, file.empty() || journal_shut ? data::journal_file : file, committed);
   }
   out << d.done << '\n';
   out.flush();
@@ -258,9 +262,19 @@ int correct_payroll(char job, double hours, const std::string& reason, std::ostr
         if (auto why = pass_refusal(data::accounting_file, pass); !why.empty()) return refuse(why);
         // A damaged line may hold this job's totals.
         if (pass.damage) return refuse(damaged(*pass.damage));
-        if (totals.hours < 0) {
-          return refuse(std::string("job ") + job + " has " + quantity_text(stored_hours) +
-                        " hours; taking back " + quantity_text(-hours) + " would leave them below 0");
+        // "1 hour", "2 hours", "0.5 hours".
+        const auto hours_text = [](double h) {
+          const std::string text = quantity_text(h);
+          return text + (text == "1" || text == "-1" ? " hour" : " hours");
+        };
+        // Hours below 0 (as the Accounting screen may leave them) may still be
+        // added to; only a taking back may not leave fewer than 0.
+        if (hours < 0 && totals.hours < 0) {
+          // Nothing is stored: the result is said in six digits, without the binary noise.
+          double left = totals.hours;
+          static_cast<void>(data::read_real(data::format_shown_real(totals.hours), left));
+          return refuse(std::string("job ") + job + " has " + hours_text(stored_hours) + "; taking back " +
+                        quantity_text(-hours) + " would leave " + hours_text(left) + ", below 0");
         }
         if (!std::isfinite(totals.hours) || !std::isfinite(totals.deduction) ||
             !std::isfinite(totals.pay_roll)) {
@@ -268,10 +282,10 @@ int correct_payroll(char job, double hours, const std::string& reason, std::ostr
         }
         return decision{data::correct_payroll_entry{entry, totals, {reason}},
                         {},
-                        std::string("Job ") + job + ": " + quantity_text(std::abs(hours)) + " hours " +
+                        std::string("Job ") + job + ": " + hours_text(std::abs(hours)) + ' ' +
                             (hours < 0 ? "taken back" : "added") + "; its totals are now " +
-                            quantity_text(totals.hours) + " hours, deduction " +
-                            money_text(totals.deduction) + ", pay roll " + money_text(totals.pay_roll) + "."};
+                            hours_text(totals.hours) + ", deduction " + money_text(totals.deduction) +
+                            ", pay roll " + money_text(totals.pay_roll) + "."};
       },
       out, err);
 }

@@ -45,10 +45,14 @@ std::string to_fixed(double v, std::optional<int> decimals) {
 /// is cut; a number is never cut, so it runs on.
 void pad(std::string& line, std::string_view text, int width, bool right, bool cut = false) {
   const auto room = static_cast<std::size_t>(width);
-  const std::size_t used = columns_of(text);
+  std::size_t used = columns_of(text);
+  // A cut word may be a column short of its room, where a wide letter would
+  // have taken the marker's column: it is padded as any other.
+  std::string shortened;
   if (cut && room > 0 && used > room) {
-    line += cut_to(text, room);
-    return;
+    shortened = cut_to(text, room);
+    text = shortened;
+    used = columns_of(text);
   }
   const std::size_t fill = used < room ? room - used : 0;
   if (right) line.append(fill, ' ');
@@ -83,7 +87,7 @@ std::string csv_of(const row_value& c, kind type) {
 }
 
 nlohmann::ordered_json json_of(const row_value& c, kind type) {
-  if (const auto* word = std::get_if<std::string>(&c)) return *word;
+  if (const auto* word = std::get_if<std::string>(&c)) return json_text(*word);
   if (const auto* count = std::get_if<std::int64_t>(&c)) return *count;
   if (const auto* real = std::get_if<double>(&c)) return reported(*real, type);
   if (const auto* yes = std::get_if<bool>(&c)) return *yes;
@@ -123,6 +127,30 @@ void trim_right(std::string& line) {
 
 std::string shown_text(std::string_view text) { return console::shown_word(text); }
 
+std::string json_text(std::string_view text) {
+  constexpr unsigned char first_non_ascii = 0x80;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t length = byte < first_non_ascii ? 1 : console::utf8_length(text, at);
+    if (length != 0) {
+      out.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    // The character of the byte's own number, U+0080 to U+00FF, in UTF-8.
+    constexpr unsigned lead = 0xC0;
+    constexpr unsigned continuation = 0x80;
+    constexpr unsigned low_six_bits = 0x3F;
+    constexpr unsigned shift = 6;
+    out += static_cast<char>(lead | (byte >> shift));
+    out += static_cast<char>(continuation | (byte & low_six_bits));
+    ++at;
+  }
+  return out;
+}
+
 std::string letter(char code) { return {code}; }
 
 std::string fixed_real(double v) { return to_fixed(v, std::nullopt); }
@@ -130,12 +158,11 @@ std::string fixed_real(double v) { return to_fixed(v, std::nullopt); }
 std::string fixed_real(double v, int decimals) { return to_fixed(v, decimals); }
 
 std::size_t columns_of(std::string_view text) {
-  constexpr unsigned char first_non_ascii = 0x80;
   std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size(); ++columns) {
-    // An ASCII byte is a column of its own, and no part of a longer character.
-    const bool ascii = static_cast<unsigned char>(text[at]) < first_non_ascii;
-    at += ascii ? 1 : std::max<std::size_t>(1, console::utf8_length(text, at));
+  for (std::size_t at = 0; at < text.size();) {
+    const console::character_width c = console::character_at(text, at);
+    at += c.bytes;
+    columns += c.columns;
   }
   return columns;
 }
@@ -143,9 +170,14 @@ std::size_t columns_of(std::string_view text) {
 std::string cut_to(std::string_view text, std::size_t columns) {
   if (columns_of(text) <= columns) return std::string(text);
   if (columns == 0) return {};
+  // The characters that fit with the marker after them; a wide one that
+  // would take the marker's column is left out whole.
   std::size_t at = 0;
-  for (std::size_t kept = 0; kept + 1 < columns && at < text.size(); ++kept) {
-    at += std::max<std::size_t>(1, console::utf8_length(text, at));
+  for (std::size_t kept = 0; at < text.size();) {
+    const console::character_width c = console::character_at(text, at);
+    if (kept + c.columns + 1 > columns) break;
+    kept += c.columns;
+    at += c.bytes;
   }
   return std::string(text.substr(0, at)) + cut_marker;
 }

@@ -27,12 +27,14 @@ enum class kind { word, count, amount, quantity };
 /// The widest line of the text form, in terminal columns.
 inline constexpr std::size_t text_columns = 80;
 
-/// How many terminal columns `text` takes: one per UTF-8 character, and one
-/// per byte that is not part of one.
+/// How many terminal columns `text` takes: two per character that terminals
+/// draw wide (漢字), one per other UTF-8 character, and one per byte that is
+/// not part of one.
 [[nodiscard]] std::size_t columns_of(std::string_view text);
 
 /// `text` cut to at most `columns` terminal columns, its last column the
-/// marker '~' when anything was cut.
+/// marker '~' when anything was cut (a column short when a wide character
+/// would have taken the marker's).
 [[nodiscard]] std::string cut_to(std::string_view text, std::size_t columns);
 
 /// A real that is not money, as reports show it: its stored digits (no
@@ -69,6 +71,12 @@ std::string fixed_real(double v, int decimals);
 /// A word as a terminal may show it: control characters and the like given as
 /// '?', so that a stored word cannot drive the terminal.
 std::string shown_text(std::string_view text);
+
+/// A word as the JSON form carries it: always UTF-8. A byte that is not part
+/// of a UTF-8 character (a Latin-1 letter of an older file, 0xFC for ü) is
+/// carried as the character of the same number (U+00FC), so that the JSON
+/// stays valid and the byte can be told from the text.
+std::string json_text(std::string_view text);
 
 /// A one-letter code of a record (a room type, a job) as a word of its own.
 std::string letter(char code);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,10 +66,12 @@ constexpr std::array<section_column, 4> payroll_columns{{
     {"pay_roll", "Pay roll", kind::amount, 12},
 }};
 
-constexpr std::array<section_column, 3> charge_columns{{
+constexpr std::array<section_column, 5> charge_columns{{
     {"branch", "Branch", kind::word, 10},
     {"amount", "Amount", kind::amount, 12},
     {"fee", "Hotel fee", kind::amount, 12},
+    {"reverses", "reverses charge", kind::count, 0, true, true},
+    {"reversed_by", "reversed by charge", kind::count, 0, true, true},
 }};
 
 constexpr std::array<section_column, 2> branch_total_columns{{
@@ -194,16 +197,103 @@ int payroll_report(form how, std::ostream& out, std::ostream& err) {
   return problems.status;
 }
 
+namespace {
+
+/// Which charges, numbered from 1 as the report lists them, are reversals
+/// and which are reversed, as the journal's reverse lines have it.
+struct reversals {
+  std::map<std::int64_t, std::int64_t> reverses;     ///< a reversal's number: the charge it reverses
+  std::map<std::int64_t, std::int64_t> reversed_by;  ///< a reversed charge's number: its reversal's
+};
+
+/// The reversals of shipping.txt. Each charge line and reverse line of the
+/// journal appended one record, so a reversal is the record its line
+/// appended: counted from the end of the file, past the records the journal
+/// never names (those of a file older than the journal). A reversal is
+/// marked only where that record is the one its line holds and the charge it
+/// names is the one it negates. Reads the file
+/// once more only when the journal holds a reversal; `file` is then at its
+/// start again.
+reversals find_reversals(data::snapshot& journal, data::snapshot& file, read_problems& problems,
+                         std::ostream& err) {
+  struct reversal_line {
+    std::int64_t appended;  ///< how many records the journal had appended with it
+    std::int64_t charge;    ///< the charge it reverses
+    std::string line;       ///< the record it appended, as stored
+    std::string reversed;   ///< the record of the charge it reverses, as stored
+  };
+  const auto negated = [](double v) { return v == 0 ? 0.0 : -v; };
+  std::vector<reversal_line> lines;
+  std::int64_t appended = 0;
+  const data::journal_pass pass = read_entries(journal, [&](const data::journal_entry& e) {
+    if (const auto* r = std::get_if<data::reverse_entry>(&e.body)) {
+      const data::charge_record reversed{r->reversal.branch, negated(r->reversal.amount),
+                                         negated(r->reversal.fee)};
+      lines.push_back(
+          {++appended, r->charge, data::format_record(r->reversal), data::format_record(reversed)});
+    } else if (std::holds_alternative<data::charge_entry>(e.body) ||
+               std::holds_alternative<data::opening_charge>(e.body)) {
+      ++appended;
+    }
+  });
+  problems.journal(err, journal, pass);
+  reversals found;
+  if (lines.empty() || !file.opened()) return found;
+  // The numbers of the records that read as some reversal's line, or as the
+  // charge it reverses.
+  std::map<std::string, std::vector<std::int64_t>> at;
+  for (const reversal_line& r : lines) {
+    at.try_emplace(r.line);
+    at.try_emplace(r.reversed);
+  }
+  std::int64_t count = 0;
+  data::pass_result counted;
+  const auto on_record = [&](const data::charge_record& c) {
+    ++count;
+    if (const auto same = at.find(data::format_record(c)); same != at.end()) same->second.push_back(count);
+  };
+  const auto on_damage = [](const data::damaged_line&) {};
+  data::detail::read_records<data::charge_record>(file, file.name(), on_record, on_damage, counted);
+  if (!file.rewind() || counted.ended == data::outcome::unreadable) return found;
+  const std::int64_t older = count - appended;
+  if (older < 0) return found;
+  for (const reversal_line& r : lines) {
+    const std::int64_t number = older + r.appended;
+    const auto holds = [&at](const std::string& line, std::int64_t n) {
+      const std::vector<std::int64_t>& numbers = at[line];
+      return std::binary_search(numbers.begin(), numbers.end(), n);
+    };
+    if (r.charge < 1 || r.charge >= number || !holds(r.line, number) || !holds(r.reversed, r.charge))
+      continue;
+    found.reverses[number] = r.charge;
+    found.reversed_by[r.charge] = number;
+  }
+  return found;
+}
+
+/// The number at `key` in `numbers`, or nothing.
+row_value number_at(const std::map<std::int64_t, std::int64_t>& numbers, std::int64_t key) {
+  const auto found = numbers.find(key);
+  return found == numbers.end() ? row_value{} : row_value{found->second};
+}
+
+}  // namespace
+
 int income_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
   command_files files;
-  if (!snapshot_of(data::shipping_file, false, files, problems, err)) return problems.status;
+  if (!snapshot_of(data::shipping_file, true, files, problems, err)) return problems.status;
+  const reversals marks = find_reversals(*files.journal, *files.file, problems, err);
   document doc(out, how);
   doc.begin_section("charges", "Branch charges", charge_columns);
   branch_fees fees;
+  std::int64_t number = 0;
   const data::pass_result walk =
       data::read_pass<data::charge_record>(*files.file, [&](const data::charge_record& c) {
-        const std::array<row_value, charge_columns.size()> cells{c.branch, c.amount, c.fee};
+        ++number;
+        const std::array<row_value, charge_columns.size()> cells{c.branch, c.amount, c.fee,
+                                                                 number_at(marks.reverses, number),
+                                                                 number_at(marks.reversed_by, number)};
         doc.row(cells);
         fees.add(c);
       });

@@ -111,7 +111,8 @@ room_count count_rooms(console::console& con, const room_kind& kind) {
     if (g.room_type == kind.letter) ++counted.booked;
     range.see(g);
   });
-  if (!data::file_opened(pass.ended)) con.out() << open_error << '\n';
+  // A missing file holds no record: only one that is there and cannot be opened is an error.
+  if (pass.ended == data::outcome::cannot_open) con.out() << open_error << '\n';
   if (pass.damage) con.out() << damage_note(*pass.damage) << '\n';
   if (pass.ended != data::outcome::cannot_open) counted.free = range.free();
   counted.damage = pass.damage;

@@ -172,14 +172,15 @@ TEST_F(Commands, SalonPayrollAndIncome) {
   EXPECT_NE(run({"report", "payroll"}).out.find("M               2         4.00        16.00\n"),
             std::string::npos);
 
-  EXPECT_EQ(csv_rows({"report", "income", "--csv"}), (rows{{"branch", "amount", "fee"},
-                                                           {"Taxi", "100", "10"},
-                                                           {"Shipper", "10", "11"},
-                                                           {"Taxi", "50", "5"},
-                                                           {},
-                                                           {"branch", "fees"},
-                                                           {"Taxi", "15"},
-                                                           {"Shipper", "11"}}));
+  EXPECT_EQ(csv_rows({"report", "income", "--csv"}),
+            (rows{{"branch", "amount", "fee", "reverses", "reversed_by"},
+                  {"Taxi", "100", "10", "", ""},
+                  {"Shipper", "10", "11", "", ""},
+                  {"Taxi", "50", "5", "", ""},
+                  {},
+                  {"branch", "fees"},
+                  {"Taxi", "15"},
+                  {"Shipper", "11"}}));
   const json income = json_of({"report", "income", "--json"});
   EXPECT_EQ(income.at("branches").at(0), json::parse(R"({"branch":"Taxi","fees":15.0})"));
 }
@@ -403,8 +404,8 @@ TEST_F(Commands, AFileThatCannotBeReadIsNamedAndEndsWithStatusOne) {
   write_file(dir / "shipping.txt", "Taxi 100 10\nTaxi lots 3\nTaxi 50 5\n");
   const auto income = run({"report", "income", "--csv"});
   EXPECT_EQ(income.status, 1);
-  EXPECT_NE(income.out.find("Taxi,100,10\r\n"), std::string::npos);
-  EXPECT_NE(income.out.find("Taxi,50,5\r\n"), std::string::npos);
+  EXPECT_NE(income.out.find("Taxi,100,10,,\r\n"), std::string::npos);
+  EXPECT_NE(income.out.find("Taxi,50,5,,\r\n"), std::string::npos);
   EXPECT_EQ(income.out.find("lots"), std::string::npos);
   EXPECT_NE(income.err.find("shipping.txt line 2 cannot be read (field 2 does not read); it is left out"),
             std::string::npos)
