@@ -23,6 +23,17 @@ namespace {
 /// many rooms is far beyond any hotel.
 constexpr std::int64_t most_line_bytes = std::int64_t{16} << 20;
 
+/// Reads `count` bytes at `at` of `file`; false when they could not all be read.
+bool read_whole(fs::in_place_file& file, std::int64_t at, char* to, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const std::int64_t n = file.read_at(at + static_cast<std::int64_t>(got), to + got, count - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 /// journal.txt, opened by the first change and kept open for the run, so that
 /// an append costs a look at its size and last byte and one write; opened
 /// again when its name no longer stands for it (a hand edit saved as a new file).
@@ -59,13 +70,14 @@ class journal_appends {
   /// entry, so it goes first, as settling a change cut in its journal line
   /// cuts that line. A whole one, as a hand edit leaves it, stays.
   [[nodiscard]] std::int64_t size_for_change() {
-    const std::int64_t end = size();
+    std::int64_t end = -1;
+    fs::in_place_file* const file = open(end);
     last_seen_at_ = -1;
-    if (end <= 0) return end;
+    if (file == nullptr || end <= 0) return end;
     char last = '\n';
-    if (file_->read_at(end - 1, &last, 1) != 1) return -1;
+    if (file->read_at(end - 1, &last, 1) != 1) return -1;
     if (last != '\n') {
-      const std::int64_t start = start_of_cut_line(end);
+      const std::int64_t start = start_of_cut_line(*file, end);
       if (start < 0) return -1;
       if (start < end) return cut_to(start) ? start : -1;
     }
@@ -127,7 +139,7 @@ class journal_appends {
     if (size < 0 || size - from > most_line_bytes) return std::nullopt;
     if (size <= from) return std::string();
     std::string text(static_cast<std::size_t>(size - from), '\0');
-    if (!read_whole(from, text.data(), text.size())) return std::nullopt;
+    if (!read_whole(*file, from, text.data(), text.size())) return std::nullopt;
     return text;
   }
 
@@ -136,7 +148,7 @@ class journal_appends {
   /// with a break, starts when it was cut short; `end` when it reads or is
   /// blank, or is too long to be a line this program wrote; -1 when it could
   /// not be read.
-  std::int64_t start_of_cut_line(std::int64_t end) {
+  static std::int64_t start_of_cut_line(fs::in_place_file& file, std::int64_t end) {
     constexpr std::size_t block = 4096;
     std::array<char, block> bytes{};
     std::int64_t from = end;
@@ -144,7 +156,7 @@ class journal_appends {
       if (end - from >= most_line_bytes) return end;
       const std::int64_t at = std::max<std::int64_t>(from - static_cast<std::int64_t>(block), 0);
       const auto count = static_cast<std::size_t>(from - at);
-      if (!read_whole(at, bytes.data(), count)) return -1;
+      if (!read_whole(file, at, bytes.data(), count)) return -1;
       const std::size_t feed = std::string_view(bytes.data(), count).rfind('\n');
       if (feed != std::string_view::npos) {
         from = at + static_cast<std::int64_t>(feed) + 1;
@@ -153,20 +165,9 @@ class journal_appends {
       from = at;
     }
     std::string line(static_cast<std::size_t>(end - from), '\0');
-    if (!read_whole(from, line.data(), line.size())) return -1;
+    if (!read_whole(file, from, line.data(), line.size())) return -1;
     journal_entry entry;
     return is_blank_line(line) || parse_entry(line, entry) == outcome::done ? end : from;
-  }
-
-  /// Reads `count` bytes at `at` of the open journal; false when they could not all be read.
-  bool read_whole(std::int64_t at, char* to, std::size_t count) {
-    std::size_t got = 0;
-    while (got < count) {
-      const std::int64_t n = file_->read_at(at + static_cast<std::int64_t>(got), to + got, count - got);
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    return true;
   }
 
   /// The open journal, and its `size` (-1 when it cannot be told) from the
