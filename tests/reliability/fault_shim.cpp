@@ -19,7 +19,8 @@
 // and fault points like any other.
 // Not counted: reads, stats, close (a close only drops the descriptor from
 // the table) and truncate (the program truncates only to undo a failed
-// append or to settle an interrupted change, neither of which a clean run does).
+// append, to settle an interrupted change or to cut away a last journal line
+// a crash cut short, none of which a clean run does).
 //
 // Controlled by the environment:
 //   HOTEL_FAULT_MODE    count | crash | fail | full (anything else: pass through)
