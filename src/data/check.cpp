@@ -150,11 +150,10 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
                   const std::map<std::string, std::int64_t>& also_named, replay_start start,
                   comparison& result) {
   std::map<std::string, key_sides<R>> by_key;
-  for (const stored<R>& s : in_file) {
-    if (std::find(broken.begin(), broken.end(), s.line) == broken.end()) {
-      by_key[key_of(s.record)].in_file.push_back(&s);
-    }
-  }
+  for (const stored<R>& s : in_file) by_key[key_of(s.record)].in_file.push_back(&s);
+  const auto breaks_a_rule = [&broken](const stored<R>& s) {
+    return std::find(broken.begin(), broken.end(), s.line) != broken.end();
+  };
   for (const journalled<R>& j : in_books) {
     key_sides<R>& sides = by_key[key_of(j.record)];
     sides.in_books.push_back(&j);
@@ -172,14 +171,20 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
     for (const auto* j : sides.in_books) book_texts.push_back(format_record(j->record));
     std::vector<bool> matched(book_texts.size(), false);
     std::vector<const stored<R>*> file_left;
-    for (const auto* s : sides.in_file) {
-      const std::string text = format_record(s->record);
-      bool same = false;
-      for (std::size_t i = 0; i < book_texts.size() && !same; ++i) {
-        same = !matched[i] && book_texts[i] == text;
-        if (same) matched[i] = true;
+    // A record that breaks a rule has its finding already: it takes the
+    // books' record it equals, once the others have taken theirs, and is
+    // named by no finding here.
+    for (const bool broken_pass : {false, true}) {
+      for (const auto* s : sides.in_file) {
+        if (breaks_a_rule(*s) != broken_pass) continue;
+        const std::string text = format_record(s->record);
+        bool same = false;
+        for (std::size_t i = 0; i < book_texts.size() && !same; ++i) {
+          same = !matched[i] && book_texts[i] == text;
+          if (same) matched[i] = true;
+        }
+        if (!same && !broken_pass) file_left.push_back(s);
       }
-      if (!same) file_left.push_back(s);
     }
     std::vector<const journalled<R>*> books_left;
     for (std::size_t i = 0; i < matched.size(); ++i) {

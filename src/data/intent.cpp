@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 #include "data/files.h"
@@ -28,6 +30,11 @@ constexpr char done_mark = 'D';
 /// The longest journal.pending this code reads, with room to spare.
 constexpr std::size_t most_intent_bytes = 64;
 
+/// The state's offset in the first form, which has none: the two sizes in
+/// plain digits and a line feed, written as its change began and removed
+/// once it ended. A record of that form that stands is under way.
+constexpr std::size_t no_state = std::numeric_limits<std::size_t>::max();
+
 void put_size(std::string& text, std::int64_t size) {
   std::array<char, size_digits> digits{};
   const auto end = std::to_chars(digits.begin(), digits.end(), size).ptr;
@@ -42,6 +49,28 @@ bool get_size(std::string_view text, std::int64_t& size) {
   const char* const end = text.data() + size_digits;
   const auto read = std::from_chars(text.data(), end, size);
   return read.ec == std::errc{} && read.ptr == end && size >= 0;
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Reads a record of the first form, "<journal's size> <data file's size>\n";
+/// nothing when `text` is not one.
+std::optional<intent> sizes_alone(std::string_view text) {
+  if (!text.ends_with('\n')) return std::nullopt;
+  text.remove_suffix(1);
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  const std::string_view journal = text.substr(0, space);
+  const std::string_view data = text.substr(space + 1);
+  if (!all_digits(journal) || !all_digits(data)) return std::nullopt;
+  intent sizes;
+  const auto journal_read =
+      std::from_chars(journal.data(), journal.data() + journal.size(), sizes.journal_size);
+  const auto data_read = std::from_chars(data.data(), data.data() + data.size(), sizes.data_size);
+  if (journal_read.ec != std::errc{} || data_read.ec != std::errc{}) return std::nullopt;
+  return sizes;
 }
 
 }  // namespace
@@ -62,6 +91,7 @@ std::string intent_record(const intent& i) {
 found_intent parse_intent(std::string_view text) {
   // Empty: made for a first change that wrote nothing before a crash.
   if (text.empty()) return {};
+  if (const auto sizes = sizes_alone(text)) return {outcome::under_way, *sizes};
   const found_intent damaged{outcome::damaged, {}};
   if (text.starts_with(version_mark)) {
     text.remove_prefix(version_mark.size());
@@ -112,8 +142,13 @@ found_intent intent_file::read_from(fs::in_place_file& file, std::int64_t size) 
     got += static_cast<std::size_t>(n);
   }
   const std::string_view text(bytes.data(), got);
-  state_at_ = text.starts_with(version_mark) ? state_at : unmarked_state_at;
-  return parse_intent(text);
+  const found_intent found = parse_intent(text);
+  if (text.starts_with(version_mark)) {
+    state_at_ = state_at;
+  } else {
+    state_at_ = sizes_alone(text) ? no_state : unmarked_state_at;
+  }
+  return found;
 }
 
 found_intent intent_file::read() {
@@ -145,6 +180,8 @@ outcome intent_file::write_under_way(const intent& i) {
 // The record was read or written in this step, under the same lock, which
 // found the file under its name: no other copy has removed it since.
 outcome intent_file::mark_done() {
+  // A record of the first form is done once it is gone, as its release left it.
+  if (state_at_ == no_state && file_ && file_->is_open()) return clear();
   return file_ && file_->is_open() &&
                  file_->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1))
              ? outcome::done

@@ -1,6 +1,7 @@
 #include "data/journalled_change.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,17 @@ namespace {
 /// The longest journal line a settling step reads back; a checkout of that
 /// many rooms is far beyond any hotel.
 constexpr std::int64_t most_line_bytes = std::int64_t{16} << 20;
+
+/// Reads `count` bytes at `at` of `file`; false when they could not all be read.
+bool read_whole(fs::in_place_file& file, std::int64_t at, char* to, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const std::int64_t n = file.read_at(at + static_cast<std::int64_t>(got), to + got, count - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 /// journal.txt, opened by the first change and kept open for the run, so that
 /// an append costs a look at its size and last byte and one write; opened
@@ -46,7 +58,32 @@ class journal_appends {
   /// when that failed.
   [[nodiscard]] bool append(std::string_view line, const lines_before& before_line = {}) {
     const std::int64_t end = size();
+    last_seen_at_ = -1;
     return end >= 0 && append_at(end, line, before_line);
+  }
+
+  /// The journal's size for a change to start from, once a last line that a
+  /// crash cut short is cut away; -1 when the journal cannot be opened, or
+  /// such a line read or cut. A last line without its break that does not
+  /// read was never an entry (the check leaves it out as cut short): the
+  /// change's own line would end it with a break and make it a damaged
+  /// entry, so it goes first, as settling a change cut in its journal line
+  /// cuts that line. A whole one, as a hand edit leaves it, stays.
+  [[nodiscard]] std::int64_t size_for_change() {
+    std::int64_t end = -1;
+    fs::in_place_file* const file = open(end);
+    last_seen_at_ = -1;
+    if (file == nullptr || end <= 0) return end;
+    char last = '\n';
+    if (file->read_at(end - 1, &last, 1) != 1) return -1;
+    if (last != '\n') {
+      const std::int64_t start = start_of_cut_line(*file, end);
+      if (start < 0) return -1;
+      if (start < end) return cut_to(start) ? start : -1;
+    }
+    last_seen_at_ = end;
+    last_seen_ = last;
+    return end;
   }
 
   /// append() at `before`, the journal's size as size() told it in this
@@ -56,7 +93,12 @@ class journal_appends {
     if (!file_ || !file_->is_open()) return false;
     fs::in_place_file* const file = &*file_;
     char last = '\n';
-    if (before > 0 && file->read_at(before - 1, &last, 1) != 1) return false;
+    if (before > 0 && before == last_seen_at_) {
+      last = last_seen_;
+    } else if (before > 0 && file->read_at(before - 1, &last, 1) != 1) {
+      return false;
+    }
+    last_seen_at_ = -1;
     text_.clear();
     if (last != '\n') text_ += '\n';
     std::int64_t at = before;
@@ -78,6 +120,7 @@ class journal_appends {
 
   /// Cuts the journal back to `size` bytes, when it is longer, and syncs it.
   [[nodiscard]] bool cut_to(std::int64_t size) {
+    last_seen_at_ = -1;
     std::int64_t now = -1;
     fs::in_place_file* const file = open(now);
     if (file == nullptr) return !fs::may_exist(std::string(journal_file));
@@ -96,17 +139,37 @@ class journal_appends {
     if (size < 0 || size - from > most_line_bytes) return std::nullopt;
     if (size <= from) return std::string();
     std::string text(static_cast<std::size_t>(size - from), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-      const std::int64_t n =
-          file->read_at(from + static_cast<std::int64_t>(got), text.data() + got, text.size() - got);
-      if (n <= 0) return std::nullopt;
-      got += static_cast<std::size_t>(n);
-    }
+    if (!read_whole(*file, from, text.data(), text.size())) return std::nullopt;
     return text;
   }
 
  private:
+  /// Where the last line of a journal of `end` bytes, which does not end
+  /// with a break, starts when it was cut short; `end` when it reads or is
+  /// blank, or is too long to be a line this program wrote; -1 when it could
+  /// not be read.
+  static std::int64_t start_of_cut_line(fs::in_place_file& file, std::int64_t end) {
+    constexpr std::size_t block = 4096;
+    std::array<char, block> bytes{};
+    std::int64_t from = end;
+    while (from > 0) {
+      if (end - from >= most_line_bytes) return end;
+      const std::int64_t at = std::max<std::int64_t>(from - static_cast<std::int64_t>(block), 0);
+      const auto count = static_cast<std::size_t>(from - at);
+      if (!read_whole(file, at, bytes.data(), count)) return -1;
+      const std::size_t feed = std::string_view(bytes.data(), count).rfind('\n');
+      if (feed != std::string_view::npos) {
+        from = at + static_cast<std::int64_t>(feed) + 1;
+        break;
+      }
+      from = at;
+    }
+    std::string line(static_cast<std::size_t>(end - from), '\0');
+    if (!read_whole(file, from, line.data(), line.size())) return -1;
+    journal_entry entry;
+    return is_blank_line(line) || parse_entry(line, entry) == outcome::done ? end : from;
+  }
+
   /// The open journal, and its `size` (-1 when it cannot be told) from the
   /// same look; nullptr when it cannot be opened.
   fs::in_place_file* open(std::int64_t& size) {
@@ -132,6 +195,10 @@ class journal_appends {
   std::optional<fs::in_place_file> file_;
   bool created_ = false;
   std::string text_;
+  /// The journal's last byte as size_for_change() read it in this step, at
+  /// a size of last_seen_at_ (-1 for none): append_at() reads it no more.
+  std::int64_t last_seen_at_ = -1;
+  char last_seen_ = '\n';
 };
 
 journal_appends& journal() {
@@ -236,7 +303,7 @@ void settle_at_start() {
 
 outcome commit(const entry_body& body, const file_streams& streams) {
   if (!is_storable(body)) return outcome::write_failed;
-  const std::int64_t journal_size = journal().size();
+  const std::int64_t journal_size = journal().size_for_change();
   if (journal_size < 0) return outcome::write_failed;
   // An append's file is opened before its intent, which takes the size from
   // the open file; the append then writes through it.

@@ -19,7 +19,8 @@
 // and fault points like any other.
 // Not counted: reads, stats, close (a close only drops the descriptor from
 // the table) and truncate (the program truncates only to undo a failed
-// append or to settle an interrupted change, neither of which a clean run does).
+// append, to settle an interrupted change or to cut away a last journal line
+// a crash cut short, none of which a clean run does).
 //
 // Controlled by the environment:
 //   HOTEL_FAULT_MODE    count | crash | fail | full (anything else: pass through)
@@ -53,6 +54,16 @@
 //                         program is told it was;
 //   HOTEL_FAULT_DROP_SYNC_OF  a name ("." for the folder): none of the syncs of
 //                         that file is made.
+// Independent of the mode, for the tests of a read error and of a lock the
+// system refuses:
+//   HOTEL_FAULT_READ_OF     a data file's name: its reads (read, pread,
+//                           pread64) are counted apart from the calls above;
+//   HOTEL_FAULT_READ_FAILS  k: the k-th of those reads fails with EIO;
+//   HOTEL_FAULT_LOCK_ERRNO  a number: every lock that fcntl is asked to set
+//                           (F_SETLK, F_SETLKW and their open file
+//                           description forms) fails with that errno; an
+//                           unlock goes through.
+//
 // The trace has one line an event, the bytes in hexadecimal, the file named
 // by its inode number so that a rename does not lose it:
 //   open ino name c t      a data file opened; c "c" when the open created
@@ -134,6 +145,9 @@ using close_fn = int (*)(int);
 using fclose_fn = int (*)(FILE*);
 using truncate_fn = int (*)(const char*, off_t);
 using ftruncate_fn = int (*)(int, off_t);
+using read_fn = ssize_t (*)(int, void*, size_t);
+using pread_fn = ssize_t (*)(int, void*, size_t, off_t);
+using fcntl_fn = int (*)(int, int, ...);
 
 // ---- settings ---------------------------------------------------------------
 
@@ -147,6 +161,9 @@ struct settings {
   long drop_sync = 0;
   char drop_sync_of[64] = {};
   reads read_faults = reads::as_asked;
+  char read_of[64] = {};
+  long read_fails = 0;
+  int lock_errno = 0;
 };
 
 settings read_settings() {
@@ -174,6 +191,11 @@ settings read_settings() {
   if (const char* faults = std::getenv("HOTEL_FAULT_READS")) {
     if (std::strcmp(faults, "interrupt") == 0) s.read_faults = reads::interrupted;
     if (std::strcmp(faults, "short") == 0) s.read_faults = reads::short_ones;
+  }
+  if (const char* of = std::getenv("HOTEL_FAULT_READ_OF")) std::strncpy(s.read_of, of, sizeof s.read_of - 1);
+  if (const char* k = std::getenv("HOTEL_FAULT_READ_FAILS")) s.read_fails = std::strtol(k, nullptr, 10);
+  if (const char* error = std::getenv("HOTEL_FAULT_LOCK_ERRNO")) {
+    s.lock_errno = static_cast<int>(std::strtol(error, nullptr, 10));
   }
   return s;
 }
@@ -555,6 +577,35 @@ int sync_as(const char* real_name, int fd) {
   return synced;
 }
 
+long reads_seen = 0;
+
+/// Whether the read about to be made on `fd` is the one the settings fail.
+bool read_fails(int fd) {
+  const settings& s = config();
+  if (s.read_of[0] == '\0' || !is_data_fd(fd) || std::strcmp(fd_name(fd), s.read_of) != 0) return false;
+  return ++reads_seen == s.read_fails;
+}
+
+bool is_lock_set(int command) {
+  bool set = command == F_SETLK || command == F_SETLKW;
+#ifdef F_OFD_SETLK
+  set = set || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+#endif
+  return set;
+}
+
+// The third argument, when there is one, is passed on as a pointer, as the
+// C library's own fcntl reads it.
+int fcntl_as(const char* real_name, int fd, int command, void* argument) {
+  if (config().lock_errno != 0 && is_lock_set(command) &&
+      static_cast<const struct flock*>(argument)->l_type != F_UNLCK) {
+    errno = config().lock_errno;
+    return -1;
+  }
+  const auto real_fcntl = real<fcntl_fn>(real_name);
+  return real_fcntl(fd, command, argument);
+}
+
 bool refuse_names(kind what, const char* from, const char* to) {
   const bool data = is_data_name(from) || is_data_name(to);
   const char* name = is_data_name(from) ? last_part(from) : (to != nullptr ? last_part(to) : "?");
@@ -621,6 +672,49 @@ int fclose(FILE* file) {
   static const auto real_fclose = real<fclose_fn>("fclose");
   if (file != nullptr) forget(::fileno(file));
   return real_fclose(file);
+}
+
+ssize_t read(int fd, void* to, size_t size) {
+  static const auto real_read = real<read_fn>("read");
+  if (read_fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return real_read(fd, to, size);
+}
+
+ssize_t pread(int fd, void* to, size_t size, off_t at) {
+  static const auto real_pread = real<pread_fn>("pread");
+  if (read_fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return real_pread(fd, to, size, at);
+}
+
+ssize_t pread64(int fd, void* to, size_t size, off_t at) {
+  static const auto real_pread = real<pread_fn>("pread64");
+  if (read_fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return real_pread(fd, to, size, at);
+}
+
+int fcntl(int fd, int command, ...) {
+  va_list args;
+  va_start(args, command);
+  void* const argument = va_arg(args, void*);
+  va_end(args);
+  return fcntl_as("fcntl", fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) {
+  va_list args;
+  va_start(args, command);
+  void* const argument = va_arg(args, void*);
+  va_end(args);
+  return fcntl_as("fcntl64", fd, command, argument);
 }
 
 ssize_t write(int fd, const void* bytes, size_t size) {

@@ -122,8 +122,9 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
        unmarked_intent(before.size(), olga_line.size(), 'D')},
       {unmarked_intent(before.size(), olga_line.size(), 'D'), false,
        unmarked_intent(before.size(), olga_line.size(), 'D')},
-      // Two sizes and no state is no form of it: damaged, it is removed.
-      {std::to_string(before.size()) + ' ' + std::to_string(olga_line.size()) + '\n', false, std::nullopt},
+      // The first form, the two sizes alone, stood only while its change was
+      // under way: it settles, and is removed as its release removed it.
+      {std::to_string(before.size()) + ' ' + std::to_string(olga_line.size()) + '\n', true, std::nullopt},
       {"v3 " + unmarked_intent(before.size(), olga_line.size()), false, std::nullopt},
       {done, false, done},
       {"", false, ""},
