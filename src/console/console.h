@@ -36,7 +36,8 @@ class terminal {
   /// echoed as the clerk typed. Empty: no more.
   virtual void watch_echo(const std::function<void(std::string_view)>& echo) { static_cast<void>(echo); }
   /// From now on `redraw` is called from a line read or a key wait once the
-  /// program has been continued after a stop. Empty: no more.
+  /// program has been continued after a stop, or its window resized (where
+  /// the platform tells of that). Empty: no more.
   virtual void on_continue(const std::function<void()>& redraw) { static_cast<void>(redraw); }
   /// The lowest row (1-based) the screen has drawn on, or 0 for none: however
   /// the program ends, the cursor is left on the row below it.
