@@ -146,6 +146,9 @@ class console {
   /// the cursor where it was and shows all output. clear_notice puts back
   /// what the line covered.
   void show_notice(std::string_view line);
+  /// Shows `line` where show_notice does, as part of the screen: the next
+  /// clear of the window takes it away, clear_notice does not.
+  void post_notice(std::string_view line);
   /// After show_notice: the screen as it was before the notice, exactly;
   /// it reaches the terminal with the next output shown. Nothing otherwise.
   void clear_notice();
@@ -180,6 +183,7 @@ class console {
     std::array<char, 4096> buffer_{};
   };
 
+  void draw_notice(std::string_view line);
   void take_in(std::string_view bytes);
   void take_in_echo(std::string_view bytes);
   void catch_up();

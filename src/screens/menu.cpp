@@ -1,5 +1,7 @@
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/input.h"
 #include "console/layout.h"
@@ -37,6 +39,7 @@ int hotel::menu() {
     con.clrscr();
     con.textcolor(console::red);
     draw_texts(con, menu_texts);
+    if (!menu_notice.empty()) con.post_notice(std::exchange(menu_notice, {}));
     const char letter = console::console::toupper(console::read_letter(con.in()));
     // Q needs nothing after it: "q" at the very end of the input still quits
     // with Q's status rather than ending as the input does.

@@ -94,7 +94,8 @@ TEST_F(resized, AnAnswerTypedInPartIsGoneWithItsEcho) {
 TEST_F(resized, AtAKeyWaitTheBillIsDrawnAgainAndTheKeyStillPays) {
   seeded_.emplace_back("information.txt", "101 Anna Berg Oslo 555 S 150 3\n");
   start();
-  ASSERT_TRUE(visit("B", {{"How many rooms you want to pay ? ", "1"}, {"Please input the room number: ", "101"}}));
+  ASSERT_TRUE(
+      visit("B", {{"How many rooms you want to pay ? ", "1"}, {"Please input the room number: ", "101"}}));
   ASSERT_TRUE(await_key_mode(s()));
   const screen_image before = image_of(s());
   EXPECT_EQ(shrunk_and_restored(before), "");
