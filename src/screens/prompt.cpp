@@ -1,6 +1,10 @@
 #include "screens/prompt.h"
 
+#include <string>
+
+#include "data/number_text.h"
 #include "data/record_io.h"
+#include "data/rules.h"
 
 namespace screens {
 
@@ -28,6 +32,13 @@ prompt placed_prompt(console::console& con, const console::placed_text& text, in
           [&con, column = text.column, row](std::string_view why) {
             show_over_blank_row(con, {column, row, why});
           }};
+}
+
+std::string_view too_large_amount_line() {
+  static const std::string line = "An amount must be below " +
+                                  data::format_shown_money(data::rules::amount_limit) +
+                                  " to be kept to the cent.";
+  return line;
 }
 
 std::string ask_word(console::console& con, const prompt& show) {

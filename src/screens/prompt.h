@@ -61,9 +61,9 @@ template <typename Number>
 }
 
 /// The line before an amount of money is asked again whose cents could not
-/// be kept exactly.
-inline constexpr std::string_view too_large_amount_line =
-    "An amount must be below 10000000000000 to be kept to the cent.";
+/// be kept exactly: "An amount must be below 10000000000000 to be kept to
+/// the cent.", the figure being the rules' limit.
+[[nodiscard]] std::string_view too_large_amount_line();
 
 /// On the line before a word is asked again that is too long for any record.
 inline constexpr std::string_view too_long_line =

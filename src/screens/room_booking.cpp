@@ -142,7 +142,7 @@ void ask_customer(console::console& con, information& customer) {
   customer.telephone = ask_word(con, stream_prompt(con, "Tel : "));
   customer.charge_per_day = ask_number<double>(con, stream_prompt(con, "Charge :"), [](double charge) {
     if (charge < 0) return refusal{negative_charge_line};
-    return data::rules::amount_kept(charge) ? taken : refusal{too_large_amount_line};
+    return data::rules::amount_kept(charge) ? taken : refusal{too_large_amount_line()};
   });
   // A stay whose charge could not be kept to the cent could never be paid
   // as charged.

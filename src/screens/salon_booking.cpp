@@ -164,7 +164,7 @@ void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream&
   party.price_per_hour =
       ask_number<double>(con, stream_prompt(con, "Price(per hour): "), [&party](double price) {
         if (price < 0) return refusal{negative_price_line};
-        if (!data::rules::amount_kept(price)) return refusal{too_large_amount_line};
+        if (!data::rules::amount_kept(price)) return refusal{too_large_amount_line()};
         return data::rules::amount_kept(data::rules::salon_total(party.duration, price))
                    ? taken
                    : refusal{too_large_total_line};

@@ -16,7 +16,6 @@ namespace {
 
 using e2e::await_key_mode;
 using e2e::key_prompt;
-using e2e::main_prompt;
 using e2e::terminal_session;
 
 constexpr int columns = 80;
