@@ -221,6 +221,15 @@ void console::warn_small_window() {
 void console::show_notice(std::string_view line) {
   catch_up();
   if (!before_notice_) before_notice_ = copy_;
+  draw_notice(line);
+}
+
+void console::post_notice(std::string_view line) {
+  catch_up();
+  draw_notice(line);
+}
+
+void console::draw_notice(std::string_view line) {
   const auto [column, row] = copy_.cursor();
   const window_size window = copy_.size();
   const int notice_row = row == window.rows ? 1 : window.rows;

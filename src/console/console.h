@@ -36,7 +36,8 @@ class terminal {
   /// echoed as the clerk typed. Empty: no more.
   virtual void watch_echo(const std::function<void(std::string_view)>& echo) { static_cast<void>(echo); }
   /// From now on `redraw` is called from a line read or a key wait once the
-  /// program has been continued after a stop. Empty: no more.
+  /// program has been continued after a stop, or its window resized (where
+  /// the platform tells of that). Empty: no more.
   virtual void on_continue(const std::function<void()>& redraw) { static_cast<void>(redraw); }
   /// The lowest row (1-based) the screen has drawn on, or 0 for none: however
   /// the program ends, the cursor is left on the row below it.
@@ -145,6 +146,9 @@ class console {
   /// the cursor where it was and shows all output. clear_notice puts back
   /// what the line covered.
   void show_notice(std::string_view line);
+  /// Shows `line` where show_notice does, as part of the screen: the next
+  /// clear of the window takes it away, clear_notice does not.
+  void post_notice(std::string_view line);
   /// After show_notice: the screen as it was before the notice, exactly;
   /// it reaches the terminal with the next output shown. Nothing otherwise.
   void clear_notice();
@@ -179,6 +183,7 @@ class console {
     std::array<char, 4096> buffer_{};
   };
 
+  void draw_notice(std::string_view line);
   void take_in(std::string_view bytes);
   void take_in_echo(std::string_view bytes);
   void catch_up();

@@ -22,8 +22,8 @@ namespace {
 
 // What a signal handler may touch: the mode found at start, whether a key
 // wait has the terminal in raw mode right now, the lowest row the screen has
-// drawn on, and the pipe through which a continue after a stop wakes the
-// wait for the keyboard.
+// drawn on, and the pipe through which a continue after a stop, or a resize
+// of the window, wakes the wait for the keyboard.
 struct saved_terminal {
   termios mode{};
   bool valid = false;
@@ -72,7 +72,7 @@ void on_ending_signal(int sig) {
 // again once continued if a key wait had it. Nothing is written here: with
 // the terminal's output held (Ctrl-S) a write would keep the stop from
 // happening. Once continued, the wait for the keyboard draws the screen
-// again (on_continue_signal).
+// again (on_redraw_signal).
 void on_stop_signal(int /*sig*/) {
   const int saved_errno = errno;
   const bool was_raw = saved.raw != 0;
@@ -89,8 +89,10 @@ void on_stop_signal(int /*sig*/) {
   errno = saved_errno;
 }
 
-// Wakes the wait for the keyboard, which draws the screen again.
-void on_continue_signal(int /*sig*/) {
+// A continue after a stop, or a resize of the window (which a terminal may
+// have wiped or cut): wakes the wait for the keyboard, which draws the
+// screen again.
+void on_redraw_signal(int /*sig*/) {
   const int saved_errno = errno;
   if (saved.continued[1] >= 0) {
     const char wake = 'c';
@@ -100,7 +102,8 @@ void on_continue_signal(int /*sig*/) {
 }
 
 // Waits until the keyboard has input (or has ended). Every continue after a
-// stop meanwhile calls `on_continue` and the wait goes on.
+// stop or resize of the window meanwhile calls `on_continue` and the wait
+// goes on.
 void await_keyboard(const std::function<void()>& on_continue) {
   for (;;) {
     std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {saved.continued[0], POLLIN, 0}}};
@@ -111,6 +114,10 @@ void await_keyboard(const std::function<void()>& on_continue) {
       std::array<char, 64> wakes{};
       while (::read(saved.continued[0], wakes.data(), wakes.size()) > 0) {
       }
+      // At a line prompt with no whole line typed, the terminal holds at
+      // most an answer typed in part, whose echo the drawing wipes: it goes
+      // too, so that what the screen shows is what will be read.
+      if (waits[0].revents == 0 && saved.raw == 0 && saved.valid) ::tcflush(STDIN_FILENO, TCIFLUSH);
       if (on_continue) on_continue();
     }
     if (waits[0].revents != 0) return;
@@ -176,7 +183,8 @@ posix_terminal::posix_terminal() {
   }
   for (const int sig : ending_signals) install(sig, on_ending_signal);
   install(SIGTSTP, on_stop_signal);
-  install(SIGCONT, on_continue_signal);
+  install(SIGCONT, on_redraw_signal);
+  install(SIGWINCH, on_redraw_signal);
   static const bool registered = std::atexit(restore_at_exit) == 0;
   (void)registered;
 }
@@ -186,6 +194,7 @@ posix_terminal::~posix_terminal() {
   for (const int sig : ending_signals) std::signal(sig, SIG_DFL);
   std::signal(SIGTSTP, SIG_DFL);
   std::signal(SIGCONT, SIG_DFL);
+  std::signal(SIGWINCH, SIG_DFL);
   for (int& fd : saved.continued) {
     if (fd >= 0) ::close(std::exchange(fd, -1));
   }

@@ -12,8 +12,8 @@
 namespace console {
 
 /// The input of a terminal, read as it comes, in whole reads. While a read
-/// waits, a continue after a stop calls `on_continue` (when not empty), and
-/// the wait goes on.
+/// waits, a continue after a stop, or a resize of the window, calls
+/// `on_continue` (when not empty), and the wait goes on.
 class keyboard_streambuf : public std::streambuf {
  public:
   /// `on_continue` must outlive it.
@@ -30,8 +30,9 @@ class keyboard_streambuf : public std::streambuf {
 /// The POSIX terminal of the program: the window size from the terminal,
 /// key presses read raw, and the terminal mode kept safe. While it lives,
 /// SIGINT, SIGTERM and SIGHUP restore the terminal before the program ends,
-/// and so does an exit; Ctrl-Z suspends cleanly, and once continued the
-/// screen is drawn again from a line read or a key wait. When the standard
+/// and so does an exit; Ctrl-Z suspends cleanly, and once continued, or
+/// once the window is resized, the screen is drawn again from a line read or
+/// a key wait. When the standard
 /// input is a terminal, line input reads it through a key_filter_streambuf,
 /// over an echo_streambuf that shows the console what the terminal echoed,
 /// over a keyboard_streambuf, all of them held here.

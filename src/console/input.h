@@ -6,7 +6,9 @@
 #include <functional>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -35,25 +37,41 @@ void drop_char(std::istream& in);
 /// fraction or an exponent ("2.5", "2e3"): its rest would feed the next read.
 [[nodiscard]] bool integer_ends_here(std::istream& in);
 
-/// An integer or a real in the usual decimal forms. An integer with a
-/// fraction or an exponent, and a number that `accept` (when given) refuses,
-/// are asked again as a non-number is; `accept` may say why on the screen.
+/// Why a number typed is refused: none when it is taken.
+using refusal = std::optional<std::string_view>;
+
+/// The lines that say why an answer typed is not a number that can be kept.
+inline constexpr std::string_view not_a_number_line = "That is not a number.";
+inline constexpr std::string_view not_whole_line = "A whole number is asked for, with no point or exponent.";
+inline constexpr std::string_view too_large_line = "That number is too large to be stored.";
+
+/// An integer or a real in the usual decimal forms. Anything else, an integer
+/// with a fraction or an exponent, a number too large for its type, and a
+/// number that `check` (when given) refuses drop the rest of their line and
+/// call `refused` with the reason, which shows it and asks again. `check` may
+/// give an empty reason when it has said why itself.
 template <typename Number>
 requires std::same_as<Number, std::int32_t> || std::same_as<Number, double>
-[[nodiscard]] Number read_number(std::istream& in, const std::function<void()>& ask_again,
-                                 const std::function<bool(Number)>& accept = nullptr) {
+[[nodiscard]] Number read_number(std::istream& in, const std::function<void(std::string_view)>& refused,
+                                 const std::function<refusal(Number)>& check = nullptr) {
   for (;;) {
     Number value{};
+    refusal why;
     if (in >> value) {
-      bool whole = true;
-      if constexpr (std::same_as<Number, std::int32_t>) whole = integer_ends_here(in);
-      if (whole && (!accept || accept(value))) return value;
+      if constexpr (std::same_as<Number, std::int32_t>) {
+        if (!integer_ends_here(in)) why = not_whole_line;
+      }
+      if (!why && check) why = check(value);
+      if (!why) return value;
+    } else {
+      // A read that overflows keeps the largest value of the sign it had.
+      why = value != 0 ? too_large_line : not_a_number_line;
     }
     if (in.eof()) throw end_of_input{};
     in.clear();
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     if (in.eof()) throw end_of_input{};
-    ask_again();
+    refused(*why);
   }
 }
 

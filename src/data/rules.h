@@ -40,6 +40,17 @@ struct bill_amounts {
   double sub_total, discount, tax, service_tax, total;
 };
 
+/// Amounts of money are kept below this in size: 13 digits before the point
+/// and 2 after are the 15 significant digits that a stored real keeps, so an
+/// amount below it is stored, read back and rounded with every cent.
+inline constexpr double amount_limit = 1e13;
+
+/// True when `amount` is a number below amount_limit in size, whose cents
+/// the files, the receipts and the reports keep exactly.
+[[nodiscard]] constexpr bool amount_kept(double amount) {
+  return -amount_limit < amount && amount < amount_limit;
+}
+
 /// What one room's stay adds to a bill: days x charge per day.
 [[nodiscard]] double stay_charge(double charge_per_day, std::int32_t days);
 

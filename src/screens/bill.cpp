@@ -22,6 +22,7 @@
 #include "data/file_procedures.h"
 #include "data/files.h"
 #include "data/journalled_change.h"
+#include "data/number_text.h"
 #include "data/record_io.h"
 #include "data/records.h"
 #include "data/rules.h"
@@ -73,10 +74,23 @@ constexpr table_head table{
 
 constexpr std::string_view summary_rule = "----------------------";
 
+/// Below the summary: the total as the receipt has it, rounded to the cent.
+constexpr std::string_view collect_label = "To collect : ";
+
+/// On the main menu after a bill was paid, around its receipt number and
+/// around its total as the receipt has it.
+constexpr std::string_view paid_before = "Receipt ";
+constexpr std::string_view paid_total = " paid: total ";
+constexpr std::string_view paid_print = ". Print it with: hotel receipt ";
+
 /// Around the room number in the note below a room-number prompt when the
 /// number is already on this bill.
 constexpr std::string_view already_before = "Room ";
 constexpr std::string_view already_after = " is already on this bill";
+
+/// Below a room-number prompt when the room's charge would leave an amount
+/// of the bill that is not a number.
+constexpr std::string_view too_large_bill = "With this room the bill would be too large to be computed.";
 
 /// Around the room number when the removal finds the charged record gone or
 /// changed: the money was taken for a stay that another terminal settled or
@@ -181,7 +195,7 @@ void show_summary(std::ostream& out, double sub_total) {
       << "Service Tax : " << data::format_shown_money(a.service_tax) << '\n'
       << "Total : " << data::format_shown_money(a.total) << '\n'
       << summary_rule << '\n'
-      << '\n'
+      << collect_label << data::cents_text(a.total) << '\n'
       << key_prompt;
 }
 
@@ -198,22 +212,21 @@ std::vector<paid_room> ask_rooms(console::console& con) {
   // No reserve: the count is typed by the clerk, and a slip of the finger must
   // not allocate gigabytes before the first room number is asked.
   for (std::int32_t i = 0; i < count; ++i) {
-    lookup found;  // of the number last typed at this prompt
-    const auto takes = [&](std::int32_t room) {
+    lookup found;      // of the number last typed at this prompt
+    std::string note;  // why it was refused, shown below the prompt
+    const auto takes = [&](std::int32_t room) -> refusal {
       if (on_bill.contains(room)) {
-        const std::string note =
-            std::string(already_before) + std::to_string(room) + std::string(already_after);
-        show_over_blank_row(con, {prompt_column, room_row(i + 1), note});
-        return false;
+        note = std::string(already_before) + std::to_string(room) + std::string(already_after);
+        return note;
       }
       found = look_up(con, room);
       const double charged = sub_total + charge_of(found);
-      if (!bill_amounts_finite(charged)) return false;
+      if (!bill_amounts_finite(charged)) return too_large_bill;
       sub_total = charged;
-      return true;
+      return taken;
     };
     const console::placed_text prompt{prompt_column, room_row(i), room_prompt};
-    const auto room = ask_number<std::int32_t>(con, placed_prompt(con, prompt), takes);
+    const auto room = ask_number<std::int32_t>(con, placed_prompt(con, prompt, room_row(i + 1)), takes);
     on_bill.insert(room);
     // NOLINTNEXTLINE(performance-inefficient-vector-operation)
     rooms.push_back({room, std::move(found)});
@@ -235,6 +248,8 @@ struct removal {
   /// as charged. When some is, the total shown is stale and nothing is paid;
   /// the others are still to pay, for a bill computed again.
   std::vector<bool> gone;
+  /// The receipt number the checkout took, once it is done.
+  std::optional<std::int32_t> receipt = std::nullopt;
 };
 
 /// Journals the checkout with its receipt number and has it remove the
@@ -270,6 +285,7 @@ removal remove_charged(console::console& con, std::ifstream& guests, std::ofstre
                                         a.tax,    a.service_tax, a.total};
     const data::outcome paid = data::commit(checkout, {guests, scratch});
     if (paid != data::outcome::done) return {paid, std::nullopt, refused.gone};
+    found.receipt = receipt;
     return found;
   });
 }
@@ -317,6 +333,11 @@ void hotel::bill() {
     const std::vector<paid_room> rest = still_to_pay(shown, removed);
     if (rest.empty()) {
       con.out() << notes;
+      if (removed.receipt) {
+        const data::rules::bill_amounts a = data::rules::bill_of(shown.sub_total);
+        menu_notice = std::string(paid_before) + std::to_string(*removed.receipt) + std::string(paid_total) +
+                      data::cents_text(a.total) + std::string(paid_print) + std::to_string(*removed.receipt);
+      }
       break;
     }
     // The total shown is stale: the bill of the rooms still to pay is shown

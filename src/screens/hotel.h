@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "console/console.h"
 #include "data/exit_status.h"
@@ -44,6 +45,9 @@ class hotel {
   std::ofstream output3;  ///< party.txt; rooms.txt for the accounting
 
   console::console& con;
+  /// A line for the clerk that the main menu shows once, on its notice row,
+  /// when it is drawn next (the receipt a bill took); empty: none.
+  std::string menu_notice;
 };
 
 }  // namespace screens

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/input.h"
 #include "console/layout.h"
@@ -65,6 +67,7 @@ int hotel::menu() {
     con.clrscr();
     con.textcolor(console::red);
     draw_menu(con);
+    if (!menu_notice.empty()) con.post_notice(std::exchange(menu_notice, {}));
     const char letter = console::console::toupper(console::read_letter(con.in()));
     const auto chosen = std::find_if(menu_choices.begin(), menu_choices.end(),
                                      [letter](const menu_choice& c) { return c.letter() == letter; });

@@ -59,9 +59,12 @@ constexpr std::array<room_kind, 3> room_kinds{{
 constexpr std::string_view room_prompt = "Room NO.: ";
 constexpr std::string_view range_full = "No free room of this type is left";
 
-/// On the line before a stay's figure is asked again.
+/// On the line before a booking's figure is asked again.
+constexpr std::string_view too_few_rooms_line = "A booking is for at least 1 room.";
 constexpr std::string_view negative_charge_line = "The charge per day cannot be negative.";
 constexpr std::string_view too_few_days_line = "A stay is at least 1 day.";
+constexpr std::string_view too_large_stay_line =
+    "The charge for these days would be too large to be kept to the cent.";
 
 /// Which numbers of a room type's range the stored guest records hold,
 /// whatever the stored record's type: exactly the numbers that the occupancy
@@ -138,16 +141,19 @@ void ask_customer(console::console& con, information& customer) {
   customer.family_name = ask_word(con, stream_prompt(con, "Family Name : "));
   customer.city = ask_word(con, stream_prompt(con, "City : "));
   customer.telephone = ask_word(con, stream_prompt(con, "Tel : "));
-  customer.charge_per_day =
-      ask_number<double>(con, stream_prompt(con, "Charge :"), refusing<double>(con, [](double charge) {
-                           return charge < 0 ? refusal{negative_charge_line} : taken;
-                         }));
-  // A stay whose bill would not be a finite number could never be paid.
-  customer.days = ask_number<std::int32_t>(
-      con, stream_prompt(con, "Days : "), refusing<std::int32_t>(con, [&customer](std::int32_t days) {
+  customer.charge_per_day = ask_number<double>(con, stream_prompt(con, "Charge :"), [](double charge) {
+    if (charge < 0) return refusal{negative_charge_line};
+    return data::rules::amount_kept(charge) ? taken : refusal{too_large_amount_line()};
+  });
+  // A stay whose charge could not be kept to the cent could never be paid
+  // as charged.
+  customer.days =
+      ask_number<std::int32_t>(con, stream_prompt(con, "Days : "), [&customer](std::int32_t days) {
         if (days < 1) return refusal{too_few_days_line};
-        return bill_amounts_finite(data::rules::stay_charge(customer.charge_per_day, days)) ? taken : unsaid;
-      }));
+        const double stay = data::rules::stay_charge(customer.charge_per_day, days);
+        return data::rules::amount_kept(stay) && bill_amounts_finite(stay) ? taken
+                                                                           : refusal{too_large_stay_line};
+      });
 }
 
 data::guest_record guest_in(const information& customer, std::int32_t room) {
@@ -252,7 +258,9 @@ bool book_kind(console::console& con, guest_files guests, information& customer,
   std::int32_t wanted = 0;
   if (available != 0) {
     con.out() << kind.available << available << '\n';
-    wanted = ask_number<std::int32_t>(con, stream_prompt(con, kind.question));
+    wanted = ask_number<std::int32_t>(con, stream_prompt(con, kind.question), [](std::int32_t rooms) {
+      return rooms < 1 ? refusal{too_few_rooms_line} : taken;
+    });
   } else {
     con.out() << kind.no_room;
   }

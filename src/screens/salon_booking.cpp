@@ -34,8 +34,11 @@ constexpr std::string_view salon_rule = "**********************";
 /// On the line before the salon's figure is asked again.
 constexpr std::string_view no_duration_line = "The duration must be more than 0 hours.";
 constexpr std::string_view negative_price_line = "The price per hour cannot be negative.";
+constexpr std::string_view too_large_total_line =
+    "The total for these hours would be too large to be kept to the cent.";
 
 constexpr std::string_view not_a_date = "This is not a date on the calendar.";
+constexpr std::string_view passed_date = "This evening has passed.";
 
 /// What the salon's step did with one date.
 struct salon_step {
@@ -140,9 +143,12 @@ std::string ask_salon_date(console::console& con) {
   const prompt show = stream_prompt(con, "Date(DD/MM): ");
   for (;;) {
     std::string date = ask_word(con, show);
-    if (data::read_salon_date(date, data::today()).form != data::date_form::off_calendar) return date;
+    const data::calendar_date today = data::today();
+    const data::salon_evening evening = data::read_salon_date(date, today);
+    const bool passed = evening.form == data::date_form::evening && evening.evening < today;
+    if (evening.form != data::date_form::off_calendar && !passed) return date;
     con.in().ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    con.out() << not_a_date << '\n';
+    show.note(passed ? passed_date : not_a_date);
   }
 }
 
@@ -151,16 +157,18 @@ std::string ask_salon_date(console::console& con) {
 void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
   con.out() << '\n';
   data::party_record party;
-  party.duration =
-      ask_number<double>(con, stream_prompt(con, "Duration: "), refusing<double>(con, [](double duration) {
-                           // Written so that a duration that is not a number is refused too.
-                           return duration > 0 ? taken : refusal{no_duration_line};
-                         }));
-  party.price_per_hour = ask_number<double>(
-      con, stream_prompt(con, "Price(per hour): "), refusing<double>(con, [&party](double price) {
+  party.duration = ask_number<double>(con, stream_prompt(con, "Duration: "), [](double duration) {
+    // Written so that a duration that is not a number is refused too.
+    return duration > 0 ? taken : refusal{no_duration_line};
+  });
+  party.price_per_hour =
+      ask_number<double>(con, stream_prompt(con, "Price(per hour): "), [&party](double price) {
         if (price < 0) return refusal{negative_price_line};
-        return std::isfinite(data::rules::salon_total(party.duration, price)) ? taken : unsaid;
-      }));
+        if (!data::rules::amount_kept(price)) return refusal{too_large_amount_line()};
+        return data::rules::amount_kept(data::rules::salon_total(party.duration, price))
+                   ? taken
+                   : refusal{too_large_total_line};
+      });
   party.date = ask_salon_date(con);
   con.out() << "\n\n";
   const double total = data::rules::salon_total(party.duration, party.price_per_hour);

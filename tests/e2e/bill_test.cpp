@@ -87,12 +87,12 @@ std::string record_row(const guest& g) {
 const std::string top_rule(78, '_');
 const std::string rule = "|" + std::string(77, '_') + "|";
 
-/// The five amounts of a bill summary.
+/// The five amounts of a bill summary, and the total to collect, to the cent.
 struct amounts {
-  std::string_view sub_total, discount, tax, service_tax, total;
+  std::string_view sub_total, discount, tax, service_tax, total, collect;
 };
 
-constexpr amounts nothing{"0", "0", "0", "0", "0"};
+constexpr amounts nothing{"0", "0", "0", "0", "0", "0.00"};
 
 constexpr placed main_menu[] = {
     {5, 2, "****************************************************************"},
@@ -131,7 +131,7 @@ class bill_e2e : public e2e::screen_session {
     EXPECT_EQ(s().row_text(row + 4), "Service Tax : " + std::string(a.service_tax));
     EXPECT_EQ(s().row_text(row + 5), "Total : " + std::string(a.total));
     EXPECT_EQ(s().row_text(row + 6), hyphens);
-    EXPECT_EQ(s().row_text(row + 7), "");
+    EXPECT_EQ(s().row_text(row + 7), "To collect : " + std::string(a.collect));
     EXPECT_EQ(s().row_text(row + 8), key_prompt);
     EXPECT_EQ(s().colour_at(1, row + 1), normal);
     EXPECT_EQ(s().cursor(), (std::pair{static_cast<int>(key_prompt.size()) + 1, row + 8}));
@@ -191,60 +191,65 @@ guest charged(int room, std::string charge, int days) {
 
 INSTANTIATE_TEST_SUITE_P(
     SubTotals, BillAmounts,
-    ::testing::Values(
-        amount_case{
-            "UpperBoundOfTheFirstTier", {charged(101, "250", 2)}, {101}, 2, {"500", "0", "75", "25", "600"}},
-        amount_case{"UpperBoundOfTheSecondTier",
-                    {charged(101, "500", 2)},
-                    {101},
-                    2,
-                    {"1000", "100", "150", "50", "1100"}},
-        amount_case{"UpperBoundOfTheThirdTier",
-                    {charged(101, "1000", 5)},
-                    {101},
-                    2,
-                    {"5000", "750", "750", "250", "5250"}},
-        // Just past each upper bound the next tier's factors apply.
-        amount_case{"JustPastTheFirstTier",
-                    {charged(101, "500.5", 1)},
-                    {101},
-                    2,
-                    {"500.5", "50.05", "75.075", "25.025", "550.55"}},
-        amount_case{"JustPastTheSecondTier",
-                    {charged(101, "1000.5", 1)},
-                    {101},
-                    2,
-                    {"1000.5", "150.075", "150.075", "50.025", "1050.53"}},
-        amount_case{"JustPastTheThirdTier",
-                    {charged(101, "5000.5", 1)},
-                    {101},
-                    2,
-                    {"5000.5", "1000.1", "750.075", "250.025", "5000.5"}},
-        amount_case{
-            "AboveTheThirdTier", {charged(101, "2000", 3)}, {101}, 2, {"6000", "1200", "900", "300", "6000"}},
-        // The first tier starts just above 0.
-        amount_case{"JustAboveZeroTakesTheFirstTier",
-                    {charged(101, "0.5", 1)},
-                    {101},
-                    2,
-                    {"0.5", "0", "0.075", "0.025", "0.6"}},
-        amount_case{"ZeroWhenNoPaidRoomIsFound", {charged(101, "150", 3)}, {102}, 1, nothing},
-        amount_case{"NegativeTakesTheSecondTier",
-                    {charged(101, "-100", 1)},
-                    {101},
-                    2,
-                    {"-100", "-10", "-15", "-5", "-110"}},
-        // 1.1 instead of the second tier's factor would show 825.138.
-        amount_case{"SecondTierTotalFactorJustBelowOnePointOne",
-                    {charged(101, "750.125", 1)},
-                    {101},
-                    2,
-                    {"750.125", "75.0125", "112.519", "37.5063", "825.137"}},
-        amount_case{"SumOfTheRoomsPaid",
-                    {charged(101, "250", 1), charged(102, "250.0625", 2)},
-                    {102, 101},
-                    4,
-                    {"750.125", "75.0125", "112.519", "37.5063", "825.137"}}),
+    ::testing::Values(amount_case{"UpperBoundOfTheFirstTier",
+                                  {charged(101, "250", 2)},
+                                  {101},
+                                  2,
+                                  {"500", "0", "75", "25", "600", "600.00"}},
+                      amount_case{"UpperBoundOfTheSecondTier",
+                                  {charged(101, "500", 2)},
+                                  {101},
+                                  2,
+                                  {"1000", "100", "150", "50", "1100", "1100.00"}},
+                      amount_case{"UpperBoundOfTheThirdTier",
+                                  {charged(101, "1000", 5)},
+                                  {101},
+                                  2,
+                                  {"5000", "750", "750", "250", "5250", "5250.00"}},
+                      // Just past each upper bound the next tier's factors apply.
+                      amount_case{"JustPastTheFirstTier",
+                                  {charged(101, "500.5", 1)},
+                                  {101},
+                                  2,
+                                  {"500.5", "50.05", "75.075", "25.025", "550.55", "550.55"}},
+                      amount_case{"JustPastTheSecondTier",
+                                  {charged(101, "1000.5", 1)},
+                                  {101},
+                                  2,
+                                  {"1000.5", "150.075", "150.075", "50.025", "1050.53", "1050.53"}},
+                      amount_case{"JustPastTheThirdTier",
+                                  {charged(101, "5000.5", 1)},
+                                  {101},
+                                  2,
+                                  {"5000.5", "1000.1", "750.075", "250.025", "5000.5", "5000.50"}},
+                      amount_case{"AboveTheThirdTier",
+                                  {charged(101, "2000", 3)},
+                                  {101},
+                                  2,
+                                  {"6000", "1200", "900", "300", "6000", "6000.00"}},
+                      // The first tier starts just above 0.
+                      amount_case{"JustAboveZeroTakesTheFirstTier",
+                                  {charged(101, "0.5", 1)},
+                                  {101},
+                                  2,
+                                  {"0.5", "0", "0.075", "0.025", "0.6", "0.60"}},
+                      amount_case{"ZeroWhenNoPaidRoomIsFound", {charged(101, "150", 3)}, {102}, 1, nothing},
+                      amount_case{"NegativeTakesTheSecondTier",
+                                  {charged(101, "-100", 1)},
+                                  {101},
+                                  2,
+                                  {"-100", "-10", "-15", "-5", "-110", "-110.00"}},
+                      // 1.1 instead of the second tier's factor would show 825.138.
+                      amount_case{"SecondTierTotalFactorJustBelowOnePointOne",
+                                  {charged(101, "750.125", 1)},
+                                  {101},
+                                  2,
+                                  {"750.125", "75.0125", "112.519", "37.5063", "825.137", "825.14"}},
+                      amount_case{"SumOfTheRoomsPaid",
+                                  {charged(101, "250", 1), charged(102, "250.0625", 2)},
+                                  {102, 101},
+                                  4,
+                                  {"750.125", "75.0125", "112.519", "37.5063", "825.137", "825.14"}}),
     case_name);
 
 TEST_F(Bill, RecordRowsShrinkTheirWordCellsByTheWordLength) {
@@ -278,7 +283,7 @@ TEST_F(Bill, FindsRoomsTypedInReverseFileOrderAndRemovesThemAll) {
   start();
   ASSERT_TRUE(pay({103, 102, 101}));
   expect_records({stored[2], stored[1], stored[0]});
-  expect_summary(15, {"300", "0", "45", "15", "360"});
+  expect_summary(15, {"300", "0", "45", "15", "360", "360.00"});
   ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored[3].line());
   EXPECT_FALSE(s().file_exists("rooms.txt"));
@@ -357,7 +362,7 @@ TEST_F(Bill, FindsTheRecordsOfBookingsMadeInTheSameRun) {
 
   ASSERT_TRUE(pay({102}));
   expect_records({second});
-  expect_summary(11, {"450", "0", "67.5", "22.5", "540"});
+  expect_summary(11, {"450", "0", "67.5", "22.5", "540", "540.00"});
   ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), anna.line());
 }
@@ -402,11 +407,13 @@ TEST_F(Bill, SomethingElseThanANumberIsAskedAgainInPlace) {
   ASSERT_TRUE(await(count_prompt));
   EXPECT_EQ(s().row_text(15), "    " + std::string(count_prompt.substr(0, count_prompt.size() - 1)));
   expect_text(s(), 5, 15, count_prompt, yellow);
+  // Why, on the row below, where the first room-number prompt then stands.
+  EXPECT_EQ(s().row_text(16), "    That is not a number.");
   s().send("1\n");
   ASSERT_TRUE(reply(room_prompt, "one-o-one"));
   ASSERT_TRUE(await(room_prompt));
   EXPECT_EQ(s().row_text(16), "    " + std::string(room_prompt.substr(0, room_prompt.size() - 1)));
-  EXPECT_EQ(s().row_text(17), "");
+  EXPECT_EQ(s().row_text(17), "    That is not a number.");
   s().send("101\n");
   ASSERT_TRUE(await(key_prompt));
   expect_records({anna});
@@ -434,7 +441,7 @@ TEST_F(Bill, RoomAlreadyOnThisBillIsAskedAgainWithANoteAndChargedOnce) {
   ASSERT_TRUE(await(key_prompt));
   ASSERT_TRUE(s().wait_for_read());
   expect_records({stored[1], stored[2]});
-  expect_summary(13, {"200", "0", "30", "10", "240"});
+  expect_summary(13, {"200", "0", "30", "10", "240", "240.00"});
   ASSERT_TRUE(press_key());
   EXPECT_EQ(s().read_file("information.txt"), stored[0].line());
 }
@@ -457,7 +464,7 @@ TEST_F(Bill, StoredEscapeSequencesNeverReachTheTerminal) {
   // Each control character is one '?', and the widths count what is shown.
   EXPECT_EQ(s().row_text(7), "| 104|?]2;Owned?| ?[?25l|Oslo?2J|          ?6n|    S|   150|     3|");
   EXPECT_EQ(s().row_text(9), record_row(anna));
-  expect_summary(13, {"900", "90", "135", "45", "990"});
+  expect_summary(13, {"900", "90", "135", "45", "990", "990.00"});
   const std::string& raw = s().raw_output();
   for (const std::string_view sent : {"\x1b]", "\x07", "\x1b[?25l", "\x9b", "\x1b[6n"}) {
     EXPECT_EQ(raw.find(sent), std::string::npos) << "the program sent a stored control character";

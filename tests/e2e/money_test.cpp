@@ -187,7 +187,7 @@ TEST_F(Money, SalonTotalOnTheScreenIsTheReportsFigure) {
   s().send("c\n");
   ASSERT_TRUE(reply("Duration: ", "4"));
   ASSERT_TRUE(reply("Price(per hour): ", "50"));
-  ASSERT_TRUE(reply("Date(DD/MM): ", "24/12/2026"));
+  ASSERT_TRUE(reply("Date(DD/MM): ", "24/12/2098"));
   ASSERT_TRUE(await(e2e::continue_prompt));
   ASSERT_NE(row_starting("Total: 210"), 0);
   e2e::press_key(s());
@@ -195,9 +195,9 @@ TEST_F(Money, SalonTotalOnTheScreenIsTheReportsFigure) {
   ASSERT_TRUE(await(main_prompt));
 
   const auto salon = command({"report", "salon", "--csv"});
-  EXPECT_NE(salon.out.find("24/12/2026,2026-12-24,4,50,210,"), std::string::npos) << salon.out;
+  EXPECT_NE(salon.out.find("24/12/2098,2098-12-24,4,50,210,"), std::string::npos) << salon.out;
   const auto day = command({"report", "day", "--csv"});
-  EXPECT_NE(day.out.find(",24/12/2026,2026-12-24,4,50,210,"), std::string::npos) << day.out;
+  EXPECT_NE(day.out.find(",24/12/2098,2098-12-24,4,50,210,"), std::string::npos) << day.out;
   EXPECT_NE(day.out.find("salon,210\r\n"), std::string::npos) << day.out;
 }
 

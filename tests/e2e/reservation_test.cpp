@@ -283,8 +283,9 @@ TEST_F(Reservation, RoomNumberAskedAgainInYellowAfterANonNumber) {
   ASSERT_TRUE(s().wait_for_read());
   const int row = row_starting("Room NO.: four");
   ASSERT_NE(row, 0);
-  expect_text(1, row + 1, "Room NO.: ", yellow);
-  EXPECT_EQ(s().cursor(), (std::pair{11, row + 1}));
+  EXPECT_EQ(s().row_text(row + 1), "That is not a number.");
+  expect_text(1, row + 2, "Room NO.: ", yellow);
+  EXPECT_EQ(s().cursor(), (std::pair{11, row + 2}));
   s().send("401\n");
   ASSERT_TRUE(await(another));
   EXPECT_EQ(s().read_file("information.txt"), anna(401, 'T'));
@@ -297,14 +298,25 @@ struct none_wanted_case {
 
 using ReservationNoneWanted = reservation_table<none_wanted_case>;
 
-TEST_P(ReservationNoneWanted, FinishesRightAfterTheDays) {
+// A count below 1 is refused, with its reason on the row below the answer,
+// before the customer is asked anything.
+TEST_P(ReservationNoneWanted, IsAskedAgainBeforeTheCustomer) {
   enter();
-  ASSERT_TRUE(start_booking("s", GetParam().rooms));
-  ASSERT_TRUE(await("The Reservation Is Finished"));
+  s().send("s\n");
+  ASSERT_TRUE(reply("you need?", GetParam().rooms));
+  ASSERT_TRUE(await("A booking is for at least 1 room."));
+  ASSERT_TRUE(await("How many single bed you need?"));
+  ASSERT_TRUE(s().wait_for_read());
+  EXPECT_EQ(count("First Name : "), 0u);
+  const int row = row_starting("A booking is for at least 1 room.");
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(s().row_text(row - 1), "How many single bed you need?" + std::string(GetParam().rooms));
+  EXPECT_EQ(s().row_text(row + 1), "How many single bed you need?");
+  s().send("1\n");
+  ASSERT_TRUE(give_customer());
+  ASSERT_TRUE(reply("Room NO.: ", "101"));
   ASSERT_TRUE(await(another));
-  EXPECT_EQ(count("Room NO.: "), 0u);
-  EXPECT_EQ(s().read_file("information.txt"), "");
-  expect_summary("0");
+  EXPECT_EQ(s().read_file("information.txt"), anna(101, 'S'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ReservationNoneWanted,
@@ -384,23 +396,20 @@ std::vector<std::pair<std::string_view, std::string_view>> steps(
 
 INSTANTIATE_TEST_SUITE_P(
     EachWayToStoreNothing, ReservationSecondBooking,
-    ::testing::Values(second_booking_case{"NoRoomWanted",
-                                          steps({{menu_prompt, "d"}, {"you need?", "0"}}, true), false, "0"},
-                      // The no-room message waits for Enter before the customer prompts.
-                      second_booking_case{
-                          "NoRoomAvailable",
-                          steps({{menu_prompt, "s"}, {"Sorry,No Room available,Try at YMCA", ""}}, true),
-                          false, "0"},
-                      second_booking_case{"LoopEndsBeforeStoring",
-                                          steps({{menu_prompt, "t"}, {"you need?", "1"}}, true), true, "0"},
-                      // As defined: the salon shows the values the last room booking left.
-                      second_booking_case{"SalonKeepsTheLastRoom",
-                                          steps({{menu_prompt, "c"},
-                                                 {"Duration: ", "3"},
-                                                 {"Price(per hour): ", "100"},
-                                                 {"Date(DD/MM): ", "12/05"}},
-                                                false),
-                                          true, "250"}),
+    ::testing::Values(  // The no-room message waits for Enter before the customer prompts.
+        second_booking_case{"NoRoomAvailable",
+                            steps({{menu_prompt, "s"}, {"Sorry,No Room available,Try at YMCA", ""}}, true),
+                            false, "0"},
+        second_booking_case{"LoopEndsBeforeStoring", steps({{menu_prompt, "t"}, {"you need?", "1"}}, true),
+                            true, "0"},
+        // As defined: the salon shows the values the last room booking left.
+        second_booking_case{"SalonKeepsTheLastRoom",
+                            steps({{menu_prompt, "c"},
+                                   {"Duration: ", "3"},
+                                   {"Price(per hour): ", "100"},
+                                   {"Date(DD/MM): ", "12/05"}},
+                                  false),
+                            true, "250"}),
     case_name);
 
 TEST_F(Reservation, UnknownLetterOnTheFirstCycleShowsAnEmptySummary) {
@@ -466,15 +475,16 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReservationAnother,
 TEST_F(Reservation, AnswerYesStartsACycleWithTheLetterE) {
   s().write_file("information.txt", guests('S', 150, 1));
   enter();
-  ASSERT_TRUE(start_booking("s", "0"));
+  ASSERT_TRUE(start_booking("s", "1"));
+  ASSERT_TRUE(reply("Room NO.: ", "101"));
   ASSERT_TRUE(reply(another, "yes"));
   // The e of "yes" is the next cycle's letter: the menu is drawn, then the
-  // summary follows at once, and the s is dropped with it.
+  // summary of the booking before follows at once, and the s is dropped with it.
   ASSERT_TRUE(await(menu_prompt));
   ASSERT_TRUE(await(another));
   ASSERT_TRUE(s().wait_for_read());
-  expect_summary("0");
-  EXPECT_EQ(s().read_file("information.txt"), guests('S', 150, 1));
+  expect_summary("101");
+  EXPECT_EQ(s().read_file("information.txt"), guests('S', 150, 1) + anna(101, 'S'));
   s().send("n\n");
   ASSERT_TRUE(s().wait_for_at(5, 12, "Enter your choose: "));
 }
@@ -570,11 +580,12 @@ INSTANTIATE_TEST_SUITE_P(
                       date_case{"LeadingZeroIgnored", "1 50 12/05\n", "12/5", true},
                       date_case{"OtherSeparator", "1 50 12.5\n", "12/05", true},
                       date_case{"OtherEvening", "1 50 12/05\n", "12/6", false},
-                      // Dated forms of one evening; without the clock, only dates with a year.
-                      date_case{"FullYearAndTwoDigits", "1 50 1/1/2027\n", "01/01/27", true},
-                      date_case{"DayFirstAndYearFirst", "1 50 1/1/2027\n", "2027-01-01", true},
-                      date_case{"YearFirstAndDots", "1 50 2027-01-01\n", "1.1.2027", true},
-                      date_case{"OtherYear", "1 50 1/1/2027\n", "1/1/2028", false},
+                      // Dated forms of one evening; without the clock, only dates with a
+                      // year, and one that has not passed.
+                      date_case{"FullYearAndTwoDigits", "1 50 1/1/2098\n", "01/01/98", true},
+                      date_case{"DayFirstAndYearFirst", "1 50 1/1/2098\n", "2098-01-01", true},
+                      date_case{"YearFirstAndDots", "1 50 2098-01-01\n", "1.1.2098", true},
+                      date_case{"OtherYear", "1 50 1/1/2098\n", "1/1/2099", false},
                       date_case{"EmptyFile", "", "12/05", false},
                       date_case{"WordDate", "1 50 Christmas\n", "Christmas", true},
                       date_case{"CaseCounts", "1 50 Christmas\n", "christmas", false}),

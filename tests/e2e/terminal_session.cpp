@@ -509,6 +509,20 @@ void terminal_session::close_input() {
   send(std::string_view{&eof_char, 1});
 }
 
+void terminal_session::resize(int columns, int rows) {
+  require_started("resize");
+  if (columns < 1 || rows < 1) throw std::invalid_argument("terminal size must be positive");
+  // What the program wrote for the old size is drawn first, on the old size.
+  drain_available();
+  vterm_set_size(vt_.get(), rows, columns);
+  opts_.columns = columns;
+  opts_.rows = rows;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (::ioctl(master_.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ on the terminal");
+}
+
 termios terminal_session::tty_mode() const {
   require_started("tty_mode");
   termios mode{};

@@ -178,6 +178,10 @@ class terminal_session {
   /// line it only hands that line over, and in raw mode the program gets a
   /// plain 0x04 byte instead.
   void close_input();
+  /// Gives the window a new size, as a user dragging its corner does: the
+  /// emulated screen takes it first (keeping what fits, as a terminal does),
+  /// then the terminal, which signals the program (SIGWINCH).
+  void resize(int columns, int rows);
   /// Current terminal mode as set by the program (tcgetattr on the terminal).
   [[nodiscard]] termios tty_mode() const;
 

@@ -40,13 +40,15 @@ std::string prompt_at(int row, std::string_view prompt) {
   return move(5, row) + std::string(76, ' ') + move(5, row) + std::string(prompt);
 }
 
-/// The bill summary for these five amounts, as written after the table.
+/// The bill summary for these five amounts and the total to collect, to the
+/// cent, as written after the table.
 std::string summary(std::string_view sub_total, std::string_view discount, std::string_view tax,
-                    std::string_view service_tax, std::string_view total) {
+                    std::string_view service_tax, std::string_view total, std::string_view collect) {
   return "\n\n\n----------------------\nSub Total : " + std::string(sub_total) +
          "\nDiscount : " + std::string(discount) + "\nTax : " + std::string(tax) +
          "\nService Tax : " + std::string(service_tax) + "\nTotal : " + std::string(total) +
-         "\n----------------------\n\nPress any key to return main menu.";
+         "\n----------------------\nTo collect : " + std::string(collect) +
+         "\nPress any key to return main menu.";
 }
 
 const std::string table_head =
@@ -67,7 +69,7 @@ TEST_F(BillScreen, WritesPromptsTableAndSummaryInOrder) {
                                prompt_at(17, room_prompt) + "\x1b[H\x1b[2J" + table_head +
                                "\nThe room 150 is empty.\n"
                                "| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" +
-                               table_rule + summary("450", "0", "67.5", "22.5", "540");
+                               table_rule + summary("450", "0", "67.5", "22.5", "540", "540.00");
   EXPECT_EQ(output(), expected);
   EXPECT_EQ(read_file("information.txt"), bob);
   EXPECT_FALSE(exists("rooms.txt"));
@@ -141,7 +143,7 @@ TEST_F(BillScreen, RoomAlreadyOnThisBillIsAskedAgainAndChargedOnce) {
   EXPECT_EQ(occurrences(table, "| 101|"), 1u) << table;
   EXPECT_EQ(occurrences(table, "| 103|"), 1u) << table;
   // 160 + 450 + 60, each once.
-  EXPECT_NE(table.find(summary("670", "67", "100.5", "33.5", "737")), std::string::npos) << table;
+  EXPECT_NE(table.find(summary("670", "67", "100.5", "33.5", "737", "737.00")), std::string::npos) << table;
   EXPECT_EQ(read_file("information.txt"), "");
 }
 
@@ -226,7 +228,7 @@ TEST_P(BillWithoutRooms, AsksNoRoomAndLeavesInformationUntouched) {
   type(GetParam().typed);
   hotel_.bill();
   EXPECT_EQ(occurrences(output(), room_prompt), 0u);
-  EXPECT_EQ(last_screen(output()), table_head + summary("0", "0", "0", "0", "0"));
+  EXPECT_EQ(last_screen(output()), table_head + summary("0", "0", "0", "0", "0", "0.00"));
   EXPECT_EQ(read_file("information.txt"), stored);
   EXPECT_FALSE(exists("rooms.txt"));
 }
@@ -239,7 +241,7 @@ TEST_F(BillScreen, MissingInformationFileStaysMissing) {
   type("2\n101 102\nk");
   hotel_.bill();
   EXPECT_EQ(last_screen(output()), table_head + "\nThe room 101 is empty.\nThe room 102 is empty." +
-                                       summary("0", "0", "0", "0", "0"));
+                                       summary("0", "0", "0", "0", "0", "0.00"));
   EXPECT_FALSE(exists("information.txt"));
   EXPECT_FALSE(exists("rooms.txt"));
 }
@@ -255,7 +257,8 @@ TEST_F(BillScreen, DamagedLineIsSkippedAndNamedAndNothingIsRemoved) {
             table_head + "\n" + note +
                 "\n| 103|     Cleo|   Stone|   Kiel|          999|    T|    60|     1|\n" + table_rule +
                 "\n| 101|     Anna|     Berg|   Oslo|          555|    S|   150|     3|\n" + table_rule +
-                summary("510", "51", "76.5", "25.5", "561") + "\n" + note + "\nPress any key to continue.");
+                summary("510", "51", "76.5", "25.5", "561", "561.00") + "\n" + note +
+                "\nPress any key to continue.");
   EXPECT_EQ(read_file("information.txt"), anna + "102 Bob Smith\n" + cleo);
   EXPECT_FALSE(exists("rooms.txt"));
 }
@@ -269,7 +272,7 @@ TEST_F(BillScreen, FieldMissingTakesNoFieldFromTheNextLine) {
   hotel_.bill();
   EXPECT_EQ(last_screen(output()), table_head +
                                        "\ninformation.txt line 1 cannot be read\nThe room 101 is empty." +
-                                       summary("0", "0", "0", "0", "0"));
+                                       summary("0", "0", "0", "0", "0", "0.00"));
   EXPECT_EQ(read_file("information.txt"), damaged);
 }
 
@@ -290,7 +293,7 @@ TEST_F(BillScreen, PaidRoomsWithoutARecordLeaveTheFileAsItIs) {
   hotel_.bill();
   EXPECT_EQ(read_file("information.txt"), stored);
   EXPECT_FALSE(exists("rooms.txt"));
-  EXPECT_TRUE(output().ends_with(summary("0", "0", "0", "0", "0"))) << output();
+  EXPECT_TRUE(output().ends_with(summary("0", "0", "0", "0", "0", "0.00"))) << output();
 }
 
 // Only the record that was charged goes: a second record of the room, which
@@ -311,7 +314,7 @@ TEST_F(BillScreen, UnopenableInformationFileSaysSoAndRemovesNothing) {
   type("1\n101\nk");
   hotel_.bill();
   EXPECT_EQ(last_screen(output()), table_head + "\nError opening the file\nThe room 101 is empty." +
-                                       summary("0", "0", "0", "0", "0"));
+                                       summary("0", "0", "0", "0", "0", "0.00"));
   EXPECT_TRUE(std::filesystem::is_symlink("information.txt"));
   EXPECT_FALSE(exists("rooms.txt"));
 }

@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "Days : ", "information.txt", "201 Anna Berg Oslo 555 D 150 3\n"},
         retyped_answer{"RoomNumberWithAnExponent", "t\n1\nAnna Berg Oslo 555 150 3\n4e2\n401\nn\n",
                        "Room NO.: ", "information.txt", "401 Anna Berg Oslo 555 T 150 3\n"},
-        // A stay whose bill would not be a finite number could never be paid: 1e308 for 2 days.
-        retyped_answer{"DaysWhoseBillIsNotFinite", "s\n1\nAnna Berg Oslo 555 1e308 2\n1\n101\nn\n",
-                       "Days : ", "information.txt", "101 Anna Berg Oslo 555 S 1e+308 1\n"},
+        // A stay whose charge could not be kept to the cent: 5e12 for 2 days.
+        retyped_answer{"DaysWhoseStayIsTooLarge", "s\n1\nAnna Berg Oslo 555 5e12 2\n1\n101\nn\n",
+                       "Days : ", "information.txt", "101 Anna Berg Oslo 555 S 5e+12 1\n"},
         // A stay bills days x charge per day: neither may make it a credit.
         retyped_answer{"NegativeChargePerDay", "s\n1\nAnna Berg Oslo 555 -50\n50 3\n101\nn\n",
                        "Charge :", "information.txt", "101 Anna Berg Oslo 555 S 50 3\n"},
@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "0.5 100 12/05\n"},
         retyped_answer{"NegativePricePerHour", "c\n3 -0.01\n0 12/05\nn\n", "Price(per hour): ", "party.txt",
                        "3 0 12/05\n"},
-        retyped_answer{"PricePerHourWhoseTotalIsNotFinite", "c\n1e308 2\n1 12/05\nn\n",
-                       "Price(per hour): ", "party.txt", "1e+308 1 12/05\n"}),
+        retyped_answer{"PricePerHourWhoseTotalIsTooLarge", "c\n1e12 10\n1 12/05\nn\n",
+                       "Price(per hour): ", "party.txt", "1e+12 1 12/05\n"}),
     case_name);
 
 TEST_F(ReservationScreen, SummaryShowsC1BytesOfTypedWordsAsQuestionMarks) {
@@ -120,12 +120,11 @@ TEST_F(ReservationScreen, SummaryShowsC1BytesOfTypedWordsAsQuestionMarks) {
             "2J Berg Oslo 555 S 150 3\n");
 }
 
-TEST_F(ReservationScreen, StayAtTheHighestFiniteBillTotalIsTaken) {
-  // 1.7e308 takes the last tier, whose amounts are all at most the sub total.
-  type("s\n1\nAnna Berg Oslo 555 1.7e308 1\n101\nn\n");
+TEST_F(ReservationScreen, StayJustBelowTheAmountLimitIsStoredWithEveryCent) {
+  type("s\n1\nAnna Berg Oslo 555 9999999999999.99 1\n101\nn\n");
   hotel_.reservation();
   EXPECT_EQ(occurrences(output(), "Days : "), 1u) << output();
-  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 1.7e+308 1\n");
+  EXPECT_EQ(read_file("information.txt"), "101 Anna Berg Oslo 555 S 9999999999999.99 1\n");
 }
 
 struct refused_figure {
@@ -146,7 +145,8 @@ TEST_P(ReservationRefusesFigure, SaysWhyBeforeAskingAgain) {
   const std::string out = output();
   if (c.reason == nullptr) {
     EXPECT_EQ(occurrences(out, c.prompt), 1u) << out;
-    for (const char* why : {"cannot be negative", "at least 1 day", "more than 0 hours"}) {
+    for (const char* why : {"cannot be negative", "at least 1 day", "more than 0 hours", "at least 1 room",
+                            "not a number", "whole number", "too large"}) {
       EXPECT_EQ(out.find(why), std::string::npos) << out;
     }
     return;
@@ -159,26 +159,70 @@ TEST_P(ReservationRefusesFigure, SaysWhyBeforeAskingAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ReservationRefusesFigure,
-    ::testing::Values(refused_figure{"ChargeOfZero", "s\n1\nAnna Berg Oslo 555 0 3\n101\nn\n",
-                                     "Charge :", nullptr},
-                      refused_figure{"ChargeJustBelowZero", "s\n1\nAnna Berg Oslo 555 -0.01\n0 3\n101\nn\n",
-                                     "Charge :", "The charge per day cannot be negative."},
-                      refused_figure{"OneDay", "s\n1\nAnna Berg Oslo 555 50 1\n101\nn\n", "Days : ", nullptr},
-                      refused_figure{"NoDay", "s\n1\nAnna Berg Oslo 555 50 0\n1\n101\nn\n",
-                                     "Days : ", "A stay is at least 1 day."},
-                      refused_figure{"NegativeDays", "s\n1\nAnna Berg Oslo 555 -50 -3\n50 3\n101\nn\n",
-                                     "Charge :", "The charge per day cannot be negative."},
-                      refused_figure{"DaysBelowZero", "s\n1\nAnna Berg Oslo 555 50 -3\n3\n101\nn\n",
-                                     "Days : ", "A stay is at least 1 day."},
-                      refused_figure{"SmallestDuration", "c\n0.01 100 12/05\nn\n", "Duration: ", nullptr},
-                      refused_figure{"DurationOfZero", "c\n0\n3 100 12/05\nn\n",
-                                     "Duration: ", "The duration must be more than 0 hours."},
-                      refused_figure{"NegativeDuration", "c\n-3\n3 100 12/05\nn\n",
-                                     "Duration: ", "The duration must be more than 0 hours."},
-                      refused_figure{"FreeSalon", "c\n3 0 12/05\nn\n", "Price(per hour): ", nullptr},
-                      refused_figure{"PriceJustBelowZero", "c\n3 -0.01\n100 12/05\nn\n",
-                                     "Price(per hour): ", "The price per hour cannot be negative."}),
+    ::testing::Values(
+        refused_figure{"ChargeOfZero", "s\n1\nAnna Berg Oslo 555 0 3\n101\nn\n", "Charge :", nullptr},
+        refused_figure{"ChargeJustBelowZero", "s\n1\nAnna Berg Oslo 555 -0.01\n0 3\n101\nn\n",
+                       "Charge :", "The charge per day cannot be negative."},
+        refused_figure{"OneDay", "s\n1\nAnna Berg Oslo 555 50 1\n101\nn\n", "Days : ", nullptr},
+        refused_figure{"NoDay", "s\n1\nAnna Berg Oslo 555 50 0\n1\n101\nn\n",
+                       "Days : ", "A stay is at least 1 day."},
+        refused_figure{"NegativeDays", "s\n1\nAnna Berg Oslo 555 -50 -3\n50 3\n101\nn\n",
+                       "Charge :", "The charge per day cannot be negative."},
+        refused_figure{"DaysBelowZero", "s\n1\nAnna Berg Oslo 555 50 -3\n3\n101\nn\n",
+                       "Days : ", "A stay is at least 1 day."},
+        refused_figure{"SmallestDuration", "c\n0.01 100 12/05\nn\n", "Duration: ", nullptr},
+        refused_figure{"DurationOfZero", "c\n0\n3 100 12/05\nn\n",
+                       "Duration: ", "The duration must be more than 0 hours."},
+        refused_figure{"NegativeDuration", "c\n-3\n3 100 12/05\nn\n",
+                       "Duration: ", "The duration must be more than 0 hours."},
+        refused_figure{"FreeSalon", "c\n3 0 12/05\nn\n", "Price(per hour): ", nullptr},
+        refused_figure{"PriceJustBelowZero", "c\n3 -0.01\n100 12/05\nn\n",
+                       "Price(per hour): ", "The price per hour cannot be negative."},
+        refused_figure{"OneRoomWanted", "s\n1\nAnna Berg Oslo 555 50 1\n101\nn\n",
+                       "How many single bed you need?", nullptr},
+        refused_figure{"NoRoomWanted", "s\n0\n1\nAnna Berg Oslo 555 50 1\n101\nn\n",
+                       "How many single bed you need?", "A booking is for at least 1 room."},
+        refused_figure{"RoomsWantedBelowZero", "s\n-2\n1\nAnna Berg Oslo 555 50 1\n101\nn\n",
+                       "How many single bed you need?", "A booking is for at least 1 room."},
+        refused_figure{"RoomsWantedPast32Bits", "s\n2147483648\n1\nAnna Berg Oslo 555 50 1\n101\nn\n",
+                       "How many single bed you need?", "That number is too large to be stored."},
+        refused_figure{"RoomsWantedWithAFraction", "s\n1.5\n1\nAnna Berg Oslo 555 50 1\n101\nn\n",
+                       "How many single bed you need?",
+                       "A whole number is asked for, with no point or exponent."},
+        refused_figure{"ChargeNotANumber", "s\n1\nAnna Berg Oslo 555 abc\n50 1\n101\nn\n",
+                       "Charge :", "That is not a number."},
+        refused_figure{"ChargeJustBelowTheAmountLimit",
+                       "s\n1\nAnna Berg Oslo 555 9999999999999.99 1\n101\nn\n", "Charge :", nullptr},
+        refused_figure{"ChargeAtTheAmountLimit", "s\n1\nAnna Berg Oslo 555 1e13\n50 1\n101\nn\n",
+                       "Charge :", "An amount must be below 10000000000000 to be kept to the cent."},
+        refused_figure{"ChargeAfter1e308", "s\n1\nAnna Berg Oslo 555 1e308\n50 1\n101\nn\n",
+                       "Charge :", "An amount must be below 10000000000000 to be kept to the cent."},
+        refused_figure{"ChargeTooLargeForADouble", "s\n1\nAnna Berg Oslo 555 1e309\n50 1\n101\nn\n",
+                       "Charge :", "That number is too large to be stored."},
+        refused_figure{"DaysNotANumber", "s\n1\nAnna Berg Oslo 555 50 abc\n1\n101\nn\n",
+                       "Days : ", "That is not a number."},
+        refused_figure{"DaysWithAFraction", "s\n1\nAnna Berg Oslo 555 50 2.5\n1\n101\nn\n",
+                       "Days : ", "A whole number is asked for, with no point or exponent."},
+        refused_figure{"StayJustBelowTheAmountLimit", "s\n1\nAnna Berg Oslo 555 4999999999999.99 2\n101\nn\n",
+                       "Days : ", nullptr},
+        refused_figure{"StayAtTheAmountLimit", "s\n1\nAnna Berg Oslo 555 5e12 2\n1\n101\nn\n",
+                       "Days : ", "The charge for these days would be too large to be kept to the cent."},
+        refused_figure{"PriceAtTheAmountLimit", "c\n3 1e13\n100 12/05\nn\n",
+                       "Price(per hour): ", "An amount must be below 10000000000000 to be kept to the cent."},
+        refused_figure{"SalonTotalAtTheAmountLimit", "c\n1e12 10\n1 12/05\nn\n", "Price(per hour): ",
+                       "The total for these hours would be too large to be kept to the cent."}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The bound from both sides: the evening of today is taken, yesterday's is
+// asked again after its reason; a date without a year never lies behind.
+TEST_F(ReservationScreen, DatedSalonEveningThatHasPassedIsAskedAgain) {
+  const data::fixed_today today({2027, 1, 5});
+  type("c\n3 100 04/01/2027\n2027-01-05\ny\nc\n3 100 04/01\nn\n");
+  hotel_.reservation();
+  const std::string out = output();
+  EXPECT_EQ(occurrences(out, "This evening has passed.\nDate(DD/MM): "), 1u) << out;
+  EXPECT_EQ(read_file("party.txt"), "3 100 2027-01-05\n3 100 04/01\n");
+}
 
 TEST_F(ReservationScreen, RetypedRoomNumberIsNotTakenForARefusedOne) {
   type("s\n1\nAnna Berg Oslo 555 150 3\nabc\n101\nn\n");

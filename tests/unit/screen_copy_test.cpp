@@ -334,6 +334,24 @@ TEST_F(console_copy, ANoticeStandsOnTheLastRowAndGoesWithoutATrace) {
   EXPECT_EQ(shown().size(), drawn + restore.size()) << "a second clear draws nothing";
 }
 
+// A posted notice is part of the screen: a notice shown over it and cleared
+// puts it back, and only a clear of the window takes it away.
+TEST_F(console_copy, APostedNoticeStaysUntilTheWindowIsCleared) {
+  con.clrscr();
+  con.gotoxy(10, 12);
+  con.out() << "Prompt: ";
+  con.post_notice("Receipt 1 paid.");
+  EXPECT_EQ(cells(con.screen(), 1, 25, 15), "Receipt 1 paid.");
+  EXPECT_EQ(con.screen().cursor(), (std::pair{18, 12}));
+  con.clear_notice();
+  EXPECT_EQ(cells(con.screen(), 1, 25, 15), "Receipt 1 paid.");
+  con.show_notice("Waiting...");
+  con.clear_notice();
+  EXPECT_EQ(cells(con.screen(), 1, 25, 15), "Receipt 1 paid.");
+  con.clrscr();
+  EXPECT_FALSE(con.screen().at(1, 25).written());
+}
+
 TEST_F(console_copy, ANoticeGoesOnTheFirstRowWhenTheCursorIsOnTheLast) {
   con.clrscr();
   con.gotoxy(1, 25);
