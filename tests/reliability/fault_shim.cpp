@@ -577,13 +577,13 @@ int sync_as(const char* real_name, int fd) {
   return synced;
 }
 
-long reads_seen = 0;
+long reads_of_named = 0;
 
 /// Whether the read about to be made on `fd` is the one the settings fail.
 bool read_fails(int fd) {
   const settings& s = config();
   if (s.read_of[0] == '\0' || !is_data_fd(fd) || std::strcmp(fd_name(fd), s.read_of) != 0) return false;
-  return ++reads_seen == s.read_fails;
+  return ++reads_of_named == s.read_fails;
 }
 
 bool is_lock_set(int command) {
@@ -689,7 +689,9 @@ ssize_t pread(int fd, void* to, size_t size, off_t at) {
     errno = EIO;
     return -1;
   }
-  return real_pread(fd, to, size, at);
+  size_t asked = size;
+  if (!admit_read(fd, asked)) return -1;
+  return real_pread(fd, to, asked, at);
 }
 
 ssize_t pread64(int fd, void* to, size_t size, off_t at) {
@@ -698,7 +700,9 @@ ssize_t pread64(int fd, void* to, size_t size, off_t at) {
     errno = EIO;
     return -1;
   }
-  return real_pread(fd, to, size, at);
+  size_t asked = size;
+  if (!admit_read(fd, asked)) return -1;
+  return real_pread(fd, to, asked, at);
 }
 
 int fcntl(int fd, int command, ...) {
@@ -742,20 +746,6 @@ ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t at) {
   const ssize_t written = real_pwrite64(fd, bytes, allowed, at);
   trace_one_write(fd, bytes, written, at);
   return written;
-}
-
-ssize_t pread(int fd, void* to, size_t size, off_t at) {
-  static const auto real_pread = real<pread_fn>("pread");
-  size_t asked = size;
-  if (!admit_read(fd, asked)) return -1;
-  return real_pread(fd, to, asked, at);
-}
-
-ssize_t pread64(int fd, void* to, size_t size, off_t at) {
-  static const auto real_pread64 = real<pread_fn>("pread64");
-  size_t asked = size;
-  if (!admit_read(fd, asked)) return -1;
-  return real_pread64(fd, to, asked, at);
 }
 
 ssize_t writev(int fd, const iovec* parts, int count) {
