@@ -7,6 +7,7 @@
 
 #include "data/files.h"
 #include "data/folder_lock.h"
+#include "data/invariant.h"
 
 namespace data {
 
@@ -47,6 +48,7 @@ bool get_size(std::string_view text, std::int64_t& size) {
 }  // namespace
 
 std::string intent_record(const intent& i) {
+  check_invariant(i.journal_size >= 0 && i.data_size >= 0, "an intent records the sizes the files had");
   std::string text;
   text.reserve(state_at + 2);
   text += version_mark;
@@ -132,6 +134,7 @@ std::optional<found_intent> intent_file::read_if_open() {
 }
 
 outcome intent_file::write_under_way(const intent& i) {
+  check_invariant(folder_lock::exclusive_hold() != 0, "an intent is written under the exclusive lock");
   fs::in_place_file* const file = open_in_this_hold();
   if (file == nullptr) return outcome::write_failed;
   state_at_ = state_at;
@@ -145,6 +148,8 @@ outcome intent_file::write_under_way(const intent& i) {
 // The record was read or written in this step, under the same lock, which
 // found the file under its name: no other copy has removed it since.
 outcome intent_file::mark_done() {
+  check_invariant(seen_in_hold_ != 0 && seen_in_hold_ == folder_lock::exclusive_hold(),
+                  "a change is marked done in the exclusive hold that read or wrote its intent");
   return file_ && file_->is_open() &&
                  file_->write_at(static_cast<std::int64_t>(state_at_), std::string_view(&done_mark, 1))
              ? outcome::done
@@ -152,6 +157,7 @@ outcome intent_file::mark_done() {
 }
 
 outcome intent_file::clear() {
+  check_invariant(folder_lock::exclusive_hold() != 0, "an intent is removed under the exclusive lock");
   file_.reset();
   return fs::remove_file(pending_path()) ? outcome::done : outcome::write_failed;
 }

@@ -7,6 +7,7 @@
 
 #include "data/exit_status.h"
 #include "data/file_procedures.h"
+#include "data/folder_lock.h"
 #include "data/journal.h"
 #include "data/journal_reading.h"
 #include "data/snapshot.h"
@@ -26,9 +27,9 @@ struct command_files {
   std::optional<data::snapshot> journal;  ///< the journal, when the command reads it
 };
 
-/// What a command's folder lock calls when the wait is long: a line on `err`,
+/// The notice of a command's long wait for the folder lock: a line on `err`,
 /// flushed at once, that another terminal holds the folder.
-[[nodiscard]] std::function<void()> waiting_notice(std::ostream& err);
+[[nodiscard]] data::lock_wait_notice waiting_notice(std::ostream& err);
 
 /// Takes the snapshot of the data file `data_file`, when given, and of the
 /// journal when `with_journal`, in one shared step of the folder lock. False,
