@@ -23,38 +23,48 @@
 // The states of one copy's commit path. J and F are the journal's size and the
 // data file's size before the change, which the intent records; "the files
 // agree" means that the journal and each data file hold both the line and the
-// change of every change, or neither. Each change of state is made in one
-// place, named here, and its invariants are checked there in every build
-// (invariant.h): a failed one is a fault of the program. A disk that fails is
-// none: the step tells it as write_failed, and the states say what it leaves.
+// change of every change, or neither. Each change of state is made by the
+// one function named with it (journalled_change.cpp calls them in this
+// order), and what it must find is checked there in every build
+// (invariant.h): a check that fails is a fault of the program. A disk that
+// fails is none: the step tells it as write_failed (see below).
 //
 //   0. Unlocked: no exclusive hold. Nothing is written.
-//   1. Locked: the exclusive hold is taken (folder_lock), nothing is known yet
-//      of journal.pending: it may say P for a change that a crash of any copy
-//      interrupted. Only settling writes.
+//   1. Locked: the exclusive hold is taken (folder_lock; from 0 only: steps
+//      do not nest). Nothing is known yet of journal.pending: it may say P for
+//      a change that a crash of any copy interrupted. Only settling writes.
 //   2. Settled: journal.pending is missing or says D, and the files agree.
-//      Reached from 1 by settle_interrupted_change, within the same hold.
-//      The step decides here, and commits from here only.
-//   3. Intended: journal.pending says P, J and F, synced (its state the
-//      last byte written, so a record cut short leaves the D it found). The
-//      journal is still J bytes long, the data file F.
+//      Reached from 1 by settle_interrupted_change, under the exclusive lock.
+//      The step decides here, and commits from here only (commit checks it),
+//      so that a P is never written over.
+//   3. Intended: journal.pending says P, J and F, synced
+//      (intent_file::write_under_way, under the exclusive lock, J and F no
+//      sizes below 0). Its state is the last byte written, so a record cut
+//      short leaves the D it found. The journal is still J bytes, the data
+//      file F.
 //   4. Journalled: the journal holds past J the entry's line whole, after the
-//      opening lines of a journal's first change (journalled_change.cpp),
-//      synced; the data file is unchanged.
-//   5. Applied: the data file holds the change, synced (an append; or
-//      rooms.txt synced, renamed over the file, the folder synced).
-//   Back to 2: D is written over the state, not synced.
+//      opening lines of a journal's first change, synced (the journal's
+//      append at J). The data file is unchanged.
+//   5. Applied: the data file holds the change, synced (apply_entry: an
+//      append; or rooms.txt synced, renamed over the file, the folder synced).
+//   Back to 2: D is written over the state, not synced
+//   (intent_file::mark_done, in the hold that read or wrote the record).
+//   From 2 to 5 and back, the hold is one and the same (commit checks it at
+//   each change): no lock is taken or let go inside a commit.
 //
 // Each write is synced before the next begins: the intent before any byte of
 // the line, the line before any byte of the change, the change before D. A
 // file's first use, and journal.pending's, also syncs its folder. Three syncs
 // for an append, four for a rewrite.
 //
-// A write that fails in 3 or 4 is undone by the step, back to 2: the journal
-// is cut back to J and D is marked, unless the change is in place all the
-// same. Where it cannot be undone, the hold goes back to 1, P standing: the
-// next step's settling finishes the change, so that no line stands for a
-// change never made.
+// A write that fails on the way from 2 to 5 is undone by the step as far as
+// it can: a failed intent is marked D again, a failed line is cut back to J
+// and D marked, a failed change has its line cut back and D marked, unless
+// the change is in place all the same. Where the journal cannot be cut back,
+// P stands, so that the next step's settling finishes the change and no line
+// stands for a change never made; so does one whose D could not be written.
+// Whatever it undid, the hold is back in 1: it commits no more, and the next
+// step settles what is left.
 //
 // What a crash or a power cut leaves, and how settling (1 to 2) takes it to
 // both the line and the change, or neither:
