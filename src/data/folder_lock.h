@@ -27,7 +27,9 @@ struct lock_wait_notice {
 };
 
 /// Holds the folder lock for one step, while it lives. Never hold one while
-/// the program waits for the keyboard; steps do not nest.
+/// the program waits for the keyboard. Steps do not nest: a second lock taken
+/// while one is held would change its mode and release it with its own end,
+/// so it is a fault of the program, which ends it (invariant.h).
 class folder_lock {
  public:
   /// How long a wait for the lock goes on before the clerk hears of it.
