@@ -80,22 +80,18 @@ class hotel {
   bool change(change_kind kind) {
     switch (kind) {
       case change_kind::booking:
-        return step([this] {
-          return data::commit(data::booking_entry{booked_guest()}, streams()) == data::outcome::done;
-        });
+        return step([] { return data::commit(data::booking_entry{booked_guest()}) == data::outcome::done; });
       case change_kind::salon:
-        return step([this] {
-          return data::commit(data::salon_entry{{3, 100, "24/12"}}, streams()) == data::outcome::done;
-        });
+        return step([] { return data::commit(data::salon_entry{{3, 100, "24/12"}}) == data::outcome::done; });
       case change_kind::checkout:
-        return step([this] {
+        return step([] {
           const auto receipt = data::next_receipt();
           if (!receipt) return false;
           const data::guest_record g = booked_guest();
           data::checkout_entry bill{*receipt, {g}};
           bill.sub_total = g.charge_per_day * g.days;
           bill.total = bill.sub_total;
-          return data::commit(bill, streams()) == data::outcome::done;
+          return data::commit(bill) == data::outcome::done;
         });
       case change_kind::payroll:
         return step([this] {
@@ -104,15 +100,15 @@ class hotel {
           totals.hours += added.hours;
           totals.deduction += added.deduction;
           totals.pay_roll += added.pay_roll;
-          if (data::commit(data::payroll_entry{added, totals}, streams()) != data::outcome::done) {
+          if (data::commit(data::payroll_entry{added, totals}) != data::outcome::done) {
             return false;
           }
           payroll_totals_ = totals;
           return true;
         });
       case change_kind::charge:
-        return step([this] {
-          return data::commit(data::charge_entry{{"Taxi", 37, 3.7}}, streams()) == data::outcome::done;
+        return step([] {
+          return data::commit(data::charge_entry{{"Taxi", 37, 3.7}}) == data::outcome::done;
         });
     }
     return false;
@@ -127,14 +123,9 @@ class hotel {
  private:
   template <typename Decide>
   static bool step(Decide decide) {
-    const data::folder_lock lock(data::lock_mode::exclusive);
-    return lock.held() && data::settle_interrupted_change() == data::outcome::done && decide();
+    return data::write_step({}, false, decide);
   }
 
-  data::file_streams streams() { return {in_, out_}; }
-
-  std::ifstream in_;
-  std::ofstream out_;
   data::payroll_record payroll_totals_{'S', 0, 0, 0};
 };
 

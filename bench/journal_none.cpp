@@ -12,7 +12,7 @@ outcome settle_interrupted_change() { return outcome::done; }
 
 void settle_at_start() {}
 
-outcome commit(const entry_body& body, const file_streams& streams) { return apply_entry(body, streams); }
+outcome commit(const entry_body& body) { return apply_entry(body); }
 
 std::optional<std::int32_t> next_receipt() { return 1; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -22,17 +23,19 @@ constexpr std::int64_t most_tail_bytes = std::int64_t{1} << 20;
 // An append is durable once its data is synced, and, in a file it created,
 // once the folder holds the name: append_record sees to both.
 template <record R>
-outcome apply_file(const append_change<R>& change, const file_streams& streams, fs::in_place_file* opened) {
-  return opened != nullptr ? append_record_to(*opened, change.file, change.added)
-                           : append_record(streams.out, change.file, change.added);
+outcome apply_file(const append_change<R>& change, fs::in_place_file* opened) {
+  if (opened != nullptr) return append_record_to(*opened, change.file, change.added);
+  std::ofstream out;
+  return append_record(out, change.file, change.added);
 }
 
 // The replacement syncs rooms.txt before its rename and the folder after it.
 template <record R, typename Drops>
-outcome apply_file(rewrite_change<R, Drops> change, const file_streams& streams,
-                   fs::in_place_file* /*opened*/) {
-  replacement rewrite(streams.out, change.file);
-  const auto pass = read_pass<R>(streams.in, change.file, [&](const R& r) {
+outcome apply_file(rewrite_change<R, Drops> change, fs::in_place_file* /*opened*/) {
+  std::ofstream scratch;
+  replacement rewrite(scratch, change.file);
+  std::ifstream in;
+  const auto pass = read_pass<R>(in, change.file, [&](const R& r) {
     if (!change.drops(r)) rewrite.keep(r);
     // Once rooms.txt has failed the commit refuses; the rest need not be read.
     return rewrite.good();
@@ -41,9 +44,7 @@ outcome apply_file(rewrite_change<R, Drops> change, const file_streams& streams,
   return rewrite.commit(pass);
 }
 
-outcome apply_file(no_change /*change*/, const file_streams& /*streams*/, fs::in_place_file* /*opened*/) {
-  return outcome::done;
-}
+outcome apply_file(no_change /*change*/, fs::in_place_file* /*opened*/) { return outcome::done; }
 
 template <record R>
 outcome in_place(const append_change<R>& change, std::int64_t data_size) {
@@ -111,13 +112,8 @@ auto with_change(const entry_body& body, F&& act) {
 
 }  // namespace
 
-outcome apply_entry(const entry_body& body, const file_streams& streams) {
-  return apply_entry(body, streams, nullptr);
-}
-
-outcome apply_entry(const entry_body& body, const file_streams& streams, fs::in_place_file* opened) {
-  return with_change(
-      body, [&streams, opened](auto change) { return apply_file(std::move(change), streams, opened); });
+outcome apply_entry(const entry_body& body, fs::in_place_file* opened) {
+  return with_change(body, [opened](auto change) { return apply_file(std::move(change), opened); });
 }
 
 std::int64_t size_before_change(const entry_body& body, std::optional<fs::in_place_file>& opened) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -150,31 +149,21 @@ void apply_to_records(rewrite_change<R, Drops> change, std::vector<R>& records) 
   records = std::move(kept);
 }
 
-/// The streams a change of a data file is made through: `in` for a rewrite's
-/// read pass, `out` for an append or for rooms.txt.
-struct file_streams {
-  std::ifstream& in;
-  std::ofstream& out;
-};
-
-/// Applies the change `body` records to its data file and makes it durable.
-/// write_failed when the file could not be changed; a rewrite then leaves it
-/// as it was, a failed append cuts its part line back.
-[[nodiscard]] outcome apply_entry(const entry_body& body, const file_streams& streams);
-
 /// The size of the data file of `body` before its change, 0 when it has no
 /// file or the file is missing. An append's file is opened into `opened`,
 /// made empty when missing, and its size read from the open file, so that
-/// the append can then write through it (the apply_entry below); -1 when it
+/// the append can then write through it (apply_entry below); -1 when it
 /// could not be opened or its size told. Any other kind's file is looked at
 /// by its name.
 [[nodiscard]] std::int64_t size_before_change(const entry_body& body,
                                               std::optional<fs::in_place_file>& opened);
 
-/// apply_entry, an append writing through `opened`, the file that
-/// size_before_change opened for it, when there is one.
-[[nodiscard]] outcome apply_entry(const entry_body& body, const file_streams& streams,
-                                  fs::in_place_file* opened);
+/// Applies the change `body` records to its data file and makes it durable,
+/// opening what it reads and writes: an append writes through `opened`, the
+/// file that size_before_change opened for it, when given. write_failed when
+/// the file could not be changed; a rewrite then leaves it as it was, a
+/// failed append cuts its part line back.
+[[nodiscard]] outcome apply_entry(const entry_body& body, fs::in_place_file* opened = nullptr);
 
 /// Whether the change of `body` is in place in its data file, whose size
 /// before the change was `data_size`: an append is the file's last line from

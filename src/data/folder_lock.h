@@ -16,19 +16,35 @@ namespace data {
 
 enum class lock_mode { shared, exclusive };
 
+/// How a step tells of a long wait for the folder lock, through the caller's
+/// own output (the console's notice row, a command's error stream): `show` is
+/// called once, when the wait passes the long wait; `end`, when given, once
+/// the lock is made (or could not be had) after a notice was shown, so that
+/// the notice is gone as the step goes on.
+struct lock_wait_notice {
+  std::function<void()> show;
+  std::function<void()> end;
+};
+
 /// Holds the folder lock for one step, while it lives. Never hold one while
-/// the program waits for the keyboard; steps do not nest.
+/// the program waits for the keyboard. Steps do not nest: a second lock taken
+/// while one is held would change its mode and release it with its own end,
+/// so it is a fault of the program, which ends it (invariant.h).
 class folder_lock {
  public:
   /// How long a wait for the lock goes on before the clerk hears of it.
   static constexpr std::chrono::milliseconds usual_long_wait{1000};
 
   /// Takes the lock in `mode`, waiting as long as another copy holds it in a
-  /// conflicting mode. Should the wait pass `long_wait`, `on_long_wait` is
-  /// called once and the wait goes on. While the lock is held, job-control
-  /// stops (Ctrl-Z) are held back; they take effect when it is released.
-  explicit folder_lock(lock_mode mode, const std::function<void()>& on_long_wait = {},
+  /// conflicting mode. Should the wait pass `long_wait`, the notice is shown
+  /// and the wait goes on; it ends once the lock is made. While the lock is
+  /// held, job-control stops (Ctrl-Z) are held back; they take effect when it
+  /// is released.
+  explicit folder_lock(lock_mode mode, const lock_wait_notice& notice = {},
                        std::chrono::milliseconds long_wait = usual_long_wait);
+  /// As above, with a notice that `on_long_wait` shows and nothing ends.
+  folder_lock(lock_mode mode, const std::function<void()>& on_long_wait,
+              std::chrono::milliseconds long_wait = usual_long_wait);
   /// Releases the lock, if held.
   ~folder_lock();
   folder_lock(const folder_lock&) = delete;

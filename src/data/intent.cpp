@@ -9,6 +9,7 @@
 
 #include "data/files.h"
 #include "data/folder_lock.h"
+#include "data/invariant.h"
 
 namespace data {
 
@@ -76,6 +77,7 @@ std::optional<intent> sizes_alone(std::string_view text) {
 }  // namespace
 
 std::string intent_record(const intent& i) {
+  check_invariant(i.journal_size >= 0 && i.data_size >= 0, "an intent records the sizes the files had");
   std::string text;
   text.reserve(state_at + 2);
   text += version_mark;
@@ -167,6 +169,7 @@ std::optional<found_intent> intent_file::read_if_open() {
 }
 
 outcome intent_file::write_under_way(const intent& i) {
+  check_invariant(folder_lock::exclusive_hold() != 0, "an intent is written under the exclusive lock");
   fs::in_place_file* const file = open_in_this_hold();
   if (file == nullptr) return outcome::write_failed;
   state_at_ = state_at;
@@ -180,6 +183,8 @@ outcome intent_file::write_under_way(const intent& i) {
 // The record was read or written in this step, under the same lock, which
 // found the file under its name: no other copy has removed it since.
 outcome intent_file::mark_done() {
+  check_invariant(seen_in_hold_ != 0 && seen_in_hold_ == folder_lock::exclusive_hold(),
+                  "a change is marked done in the exclusive hold that read or wrote its intent");
   // A record of the first form is done once it is gone, as its release left it.
   if (state_at_ == no_state && file_ && file_->is_open()) return clear();
   return file_ && file_->is_open() &&
@@ -189,6 +194,7 @@ outcome intent_file::mark_done() {
 }
 
 outcome intent_file::clear() {
+  check_invariant(folder_lock::exclusive_hold() != 0, "an intent is removed under the exclusive lock");
   file_.reset();
   return fs::remove_file(pending_path()) ? outcome::done : outcome::write_failed;
 }

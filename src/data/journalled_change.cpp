@@ -14,10 +14,48 @@
 #include "data/files.h"
 #include "data/folder_lock.h"
 #include "data/intent.h"
+#include "data/invariant.h"
 
 namespace data {
 
 namespace {
+
+/// The states of this copy's commit path, numbered as in journalled_change.h.
+enum class path_state { unlocked, locked, settled, intended, journalled, applied };
+
+/// Where this copy's commit path stands. A state stands for the exclusive hold
+/// it was reached in: in a later hold the path is locked (1), whatever it was
+/// when the hold before ended, and with no hold it is unlocked (0).
+class commit_path {
+ public:
+  [[nodiscard]] path_state now() const noexcept {
+    const std::uint64_t hold = folder_lock::exclusive_hold();
+    if (hold == 0) return path_state::unlocked;
+    return hold == hold_ ? state_ : path_state::locked;
+  }
+
+  /// Makes the change of state from `from` to `to`, in the hold now held.
+  /// The path must stand in `from`: a hold that ended or changed meanwhile
+  /// (a lock taken inside the step) says otherwise, and `invariant` names
+  /// what was broken.
+  void change(path_state from, path_state to, std::string_view invariant) noexcept {
+    check_invariant(now() == from, invariant);
+    state_ = to;
+    hold_ = folder_lock::exclusive_hold();
+  }
+
+ private:
+  path_state state_ = path_state::unlocked;
+  std::uint64_t hold_ = 0;
+};
+
+commit_path& this_path() {
+  static commit_path kept;
+  return kept;
+}
+
+/// What each change of state within a commit keeps: the same hold throughout.
+constexpr std::string_view one_hold = "a commit runs in one exclusive hold, with no lock taken inside it";
 
 /// The longest journal line a settling step reads back; a checkout of that
 /// many rooms is far beyond any hotel.
@@ -239,9 +277,7 @@ outcome read_tail(std::string_view tail, journal_entry& entry) {
 /// checkout that cannot be finished is voided.
 bool finish_or_void(const entry_body& body, const intent& i) {
   if (entry_in_place(body, i.data_size) == outcome::done) return true;
-  std::ifstream in;
-  std::ofstream out;
-  if (cut_part_back(body, i.data_size) == outcome::done && apply_entry(body, {in, out}) == outcome::done) {
+  if (cut_part_back(body, i.data_size) == outcome::done && apply_entry(body) == outcome::done) {
     return true;
   }
   const auto* checkout = std::get_if<checkout_entry>(&body);
@@ -276,9 +312,9 @@ bool opening_lines(std::string& text, const std::function<bool()>& flush) {
          add_openings<opening_charge>(shipping_file, text, flush);
 }
 
-}  // namespace
-
-outcome settle_interrupted_change() {
+/// Settles the change under way that journal.pending records, or removes a
+/// record that does not read (see journalled_change.h).
+outcome settle_pending() {
   intent_file& pending = pending_intent();
   const found_intent found = pending.read();
   if (found.is == outcome::damaged) return pending.clear();
@@ -295,13 +331,34 @@ outcome settle_interrupted_change() {
   return pending.mark_done();
 }
 
-void settle_at_start() {
-  if (!intent_pending()) return;
-  const folder_lock lock(lock_mode::exclusive);
-  if (lock.held()) static_cast<void>(settle_interrupted_change());
+}  // namespace
+
+outcome settle_interrupted_change() {
+  commit_path& path = this_path();
+  const path_state was = path.now();
+  check_invariant(was == path_state::locked || was == path_state::settled,
+                  "a change is settled under the exclusive lock, outside a commit");
+  // A folder with no change under way is not touched: journal.pending is
+  // looked at without being opened or made.
+  const outcome settled = intent_pending() ? settle_pending() : outcome::done;
+  if (settled == outcome::done) path.change(was, path_state::settled, one_hold);
+  return settled;
 }
 
-outcome commit(const entry_body& body, const file_streams& streams) {
+void settle_at_start() {
+  // Looked at without the lock first, so that a start with nothing pending
+  // takes none.
+  if (!intent_pending()) return;
+  const folder_lock lock(lock_mode::exclusive);
+  if (lock.held() && settle_pending() == outcome::done) {
+    this_path().change(path_state::locked, path_state::settled, one_hold);
+  }
+}
+
+outcome commit(const entry_body& body) {
+  commit_path& path = this_path();
+  // Only a settled hold commits: a P that a crash left is never written over.
+  check_invariant(path.now() == path_state::settled, "a change is committed in a write step, once settled");
   if (!is_storable(body)) return outcome::write_failed;
   const std::int64_t journal_size = journal().size_for_change();
   if (journal_size < 0) return outcome::write_failed;
@@ -312,17 +369,27 @@ outcome commit(const entry_body& body, const file_streams& streams) {
   if (data_size < 0) return outcome::write_failed;
   const intent i{journal_size, data_size};
   intent_file& pending = pending_intent();
-  if (pending.write_under_way(i) != outcome::done) return outcome::write_failed;
+  // A failure from here on leaves the hold in 1: the step undoes what it can,
+  // and the next step's settling looks again.
+  if (pending.write_under_way(i) != outcome::done) {
+    path.change(path_state::settled, path_state::locked, one_hold);
+    return outcome::write_failed;
+  }
+  path.change(path_state::settled, path_state::intended, one_hold);
   // A journal's first change is written after what the files held then, in
   // the same append, so that the journal from its first line gives them all.
   const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
   if (!journal().append_at(journal_size, format_entry(entry_here(body)), openings)) {
     static_cast<void>(pending.mark_done());
+    path.change(path_state::intended, path_state::locked, one_hold);
     return outcome::write_failed;
   }
-  if (apply_entry(body, streams, appended ? &*appended : nullptr) == outcome::done) {
+  path.change(path_state::intended, path_state::journalled, one_hold);
+  if (apply_entry(body, appended ? &*appended : nullptr) == outcome::done) {
+    path.change(path_state::journalled, path_state::applied, one_hold);
     // Left under way, it is settled by the next step, which finds the change in place.
-    static_cast<void>(pending.mark_done());
+    const bool marked = pending.mark_done() == outcome::done;
+    path.change(path_state::applied, marked ? path_state::settled : path_state::locked, one_hold);
     return outcome::done;
   }
   // A journal that cannot be cut back keeps its intent: the next step then
@@ -330,6 +397,7 @@ outcome commit(const entry_body& body, const file_streams& streams) {
   if (entry_in_place(body, i.data_size) == outcome::done || journal().cut_to(i.journal_size)) {
     static_cast<void>(pending.mark_done());
   }
+  path.change(path_state::journalled, path_state::locked, one_hold);
   return outcome::write_failed;
 }
 

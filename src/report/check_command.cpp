@@ -44,7 +44,7 @@ constexpr std::string_view intent_folder =
 }  // namespace
 
 int run_check(std::ostream& out, std::ostream& err) {
-  data::books_check checked = data::check_books(long_wait_line(err));
+  data::books_check checked = data::check_books(long_wait_line(err).show);
   // Where the note of a change under way is kept, a folder stops every change.
   if (const std::string intent(data::journal_intent_file); data::fs::is_folder(intent)) {
     checked.findings.push_back(intent + std::string(intent_folder));

@@ -10,8 +10,8 @@ namespace report {
 
 namespace {}  // namespace
 
-std::function<void()> long_wait_line(std::ostream& err) {
-  return [&err] { err << "hotel: waiting for another terminal...\n" << std::flush; };
+data::lock_wait_notice long_wait_line(std::ostream& err) {
+  return {[&err] { err << "hotel: waiting for another terminal...\n" << std::flush; }, {}};
 }
 
 bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal, command_files& files,

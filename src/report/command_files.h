@@ -7,6 +7,7 @@
 
 #include "data/exit_status.h"
 #include "data/file_procedures.h"
+#include "data/folder_lock.h"
 #include "data/journal.h"
 #include "data/journal_reading.h"
 #include "data/snapshot.h"
@@ -26,10 +27,9 @@ struct command_files {
   std::optional<data::snapshot> journal;  ///< the journal, when the command reads it
 };
 
-/// What a command's folder lock calls when the wait is long: a line on `err`,
-/// flushed at once, that another terminal holds the folder. (The screens
-/// show theirs as a notice on the screen.)
-[[nodiscard]] std::function<void()> long_wait_line(std::ostream& err);
+/// The notice of a command's long wait for the folder lock: a line on `err`,
+/// flushed at once, that another terminal holds the folder.
+[[nodiscard]] data::lock_wait_notice long_wait_line(std::ostream& err);
 
 /// Takes the snapshot of the data file `data_file`, when given, and of the
 /// journal when `with_journal`, in one shared step of the folder lock. False,

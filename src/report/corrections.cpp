@@ -12,8 +12,6 @@
 #include "data/exit_status.h"
 #include "data/file_procedures.h"
 #include "data/files.h"
-#include "data/folder_lock.h"
-#include "data/intent.h"
 #include "data/journal.h"
 #include "data/journal_reading.h"
 #include "data/journalled_change.h"
@@ -56,31 +54,40 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
   return {};
 }
 
-/// Takes the exclusive lock, settles a change a crash left, decides the
-/// change by `decide(in, out)` and commits it through the same streams.
+/// What a correction's write step came to: its decision, and how the commit
+/// of its entry ended (lock_failed when the step could not begin: the lock
+/// not had, or a change a crash left not settled).
+struct step_end {
+  decision made;
+  data::outcome committed = data::outcome::lock_failed;
+};
+
+/// The write step of a correction: decides the change by `decide(in)`, `in`
+/// the stream of its read passes, and commits it; then, with the lock
+/// released, says how it ended.
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err) {
-  const data::folder_lock lock(data::lock_mode::exclusive, long_wait_line(err));
-  // A folder with no change under way is left without journal.pending: a
-  // refused correction creates nothing.
-  if (!lock.held() || (data::intent_pending() && data::settle_interrupted_change() != data::outcome::done)) {
+  const step_end ended = data::write_step(long_wait_line(err), step_end{}, [&decide] {
+    std::ifstream in;
+    step_end step{decide(in), data::outcome::done};
+    if (step.made.entry) step.committed = data::commit(*step.made.entry);
+    return step;
+  });
+  if (ended.committed == data::outcome::lock_failed) {
     err << "hotel: the data files could not be locked or settled; nothing was changed\n";
     return data::exit_status::failed;
   }
-  std::ifstream in;
-  std::ofstream scratch;
-  const decision d = decide(in);
+  const decision& d = ended.made;
   if (!d.entry) {
     err << "hotel: " << d.refused << '\n';
     return data::exit_status::failed;
   }
-  const data::outcome committed = data::commit(*d.entry, {in, scratch});
-  if (committed != data::outcome::done) {
+  if (ended.committed != data::outcome::done) {
     const std::string_view file = data::file_of(*d.entry);
     // A journal that is there and cannot be opened to be written to (one
     // made read-only) is what stopped the change, not its data file.
     const bool journal_shut = data::is_file(data::journal_file) &&
                               !std::ofstream(std::string(data::journal_file), std::ios::app).is_open();
-    return change_status(err, file.empty() || journal_shut ? data::journal_file : file, committed);
+    return change_status(err, file.empty() || journal_shut ? data::journal_file : file, ended.committed);
   }
   out << d.done << '\n';
   out.flush();

@@ -102,7 +102,7 @@ struct totals_step {
 /// (write_failed), when the file could not be read through (its pass's
 /// outcome), or when the file holds a damaged line, which is then in
 /// `damage`: it may hold this job's totals.
-totals_step add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_record totals) {
+totals_step add_totals(std::ifstream& in, data::payroll_record totals) {
   const data::payroll_record added = totals;
   const auto pass =
       data::read_pass<data::payroll_record>(in, data::accounting_file, [&](const data::payroll_record& r) {
@@ -117,7 +117,7 @@ totals_step add_totals(std::ifstream& in, std::ofstream& scratch, data::payroll_
     // The stored totals are unknown: no totals may be journalled.
     return step;
   }
-  step.ended = data::commit(data::payroll_entry{added, totals}, {in, scratch});
+  step.ended = data::commit(data::payroll_entry{added, totals});
   return step;
 }
 
@@ -168,8 +168,8 @@ void hotel::accounting() {
     const data::payroll_record e = entry(type->letter, h);
     return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
   });
-  const totals_step step = with_write_lock(
-      con, totals_step{}, [&] { return add_totals(input2, output3, entry(type->letter, hours)); });
+  const totals_step step =
+      write_step(con, totals_step{}, [&] { return add_totals(input2, entry(type->letter, hours)); });
   const bool not_opened = !data::file_opened(step.read);
   const std::optional<data::damaged_line>& refused_at = step.damage;
   const bool stored = step.ended == data::outcome::done;

@@ -258,12 +258,11 @@ struct removal {
 /// and this lies the key wait, in which another terminal may have paid a room
 /// and even booked it anew: only the first record of a room, and only while
 /// it is still the one charged, is paid.
-removal remove_charged(console::console& con, std::ifstream& guests, std::ofstream& scratch,
-                       const customers& shown) {
+removal remove_charged(console::console& con, std::ifstream& guests, const customers& shown) {
   const std::vector<data::guest_record>& charged = shown.charged;
   removal refused{data::outcome::write_failed, std::nullopt, std::vector<bool>(charged.size(), false)};
   if (charged.empty()) return refused;
-  return with_write_lock(con, refused, [&]() -> removal {
+  return write_step(con, refused, [&]() -> removal {
     std::map<std::int32_t, std::size_t> charged_at;  // room -> its place on the bill
     for (std::size_t i = 0; i < charged.size(); ++i) charged_at.emplace(charged[i].room, i);
     data::charged_rooms still_charged(charged);
@@ -283,7 +282,7 @@ removal remove_charged(console::console& con, std::ifstream& guests, std::ofstre
     const data::rules::bill_amounts a = data::rules::bill_of(shown.sub_total);
     const data::checkout_entry checkout{*receipt, charged,       a.sub_total, a.discount,
                                         a.tax,    a.service_tax, a.total};
-    const data::outcome paid = data::commit(checkout, {guests, scratch});
+    const data::outcome paid = data::commit(checkout);
     if (paid != data::outcome::done) return {paid, std::nullopt, refused.gone};
     found.receipt = receipt;
     return found;
@@ -317,7 +316,7 @@ void hotel::bill() {
   con.getch();
   bool all_removed = true;
   for (;;) {
-    const removal removed = remove_charged(con, input1, output2, shown);
+    const removal removed = remove_charged(con, input1, shown);
     std::string notes;  // what the clerk must read of this attempt
     for (std::size_t i = 0; i < removed.gone.size(); ++i) {
       if (removed.ended == data::outcome::done && !removed.gone[i]) continue;

@@ -40,9 +40,9 @@ class hotel {
   std::ifstream input1;   ///< read passes over information.txt
   std::ifstream input2;   ///< read passes over accounting.txt and shipping.txt
   std::ifstream input3;   ///< read passes over party.txt
-  std::ofstream output1;  ///< appends to information.txt
-  std::ofstream output2;  ///< rooms.txt for the bill; accounting.txt and shipping.txt
-  std::ofstream output3;  ///< party.txt; rooms.txt for the accounting
+  std::ofstream output1;  ///< information.txt made when missing
+  std::ofstream output2;  ///< accounting.txt and shipping.txt made when missing
+  std::ofstream output3;  ///< party.txt made when missing
 
   console::console& con;
   /// A line for the clerk that the main menu shows once, on its notice row,

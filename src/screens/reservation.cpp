@@ -64,10 +64,10 @@ void hotel::reservation() {
     console::drop_char(con.in());
     // Whether lines stand above that the clerk must read before the summary
     // clears them: the salon's, or why a room loop ended early.
-    bool wait = !book_rooms(con, {input1, output1}, customer, capacities, last_room);
+    bool wait = !book_rooms(con, {input1}, customer, capacities, last_room);
     touch_step(con, output3, data::party_file);
     if (chosen(customer.room_type, choice::salon)) {
-      book_salon(con, input3, output3);
+      book_salon(con, input3);
       wait = true;
     }
     if (chosen(customer.room_type, choice::quit)) return;

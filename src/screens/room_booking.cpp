@@ -195,7 +195,7 @@ struct tried {
 /// wrong is for the caller to say, once the lock is free.
 tried try_room(console::console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
-  return with_write_lock(con, tried{}, [&]() -> tried {
+  return write_step(con, tried{}, [&]() -> tried {
     range_use range(kind);
     bool occupied = false;
     const auto pass = data::read_pass<data::guest_record>(guests.in, data::information_file,
@@ -210,7 +210,7 @@ tried try_room(console::console& con, guest_files guests, const information& cus
     const std::size_t free = range.free();
     if (occupied) return {data::outcome::done, free, std::nullopt, true};
     const data::guest_record guest = guest_in(customer, room);
-    const data::outcome stored = data::commit(data::booking_entry{guest}, {guests.in, guests.out});
+    const data::outcome stored = data::commit(data::booking_entry{guest});
     if (stored != data::outcome::done) return {stored, free};
     return {data::outcome::done, free - 1};
   });

@@ -9,10 +9,10 @@
 
 namespace screens {
 
-/// The hotel's two streams over information.txt.
+/// The hotel's stream of the read passes over information.txt; the commit
+/// opens what it writes.
 struct guest_files {
   std::ifstream& in;
-  std::ofstream& out;
 };
 
 /// How many rooms the hotel has of each type, in the order of the room menu:

@@ -93,9 +93,8 @@ bool undated_taken(const std::vector<undated_record>& undated, std::optional<std
 
 /// The conflict pass and the append of the party record under one exclusive
 /// lock, so that no other terminal can book the date in between.
-salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofstream& parties_out,
-                     const data::party_record& party) {
-  return with_write_lock(con, salon_step{}, [&] {
+salon_step book_date(console::console& con, std::ifstream& parties_in, const data::party_record& party) {
+  return write_step(con, salon_step{}, [&] {
     salon_step step;
     const data::calendar_date today = data::today();
     const data::salon_evening wanted = data::read_salon_date(party.date, today);
@@ -130,7 +129,7 @@ salon_step book_date(console::console& con, std::ifstream& parties_in, std::ofst
     } else if (step.damage) {
       step.ended = data::outcome::damaged;
     } else {
-      step.ended = data::commit(data::salon_entry{party}, {parties_in, parties_out});
+      step.ended = data::commit(data::salon_entry{party});
     }
     return step;
   });
@@ -154,7 +153,7 @@ std::string ask_salon_date(console::console& con) {
 
 }  // namespace
 
-void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream& parties_out) {
+void book_salon(console::console& con, std::ifstream& parties_in) {
   con.out() << '\n';
   data::party_record party;
   party.duration = ask_number<double>(con, stream_prompt(con, "Duration: "), [](double duration) {
@@ -175,7 +174,7 @@ void book_salon(console::console& con, std::ifstream& parties_in, std::ofstream&
   con.out() << salon_rule << '\n'
             << "Total: " << data::format_shown_money(total) << '\n'
             << salon_rule << '\n';
-  const salon_step step = book_date(con, parties_in, parties_out, party);
+  const salon_step step = book_date(con, parties_in, party);
   if (!data::file_opened(step.read)) con.out() << open_error << '\n';
   if (step.taken) {
     con.textcolor(console::red);

@@ -157,9 +157,8 @@ void hotel::shipping() {
     return;
   }
   const data::charge_record charge{std::string(kind->word), amount, fee_of(*kind, amount)};
-  const data::outcome stored = with_write_lock(con, data::outcome::write_failed, [&] {
-    return data::commit(data::charge_entry{charge}, {input2, output2});
-  });
+  const data::outcome stored =
+      write_step(con, data::outcome::write_failed, [&] { return data::commit(data::charge_entry{charge}); });
   const data::pass_result shown = show_table(con);
   // Below the table the clerk learns that it could not show the file, or a
   // line of it, and that the charge is not in it.

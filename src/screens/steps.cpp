@@ -4,33 +4,12 @@
 
 namespace screens {
 
-namespace {
-
-/// The waiting line of one lock step: shown by show(), and gone with this.
-class waiting_notice {
- public:
-  explicit waiting_notice(console::console& con) : con_(con) {}
-  ~waiting_notice() {
-    if (shown_) con_.clear_notice();
-  }
-  waiting_notice(const waiting_notice&) = delete;
-  waiting_notice& operator=(const waiting_notice&) = delete;
-
-  void show() {
-    con_.show_notice(waiting_line);
-    shown_ = true;
-  }
-
- private:
-  console::console& con_;
-  bool shown_ = false;
-};
-
-}  // namespace
+data::lock_wait_notice waiting_notice(console::console& con) {
+  return {[&con] { con.show_notice(waiting_line); }, [&con] { con.clear_notice(); }};
+}
 
 data::folder_lock lock_step(console::console& con, data::lock_mode mode) {
-  waiting_notice notice(con);
-  return data::folder_lock(mode, [&notice] { notice.show(); });
+  return data::folder_lock(mode, waiting_notice(con));
 }
 
 data::snapshot snapshot_step(console::console& con, std::string_view name) {

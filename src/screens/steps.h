@@ -4,10 +4,10 @@
 #include <functional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "console/console.h"
 #include "data/folder_lock.h"
-#include "data/intent.h"
 #include "data/journalled_change.h"
 #include "data/snapshot.h"
 
@@ -21,28 +21,26 @@ namespace screens {
 /// Written once when a step has waited about a second for the folder lock.
 inline constexpr std::string_view waiting_line = "Waiting for another terminal...";
 
+/// The notice of a step of a screen that waits long for the folder lock:
+/// waiting_line, at once, on a row of its own, which is gone once the wait is
+/// over (the notice ends as the lock is made), the screen then as it was.
+[[nodiscard]] data::lock_wait_notice waiting_notice(console::console& con);
+
 /// The folder lock of one step of a screen, held while it lives: exclusive for
 /// a step that reads and then writes, shared for one that only reads. A long
-/// wait shows waiting_line, at once, on a row of its own, which is gone once
-/// the wait is over (the notice ends after the lock is made, as this returns),
-/// the screen then as it was. A writing step whose lock is not held() writes
-/// nothing and says write_error.
+/// wait shows waiting_notice.
 [[nodiscard]] data::folder_lock lock_step(console::console& con, data::lock_mode mode);
 
-/// Runs `step`, a step that reads and then writes, under an exclusive lock,
-/// once a change that an interrupted run left half made is settled, and
-/// returns what it returns; `refused` when the lock could not be had or that
-/// change could not be settled, and nothing was written. A folder with no
-/// change under way is not touched before the step: a step that changes
-/// nothing (a refused salon date, say) leaves no journal.pending behind.
+/// The write step of a screen (data::write_step), its long wait told by
+/// waiting_notice: runs `step`, which reads and then commits its change, once
+/// a change that an interrupted run left half made is settled, and returns
+/// what it returns; `refused` when the lock could not be had or that change
+/// could not be settled, and nothing was written, which the screen says as
+/// write_error.
 template <std::invocable<> Step>
-[[nodiscard]] std::invoke_result_t<Step&> with_write_lock(console::console& con,
-                                                          std::invoke_result_t<Step&> refused, Step&& step) {
-  const auto lock = lock_step(con, data::lock_mode::exclusive);
-  if (!lock.held() || (data::intent_pending() && data::settle_interrupted_change() != data::outcome::done)) {
-    return refused;
-  }
-  return std::invoke(step);
+[[nodiscard]] std::invoke_result_t<Step&> write_step(console::console& con,
+                                                     std::invoke_result_t<Step&> refused, Step&& step) {
+  return data::write_step(waiting_notice(con), std::move(refused), std::forward<Step>(step));
 }
 
 /// A snapshot of the data file `name` for a step that only reads: taken under

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/files.h"
@@ -48,16 +49,17 @@ std::string intent(std::size_t journal_size, std::size_t data_size, char state =
   return "v2 " + unmarked_intent(journal_size, data_size, state);
 }
 
-/// The streams a test's commit writes through.
-struct test_streams {
-  std::ifstream in;
-  std::ofstream out;
-  [[nodiscard]] data::file_streams get() { return {in, out}; }
-};
+/// Commits `body` in a write step of its own; lock_failed when the step
+/// could not begin.
+data::outcome commit_in_step(const data::entry_body& body) {
+  return data::write_step({}, data::outcome::lock_failed, [&body] { return data::commit(body); });
+}
 
-data::outcome commit(const data::entry_body& body) {
-  test_streams streams;
-  return data::commit(body, streams.get());
+/// Settles what journal.pending says under the exclusive lock, as a step does.
+data::outcome settle() {
+  const data::folder_lock lock(data::lock_mode::exclusive);
+  EXPECT_TRUE(lock.held());
+  return data::settle_interrupted_change();
 }
 
 /// Whether journal.pending says a change is under way.
@@ -76,7 +78,7 @@ class settling : public in_temp_dir {};
 
 TEST_F(settling, NothingPendingChangesNothing) {
   write_file(information, data::format_record(olga));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_FALSE(support::read_file_if_there(journal));
 }
@@ -86,7 +88,7 @@ TEST_F(settling, AnIntentCutShortIsDroppedAndNothingElseTouched) {
   write_file(journal, before);
   write_file(information, data::format_record(olga));
   write_file(pending, "12");  // no line break: cut while written
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_FALSE(support::read_file_if_there(pending));
   EXPECT_EQ(support::read_file_if_there(journal), before);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
@@ -98,7 +100,7 @@ TEST_F(settling, AJournalLineCutShortIsCutBackAndTheDataLeftAlone) {
   write_file(journal, before + booking.substr(0, booking.size() - 5));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(before.size(), data::format_record(olga).size()));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_FALSE(under_way());
   EXPECT_EQ(support::read_file_if_there(journal), before);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
@@ -137,7 +139,7 @@ TEST_F(settling, EachFormOfTheIntentIsReadByItsState) {
     write_file(journal, before + booking.substr(0, booking.size() - 5));
     write_file(information, olga_line);
     write_file(pending, f.text);
-    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << f.text;
+    EXPECT_EQ(settle(), data::outcome::done) << f.text;
     EXPECT_EQ(support::read_file_if_there(journal),
               f.settled ? before : before + booking.substr(0, booking.size() - 5))
         << f.text;
@@ -195,7 +197,7 @@ TEST_F(settling, AnIntentCutShortOverADoneOneStaysDone) {
   const std::string old_done = intent(0, 0, 'D');
   const std::string cut_new = intent(7, 7).substr(0, 24);
   write_file(pending, cut_new + old_done.substr(cut_new.size()));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(journal), both);
   EXPECT_TRUE(std::filesystem::exists(pending));
 }
@@ -208,7 +210,7 @@ TEST_F(settling, AWholeLineWhoseAppendIsMissingOrCutIsFinished) {
     write_file(journal, line_of(data::booking_entry{per}));
     write_file(information, data_after);
     write_file(pending, intent(0, stored.size()));
-    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << data_after;
+    EXPECT_EQ(settle(), data::outcome::done) << data_after;
     EXPECT_EQ(support::read_file_if_there(information), stored + appended) << data_after;
     EXPECT_EQ(entries().size(), 1U);
     EXPECT_FALSE(under_way());
@@ -223,7 +225,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
   write_file(journal, openings + cancel);
   write_file(information, stored);
   write_file(pending, intent(0, stored.size()));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information).value_or(""), "");
   EXPECT_EQ(entries().size(), 2U);
   EXPECT_FALSE(under_way());
@@ -232,7 +234,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
     write_file(journal, cut);
     write_file(information, stored);
     write_file(pending, intent(0, stored.size()));
-    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done) << cut;
+    EXPECT_EQ(settle(), data::outcome::done) << cut;
     EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "") << cut;
     EXPECT_EQ(support::read_file_if_there(information), stored) << cut;
     EXPECT_FALSE(under_way());
@@ -243,7 +245,7 @@ TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
   write_file(journal, line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
   write_file(information, data::format_record(olga) + data::format_record(per));
   write_file(pending, intent(0, 0));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
 }
@@ -254,7 +256,7 @@ TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
   write_file(pending, intent(0, 0));
   // rooms.txt cannot be made: a directory of that name stands in its way.
   std::filesystem::create_directory(std::string(data::rooms_file));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
@@ -268,7 +270,7 @@ TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
   write_file(journal, checkout + line_of(data::void_entry{4}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_FALSE(under_way());
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   EXPECT_EQ(entries().size(), 2U);
@@ -280,7 +282,7 @@ TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
   write_file(journal, checkout + line_of(data::void_entry{3}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
-  EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+  EXPECT_EQ(settle(), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(journal), "");
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
 }
@@ -296,7 +298,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
     const std::string after = data::format_record(other) + data::format_record(totals);
     write_file(std::string(data::accounting_file), renamed ? after : before);
     write_file(pending, intent(0, 0));
-    EXPECT_EQ(data::settle_interrupted_change(), data::outcome::done);
+    EXPECT_EQ(settle(), data::outcome::done);
     EXPECT_EQ(support::read_file_if_there(std::string(data::accounting_file)), after) << renamed;
   }
 }
@@ -304,7 +306,7 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
 class journalling : public in_temp_dir {};
 
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
-  EXPECT_EQ(commit(data::void_entry{1}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::void_entry{1}), data::outcome::done);
   EXPECT_EQ(entries().size(), 1U);
   EXPECT_EQ(support::read_file_if_there(pending), intent(0, 0, 'D'));
 }
@@ -313,12 +315,12 @@ TEST_F(journalling, EachKindIsAppliedToItsFile) {
   const data::party_record party{3, 20, "24/12/2026"};
   const data::charge_record taxi{"Taxi", 200, 20};
   const data::payroll_record totals{'S', 10, 16, 64};
-  EXPECT_EQ(commit(data::booking_entry{olga}), data::outcome::done);
-  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::done);
-  EXPECT_EQ(commit(data::salon_entry{party}), data::outcome::done);
-  EXPECT_EQ(commit(data::charge_entry{taxi}), data::outcome::done);
-  EXPECT_EQ(commit(data::payroll_entry{totals, totals}), data::outcome::done);
-  EXPECT_EQ(commit(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::booking_entry{olga}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::booking_entry{per}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::salon_entry{party}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::charge_entry{taxi}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::payroll_entry{totals, totals}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(support::read_file_if_there(std::string(data::party_file)), data::format_record(party));
   EXPECT_EQ(support::read_file_if_there(std::string(data::shipping_file)), data::format_record(taxi));
@@ -335,7 +337,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
   write_file(std::string(data::party_file), "a damaged line\n" + data::format_record(party));
   write_file(std::string(data::accounting_file), data::format_record(totals));
   write_file(std::string(data::shipping_file), data::format_record(taxi));
-  ASSERT_EQ(commit(data::cancel_room_entry{per, {"x"}}), data::outcome::done);
+  ASSERT_EQ(commit_in_step(data::cancel_room_entry{per, {"x"}}), data::outcome::done);
   std::vector<std::string> lines;
   for (const auto& e : entries()) lines.push_back(data::format_entry({"t", "u", "v", e.body}));
   const auto line = [](const data::entry_body& body) { return data::format_entry({"t", "u", "v", body}); };
@@ -346,7 +348,7 @@ TEST_F(journalling, TheFirstChangeOpensTheJournalWithEveryRecordStored) {
                        line(data::opening_charge{taxi}), line(data::cancel_room_entry{per, {"x"}})}));
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
   // A journal that holds a line is not opened again.
-  ASSERT_EQ(commit(data::charge_entry{taxi}), data::outcome::done);
+  ASSERT_EQ(commit_in_step(data::charge_entry{taxi}), data::outcome::done);
   EXPECT_EQ(entries().size(), 7U);
 }
 
@@ -354,7 +356,7 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
   write_file(information, data::format_record(olga));
   for (int n = 1; n <= 2; ++n) {
     const auto journal_before = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
-    EXPECT_EQ(commit(data::booking_entry{n == 1 ? per : olga}), data::outcome::done);
+    EXPECT_EQ(commit_in_step(data::booking_entry{n == 1 ? per : olga}), data::outcome::done);
     const auto data_before =
         data::format_record(olga).size() + (n == 2 ? data::format_record(per).size() : 0);
     EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, data_before, 'D')) << n;
@@ -364,15 +366,15 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
 }
 
 TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
-  EXPECT_EQ(commit(data::void_entry{1}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::void_entry{1}), data::outcome::done);
   std::filesystem::remove(pending);
-  EXPECT_EQ(commit(data::void_entry{2}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::void_entry{2}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
   // A journal saved by hand as a new file is appended to under its name.
   const auto kept = support::read_file_if_there(journal);
   std::filesystem::remove(journal);
   write_file(journal, *kept);
-  EXPECT_EQ(commit(data::void_entry{3}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::void_entry{3}), data::outcome::done);
   EXPECT_EQ(entries().size(), 3U);
 }
 
@@ -381,11 +383,11 @@ TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
 // holds is looked for, and made anew, by the next.
 TEST_F(journalling, EachHoldOfTheLockLooksForTheIntentAnew) {
   const auto step = [](std::int32_t receipt) {
-    const data::folder_lock lock(data::lock_mode::exclusive);
-    EXPECT_TRUE(lock.held());
-    EXPECT_NE(data::folder_lock::exclusive_hold(), 0U);
-    EXPECT_FALSE(data::intent_pending());
-    return commit(data::void_entry{receipt});
+    return data::write_step({}, data::outcome::lock_failed, [receipt] {
+      EXPECT_NE(data::folder_lock::exclusive_hold(), 0U);
+      EXPECT_FALSE(data::intent_pending());
+      return data::commit(data::void_entry{receipt});
+    });
   };
   ASSERT_EQ(step(1), data::outcome::done);
   EXPECT_EQ(data::folder_lock::exclusive_hold(), 0U);
@@ -412,7 +414,7 @@ struct other_copy_case {
 void look_after_other_copy(const std::vector<other_copy_case>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(commit(data::void_entry{1}), data::outcome::done);
+    ASSERT_EQ(commit_in_step(data::void_entry{1}), data::outcome::done);
     ASSERT_FALSE(data::intent_pending());
     if (!c.in_place) std::filesystem::remove(pending);
     if (c.left) write_file(pending, *c.left);
@@ -445,7 +447,7 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
   write_file(journal, line_of(data::void_entry{1}));
   // information.txt cannot be appended to: a directory of that name stands in its way.
   std::filesystem::create_directory(information);
-  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
+  EXPECT_EQ(commit_in_step(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_EQ(support::read_file_if_there(journal), line_of(data::void_entry{1}));
   EXPECT_FALSE(under_way());
 }
@@ -454,14 +456,14 @@ TEST_F(journalling, AFailedChangeLeavesNoLine) {
 // it: one that cannot be opened stops the change before anything is written.
 TEST_F(journalling, AnAppendWhoseFileCannotBeOpenedIsRefusedBeforeItsIntent) {
   std::filesystem::create_directory(information);
-  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
+  EXPECT_EQ(commit_in_step(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_FALSE(std::filesystem::exists(pending));
   EXPECT_EQ(support::read_file_if_there(journal).value_or(""), "");
 }
 
 TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
   std::filesystem::create_directory(journal);
-  EXPECT_EQ(commit(data::booking_entry{per}), data::outcome::write_failed);
+  EXPECT_EQ(commit_in_step(data::booking_entry{per}), data::outcome::write_failed);
   EXPECT_FALSE(support::read_file_if_there(information));
   EXPECT_FALSE(under_way());
 }
@@ -474,7 +476,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
   write_file(information, data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
   ASSERT_EQ(data::next_receipt(), 2);
-  EXPECT_EQ(commit(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}), data::outcome::done);
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
   EXPECT_EQ(std::get<data::checkout_entry>(read[0].body).receipt, 1);
@@ -486,7 +488,7 @@ TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
 TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
   data::guest_record blank_name = per;
   blank_name.first_name = "Per Olav";
-  EXPECT_EQ(commit(data::booking_entry{blank_name}), data::outcome::write_failed);
+  EXPECT_EQ(commit_in_step(data::booking_entry{blank_name}), data::outcome::write_failed);
   EXPECT_FALSE(support::read_file_if_there(journal));
 }
 
@@ -501,3 +503,113 @@ TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipADamagedLine) {
 }
 
 }  // namespace
+
+class write_step : public in_temp_dir {};
+
+/// What the folder holds but the lock file, by name, with each file's bytes.
+std::vector<std::pair<std::string, std::string>> folder_files() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& f : std::filesystem::directory_iterator(".")) {
+    const std::string name = f.path().filename().string();
+    if (name == data::lock_file) continue;
+    files.emplace_back(name, f.is_regular_file() ? support::read_file_if_there(name).value_or("") : "/");
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A decision that commits nothing leaves the folder as it found it: no
+// journal.pending made, nothing opened for writing.
+TEST_F(write_step, ARefusedDecisionWritesNothing) {
+  for (const bool journalled : {false, true}) {
+    SCOPED_TRACE(journalled ? "after a change" : "in a new folder");
+    if (journalled) {
+      ASSERT_EQ(commit_in_step(data::booking_entry{per}), data::outcome::done);
+    }
+    const auto before = folder_files();
+    bool decided = false;
+    const int refused = data::write_step({}, -1, [&decided] {
+      decided = true;
+      return 1;
+    });
+    EXPECT_TRUE(decided);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(folder_files(), before);
+    EXPECT_EQ(std::filesystem::exists(pending), journalled);
+  }
+}
+
+TEST_F(write_step, AChangeLeftUnderWayIsFinishedBeforeTheDecisionReads) {
+  write_file(journal, line_of(data::booking_entry{per}));
+  write_file(information, data::format_record(olga));
+  write_file(pending, intent(0, data::format_record(olga).size()));
+  const auto read = data::write_step({}, std::optional<std::string>(), [] {
+    EXPECT_FALSE(data::intent_pending());
+    return support::read_file_if_there(information);
+  });
+  EXPECT_EQ(read, data::format_record(olga) + data::format_record(per));
+  EXPECT_EQ(support::read_file_if_there(pending), intent(0, data::format_record(olga).size(), 'D'));
+}
+
+TEST_F(write_step, AChangeThatCannotBeSettledStopsTheStepBeforeItsDecision) {
+  write_file(information, data::format_record(olga));
+  const std::string under_way = intent(0, data::format_record(olga).size());
+  write_file(pending, under_way);
+  // The journal past its old size cannot be read: a directory stands in its way.
+  std::filesystem::create_directory(journal);
+  bool decided = false;
+  const auto ended = data::write_step({}, data::outcome::lock_failed, [&decided] {
+    decided = true;
+    return data::commit(data::booking_entry{per});
+  });
+  EXPECT_EQ(ended, data::outcome::lock_failed);
+  EXPECT_FALSE(decided);
+  EXPECT_EQ(support::read_file_if_there(pending), under_way);
+  EXPECT_EQ(support::read_file_if_there(information), data::format_record(olga));
+}
+
+// Each state of the commit path is left only by its own changes: a call out
+// of its state is a fault of the program, which ends it before it writes.
+TEST_F(write_step, ACallOutOfItsStateEndsTheProgramBeforeItWrites) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto commit_alone = [] { static_cast<void>(data::commit(data::booking_entry{per})); };
+  const auto commit_unsettled = [&commit_alone] {
+    const data::folder_lock lock(data::lock_mode::exclusive);
+    commit_alone();
+  };
+  const auto lock_inside_step = [] {
+    static_cast<void>(data::write_step({}, false, [] {
+      const data::folder_lock inner(data::lock_mode::shared);
+      return inner.held();
+    }));
+  };
+  EXPECT_DEATH(commit_alone(), "a fault in the program: a change is committed in a write step, once settled");
+  EXPECT_DEATH(commit_unsettled(), "a change is committed in a write step, once settled");
+  EXPECT_DEATH(static_cast<void>(data::settle_interrupted_change()),
+               "a change is settled under the exclusive lock, outside a commit");
+  EXPECT_DEATH(lock_inside_step(), "the folder lock's steps do not nest");
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  EXPECT_FALSE(std::filesystem::exists(information));
+  EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+// A commit that failed past its intent leaves P, or may: only the next
+// step's settling may write after it.
+TEST_F(write_step, ACommitThatFailedPastItsIntentEndsTheStepsCommits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  write_file(information, data::format_record(olga));
+  // rooms.txt cannot be made: the checkout's rewrite fails after its line.
+  std::filesystem::create_directory(std::string(data::rooms_file));
+  const data::checkout_entry checkout{1, {olga}, 240, 0, 36, 12, 288};
+  const auto commit_twice = [&checkout] {
+    static_cast<void>(data::write_step({}, false, [&checkout] {
+      EXPECT_EQ(data::commit(checkout), data::outcome::write_failed);
+      return data::commit(data::void_entry{1}) == data::outcome::done;
+    }));
+  };
+  EXPECT_DEATH(commit_twice(), "a change is committed in a write step, once settled");
+  // The next step commits again.
+  std::filesystem::remove(std::string(data::rooms_file));
+  EXPECT_EQ(commit_in_step(checkout), data::outcome::done);
+  EXPECT_EQ(support::read_file_if_there(information).value_or(""), "");
+}
