@@ -35,15 +35,6 @@ bool holds(std::string_view text, std::string_view digits) {
   return false;
 }
 
-/// The kinds whose first field is a receipt number: a checkout takes it, the
-/// others name a number taken earlier and change how that receipt reads.
-constexpr std::array<std::string_view, 3> receipt_kinds{data::checkout_entry::kind, data::void_entry::kind,
-                                                        data::refund_entry::kind};
-
-/// The kinds whose lines may name a room: see about_room.
-constexpr std::array<std::string_view, 4> room_kinds{data::booking_entry::kind, data::checkout_entry::kind,
-                                                     data::cancel_room_entry::kind, data::refund_entry::kind};
-
 }  // namespace
 
 bool journal_of(command_files& files, read_problems& problems, std::ostream& err) {
@@ -59,7 +50,8 @@ bool journal_of(command_files& files, read_problems& problems, std::ostream& err
 }
 
 bool names_a_receipt(const data::line_head& head) {
-  return std::find(receipt_kinds.begin(), receipt_kinds.end(), head.kind) != receipt_kinds.end();
+  return data::some_kind_named(
+      head.kind, [](const data::kind_facts& f) { return f.receipt != data::receipt_use::none; });
 }
 
 std::optional<std::int32_t> receipt_of(const data::line_head& head) {
@@ -69,7 +61,8 @@ std::optional<std::int32_t> receipt_of(const data::line_head& head) {
 }
 
 bool may_name_room(const data::line_head& head, std::int32_t room) {
-  if (std::find(room_kinds.begin(), room_kinds.end(), head.kind) == room_kinds.end()) return false;
+  if (!data::some_kind_named(head.kind, [](const data::kind_facts& f) { return f.about_rooms; }))
+    return false;
   // Any text that reads as the number holds its digits: most lines are
   // passed over by that search alone.
   std::array<char, 16> text{};
@@ -88,7 +81,8 @@ bool may_name_room(const data::line_head& head, std::int32_t room) {
 }
 
 bool takes_a_number(std::string_view kind) {
-  return kind == data::checkout_entry::kind || kind == data::refund_entry::kind;
+  return data::some_kind_named(
+      kind, [](const data::kind_facts& f) { return f.receipt == data::receipt_use::takes; });
 }
 
 std::string_view kind_of(const data::entry_body& body) {

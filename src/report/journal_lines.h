@@ -20,17 +20,16 @@ namespace report {
 /// when the snapshot could not be taken or the journal cannot be opened.
 [[nodiscard]] bool journal_of(command_files& files, read_problems& problems, std::ostream& err);
 
-/// True for a line whose first field is a receipt number: a checkout takes
-/// it, a void line and a credit note name a number taken earlier and change
-/// how that receipt reads.
+/// True for a line whose first field is a receipt number, one it takes (a
+/// checkout, a credit note) or one it names (a void line).
 [[nodiscard]] bool names_a_receipt(const data::line_head& head);
 
 /// The receipt number of a line that names one, as its first field reads.
 [[nodiscard]] std::optional<std::int32_t> receipt_of(const data::line_head& head);
 
-/// True when the line may be about `room`: a booking, a checkout, a
-/// cancelled room or a credit note with a field that reads as the room's
-/// number.
+/// True when the line may be about `room`: of a kind about rooms (a booking,
+/// a checkout, a cancel, a credit note) with a field that reads as the
+/// room's number.
 [[nodiscard]] bool may_name_room(const data::line_head& head, std::int32_t room);
 
 /// Whether a line that names a receipt takes its receipt number: a checkout

@@ -1,6 +1,5 @@
 #include "report/journal_report.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <type_traits>
@@ -69,9 +68,10 @@ entry_summary summary_of(const data::entry_body& body) {
               p.date + ' ' + quantity_text(p.duration) + " h x " + money_text(p.price_per_hour)};
     }
     entry_summary operator()(const data::checkout_entry& c) const {
-      return {std::int64_t{c.receipt}, room_list(c.rooms), c.total,
-              "sub total " + money_text(c.sub_total) + " discount " + money_text(c.discount) + " tax " +
-                  money_text(c.tax) + " service tax " + money_text(c.service_tax)};
+      const data::rules::bill_amounts& a = c.bill;
+      return {std::int64_t{c.receipt}, room_list(c.rooms), a.total,
+              "sub total " + money_text(a.sub_total) + " discount " + money_text(a.discount) + " tax " +
+                  money_text(a.tax) + " service tax " + money_text(a.service_tax)};
     }
     entry_summary operator()(const data::payroll_entry& p) const {
       return {{},
@@ -95,7 +95,7 @@ entry_summary summary_of(const data::entry_body& body) {
       return {{}, {}, {}, "salon " + c.party.date + because(c.reason)};
     }
     entry_summary operator()(const data::refund_entry& r) const {
-      return {std::int64_t{r.receipt}, room_list(r.rooms), r.total,
+      return {std::int64_t{r.receipt}, room_list(r.rooms), r.bill.total,
               "credit note of receipt " + std::to_string(r.refunded) + because(r.reason)};
     }
     entry_summary operator()(const data::reverse_entry& r) const {
@@ -120,18 +120,6 @@ entry_summary summary_of(const data::entry_body& body) {
   return std::visit(visitor{}, body);
 }
 
-bool about_room(const data::entry_body& body, std::int32_t room) {
-  const auto holds_room = [room](const std::vector<data::guest_record>& rooms) {
-    return std::any_of(rooms.begin(), rooms.end(),
-                       [room](const data::guest_record& g) { return g.room == room; });
-  };
-  if (const auto* b = std::get_if<data::booking_entry>(&body)) return b->guest.room == room;
-  if (const auto* c = std::get_if<data::cancel_room_entry>(&body)) return c->guest.room == room;
-  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return holds_room(c->rooms);
-  if (const auto* r = std::get_if<data::refund_entry>(&body)) return holds_room(r->rooms);
-  return false;
-}
-
 }  // namespace
 
 int journal_report(const journal_filter& filter, form how, std::ostream& out, std::ostream& err) {
@@ -145,7 +133,7 @@ int journal_report(const journal_filter& filter, form how, std::ostream& out, st
     return admits(filter, head.date()) && (!filter.room || may_name_room(head, *filter.room));
   };
   const data::journal_pass pass = read_entries(journal, wanted, [&](const data::journal_entry& e) {
-    if (!admits(filter, e) || (filter.room && !about_room(e.body, *filter.room))) return;
+    if (!admits(filter, e) || (filter.room && !data::names_room(e.body, *filter.room))) return;
     entry_summary s = summary_of(e.body);
     const std::array<row_value, journal_columns.size()> cells{e.time,     e.user,
                                                               e.terminal, std::string(kind_of(e.body)),
