@@ -63,10 +63,10 @@ struct books {
 };
 
 /// Replays one journal entry on the books, as its change left the files:
-/// each kind by its change (apply.h), but for these, whose books keep more
-/// than the files do:
-/// - a checkout removes every record of each of its rooms, as the bill
-///   removes a room paid for; a room with none is a gap;
+/// each kind by its change (apply.h), and these keep more than the files do:
+/// - a checkout removes what its change removes from the file (each charged
+///   room's first record, when it is the one charged) and keeps them for a
+///   void; a room of which it removed none is a gap;
 /// - a void puts back the rooms its receipt's checkout removed: the change
 ///   was never made. A receipt no checkout took is a gap;
 /// - an opening line puts in its record, which the file held already.
