@@ -13,7 +13,7 @@ namespace data {
 namespace {
 
 template <record R>
-std::vector<journalled<R>>& records_of(books& b) {
+std::vector<record_on_line<R>>& records_of(books& b) {
   if constexpr (std::is_same_v<R, guest_record>) {
     return b.guests;
   } else if constexpr (std::is_same_v<R, party_record>) {
@@ -30,19 +30,19 @@ std::vector<journalled<R>>& records_of(books& b) {
 // line's. The records removed, in their order.
 
 template <record R>
-std::vector<journalled<R>> replay_change(books& b, const append_change<R>& change, std::int64_t line) {
+std::vector<record_on_line<R>> replay_change(books& b, const append_change<R>& change, std::int64_t line) {
   records_of<R>(b).push_back({change.added, line});
   return {};
 }
 
 template <record R, typename Drops>
-std::vector<journalled<R>> replay_change(books& b, rewrite_change<R, Drops> change, std::int64_t line) {
-  std::vector<journalled<R>>& records = records_of<R>(b);
-  std::vector<journalled<R>> kept;
-  std::vector<journalled<R>> removed;
+std::vector<record_on_line<R>> replay_change(books& b, rewrite_change<R, Drops> change, std::int64_t line) {
+  std::vector<record_on_line<R>>& records = records_of<R>(b);
+  std::vector<record_on_line<R>> kept;
+  std::vector<record_on_line<R>> removed;
   kept.reserve(records.size() + 1);
   // One call of the pick for each record in order, as the rewrite of the file makes them.
-  for (journalled<R>& r : records)
+  for (record_on_line<R>& r : records)
     (change.drops(std::as_const(r.record)) ? removed : kept).push_back(std::move(r));
   if (change.added) kept.push_back({*change.added, line});
   records = std::move(kept);
@@ -58,11 +58,11 @@ void replay_body(books& b, const E& e, std::int64_t line) {
 /// A checkout removes what its change removes from the file, each charged
 /// room's record; a room of which it removed none is a gap.
 void replay_body(books& b, const checkout_entry& e, std::int64_t line) {
-  std::vector<journalled<guest_record>>& taken = b.checked_out[e.receipt];
-  std::vector<journalled<guest_record>> removed = replay_change(b, change_of(e), line);
+  std::vector<record_on_line<guest_record>>& taken = b.checked_out[e.receipt];
+  std::vector<record_on_line<guest_record>> removed = replay_change(b, change_of(e), line);
   for (const guest_record& room : e.rooms) {
     if (std::none_of(removed.begin(), removed.end(),
-                     [&room](const journalled<guest_record>& g) { return g.record.room == room.room; })) {
+                     [&room](const record_on_line<guest_record>& g) { return g.record.room == room.room; })) {
       b.gaps.push_back({replay_gap::what::room_not_held, line, room.room});
     }
     b.left[room.room] = line;

@@ -28,7 +28,7 @@ void replay_lines(data::books& b, const std::vector<std::string>& lines) {
 
 /// Each replayed record's line as a data file holds it, then its journal line.
 template <typename R>
-std::vector<std::string> texts(const std::vector<data::journalled<R>>& records) {
+std::vector<std::string> texts(const std::vector<data::record_on_line<R>>& records) {
   std::vector<std::string> out;
   out.reserve(records.size());
   for (const auto& r : records) out.push_back(data::format_record(r.record) + "@" + std::to_string(r.line));
