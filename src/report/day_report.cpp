@@ -138,44 +138,6 @@ struct day_lines {
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
 
-/// A correction's row of the day report: what it corrects, its amount and its reason.
-struct correction_row {
-  std::string what;
-  row_value amount;
-  std::string reason;
-};
-
-correction_row correction_row_of(const data::cancel_room_entry& c) {
-  return {"room " + std::to_string(c.guest.room), {}, c.reason.text};
-}
-correction_row correction_row_of(const data::cancel_salon_entry& c) {
-  return {"salon " + c.party.date, {}, c.reason.text};
-}
-correction_row correction_row_of(const data::refund_entry& r) {
-  return {"receipt " + std::to_string(r.refunded) + " by " + std::to_string(r.receipt), r.bill.total,
-          r.reason.text};
-}
-correction_row correction_row_of(const data::reverse_entry& r) {
-  return {"charge " + std::to_string(r.charge) + ' ' + r.reversal.branch, r.reversal.amount, r.reason.text};
-}
-correction_row correction_row_of(const data::correct_payroll_entry& c) {
-  return {"job " + letter(c.entry.job) + ' ' + quantity_text(c.entry.hours) + " h", c.entry.pay_roll,
-          c.reason.text};
-}
-
-/// The row of a correction; each kind that is one has its row above.
-correction_row correction_of(const data::entry_body& body) {
-  return std::visit(
-      [](const auto& e) -> correction_row {
-        if constexpr (std::decay_t<decltype(e)>::facts.correction) {
-          return correction_row_of(e);
-        } else {
-          return {};  // no correction: the corrections section holds none
-        }
-      },
-      body);
-}
-
 day_lines gather_day(data::snapshot& journal, const std::string& date, data::journal_pass& pass) {
   day_lines day;
   const auto on_the_day = [&date](const data::line_head& head) {
