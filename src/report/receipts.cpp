@@ -94,7 +94,9 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
       }
       return;
     }
-    const std::int32_t number = std::get<data::void_entry>(e.body).receipt;
+    const auto* v = std::get_if<data::void_entry>(&e.body);
+    if (v == nullptr) return;  // the first pass reads in full only the voids and the credit notes
+    const std::int32_t number = v->receipt;
     index.voided.insert(number);
     if (admits(filter, e)) index.void_rows.try_emplace(number, e);
   });
