@@ -42,8 +42,9 @@ std::vector<record_on_line<R>> replay_change(books& b, rewrite_change<R, Drops> 
   std::vector<record_on_line<R>> removed;
   kept.reserve(records.size() + 1);
   // One call of the pick for each record in order, as the rewrite of the file makes them.
-  for (record_on_line<R>& r : records)
+  for (record_on_line<R>& r : records) {
     (change.drops(std::as_const(r.record)) ? removed : kept).push_back(std::move(r));
+  }
   if (change.added) kept.push_back({*change.added, line});
   records = std::move(kept);
   return removed;

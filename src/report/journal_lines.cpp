@@ -165,8 +165,8 @@ std::optional<std::int32_t> receipt_of(const data::line_head& head) {
 }
 
 bool may_name_room(const data::line_head& head, std::int32_t room) {
-  if (!data::some_kind_named(head.kind, [](const data::kind_facts& f) { return f.about_rooms; }))
-    return false;
+  const auto about_rooms = [](const data::kind_facts& f) { return f.about_rooms; };
+  if (!data::some_kind_named(head.kind, about_rooms)) return false;
   // Any text that reads as the number holds its digits: most lines are
   // passed over by that search alone.
   std::array<char, 16> text{};
