@@ -166,11 +166,8 @@ inline data::journal_entry journal_sample(std::int64_t i) {
       break;
     case 2: {
       data::checkout_entry c{static_cast<std::int32_t>(1 + i / 6),
-                             {sample<data::guest_record>(i - 1), sample<data::guest_record>(i - 2)}};
-      c.sub_total = 300;
-      c.tax = 45;
-      c.service_tax = 15;
-      c.total = 360;
+                             {sample<data::guest_record>(i - 1), sample<data::guest_record>(i - 2)},
+                             {300, 0, 45, 15, 360}};
       e.body = c;
       break;
     }

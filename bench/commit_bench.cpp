@@ -89,8 +89,8 @@ class hotel {
           if (!receipt) return false;
           const data::guest_record g = booked_guest();
           data::checkout_entry bill{*receipt, {g}};
-          bill.sub_total = g.charge_per_day * g.days;
-          bill.total = bill.sub_total;
+          bill.bill.sub_total = g.charge_per_day * g.days;
+          bill.bill.total = bill.bill.sub_total;
           return data::commit(bill) == data::outcome::done;
         });
       case change_kind::payroll:

@@ -57,7 +57,8 @@ std::string key_of(const charge_record& c) { return format_record(c); }
 /// missing, or cannot_open or unreadable when the file is there but could not
 /// be read through.
 template <record R>
-outcome read_stored(std::string_view name, std::vector<stored<R>>& out, std::vector<std::string>& findings) {
+outcome read_stored(std::string_view name, std::vector<record_on_line<R>>& out,
+                    std::vector<std::string>& findings) {
   std::ifstream in;
   if (!detail::open_for_pass(in, name)) {
     return detail::may_exist(name) ? outcome::cannot_open : outcome::missing;
@@ -139,22 +140,22 @@ struct file_words {
 
 template <record R>
 struct key_sides {
-  std::vector<const stored<R>*> in_file;
-  std::vector<const journalled<R>*> in_books;
+  std::vector<const record_on_line<R>*> in_file;
+  std::vector<const record_on_line<R>*> in_books;
   std::int64_t last_named = 0;  ///< the last journal line naming the key; 0 for none
 };
 
 template <record R>
-void compare_file(const file_words& words, const std::vector<stored<R>>& in_file,
-                  const std::vector<journalled<R>>& in_books, const std::vector<std::int64_t>& broken,
+void compare_file(const file_words& words, const std::vector<record_on_line<R>>& in_file,
+                  const std::vector<record_on_line<R>>& in_books, const std::vector<std::int64_t>& broken,
                   const std::map<std::string, std::int64_t>& also_named, replay_start start,
                   comparison& result) {
   std::map<std::string, key_sides<R>> by_key;
-  for (const stored<R>& s : in_file) by_key[key_of(s.record)].in_file.push_back(&s);
-  const auto breaks_a_rule = [&broken](const stored<R>& s) {
+  for (const record_on_line<R>& s : in_file) by_key[key_of(s.record)].in_file.push_back(&s);
+  const auto breaks_a_rule = [&broken](const record_on_line<R>& s) {
     return std::find(broken.begin(), broken.end(), s.line) != broken.end();
   };
-  for (const journalled<R>& j : in_books) {
+  for (const record_on_line<R>& j : in_books) {
     key_sides<R>& sides = by_key[key_of(j.record)];
     sides.in_books.push_back(&j);
     sides.last_named = std::max(sides.last_named, j.line);
@@ -170,7 +171,7 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
     std::vector<std::string> book_texts;
     for (const auto* j : sides.in_books) book_texts.push_back(format_record(j->record));
     std::vector<bool> matched(book_texts.size(), false);
-    std::vector<const stored<R>*> file_left;
+    std::vector<const record_on_line<R>*> file_left;
     // A record that breaks a rule has its finding already: it takes the
     // books' record it equals, once the others have taken theirs, and is
     // named by no finding here.
@@ -186,7 +187,7 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
         if (!same && !broken_pass) file_left.push_back(s);
       }
     }
-    std::vector<const journalled<R>*> books_left;
+    std::vector<const record_on_line<R>*> books_left;
     for (std::size_t i = 0; i < matched.size(); ++i) {
       if (!matched[i]) books_left.push_back(sides.in_books[i]);
     }
@@ -198,7 +199,7 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
                                                  std::to_string(books_left[i]->line) + " has it");
     }
     for (std::size_t i = paired; i < file_left.size(); ++i) {
-      const stored<R>& s = *file_left[i];
+      const record_on_line<R>& s = *file_left[i];
       const bool before_journal =
           start == replay_start::from_stored && (sides.last_named == 0 || words.keyed_by_record);
       if (before_journal) {
@@ -213,7 +214,7 @@ void compare_file(const file_words& words, const std::vector<stored<R>>& in_file
       }
     }
     for (std::size_t i = paired; i < books_left.size(); ++i) {
-      const journalled<R>& j = *books_left[i];
+      const record_on_line<R>& j = *books_left[i];
       found.emplace_back(after_file + j.line, at_line(journal_file, j.line) + describe(j.record) +
                                                   " is not in " + std::string(words.file));
     }
@@ -245,7 +246,7 @@ rule_findings check_rules(const stored_files& files) {
     lines.push_back(line);
   };
   std::map<std::int32_t, std::int64_t> first_of_room;
-  for (const stored<guest_record>& s : files.guests) {
+  for (const record_on_line<guest_record>& s : files.guests) {
     const guest_record& g = s.record;
     const std::int64_t line = s.line;
     const auto type = std::find_if(room_types.begin(), room_types.end(),

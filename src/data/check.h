@@ -20,19 +20,12 @@
 
 namespace data {
 
-/// A record as a data file holds it, with its 1-based line.
-template <record R>
-struct stored {
-  R record;
-  std::int64_t line = 0;
-};
-
-/// The records of the four data files, in file order.
+/// The records of the four data files, in file order, each with its line.
 struct stored_files {
-  std::vector<stored<guest_record>> guests;    ///< information.txt
-  std::vector<stored<party_record>> parties;   ///< party.txt
-  std::vector<stored<payroll_record>> totals;  ///< accounting.txt
-  std::vector<stored<charge_record>> charges;  ///< shipping.txt
+  std::vector<record_on_line<guest_record>> guests;    ///< information.txt
+  std::vector<record_on_line<party_record>> parties;   ///< party.txt
+  std::vector<record_on_line<payroll_record>> totals;  ///< accounting.txt
+  std::vector<record_on_line<charge_record>> charges;  ///< shipping.txt
 };
 
 /// Where the replay of the journal starts.

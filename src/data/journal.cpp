@@ -48,7 +48,6 @@ void append_item(std::string& line, const R& r) {
 // ---- checking -----------------------------------------------------------------
 
 bool storable_item(std::int32_t v) { return storable_field(v); }
-bool storable_item(double v) { return storable_field(v); }
 template <record R>
 bool storable_item(const R& r) {
   return data::is_storable(r);
@@ -249,6 +248,44 @@ outcome parse_entry(std::string_view line, journal_entry& entry) {
   const outcome read = read_body(kind, form, in, entry.body);
   // A known kind cut off before its form's word is damage, not a later kind.
   return read == outcome::unknown_kind && !has_form && known_kind(kind) ? outcome::damaged : read;
+}
+
+std::optional<std::int32_t> receipt_of(const entry_body& body) {
+  return std::visit(
+      [](const auto& e) -> std::optional<std::int32_t> {
+        if constexpr (std::decay_t<decltype(e)>::facts.receipt == receipt_use::none) {
+          return std::nullopt;
+        } else {
+          return std::get<0>(fields(e));
+        }
+      },
+      body);
+}
+
+namespace {
+
+bool of_room(const guest_record& g, std::int32_t room) { return g.room == room; }
+bool of_room(const std::vector<guest_record>& rooms, std::int32_t room) {
+  return std::any_of(rooms.begin(), rooms.end(), [room](const guest_record& g) { return g.room == room; });
+}
+template <typename T>
+bool of_room(const T& /*field*/, std::int32_t /*room*/) {
+  return false;
+}
+
+}  // namespace
+
+bool names_room(const entry_body& body, std::int32_t room) {
+  return std::visit(
+      [room](const auto& e) {
+        if constexpr (std::decay_t<decltype(e)>::facts.about_rooms) {
+          return std::apply([room](const auto&... field) { return (of_room(field, room) || ...); },
+                            fields(e));
+        } else {
+          return false;
+        }
+      },
+      body);
 }
 
 bool is_opening(const entry_body& body) noexcept {

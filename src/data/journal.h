@@ -20,6 +20,7 @@
 #include "data/outcome.h"
 #include "data/record_io.h"
 #include "data/records.h"
+#include "data/rules.h"
 #include "data/workstation.h"
 
 // journal.txt: the hotel's books. One line per change of a data file, appended
@@ -51,19 +52,41 @@
 // - a correction's reason is the last item, the clerk's words with each blank
 //   written '_' and each '_', '%' and control byte as '%' and two hex digits
 //   (reason_text), so that it reads back exactly as typed;
-// - a refund takes the next receipt number like a checkout: its first field.
+// - a refund takes the next receipt number like a checkout: its first field;
+// - a bill's amounts are written as five items: sub total, discount, tax,
+//   service tax, total.
 
 namespace data {
+
+/// How a kind's line stands to the receipt numbers.
+enum class receipt_use : std::uint8_t {
+  none,   ///< it names no receipt
+  takes,  ///< its first field is the next receipt number, which it takes
+  names,  ///< its first field is a number taken earlier, whose receipt it changes
+};
+
+/// What a reader may know of a kind without its fields: each kind states them
+/// beside its fields, and the reports, the replay and the check ask these.
+/// The data file a kind changes is its change's (change_of, apply.h).
+struct kind_facts {
+  /// It corrects an earlier change, for the reason the clerk gave.
+  bool correction = false;
+  receipt_use receipt = receipt_use::none;
+  /// Its line is about the rooms of its guest records (one, or a list).
+  bool about_rooms = false;
+};
 
 /// A room booked: the guest record as stored.
 struct booking_entry {
   static constexpr std::string_view kind = "booking";
+  static constexpr kind_facts facts{.about_rooms = true};
   guest_record guest;
 };
 
 /// A salon booking: the party record as stored.
 struct salon_entry {
   static constexpr std::string_view kind = "salon";
+  static constexpr kind_facts facts{};
   party_record party;
 };
 
@@ -71,18 +94,16 @@ struct salon_entry {
 /// and the bill's amounts exactly as computed and shown.
 struct checkout_entry {
   static constexpr std::string_view kind = "checkout";
+  static constexpr kind_facts facts{.receipt = receipt_use::takes, .about_rooms = true};
   std::int32_t receipt{};
   std::vector<guest_record> rooms;
-  double sub_total{};
-  double discount{};
-  double tax{};
-  double service_tax{};
-  double total{};
+  rules::bill_amounts bill{};
 };
 
 /// A payroll entry: the entry's own figures and the job's totals stored after it.
 struct payroll_entry {
   static constexpr std::string_view kind = "payroll";
+  static constexpr kind_facts facts{};
   payroll_record entry;   ///< the hours and amounts of this entry alone
   payroll_record totals;  ///< the job's line of accounting.txt after it
 };
@@ -90,12 +111,14 @@ struct payroll_entry {
 /// A charge of the taxi or the shipping branch, as stored.
 struct charge_entry {
   static constexpr std::string_view kind = "charge";
+  static constexpr kind_facts facts{};
   charge_record charge;
 };
 
 /// A receipt number taken whose checkout was not completed: the number stays used.
 struct void_entry {
   static constexpr std::string_view kind = "void";
+  static constexpr kind_facts facts{.receipt = receipt_use::names};
   std::int32_t receipt{};
 };
 
@@ -117,6 +140,7 @@ inline constexpr std::size_t max_reason_length = 200;
 struct cancel_room_entry {
   static constexpr std::string_view kind = "cancel";
   static constexpr std::string_view form = "room";
+  static constexpr kind_facts facts{.correction = true, .about_rooms = true};
   guest_record guest;
   reason_text reason;
 };
@@ -125,6 +149,7 @@ struct cancel_room_entry {
 struct cancel_salon_entry {
   static constexpr std::string_view kind = "cancel";
   static constexpr std::string_view form = "salon";
+  static constexpr kind_facts facts{.correction = true};
   party_record party;
   reason_text reason;
 };
@@ -134,14 +159,11 @@ struct cancel_salon_entry {
 /// rooms stay free.
 struct refund_entry {
   static constexpr std::string_view kind = "refund";
+  static constexpr kind_facts facts{.correction = true, .receipt = receipt_use::takes, .about_rooms = true};
   std::int32_t receipt{};
   std::int32_t refunded{};
   std::vector<guest_record> rooms;
-  double sub_total{};
-  double discount{};
-  double tax{};
-  double service_tax{};
-  double total{};
+  rules::bill_amounts bill{};
   reason_text reason;
 };
 
@@ -149,6 +171,7 @@ struct refund_entry {
 /// shipping.txt) and the line appended with its amount and fee negated.
 struct reverse_entry {
   static constexpr std::string_view kind = "reverse";
+  static constexpr kind_facts facts{.correction = true};
   std::int32_t charge{};
   charge_record reversal;
   reason_text reason;
@@ -159,6 +182,7 @@ struct reverse_entry {
 struct correct_payroll_entry {
   static constexpr std::string_view kind = "correct";
   static constexpr std::string_view form = "payroll";
+  static constexpr kind_facts facts{.correction = true};
   payroll_record entry;
   payroll_record totals;
   reason_text reason;
@@ -171,6 +195,7 @@ template <record R, const std::string_view& File>
 struct opening_entry {
   static constexpr std::string_view kind = "opening";
   static constexpr std::string_view form = File;
+  static constexpr kind_facts facts{};
   R record;
 };
 
@@ -178,6 +203,19 @@ using opening_guest = opening_entry<guest_record, information_file>;
 using opening_party = opening_entry<party_record, party_file>;
 using opening_totals = opening_entry<payroll_record, accounting_file>;
 using opening_charge = opening_entry<charge_record, shipping_file>;
+
+}  // namespace data
+
+namespace data::rules {
+
+/// A bill's five amounts in the order a line holds them.
+template <typename B>
+requires std::same_as<std::remove_const_t<B>, bill_amounts>
+constexpr auto fields(B& b) { return std::tie(b.sub_total, b.discount, b.tax, b.service_tax, b.total); }
+
+}  // namespace data::rules
+
+namespace data {
 
 // The field order of each kind, written once: a nested record stands for its
 // own fields, a vector of records for their count and then each one.
@@ -192,9 +230,7 @@ constexpr auto fields(E& e) { return std::tie(e.party); }
 
 template <typename E>
 requires std::same_as<std::remove_const_t<E>, checkout_entry>
-constexpr auto fields(E& e) {
-  return std::tie(e.receipt, e.rooms, e.sub_total, e.discount, e.tax, e.service_tax, e.total);
-}
+constexpr auto fields(E& e) { return std::tie(e.receipt, e.rooms, e.bill); }
 
 template <typename E>
 requires std::same_as<std::remove_const_t<E>, payroll_entry>
@@ -218,10 +254,7 @@ constexpr auto fields(E& e) { return std::tie(e.party, e.reason); }
 
 template <typename E>
 requires std::same_as<std::remove_const_t<E>, refund_entry>
-constexpr auto fields(E& e) {
-  return std::tie(e.receipt, e.refunded, e.rooms, e.sub_total, e.discount, e.tax, e.service_tax, e.total,
-                  e.reason);
-}
+constexpr auto fields(E& e) { return std::tie(e.receipt, e.refunded, e.rooms, e.bill, e.reason); }
 
 template <typename E>
 requires std::same_as<std::remove_const_t<E>, reverse_entry>
@@ -245,6 +278,49 @@ using entry_body =
     std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
                  cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
                  opening_guest, opening_party, opening_totals, opening_charge>;
+
+/// What every kind states: its name, its facts and its fields. A kind of the
+/// list above that leaves one out does not compile.
+template <typename E>
+concept journal_kind = requires(E& e) {
+  { E::kind } -> std::convertible_to<std::string_view>;
+  { E::facts } -> std::convertible_to<kind_facts>;
+  fields(e);
+}
+&&(E::facts.receipt == receipt_use::none ||
+   std::same_as<std::remove_cvref_t<decltype(std::get<0>(fields(std::declval<E&>())))>, std::int32_t>);
+
+template <typename... E>
+constexpr bool all_journal_kinds(std::variant<E...>* /*kinds*/) {
+  return (journal_kind<E> && ...);
+}
+static_assert(all_journal_kinds(static_cast<entry_body*>(nullptr)),
+              "each kind states its name, its facts and its fields; one naming a receipt has it first");
+
+/// The facts of the kind `body` is.
+[[nodiscard]] constexpr kind_facts facts_of(const entry_body& body) noexcept {
+  return std::visit([](const auto& e) { return std::decay_t<decltype(e)>::facts; }, body);
+}
+
+/// True when some kind whose lines are named `kind` has facts that `has`
+/// holds for: what a look at a line's head alone can tell.
+template <typename Has>
+[[nodiscard]] constexpr bool some_kind_named(std::string_view kind, Has has) {
+  return [&]<std::size_t... I>(std::index_sequence<I...> /*kinds*/) {
+    return ((std::variant_alternative_t<I, entry_body>::kind == kind &&
+             has(std::variant_alternative_t<I, entry_body>::facts)) ||
+            ...);
+  }
+  (std::make_index_sequence<std::variant_size_v<entry_body>>());
+}
+
+/// The receipt number a line takes or names, its first field; nothing for a
+/// kind that names no receipt.
+[[nodiscard]] std::optional<std::int32_t> receipt_of(const entry_body& body);
+
+/// True when `body` is of a kind about rooms and one of its guest records is
+/// of `room`.
+[[nodiscard]] bool names_room(const entry_body& body, std::int32_t room);
 
 /// True for an opening line's body.
 [[nodiscard]] bool is_opening(const entry_body& body) noexcept;

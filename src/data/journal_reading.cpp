@@ -164,9 +164,7 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
       const std::size_t line_start = break_before == std::string::npos ? 0 : break_before + 1;
       const std::string_view line(text.data() + line_start, body_end - line_start);
       if (parse_entry(line, entry) == outcome::done) {
-        if (const auto* c = std::get_if<checkout_entry>(&entry.body)) return c->receipt;
-        if (const auto* v = std::get_if<void_entry>(&entry.body)) return v->receipt;
-        if (const auto* r = std::get_if<refund_entry>(&entry.body)) return r->receipt;
+        if (const auto number = receipt_of(entry.body)) return *number;
       }
       text.resize(line_start);
       if (text.empty()) break;

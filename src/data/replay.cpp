@@ -13,7 +13,7 @@ namespace data {
 namespace {
 
 template <record R>
-std::vector<journalled<R>>& records_of(books& b) {
+std::vector<record_on_line<R>>& records_of(books& b) {
   if constexpr (std::is_same_v<R, guest_record>) {
     return b.guests;
   } else if constexpr (std::is_same_v<R, party_record>) {
@@ -26,21 +26,27 @@ std::vector<journalled<R>>& records_of(books& b) {
 }
 
 // A change on the books, as apply_to_records makes it on the records of a
-// file; each record the change adds is the line's. The count of records removed.
+// file, each record's line kept with it; each record the change adds is the
+// line's. The records removed, in their order.
 
 template <record R>
-std::size_t replay_change(books& b, const append_change<R>& change, std::int64_t line) {
+std::vector<record_on_line<R>> replay_change(books& b, const append_change<R>& change, std::int64_t line) {
   records_of<R>(b).push_back({change.added, line});
-  return 0;
+  return {};
 }
 
 template <record R, typename Drops>
-std::size_t replay_change(books& b, rewrite_change<R, Drops> change, std::int64_t line) {
-  std::vector<journalled<R>>& records = records_of<R>(b);
-  const std::size_t before = records.size();
-  std::erase_if(records, [&change](const journalled<R>& r) { return change.drops(r.record); });
-  const std::size_t removed = before - records.size();
-  if (change.added) records.push_back({*change.added, line});
+std::vector<record_on_line<R>> replay_change(books& b, rewrite_change<R, Drops> change, std::int64_t line) {
+  std::vector<record_on_line<R>>& records = records_of<R>(b);
+  std::vector<record_on_line<R>> kept;
+  std::vector<record_on_line<R>> removed;
+  kept.reserve(records.size() + 1);
+  // One call of the pick for each record in order, as the rewrite of the file makes them.
+  for (record_on_line<R>& r : records) {
+    (change.drops(std::as_const(r.record)) ? removed : kept).push_back(std::move(r));
+  }
+  if (change.added) kept.push_back({*change.added, line});
+  records = std::move(kept);
   return removed;
 }
 
@@ -50,18 +56,19 @@ void replay_body(books& b, const E& e, std::int64_t line) {
   static_cast<void>(replay_change(b, change_of(e), line));
 }
 
+/// A checkout removes what its change removes from the file, each charged
+/// room's record; a room of which it removed none is a gap.
 void replay_body(books& b, const checkout_entry& e, std::int64_t line) {
-  std::vector<journalled<guest_record>>& removed = b.checked_out[e.receipt];
+  std::vector<record_on_line<guest_record>>& taken = b.checked_out[e.receipt];
+  std::vector<record_on_line<guest_record>> removed = replay_change(b, change_of(e), line);
   for (const guest_record& room : e.rooms) {
-    const auto kept = std::stable_partition(b.guests.begin(), b.guests.end(),
-                                            [&room](const auto& g) { return g.record.room != room.room; });
-    if (kept == b.guests.end()) {
+    if (std::none_of(removed.begin(), removed.end(),
+                     [&room](const record_on_line<guest_record>& g) { return g.record.room == room.room; })) {
       b.gaps.push_back({replay_gap::what::room_not_held, line, room.room});
     }
-    std::move(kept, b.guests.end(), std::back_inserter(removed));
-    b.guests.erase(kept, b.guests.end());
     b.left[room.room] = line;
   }
+  std::move(removed.begin(), removed.end(), std::back_inserter(taken));
 }
 
 void replay_body(books& b, const void_entry& e, std::int64_t line) {
@@ -78,14 +85,14 @@ void replay_body(books& b, const void_entry& e, std::int64_t line) {
 }
 
 void replay_body(books& b, const cancel_room_entry& e, std::int64_t line) {
-  if (replay_change(b, change_of(e), line) == 0) {
+  if (replay_change(b, change_of(e), line).empty()) {
     b.gaps.push_back({replay_gap::what::booking_not_held, line, e.guest.room});
   }
   b.left[e.guest.room] = line;
 }
 
 void replay_body(books& b, const cancel_salon_entry& e, std::int64_t line) {
-  if (replay_change(b, change_of(e), line) == 0) {
+  if (replay_change(b, change_of(e), line).empty()) {
     b.gaps.push_back({replay_gap::what::salon_not_held, line, 0});
   }
 }

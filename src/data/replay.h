@@ -14,11 +14,12 @@
 
 namespace data {
 
-/// A record of the replayed books and the journal line that made it.
+/// A record and the 1-based line it stands for: in the replayed books the
+/// journal line that made it, in a data file read for the check its own line.
 template <record R>
-struct journalled {
+struct record_on_line {
   R record;
-  std::int64_t line = 0;  ///< 1-based line of journal.txt
+  std::int64_t line = 0;
 };
 
 /// Something a journal line names that the books do not hold.
@@ -45,12 +46,12 @@ struct replay_gap {
 
 /// The replayed records of the four files, in the order the changes left them.
 struct books {
-  std::vector<journalled<guest_record>> guests;    ///< information.txt
-  std::vector<journalled<party_record>> parties;   ///< party.txt
-  std::vector<journalled<payroll_record>> totals;  ///< accounting.txt
-  std::vector<journalled<charge_record>> charges;  ///< shipping.txt
+  std::vector<record_on_line<guest_record>> guests;    ///< information.txt
+  std::vector<record_on_line<party_record>> parties;   ///< party.txt
+  std::vector<record_on_line<payroll_record>> totals;  ///< accounting.txt
+  std::vector<record_on_line<charge_record>> charges;  ///< shipping.txt
   /// The rooms each checkout removed, by receipt, for a void to put back.
-  std::map<std::int32_t, std::vector<journalled<guest_record>>> checked_out;
+  std::map<std::int32_t, std::vector<record_on_line<guest_record>>> checked_out;
   /// The line of the last checkout or cancel that removed each room it removed.
   std::map<std::int32_t, std::int64_t> left;
   /// What the journal named that the books did not hold, in journal order.
@@ -63,10 +64,10 @@ struct books {
 };
 
 /// Replays one journal entry on the books, as its change left the files:
-/// each kind by its change (apply.h), but for these, whose books keep more
-/// than the files do:
-/// - a checkout removes every record of each of its rooms, as the bill
-///   removes a room paid for; a room with none is a gap;
+/// each kind by its change (apply.h), and these keep more than the files do:
+/// - a checkout removes what its change removes from the file (each charged
+///   room's first record, when it is the one charged) and keeps them for a
+///   void; a room of which it removed none is a gap;
 /// - a void puts back the rooms its receipt's checkout removed: the change
 ///   was never made. A receipt no checkout took is a gap;
 /// - an opening line puts in its record, which the file held already.

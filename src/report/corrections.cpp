@@ -191,19 +191,17 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
         }
         const auto next = data::next_receipt();
         if (!next) return refuse("no receipt number can be taken; nothing was changed");
-        const data::refund_entry r{*next,
-                                   receipt,
-                                   checkout->rooms,
-                                   negated(checkout->sub_total),
-                                   negated(checkout->discount),
-                                   negated(checkout->tax),
-                                   negated(checkout->service_tax),
-                                   negated(checkout->total),
-                                   {reason}};
+        const data::refund_entry r{
+            *next,
+            receipt,
+            checkout->rooms,
+            {negated(checkout->bill.sub_total), negated(checkout->bill.discount), negated(checkout->bill.tax),
+             negated(checkout->bill.service_tax), negated(checkout->bill.total)},
+            {reason}};
         return decision{r,
                         {},
                         "Credit note " + std::to_string(r.receipt) + " refunds receipt " + number +
-                            ": total " + money_text(r.total) + ". Print it with: hotel receipt " +
+                            ": total " + money_text(r.bill.total) + ". Print it with: hotel receipt " +
                             std::to_string(r.receipt)};
       },
       out, err);

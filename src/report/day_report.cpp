@@ -138,42 +138,6 @@ struct day_lines {
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
 
-/// The kinds that correct an earlier change.
-bool is_correction(const data::entry_body& body) {
-  return std::holds_alternative<data::cancel_room_entry>(body) ||
-         std::holds_alternative<data::cancel_salon_entry>(body) ||
-         std::holds_alternative<data::refund_entry>(body) ||
-         std::holds_alternative<data::reverse_entry>(body) ||
-         std::holds_alternative<data::correct_payroll_entry>(body);
-}
-
-/// A correction's row of the day report: what it corrects, its amount and its reason.
-struct correction_row {
-  std::string what;
-  row_value amount;
-  std::string reason;
-};
-
-correction_row correction_of(const data::entry_body& body) {
-  if (const auto* c = std::get_if<data::cancel_room_entry>(&body)) {
-    return {"room " + std::to_string(c->guest.room), {}, c->reason.text};
-  }
-  if (const auto* c = std::get_if<data::cancel_salon_entry>(&body)) {
-    return {"salon " + c->party.date, {}, c->reason.text};
-  }
-  if (const auto* r = std::get_if<data::refund_entry>(&body)) {
-    return {"receipt " + std::to_string(r->refunded) + " by " + std::to_string(r->receipt), r->total,
-            r->reason.text};
-  }
-  if (const auto* r = std::get_if<data::reverse_entry>(&body)) {
-    return {"charge " + std::to_string(r->charge) + ' ' + r->reversal.branch, r->reversal.amount,
-            r->reason.text};
-  }
-  const auto& c = std::get<data::correct_payroll_entry>(body);
-  return {"job " + letter(c.entry.job) + ' ' + quantity_text(c.entry.hours) + " h", c.entry.pay_roll,
-          c.reason.text};
-}
-
 day_lines gather_day(data::snapshot& journal, const std::string& date, data::journal_pass& pass) {
   day_lines day;
   const auto on_the_day = [&date](const data::line_head& head) {
@@ -189,7 +153,7 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
         std::holds_alternative<data::void_entry>(e.body)) {
       day.receipts.add(e);
     }
-    if (is_correction(e.body)) day.corrections.add(e);
+    if (data::facts_of(e.body).correction) day.corrections.add(e);
     if (const auto* p = std::get_if<data::payroll_entry>(&e.body)) {
       auto found = std::find_if(day.payroll.begin(), day.payroll.end(),
                                 [p](const auto& j) { return j.first == p->entry.job; });
@@ -270,11 +234,12 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     ++sums.checkouts;
     sums.rooms += static_cast<std::int64_t>(c->rooms.size());
     // Each receipt's amounts as its guest paid them, to the cent.
-    sums.sub_total += data::to_cent(c->sub_total);
-    sums.discount += data::to_cent(c->discount);
-    sums.tax += data::to_cent(c->tax);
-    sums.service_tax += data::to_cent(c->service_tax);
-    sums.total += data::to_cent(c->total);
+    const data::rules::bill_amounts& a = c->bill;
+    sums.sub_total += data::to_cent(a.sub_total);
+    sums.discount += data::to_cent(a.discount);
+    sums.tax += data::to_cent(a.tax);
+    sums.service_tax += data::to_cent(a.service_tax);
+    sums.total += data::to_cent(a.total);
   }
   doc.begin_section("checkout_sums", "Checkouts on " + date + ", void receipts left out",
                     day_checkout_sum_columns);
@@ -316,7 +281,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   double refunds = 0;
   doc.begin_section("corrections", "Corrections on " + date, day_correction_columns);
   day.corrections.each([&](const data::journal_entry& e) {
-    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) refunds += data::to_cent(r->total);
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) refunds += data::to_cent(r->bill.total);
     if (const auto* r = std::get_if<data::reverse_entry>(&e.body)) fees.add(r->reversal);
     correction_row row = correction_of(e.body);
     const std::array<row_value, day_correction_columns.size()> cells{

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 #include "data/calendar.h"
@@ -114,9 +113,7 @@ int bill_report(std::span<const std::int32_t> rooms, form how, std::ostream& out
     bill.rooms.push_back(*found[at]);
   }
   if (bill.rooms.empty()) return problems.status;
-  const data::rules::bill_amounts amounts = data::rules::bill_of(sub_total);
-  std::tie(bill.sub_total, bill.discount, bill.tax, bill.service_tax, bill.total) =
-      std::tie(amounts.sub_total, amounts.discount, amounts.tax, amounts.service_tax, amounts.total);
+  bill.bill = data::rules::bill_of(sub_total);
   const data::entry_origin here = data::current_origin();
   const std::string title = std::string(bill_title) + here.time + "   " +
                             shown_text(data::journal_name(here.user)) + ' ' +

@@ -1,6 +1,5 @@
 #include "report/journal_report.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <type_traits>
@@ -9,7 +8,6 @@
 
 #include "data/journal.h"
 #include "data/journal_reading.h"
-#include "data/record_io.h"
 #include "data/records.h"
 #include "data/rules.h"
 #include "report/command_files.h"
@@ -31,107 +29,6 @@ constexpr std::array<section_column, 8> journal_columns{{
     {"details", "details", kind::word, 0, true},
 }};
 
-/// What a journal table shows of an entry's body: its receipt, rooms, one
-/// amount (what the change comes to) and the rest in words.
-struct entry_summary {
-  row_value receipt;
-  std::string rooms;
-  row_value amount;
-  std::string details;
-};
-
-/// A correction's reason as the journal table shows it after its details.
-std::string because(const data::reason_text& reason) { return ": " + reason.text; }
-
-/// An opening line shows its file and its record as the file holds it.
-template <data::record R, const std::string_view& File>
-entry_summary opening_summary(const data::opening_entry<R, File>& o) {
-  std::string line = data::format_record(o.record);
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  return {{}, {}, {}, std::string(File) + ": " + line};
-}
-
-entry_summary summary_of(const data::entry_body& body) {
-  struct visitor {
-    entry_summary operator()(const data::booking_entry& b) const {
-      const data::guest_record& g = b.guest;
-      return {{},
-              std::to_string(g.room),
-              data::rules::stay_charge(g.charge_per_day, g.days),
-              g.first_name + ' ' + g.family_name + ' ' + g.city + ' ' + g.telephone + ' ' +
-                  letter(g.room_type) + ' ' + money_text(g.charge_per_day) + " x " + std::to_string(g.days)};
-    }
-    entry_summary operator()(const data::salon_entry& s) const {
-      const data::party_record& p = s.party;
-      return {{},
-              {},
-              data::rules::salon_total(p.duration, p.price_per_hour),
-              p.date + ' ' + quantity_text(p.duration) + " h x " + money_text(p.price_per_hour)};
-    }
-    entry_summary operator()(const data::checkout_entry& c) const {
-      return {std::int64_t{c.receipt}, room_list(c.rooms), c.total,
-              "sub total " + money_text(c.sub_total) + " discount " + money_text(c.discount) + " tax " +
-                  money_text(c.tax) + " service tax " + money_text(c.service_tax)};
-    }
-    entry_summary operator()(const data::payroll_entry& p) const {
-      return {{},
-              {},
-              p.entry.pay_roll,
-              letter(p.entry.job) + ' ' + quantity_text(p.entry.hours) + " h deduction " +
-                  money_text(p.entry.deduction)};
-    }
-    entry_summary operator()(const data::charge_entry& c) const {
-      return {{}, {}, c.charge.amount, c.charge.branch + " fee " + money_text(c.charge.fee)};
-    }
-    entry_summary operator()(const data::void_entry& v) const {
-      return {std::int64_t{v.receipt}, {}, {}, {}};
-    }
-    entry_summary operator()(const data::cancel_room_entry& c) const {
-      const data::guest_record& g = c.guest;
-      return {
-          {}, std::to_string(g.room), {}, "room " + g.first_name + ' ' + g.family_name + because(c.reason)};
-    }
-    entry_summary operator()(const data::cancel_salon_entry& c) const {
-      return {{}, {}, {}, "salon " + c.party.date + because(c.reason)};
-    }
-    entry_summary operator()(const data::refund_entry& r) const {
-      return {std::int64_t{r.receipt}, room_list(r.rooms), r.total,
-              "credit note of receipt " + std::to_string(r.refunded) + because(r.reason)};
-    }
-    entry_summary operator()(const data::reverse_entry& r) const {
-      return {{},
-              {},
-              r.reversal.amount,
-              "charge " + std::to_string(r.charge) + ' ' + r.reversal.branch + " fee " +
-                  money_text(r.reversal.fee) + because(r.reason)};
-    }
-    entry_summary operator()(const data::correct_payroll_entry& c) const {
-      return {{},
-              {},
-              c.entry.pay_roll,
-              "payroll " + letter(c.entry.job) + ' ' + quantity_text(c.entry.hours) + " h deduction " +
-                  money_text(c.entry.deduction) + because(c.reason)};
-    }
-    entry_summary operator()(const data::opening_guest& o) const { return opening_summary(o); }
-    entry_summary operator()(const data::opening_party& o) const { return opening_summary(o); }
-    entry_summary operator()(const data::opening_totals& o) const { return opening_summary(o); }
-    entry_summary operator()(const data::opening_charge& o) const { return opening_summary(o); }
-  };
-  return std::visit(visitor{}, body);
-}
-
-bool about_room(const data::entry_body& body, std::int32_t room) {
-  const auto holds_room = [room](const std::vector<data::guest_record>& rooms) {
-    return std::any_of(rooms.begin(), rooms.end(),
-                       [room](const data::guest_record& g) { return g.room == room; });
-  };
-  if (const auto* b = std::get_if<data::booking_entry>(&body)) return b->guest.room == room;
-  if (const auto* c = std::get_if<data::cancel_room_entry>(&body)) return c->guest.room == room;
-  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return holds_room(c->rooms);
-  if (const auto* r = std::get_if<data::refund_entry>(&body)) return holds_room(r->rooms);
-  return false;
-}
-
 }  // namespace
 
 int journal_report(const journal_filter& filter, form how, std::ostream& out, std::ostream& err) {
@@ -145,7 +42,7 @@ int journal_report(const journal_filter& filter, form how, std::ostream& out, st
     return admits(filter, head.date()) && (!filter.room || may_name_room(head, *filter.room));
   };
   const data::journal_pass pass = read_entries(journal, wanted, [&](const data::journal_entry& e) {
-    if (!admits(filter, e) || (filter.room && !about_room(e.body, *filter.room))) return;
+    if (!admits(filter, e) || (filter.room && !data::names_room(e.body, *filter.room))) return;
     entry_summary s = summary_of(e.body);
     const std::array<row_value, journal_columns.size()> cells{e.time,     e.user,
                                                               e.terminal, std::string(kind_of(e.body)),

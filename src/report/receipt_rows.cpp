@@ -1,5 +1,6 @@
 #include "report/receipt_rows.h"
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -10,19 +11,7 @@ row_value count_cell(const std::optional<std::int32_t>& n) {
   return {};
 }
 
-data::rules::bill_amounts bill_of(const data::checkout_entry& c) {
-  return {c.sub_total, c.discount, c.tax, c.service_tax, c.total};
-}
-
-data::rules::bill_amounts bill_of(const data::refund_entry& r) {
-  return {r.sub_total, r.discount, r.tax, r.service_tax, r.total};
-}
-
-std::int32_t receipt_number(const data::entry_body& body) {
-  if (const auto* c = std::get_if<data::checkout_entry>(&body)) return c->receipt;
-  if (const auto* r = std::get_if<data::refund_entry>(&body)) return r->receipt;
-  return std::get<data::void_entry>(body).receipt;
-}
+std::int32_t receipt_number(const data::entry_body& body) { return data::receipt_of(body).value_or(0); }
 
 std::string room_list(const std::vector<data::guest_record>& rooms) {
   std::string list;
@@ -37,31 +26,50 @@ std::array<row_value, receipt_columns.size()> receipt_cells(const receipt_line& 
   const data::journal_entry& e = r.entry;
   const row_value voided =
       how == form::text ? row_value{std::string(r.voided ? "void" : "")} : row_value{r.voided};
-  // A checkout and a credit note have the same amounts, a credit note's negated.
-  const auto bill_cells = [&](const auto& c, row_value credit_note_of, row_value refunded_by) {
-    return std::array<row_value, receipt_columns.size()>{std::int64_t{c.receipt},
-                                                         e.time,
-                                                         e.user,
-                                                         e.terminal,
-                                                         room_list(c.rooms),
-                                                         c.sub_total,
-                                                         c.discount,
-                                                         c.tax,
-                                                         c.service_tax,
-                                                         data::rules::rounding_of(bill_of(c)),
-                                                         c.total,
-                                                         voided,
-                                                         std::move(credit_note_of),
-                                                         std::move(refunded_by)};
+  const auto cells = [&](const auto& c) -> std::array<row_value, receipt_columns.size()> {
+    using entry_type = std::decay_t<decltype(c)>;
+    if constexpr (requires { c.bill; }) {
+      // A checkout and a credit note have the same amounts, a credit note's negated.
+      row_value credit_note_of;
+      row_value refunded_by = count_cell(r.refunded_by);
+      if constexpr (requires { c.refunded; }) {
+        credit_note_of = std::int64_t{c.refunded};
+        refunded_by = {};
+      }
+      return {std::int64_t{c.receipt},
+              e.time,
+              e.user,
+              e.terminal,
+              room_list(c.rooms),
+              c.bill.sub_total,
+              c.bill.discount,
+              c.bill.tax,
+              c.bill.service_tax,
+              data::rules::rounding_of(c.bill),
+              c.bill.total,
+              voided,
+              std::move(credit_note_of),
+              std::move(refunded_by)};
+    } else {
+      static_assert(entry_type::facts.receipt != data::receipt_use::takes, "a number taken has its bill");
+      // A void number's row, or a line of no receipt (none is made of one).
+      return {std::int64_t{receipt_number(e.body)},
+              e.time,
+              e.user,
+              e.terminal,
+              {},
+              {},
+              {},
+              {},
+              {},
+              {},
+              {},
+              voided,
+              {},
+              {}};
+    }
   };
-  if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
-    return bill_cells(*c, {}, count_cell(r.refunded_by));
-  }
-  if (const auto* c = std::get_if<data::refund_entry>(&e.body)) {
-    return bill_cells(*c, std::int64_t{c->refunded}, {});
-  }
-  const auto& v = std::get<data::void_entry>(e.body);
-  return {std::int64_t{v.receipt}, e.time, e.user, e.terminal, {}, {}, {}, {}, {}, {}, {}, voided, {}, {}};
+  return std::visit(cells, e.body);
 }
 
 }  // namespace report

@@ -41,7 +41,7 @@ struct receipt_line {
   std::optional<std::int32_t> refunded_by;  ///< the credit note that undoes a checkout
 };
 
-/// The receipt number of a checkout, a refund or a void entry.
+/// The receipt number a line takes or names; 0 for a line of no receipt.
 [[nodiscard]] std::int32_t receipt_number(const data::entry_body& body);
 
 /// The room numbers of a checkout, separated by blanks.
@@ -49,12 +49,6 @@ struct receipt_line {
 
 /// A receipt number's cell: empty for none.
 [[nodiscard]] row_value count_cell(const std::optional<std::int32_t>& n);
-
-/// A checkout's amounts as the journal keeps them.
-[[nodiscard]] data::rules::bill_amounts bill_of(const data::checkout_entry& c);
-
-/// A credit note's amounts as the journal keeps them (each negated).
-[[nodiscard]] data::rules::bill_amounts bill_of(const data::refund_entry& r);
 
 /// A receipt's row; the text form shows a void one as "void", the others
 /// carry the fact as yes or no.

@@ -94,7 +94,9 @@ data::journal_pass for_each_receipt(data::snapshot& journal, const journal_filte
       }
       return;
     }
-    const std::int32_t number = std::get<data::void_entry>(e.body).receipt;
+    const auto* v = std::get_if<data::void_entry>(&e.body);
+    if (v == nullptr) return;  // the first pass reads in full only the voids and the credit notes
+    const std::int32_t number = v->receipt;
     index.voided.insert(number);
     if (admits(filter, e)) index.void_rows.try_emplace(number, e);
   });
@@ -150,14 +152,14 @@ constexpr std::string_view receipt_title = "Receipt No. ";
 /// The amounts as the Bill shows them, each after its label.
 struct amount_line {
   std::string_view label;
-  double data::checkout_entry::*amount;
+  double data::rules::bill_amounts::*amount;
 };
 
 constexpr std::array<amount_line, 4> amount_lines{{
-    {"Sub Total : ", &data::checkout_entry::sub_total},
-    {"Discount : ", &data::checkout_entry::discount},
-    {"Tax : ", &data::checkout_entry::tax},
-    {"Service Tax : ", &data::checkout_entry::service_tax},
+    {"Sub Total : ", &data::rules::bill_amounts::sub_total},
+    {"Discount : ", &data::rules::bill_amounts::discount},
+    {"Tax : ", &data::rules::bill_amounts::tax},
+    {"Service Tax : ", &data::rules::bill_amounts::service_tax},
 }};
 
 /// Between the amounts and the total when the rounded amounts do not add up
@@ -196,11 +198,11 @@ void print_receipt_text(const std::vector<std::string>& header, std::string_view
   document doc(out, form::text);
   write_bill_rooms(doc, title, c);
   doc.note("");
-  for (const amount_line& a : amount_lines) doc.note(std::string(a.label) + money_text(c.*(a.amount)));
-  if (const double rounding = data::rules::rounding_of(bill_of(c)); rounding != 0) {
+  for (const amount_line& a : amount_lines) doc.note(std::string(a.label) + money_text(c.bill.*(a.amount)));
+  if (const double rounding = data::rules::rounding_of(c.bill); rounding != 0) {
     doc.note(std::string(rounding_label) + money_text(rounding));
   }
-  doc.note(std::string(total_label) + money_text(c.total));
+  doc.note(std::string(total_label) + money_text(c.bill.total));
   doc.finish();
 }
 
@@ -217,7 +219,7 @@ constexpr std::string_view credit_note_title = "Credit note No. ";
 /// it undoes.
 int print_credit_note(const data::journal_entry& e, const data::refund_entry& r, std::ostream& out,
                       std::ostream& err) {
-  data::checkout_entry shown{r.receipt, r.rooms, r.sub_total, r.discount, r.tax, r.service_tax, r.total};
+  data::checkout_entry shown{r.receipt, r.rooms, r.bill};
   for (data::guest_record& g : shown.rooms) g.charge_per_day = -g.charge_per_day;
   const std::string title = std::string(credit_note_title) + std::to_string(r.receipt) + " for receipt " +
                             std::to_string(r.refunded) + "   " + e.time + "   " + shown_text(e.user) + ' ' +
@@ -324,8 +326,9 @@ int write_bill(std::string_view title, const data::checkout_entry& bill, bool pa
   document doc(out, how);
   write_bill_rooms(doc, title, bill);
   doc.begin_section("amounts", "Amounts", bill_amount_columns);
-  const std::array<row_value, bill_amount_columns.size()> cells{bill.sub_total,   bill.discount, bill.tax,
-                                                                bill.service_tax, bill.total,    paid};
+  const data::rules::bill_amounts& a = bill.bill;
+  const std::array<row_value, bill_amount_columns.size()> cells{a.sub_total,   a.discount, a.tax,
+                                                                a.service_tax, a.total,    paid};
   doc.row(cells);
   doc.finish();
   return data::exit_status::done;

@@ -279,9 +279,7 @@ removal remove_charged(console::console& con, std::ifstream& guests, const custo
     if (std::find(found.gone.begin(), found.gone.end(), true) != found.gone.end()) return found;
     const auto receipt = data::next_receipt();
     if (!receipt) return refused;
-    const data::rules::bill_amounts a = data::rules::bill_of(shown.sub_total);
-    const data::checkout_entry checkout{*receipt, charged,       a.sub_total, a.discount,
-                                        a.tax,    a.service_tax, a.total};
+    const data::checkout_entry checkout{*receipt, charged, data::rules::bill_of(shown.sub_total)};
     const data::outcome paid = data::commit(checkout);
     if (paid != data::outcome::done) return {paid, std::nullopt, refused.gone};
     found.receipt = receipt;

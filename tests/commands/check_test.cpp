@@ -282,6 +282,33 @@ TEST(Check, HelpListsWhatItChecks) {
   }
 }
 
+// A room booked twice by hand, then billed through the screen: the bill
+// charges and removes the room's first record alone, the second stays booked,
+// and the replay of the journal (begun with the two records' opening lines)
+// holds the same.
+TEST(Check, ARoomBookedTwiceByHandKeepsItsSecondRecordAfterItsCheckout) {
+  const support::scoped_temp_dir dir{"hotel-check-"};
+  const std::string first = "101 Anna Berg Oslo 555 S 150 3\n";
+  const std::string second = "101 Bo Kay Rome 666 S 150 2\n";
+  support::write_file(dir.path() / "information.txt", first + second);
+  auto run = run_in(dir.path(), {"check"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(findings_of(run.out),
+            std::vector<std::string>{"information.txt line 2: room 101 is booked twice (first on line 1)"});
+
+  const fs::path input = dir.path() / "input";
+  support::write_file(input, "b\n1\n101\n\nq\n");
+  (void)run_in(dir.path(), {}, HOTEL_BINARY, input.string());
+  const std::string journal_text = support::read_file(dir.path() / "journal.txt");
+  ASSERT_NE(journal_text.find(" checkout 1 1 101 Anna Berg Oslo 555 S 150 3 450 "), std::string::npos)
+      << journal_text;
+  EXPECT_EQ(support::read_file(dir.path() / "information.txt"), second);
+
+  run = run_in(dir.path(), {"check"});
+  EXPECT_EQ(run.status, 0) << run.out << journal_text;
+  EXPECT_EQ(run.out, "Every data file is whole and agrees with journal.txt.\n");
+}
+
 // A day of every kind of change, each made through the screens on piped
 // input, as a clerk would: bookings, the salon, a bill, payroll and both
 // branches; then a checkout whose rewrite failed, voided, as the program

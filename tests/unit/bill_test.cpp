@@ -418,7 +418,7 @@ TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
   ASSERT_EQ(checkouts.size(), 1U);
   EXPECT_EQ(checkouts[0].receipt, 1);
   EXPECT_EQ(checkouts[0].rooms.size(), c.told ? 1U : 2U);
-  EXPECT_EQ(checkouts[0].sub_total, c.told ? 160 : 610);
+  EXPECT_EQ(checkouts[0].bill.sub_total, c.told ? 160 : 610);
 }
 
 // Both rooms went during the key wait: nothing is paid and no number is taken.

@@ -32,14 +32,14 @@ std::vector<data::entry_body> one_of_each() {
   return {
       data::booking_entry{john},
       data::salon_entry{{4.5, 120, "24/12/2026"}},
-      data::checkout_entry{7, {john, mary}, 891, 133.65, 133.65, 44.55, 935.55},
-      data::checkout_entry{8, {}, 0, 0, 0, 0, 0},
+      data::checkout_entry{7, {john, mary}, {891, 133.65, 133.65, 44.55, 935.55}},
+      data::checkout_entry{8, {}, {0, 0, 0, 0, 0}},
       data::payroll_entry{{'C', 8, 12.8, 115.2}, {'C', 40.5, 64.8, 583.2}},
       data::charge_entry{{"Taxi", 30, 4.5}},
       data::void_entry{9},
       data::cancel_room_entry{mary, {"booked the wrong room"}},
       data::cancel_salon_entry{{4.5, 120, "24/12/2026"}, {"party moved"}},
-      data::refund_entry{10, 7, {john, mary}, -891, -133.65, -133.65, -44.55, -935.55, {"charged twice"}},
+      data::refund_entry{10, 7, {john, mary}, {-891, -133.65, -133.65, -44.55, -935.55}, {"charged twice"}},
       data::reverse_entry{3, {"Shipper", -20, -22}, {"parcel lost"}},
       data::correct_payroll_entry{{'S', -2, -3.2, -12.8}, {'S', 8, 12.8, 51.2}, {"typed 10 not 8"}},
       data::opening_guest{{john}},
@@ -108,7 +108,7 @@ TEST(JournalLine, EachKindReadsBackAsWritten) {
 TEST(JournalLine, ItemsStandInTheirOrder) {
   EXPECT_EQ(data::format_entry(entry_of(data::booking_entry{john})),
             "2026-12-24T15:04:05+01:00 clerk pts/3 booking 101 John Smith Paris 5550 S 150 3\n");
-  EXPECT_EQ(data::format_entry(entry_of(data::checkout_entry{7, {john}, 450, 0, 67.5, 22.5, 540})),
+  EXPECT_EQ(data::format_entry(entry_of(data::checkout_entry{7, {john}, {450, 0, 67.5, 22.5, 540}})),
             "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 7 1 101 John Smith Paris 5550 S 150 3 450 0 67.5 "
             "22.5 540\n");
   EXPECT_EQ(data::format_entry(entry_of(data::void_entry{12})),
@@ -124,7 +124,7 @@ TEST(JournalLine, EachCorrectionAndOpeningLineStandsInItsForm) {
       {data::cancel_room_entry{john, {"wrong room"}},
        "cancel room 101 John Smith Paris 5550 S 150 3 wrong_room"},
       {data::cancel_salon_entry{{4, 50, "24/12"}, {"off"}}, "cancel salon 4 50 24/12 off"},
-      {data::refund_entry{8, 7, {john}, -450, 0, -67.5, -22.5, -540, {"x"}},
+      {data::refund_entry{8, 7, {john}, {-450, 0, -67.5, -22.5, -540}, {"x"}},
        "refund 8 7 1 101 John Smith Paris 5550 S 150 3 -450 0 -67.5 -22.5 -540 x"},
       {data::reverse_entry{2, {"Taxi", -100, -10}, {"x"}}, "reverse 2 Taxi -100 -10 x"},
       {data::correct_payroll_entry{{'S', 2, 3.2, 12.8}, {'S', 12, 19.2, 76.8}, {"x"}},
@@ -322,7 +322,7 @@ TEST_F(journal_file, PassStopsWhenTheCallbackSaysSo) {
 }
 
 std::string checkout_line(std::int32_t receipt) {
-  return data::format_entry(entry_of(data::checkout_entry{receipt, {john}, 450, 0, 67.5, 22.5, 540}));
+  return data::format_entry(entry_of(data::checkout_entry{receipt, {john}, {450, 0, 67.5, 22.5, 540}}));
 }
 
 TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
@@ -340,7 +340,7 @@ TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
       // A credit note takes a number of its own.
       {checkout_line(1) +
            data::format_entry(
-               entry_of(data::refund_entry{2, 1, {john}, -450, 0, -67.5, -22.5, -540, {"x"}})) +
+               entry_of(data::refund_entry{2, 1, {john}, {-450, 0, -67.5, -22.5, -540}, {"x"}})) +
            booking,
        2},
       // A last line without its break counts as the reader reads it; one that

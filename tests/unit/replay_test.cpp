@@ -28,7 +28,7 @@ void replay_lines(data::books& b, const std::vector<std::string>& lines) {
 
 /// Each replayed record's line as a data file holds it, then its journal line.
 template <typename R>
-std::vector<std::string> texts(const std::vector<data::journalled<R>>& records) {
+std::vector<std::string> texts(const std::vector<data::record_on_line<R>>& records) {
   std::vector<std::string> out;
   out.reserve(records.size());
   for (const auto& r : records) out.push_back(data::format_record(r.record) + "@" + std::to_string(r.line));
@@ -62,6 +62,8 @@ const std::string booking_205 = "booking 205 Bo Kay Oslo 666 D 200.5 2";
 const std::string booking_300 = "booking 300 Cy Dee Nice 777 D 100 1";
 const std::string checkout_101_300 =
     "checkout 1 2 101 Ann Lee Rome 555 S 150 3 300 Cy Dee Nice 777 D 100 1 550 0 82.5 27.5 660";
+const std::string booking_101_again = "booking 101 Eve Moe Bern 888 S 150 1";
+const std::string checkout_101 = "checkout 1 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540";
 
 INSTANTIATE_TEST_SUITE_P(
     EachKind, Replay,
@@ -98,6 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
         replay_case{"CheckoutRemovesItsRoomsAndKeepsTheOthersInOrder",
                     {booking_101, booking_205, booking_300, checkout_101_300},
                     {"205 Bo Kay Oslo 666 D 200.5 2\n@2"},
+                    {},
+                    {},
+                    {},
+                    {}},
+        // A room booked twice (by hand): the bill charges its first record,
+        // and its checkout removes that one alone, as it does from the file.
+        replay_case{"CheckoutOfARoomBookedTwiceRemovesTheFirstRecordAlone",
+                    {booking_101, booking_205, booking_101_again, checkout_101},
+                    {"205 Bo Kay Oslo 666 D 200.5 2\n@2", "101 Eve Moe Bern 888 S 150 1\n@3"},
+                    {},
+                    {},
+                    {},
+                    {}},
+        replay_case{"CheckoutWhoseRoomsFirstRecordIsAnotherIsAGapAndRemovesNothing",
+                    {booking_101_again, booking_101, checkout_101},
+                    {"101 Eve Moe Bern 888 S 150 1\n@1", "101 Ann Lee Rome 555 S 150 3\n@2"},
+                    {},
+                    {},
+                    {},
+                    {gap{gap::what::room_not_held, 3, 101}}},
+        replay_case{"VoidOfACheckoutOfARoomBookedTwicePutsBackTheOneRemoved",
+                    {booking_101, booking_101_again, checkout_101, "void 1"},
+                    {"101 Eve Moe Bern 888 S 150 1\n@2", "101 Ann Lee Rome 555 S 150 3\n@1"},
                     {},
                     {},
                     {},
