@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/file_system.h"
+#include "data/folder_lock.h"
 #include "data/intent.h"
 #include "data/outcome.h"
 #include "file_procedures_fixture.h"
@@ -41,19 +42,27 @@ TEST_F(in_place_posix, ARemovedFileHasNoNamedSizeButStaysReadable) {
 TEST_F(in_place_posix, AnIntentWhoseNameIsGoneIsNeitherReadNorWrittenOver) {
   const std::string pending = "journal.pending";
   data::intent_file intent;
-  ASSERT_EQ(intent.write_under_way({100, 200}), data::outcome::done);
-  const auto held = intent.read_if_open();
-  ASSERT_TRUE(held.has_value());
-  EXPECT_EQ(held->is, data::outcome::under_way);
-  EXPECT_EQ(held->sizes.journal_size, 100);
-
+  // Each look is made in an exclusive hold of its own, as a change's is:
+  // another copy removes the file only between two holds.
+  {
+    const data::folder_lock lock(data::lock_mode::exclusive);
+    ASSERT_EQ(intent.write_under_way({100, 200}), data::outcome::done);
+    const auto held = intent.read_if_open();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->is, data::outcome::under_way);
+    EXPECT_EQ(held->sizes.journal_size, 100);
+  }
   fs::remove(pending);
-  EXPECT_FALSE(intent.read_if_open().has_value()) << "read the record of a file no name leads to";
-  ASSERT_EQ(intent.write_under_way({300, 400}), data::outcome::done);
+  {
+    const data::folder_lock lock(data::lock_mode::exclusive);
+    EXPECT_FALSE(intent.read_if_open().has_value()) << "read the record of a file no name leads to";
+    ASSERT_EQ(intent.write_under_way({300, 400}), data::outcome::done);
+  }
   EXPECT_EQ(read_file_if_there(pending), data::intent_record({300, 400}));
 
   fs::remove(pending);
   write_file(pending, data::intent_record({500, 600}));  // made anew by the other copy
+  const data::folder_lock lock(data::lock_mode::exclusive);
   const auto found = intent.read_if_open();
   EXPECT_FALSE(found.has_value()) << "read the record of the file the name no longer stands for";
   const auto read = intent.read();
