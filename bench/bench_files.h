@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/journal.h"
-#include "data/record_io.h"
-#include "data/records.h"
+#include "data/books/journal.h"
+#include "data/records/record_io.h"
+#include "data/records/records.h"
 
 namespace bench {
 

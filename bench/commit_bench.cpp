@@ -22,12 +22,12 @@
 #include <utility>
 
 #include "bench_files.h"
-#include "data/files.h"
-#include "data/folder_lock.h"
-#include "data/journal.h"
-#include "data/journalled_change.h"
-#include "data/record_io.h"
-#include "data/records.h"
+#include "data/books/folder_lock.h"
+#include "data/books/journal.h"
+#include "data/books/journalled_change.h"
+#include "data/records/files.h"
+#include "data/records/record_io.h"
+#include "data/records/records.h"
 #include "sync_seam.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // this file in place of the platform's, to weigh what the lock costs; that
 // build must never serve clerks, who would then lose each other's updates.
 
-#include "data/folder_lock.h"
+#include "data/books/folder_lock.h"
 
 namespace data::fs {
 

@@ -4,7 +4,7 @@
 // journalled_change.cpp, to weigh what the journal costs; that build must
 // never serve clerks, whose books it would not keep.
 
-#include "data/journalled_change.h"
+#include "data/books/journalled_change.h"
 
 namespace data {
 

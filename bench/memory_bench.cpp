@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "data/files.h"
-#include "data/records.h"
+#include "data/records/files.h"
+#include "data/records/records.h"
 
 #ifndef HOTEL_BINARY
 #error "HOTEL_BINARY must name the built program"

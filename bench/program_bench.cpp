@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "data/records.h"
+#include "data/records/records.h"
 
 #if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY) || !defined(HOTEL_UNJOURNALLED_BINARY) || \
     !defined(HOTEL_SYNC_NONE_PRELOAD)

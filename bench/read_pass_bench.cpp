@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "bench_files.h"
-#include "data/file_procedures.h"
-#include "data/record_io.h"
-#include "data/records.h"
+#include "data/records/file_procedures.h"
+#include "data/records/record_io.h"
+#include "data/records/records.h"
 
 namespace {
 

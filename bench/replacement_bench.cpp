@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "bench_files.h"
-#include "data/file_procedures.h"
-#include "data/records.h"
+#include "data/records/file_procedures.h"
+#include "data/records/records.h"
 
 namespace {
 

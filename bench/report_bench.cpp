@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "data/files.h"
+#include "data/records/files.h"
 
 #ifndef HOTEL_BINARY
 #error "HOTEL_BINARY must name the built program"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "data/files.h"
-#include "data/records.h"
+#include "data/records/files.h"
+#include "data/records/records.h"
 
 #if !defined(HOTEL_BINARY) || !defined(HOTEL_UNCOPIED_BINARY)
 #error \

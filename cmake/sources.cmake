@@ -4,23 +4,23 @@
 set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 set(hotel_portable_sources
-  data/apply.cpp
-  data/calendar.cpp
-  data/check.cpp
-  data/file_procedures.cpp
-  data/folder_lock.cpp
-  data/intent.cpp
-  data/journal.cpp
-  data/journal_reading.cpp
-  data/journalled_change.cpp
-  data/number_text.cpp
-  data/receipt_header.cpp
-  data/record_io.cpp
-  data/replay.cpp
-  data/rules.cpp
-  data/salon_date.cpp
-  data/snapshot.cpp
-  data/text_fold.cpp
+  data/records/file_procedures.cpp
+  data/records/number_text.cpp
+  data/records/receipt_header.cpp
+  data/records/record_io.cpp
+  data/records/snapshot.cpp
+  data/records/text_fold.cpp
+  data/rules/calendar.cpp
+  data/rules/rules.cpp
+  data/rules/salon_date.cpp
+  data/books/apply.cpp
+  data/books/folder_lock.cpp
+  data/books/intent.cpp
+  data/books/journal.cpp
+  data/books/journal_reading.cpp
+  data/books/journalled_change.cpp
+  data/check/check.cpp
+  data/check/replay.cpp
   console/console.cpp
   console/input.cpp
   console/key_sequence.cpp
@@ -39,36 +39,36 @@ set(hotel_portable_sources
   screens/shipping.cpp
   screens/steps.cpp
   screens/table.cpp
-  report/backup.cpp
-  report/bookings.cpp
-  report/check_command.cpp
-  report/command_files.cpp
-  report/command_line.cpp
-  report/correction_commands.cpp
-  report/corrections.cpp
-  report/day_report.cpp
-  report/desk.cpp
-  report/document.cpp
-  report/journal_dates.cpp
-  report/journal_lines.cpp
-  report/journal_report.cpp
-  report/receipt_rows.cpp
-  report/receipts.cpp
-  report/reports.cpp
-  report/usage.cpp)
+  report/reads/backup.cpp
+  report/reads/bookings.cpp
+  report/reads/check_command.cpp
+  report/reads/command_files.cpp
+  report/reads/day_report.cpp
+  report/reads/desk.cpp
+  report/reads/document.cpp
+  report/reads/journal_dates.cpp
+  report/reads/journal_lines.cpp
+  report/reads/journal_report.cpp
+  report/reads/receipt_rows.cpp
+  report/reads/receipts.cpp
+  report/reads/reports.cpp
+  report/changes/corrections.cpp
+  report/command_line/command_line.cpp
+  report/command_line/correction_commands.cpp
+  report/command_line/usage.cpp)
 
 
 if(WIN32)
   set(hotel_platform_sources
-    data/file_system_windows.cpp
-    data/folder_lock_windows.cpp
-    data/workstation_windows.cpp
+    data/platform/file_system_windows.cpp
+    data/books/folder_lock_windows.cpp
+    data/platform/workstation_windows.cpp
     console/console_windows.cpp)
 else()
   set(hotel_platform_sources
-    data/file_system_posix.cpp
-    data/folder_lock_posix.cpp
-    data/workstation_posix.cpp
+    data/platform/file_system_posix.cpp
+    data/books/folder_lock_posix.cpp
+    data/platform/workstation_posix.cpp
     console/console_posix.cpp)
 endif()
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "data/files.h"
+#include "data/records/files.h"
 #include "files.h"
 #include "scoped_temp_dir.h"
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/files.h"
-#include "data/records.h"
+#include "data/records/files.h"
+#include "data/records/records.h"
 #include "read_pass_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

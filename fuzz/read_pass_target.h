@@ -27,9 +27,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "data/file_procedures.h"
-#include "data/record_io.h"
-#include "data/records.h"
+#include "data/records/file_procedures.h"
+#include "data/records/record_io.h"
+#include "data/records/records.h"
 #include "files.h"
 #include "fuzz_support.h"
 

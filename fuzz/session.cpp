@@ -28,10 +28,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "data/file_procedures.h"
-#include "data/files.h"
-#include "data/record_io.h"
-#include "data/records.h"
+#include "data/records/file_procedures.h"
+#include "data/records/files.h"
+#include "data/records/record_io.h"
+#include "data/records/records.h"
 #include "files.h"
 #include "fuzz_support.h"
 #include "screens/hotel.h"

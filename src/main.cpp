@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "data/exit_status.h"
-#include "report/command_line.h"
+#include "data/records/exit_status.h"
+#include "report/command_line/command_line.h"
 #include "screens/hotel.h"
 
 int main(int argc, char** argv) {

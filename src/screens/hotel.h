@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "data/exit_status.h"
-#include "data/room_types.h"
+#include "data/records/exit_status.h"
+#include "data/records/room_types.h"
 
 namespace screens {
 

@@ -6,7 +6,7 @@
 
 #include "console/input.h"
 #include "console/layout.h"
-#include "data/journalled_change.h"
+#include "data/books/journalled_change.h"
 #include "screens/hotel.h"
 
 namespace screens {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/outcome.h"
+#include "data/records/outcome.h"
 
 namespace screens {
 

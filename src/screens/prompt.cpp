@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "data/number_text.h"
-#include "data/record_io.h"
-#include "data/rules.h"
+#include "data/records/number_text.h"
+#include "data/records/record_io.h"
+#include "data/rules/rules.h"
 
 namespace screens {
 

@@ -1,6 +1,6 @@
 #include "screens/steps.h"
 
-#include "data/file_procedures.h"
+#include "data/records/file_procedures.h"
 
 namespace screens {
 

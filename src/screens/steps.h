@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "console/console.h"
-#include "data/folder_lock.h"
-#include "data/journalled_change.h"
-#include "data/snapshot.h"
+#include "data/books/folder_lock.h"
+#include "data/books/journalled_change.h"
+#include "data/records/snapshot.h"
 
 namespace screens {
 

@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "command_run.h"
-#include "data/journal.h"
-#include "data/journal_reading.h"
-#include "data/record_io.h"
+#include "data/books/journal.h"
+#include "data/books/journal_reading.h"
+#include "data/records/record_io.h"
 #include "files.h"
 #include "processes.h"
 #include "scoped_temp_dir.h"

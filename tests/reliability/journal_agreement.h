@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
-#include "data/journal.h"
-#include "data/journal_reading.h"
-#include "data/record_io.h"
+#include "data/books/journal.h"
+#include "data/books/journal_reading.h"
+#include "data/records/record_io.h"
 #include "program_run.h"
 #include "scenarios.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/intent.h"
+#include "data/books/intent.h"
 #include "journal_agreement.h"
 #include "program_run.h"
 #include "scenarios.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "data/files.h"
-#include "data/journal.h"
-#include "data/journal_reading.h"
-#include "data/journalled_change.h"
+#include "data/books/journal.h"
+#include "data/books/journal_reading.h"
+#include "data/books/journalled_change.h"
+#include "data/records/files.h"
 #include "screen_fixture.h"
 
 namespace {

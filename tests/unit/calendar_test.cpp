@@ -3,7 +3,7 @@
 // journal time, and today with its test hook, which the commands' default
 // dates follow too.
 
-#include "data/calendar.h"
+#include "data/rules/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/command_line.h"
+#include "report/command_line/command_line.h"
 #include "temp_dir.h"
 
 namespace data {

@@ -2,7 +2,7 @@
 // error for anything else, the reading of a number word, and the command
 // table against itself and against the manual's synopsis.
 
-#include "report/command_line.h"
+#include "report/command_line/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "report/command_list.h"
+#include "report/command_line/command_list.h"
 
 #ifndef HOTEL_MANUAL
 #error "HOTEL_MANUAL must name the manual page"

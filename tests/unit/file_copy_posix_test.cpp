@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "data/file_system.h"
+#include "data/platform/file_system.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "data/file_system.h"
+#include "data/platform/file_system.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {

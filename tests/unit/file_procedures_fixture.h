@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "data/file_procedures.h"
-#include "data/files.h"
-#include "data/records.h"
+#include "data/records/file_procedures.h"
+#include "data/records/files.h"
+#include "data/records/records.h"
 #include "files.h"
 #include "temp_dir.h"
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "data/file_system.h"
-#include "data/folder_lock.h"
-#include "data/intent.h"
-#include "data/outcome.h"
+#include "data/books/folder_lock.h"
+#include "data/books/intent.h"
+#include "data/platform/file_system.h"
+#include "data/records/outcome.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {

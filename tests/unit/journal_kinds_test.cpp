@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "data/journal.h"
-#include "data/journal_reading.h"
-#include "report/journal_lines.h"
+#include "data/books/journal.h"
+#include "data/books/journal_reading.h"
+#include "report/reads/journal_lines.h"
 
 namespace {
 

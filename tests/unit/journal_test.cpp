@@ -1,4 +1,4 @@
-#include "data/journal.h"
+#include "data/books/journal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/journal_reading.h"
-#include "data/receipt_header.h"
+#include "data/books/journal_reading.h"
+#include "data/records/receipt_header.h"
 #include "files.h"
 #include "temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "data/journalled_change.h"
+#include "data/books/journalled_change.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "data/files.h"
-#include "data/folder_lock.h"
-#include "data/intent.h"
-#include "data/journal.h"
-#include "data/journal_reading.h"
-#include "data/record_io.h"
+#include "data/books/folder_lock.h"
+#include "data/books/intent.h"
+#include "data/books/journal.h"
+#include "data/books/journal_reading.h"
+#include "data/records/files.h"
+#include "data/records/record_io.h"
 #include "files.h"
 #include "temp_dir.h"
 

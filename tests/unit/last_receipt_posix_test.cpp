@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/journal_reading.h"
+#include "data/books/journal_reading.h"
 #include "files.h"
 #include "temp_dir.h"
 

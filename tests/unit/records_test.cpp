@@ -1,7 +1,7 @@
 // Text forms of the fields and the record lines, and each record type's round
 // trip through the files.
 
-#include "data/records.h"
+#include "data/records/records.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include "data/file_procedures.h"
-#include "data/files.h"
-#include "data/record_io.h"
+#include "data/records/file_procedures.h"
+#include "data/records/files.h"
+#include "data/records/record_io.h"
 #include "files.h"
 #include "temp_dir.h"
 

@@ -1,16 +1,16 @@
 // The books replayed from journal lines, one kind at a time, and the
 // comparison of the books with stored records.
 
-#include "data/replay.h"
+#include "data/check/replay.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "data/check.h"
-#include "data/journal.h"
-#include "data/record_io.h"
+#include "data/books/journal.h"
+#include "data/check/check.h"
+#include "data/records/record_io.h"
 
 namespace {
 

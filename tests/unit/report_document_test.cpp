@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/document.h"
+#include "report/reads/document.h"
 
 namespace {
 

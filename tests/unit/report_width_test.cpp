@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "report/document.h"
+#include "report/reads/document.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "data/files.h"
-#include "data/journal.h"
-#include "data/record_io.h"
-#include "data/salon_date.h"
+#include "data/books/journal.h"
+#include "data/records/files.h"
+#include "data/records/record_io.h"
+#include "data/rules/salon_date.h"
 #include "screen_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data/rules.h"
+#include "data/rules/rules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "data/record_io.h"
+#include "data/records/record_io.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // refused, how a date without a year or with two digits of it is read, and
 // when two bookings hold one evening.
 
-#include "data/salon_date.h"
+#include "data/rules/salon_date.h"
 
 #include <gtest/gtest.h>
 

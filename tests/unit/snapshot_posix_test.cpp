@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "data/file_procedures.h"
-#include "data/files.h"
-#include "data/records.h"
-#include "data/snapshot.h"
+#include "data/records/file_procedures.h"
+#include "data/records/files.h"
+#include "data/records/records.h"
+#include "data/records/snapshot.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {

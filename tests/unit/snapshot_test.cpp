@@ -1,7 +1,7 @@
 // A read pass over a snapshot of a data file reads the file as it stood when
 // the snapshot was taken, whatever another terminal writes meanwhile.
 
-#include "data/snapshot.h"
+#include "data/records/snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "data/file_procedures.h"
-#include "data/file_system.h"
-#include "data/files.h"
-#include "data/records.h"
+#include "data/platform/file_system.h"
+#include "data/records/file_procedures.h"
+#include "data/records/files.h"
+#include "data/records/records.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "data/number_text.h"
-#include "data/record_io.h"
-#include "data/records.h"
+#include "data/records/number_text.h"
+#include "data/records/record_io.h"
+#include "data/records/records.h"
 
 namespace {
 

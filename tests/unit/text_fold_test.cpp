@@ -1,6 +1,6 @@
 // Letters compared without their case, by code point on UTF-8.
 
-#include "data/text_fold.h"
+#include "data/records/text_fold.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/files.h"
-#include "data/folder_lock.h"
-#include "data/journalled_change.h"
+#include "data/books/folder_lock.h"
+#include "data/books/journalled_change.h"
+#include "data/records/files.h"
 #include "temp_dir.h"
 
 // The program opens its lock file once and keeps it for the run, so each

@@ -2,7 +2,7 @@
 // program holds open cannot be renamed over or deleted until it lets go, and
 // the folder lock is a LockFileEx lock on hotel.lock.
 
-#include "data/file_system.h"
+#include "data/platform/file_system.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "data/folder_lock.h"
-#include "data/snapshot.h"
+#include "data/books/folder_lock.h"
+#include "data/records/snapshot.h"
 #include "file_procedures_fixture.h"
 
 namespace file_test {

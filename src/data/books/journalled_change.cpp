@@ -1,0 +1,410 @@
+#include "data/books/journalled_change.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "data/books/folder_lock.h"
+#include "data/books/intent.h"
+#include "data/books/invariant.h"
+#include "data/platform/file_system.h"
+#include "data/records/file_procedures.h"
+#include "data/records/files.h"
+
+namespace data {
+
+namespace {
+
+/// The states of this copy's commit path, numbered as in journalled_change.h.
+enum class path_state { unlocked, locked, settled, intended, journalled, applied };
+
+/// Where this copy's commit path stands. A state stands for the exclusive hold
+/// it was reached in: in a later hold the path is locked (1), whatever it was
+/// when the hold before ended, and with no hold it is unlocked (0).
+class commit_path {
+ public:
+  [[nodiscard]] path_state now() const noexcept {
+    const std::uint64_t hold = folder_lock::exclusive_hold();
+    if (hold == 0) return path_state::unlocked;
+    return hold == hold_ ? state_ : path_state::locked;
+  }
+
+  /// Makes the change of state from `from` to `to`, in the hold now held.
+  /// The path must stand in `from`: a hold that ended or changed meanwhile
+  /// (a lock taken inside the step) says otherwise, and `invariant` names
+  /// what was broken.
+  void change(path_state from, path_state to, std::string_view invariant) noexcept {
+    check_invariant(now() == from, invariant);
+    state_ = to;
+    hold_ = folder_lock::exclusive_hold();
+  }
+
+ private:
+  path_state state_ = path_state::unlocked;
+  std::uint64_t hold_ = 0;
+};
+
+commit_path& this_path() {
+  static commit_path kept;
+  return kept;
+}
+
+/// What each change of state within a commit keeps: the same hold throughout.
+constexpr std::string_view one_hold = "a commit runs in one exclusive hold, with no lock taken inside it";
+
+/// The longest journal line a settling step reads back; a checkout of that
+/// many rooms is far beyond any hotel.
+constexpr std::int64_t most_line_bytes = std::int64_t{16} << 20;
+
+/// Reads `count` bytes at `at` of `file`; false when they could not all be read.
+bool read_whole(fs::in_place_file& file, std::int64_t at, char* to, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const std::int64_t n = file.read_at(at + static_cast<std::int64_t>(got), to + got, count - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+/// journal.txt, opened by the first change and kept open for the run, so that
+/// an append costs a look at its size and last byte and one write; opened
+/// again when its name no longer stands for it (a hand edit saved as a new file).
+class journal_appends {
+ public:
+  /// The journal's size, -1 when it cannot be opened.
+  [[nodiscard]] std::int64_t size() {
+    std::int64_t size = -1;
+    static_cast<void>(open(size));
+    return size;
+  }
+
+  /// Lines written before an append's own, in the same step: they add to
+  /// `text` and call `flush()` (false when the write failed) whenever it has
+  /// grown long, so that no more than a block of them is held. False when
+  /// they could not all be had or written.
+  using lines_before = std::function<bool(std::string& text, const std::function<bool()>& flush)>;
+
+  /// Appends `line` at the journal's end, after the lines `before_line`
+  /// gives, and syncs it, first ending a last line that a hand edit left
+  /// without its break. False, with the journal cut back to what it held,
+  /// when that failed.
+  [[nodiscard]] bool append(std::string_view line, const lines_before& before_line = {}) {
+    const std::int64_t end = size();
+    last_seen_at_ = -1;
+    return end >= 0 && append_at(end, line, before_line);
+  }
+
+  /// The journal's size for a change to start from, once a last line that a
+  /// crash cut short is cut away; -1 when the journal cannot be opened, or
+  /// such a line read or cut. A last line without its break that does not
+  /// read was never an entry (the check leaves it out as cut short): the
+  /// change's own line would end it with a break and make it a damaged
+  /// entry, so it goes first, as settling a change cut in its journal line
+  /// cuts that line. A whole one, as a hand edit leaves it, stays.
+  [[nodiscard]] std::int64_t size_for_change() {
+    std::int64_t end = -1;
+    fs::in_place_file* const file = open(end);
+    last_seen_at_ = -1;
+    if (file == nullptr || end <= 0) return end;
+    char last = '\n';
+    if (file->read_at(end - 1, &last, 1) != 1) return -1;
+    if (last != '\n') {
+      const std::int64_t start = start_of_cut_line(*file, end);
+      if (start < 0) return -1;
+      if (start < end) return cut_to(start) ? start : -1;
+    }
+    last_seen_at_ = end;
+    last_seen_ = last;
+    return end;
+  }
+
+  /// append() at `before`, the journal's size as size() told it in this
+  /// step, under the same lock: no other copy has written since.
+  [[nodiscard]] bool append_at(std::int64_t before, std::string_view line,
+                               const lines_before& before_line = {}) {
+    if (!file_ || !file_->is_open()) return false;
+    fs::in_place_file* const file = &*file_;
+    char last = '\n';
+    if (before > 0 && before == last_seen_at_) {
+      last = last_seen_;
+    } else if (before > 0 && file->read_at(before - 1, &last, 1) != 1) {
+      return false;
+    }
+    last_seen_at_ = -1;
+    text_.clear();
+    if (last != '\n') text_ += '\n';
+    std::int64_t at = before;
+    const auto flush = [&] {
+      if (!file->write_at(at, text_)) return false;
+      at += static_cast<std::int64_t>(text_.size());
+      text_.clear();
+      return true;
+    };
+    bool written = !before_line || before_line(text_, flush);
+    if (written) {
+      text_ += line;
+      written = flush() && file->sync() && folder_synced();
+    }
+    if (written) return true;
+    static_cast<void>(cut_to(before));
+    return false;
+  }
+
+  /// Cuts the journal back to `size` bytes, when it is longer, and syncs it.
+  [[nodiscard]] bool cut_to(std::int64_t size) {
+    last_seen_at_ = -1;
+    std::int64_t now = -1;
+    fs::in_place_file* const file = open(now);
+    if (file == nullptr) return !fs::may_exist(std::string(journal_file));
+    if (now <= size) return true;
+    return file->cut_to(size) && file->sync();
+  }
+
+  /// The journal's bytes from `from` to its end; nothing when they could not be read.
+  [[nodiscard]] std::optional<std::string> tail(std::int64_t from) {
+    std::int64_t size = -1;
+    fs::in_place_file* const file = open(size);
+    if (file == nullptr) {
+      return fs::may_exist(std::string(journal_file)) ? std::nullopt
+                                                      : std::optional<std::string>(std::string());
+    }
+    if (size < 0 || size - from > most_line_bytes) return std::nullopt;
+    if (size <= from) return std::string();
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    if (!read_whole(*file, from, text.data(), text.size())) return std::nullopt;
+    return text;
+  }
+
+ private:
+  /// Where the last line of a journal of `end` bytes, which does not end
+  /// with a break, starts when it was cut short; `end` when it reads or is
+  /// blank, or is too long to be a line this program wrote; -1 when it could
+  /// not be read.
+  static std::int64_t start_of_cut_line(fs::in_place_file& file, std::int64_t end) {
+    constexpr std::size_t block = 4096;
+    std::array<char, block> bytes{};
+    std::int64_t from = end;
+    while (from > 0) {
+      if (end - from >= most_line_bytes) return end;
+      const std::int64_t at = std::max<std::int64_t>(from - static_cast<std::int64_t>(block), 0);
+      const auto count = static_cast<std::size_t>(from - at);
+      if (!read_whole(file, at, bytes.data(), count)) return -1;
+      const std::size_t feed = std::string_view(bytes.data(), count).rfind('\n');
+      if (feed != std::string_view::npos) {
+        from = at + static_cast<std::int64_t>(feed) + 1;
+        break;
+      }
+      from = at;
+    }
+    std::string line(static_cast<std::size_t>(end - from), '\0');
+    if (!read_whole(file, from, line.data(), line.size())) return -1;
+    journal_entry entry;
+    return is_blank_line(line) || parse_entry(line, entry) == outcome::done ? end : from;
+  }
+
+  /// The open journal, and its `size` (-1 when it cannot be told) from the
+  /// same look; nullptr when it cannot be opened.
+  fs::in_place_file* open(std::int64_t& size) {
+    if (file_ && file_->is_open()) {
+      size = file_->named_size();
+      if (size >= 0) return &*file_;
+    }
+    file_.reset();
+    file_.emplace(std::string(journal_file));
+    if (!file_->is_open()) return nullptr;
+    created_ = file_->created();
+    size = file_->size();
+    return &*file_;
+  }
+
+  /// A journal this run created is relied on by name from its first line on.
+  bool folder_synced() {
+    if (!created_) return true;
+    created_ = !fs::sync_folder_of(std::string(journal_file));
+    return !created_;
+  }
+
+  std::optional<fs::in_place_file> file_;
+  bool created_ = false;
+  std::string text_;
+  /// The journal's last byte as size_for_change() read it in this step, at
+  /// a size of last_seen_at_ (-1 for none): append_at() reads it no more.
+  std::int64_t last_seen_at_ = -1;
+  char last_seen_ = '\n';
+};
+
+journal_appends& journal() {
+  static journal_appends kept;
+  return kept;
+}
+
+/// What the journal holds past its size before the change, `tail`: one whole
+/// journal line of a known kind (after the line break that an append adds
+/// when the journal's last line lacked one) is `under_way`, its change still
+/// to be finished; such a checkout line followed by the void of its receipt,
+/// which an earlier settling step wrote before it could mark the intent
+/// done, is `done`; anything else (no line, or one cut) is `damaged`.
+outcome read_tail(std::string_view tail, journal_entry& entry) {
+  if (tail.starts_with('\n')) tail.remove_prefix(1);
+  if (tail.empty() || tail.back() != '\n') return outcome::damaged;
+  // The opening lines of a journal's first change come before its own line.
+  // The change's own line must follow them whole.
+  for (std::size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
+    if (parse_entry(tail.substr(0, end), entry) != outcome::done || !is_opening(entry.body)) break;
+    tail.remove_prefix(end + 1);
+  }
+  if (tail.empty()) return outcome::damaged;
+  tail.remove_suffix(1);
+  const std::size_t second = tail.find('\n');
+  if (parse_entry(tail.substr(0, second), entry) != outcome::done) return outcome::damaged;
+  if (second == std::string_view::npos) return outcome::under_way;
+  journal_entry next;
+  const auto* checkout = std::get_if<checkout_entry>(&entry.body);
+  if (checkout == nullptr || parse_entry(tail.substr(second + 1), next) != outcome::done) {
+    return outcome::damaged;
+  }
+  const auto* voided = std::get_if<void_entry>(&next.body);
+  return voided != nullptr && voided->receipt == checkout->receipt ? outcome::done : outcome::damaged;
+}
+
+/// Finishes the change of the journal's whole line, unless it is in place; a
+/// checkout that cannot be finished is voided.
+bool finish_or_void(const entry_body& body, const intent& i) {
+  if (entry_in_place(body, i.data_size) == outcome::done) return true;
+  if (cut_part_back(body, i.data_size) == outcome::done && apply_entry(body) == outcome::done) {
+    return true;
+  }
+  const auto* checkout = std::get_if<checkout_entry>(&body);
+  return checkout != nullptr && journal().append(format_entry(entry_here(void_entry{checkout->receipt})));
+}
+
+/// The size past which opening lines are written out as they are made.
+constexpr std::size_t opening_block = std::size_t{1} << 16;
+
+/// Adds the opening line of each record of the data file `name` to `text`,
+/// flushing it as it grows; false when the file is there but could not be
+/// read through, or a write failed. Damaged lines hold no record and have none.
+template <typename Opening>
+bool add_openings(std::string_view name, std::string& text, const std::function<bool()>& flush) {
+  std::ifstream in;
+  bool written = true;
+  const auto pass = read_pass<decltype(Opening::record)>(in, name, [&](const auto& r) {
+    text += format_entry(entry_here(Opening{r}));
+    if (text.size() >= opening_block) written = flush();
+    return written;
+  });
+  if (!written) return false;
+  return records_known(pass.ended);
+}
+
+/// The opening lines of a journal begun now: one per record the four data
+/// files hold. False when a file could not be read.
+bool opening_lines(std::string& text, const std::function<bool()>& flush) {
+  return add_openings<opening_guest>(information_file, text, flush) &&
+         add_openings<opening_party>(party_file, text, flush) &&
+         add_openings<opening_totals>(accounting_file, text, flush) &&
+         add_openings<opening_charge>(shipping_file, text, flush);
+}
+
+/// Settles the change under way that journal.pending records, or removes a
+/// record that does not read (see journalled_change.h).
+outcome settle_pending() {
+  intent_file& pending = pending_intent();
+  const found_intent found = pending.read();
+  if (found.is == outcome::damaged) return pending.clear();
+  if (found.is != outcome::under_way) return outcome::done;
+  const intent& i = found.sizes;
+  const auto tail = journal().tail(i.journal_size);
+  if (!tail) return outcome::unreadable;
+  journal_entry entry;
+  bool settled = true;
+  const outcome journalled = read_tail(*tail, entry);
+  if (journalled == outcome::damaged) settled = journal().cut_to(i.journal_size);
+  if (journalled == outcome::under_way) settled = finish_or_void(entry.body, i);
+  if (!settled) return outcome::write_failed;
+  return pending.mark_done();
+}
+
+}  // namespace
+
+outcome settle_interrupted_change() {
+  commit_path& path = this_path();
+  const path_state was = path.now();
+  check_invariant(was == path_state::locked || was == path_state::settled,
+                  "a change is settled under the exclusive lock, outside a commit");
+  // A folder with no change under way is not touched: journal.pending is
+  // looked at without being opened or made.
+  const outcome settled = intent_pending() ? settle_pending() : outcome::done;
+  if (settled == outcome::done) path.change(was, path_state::settled, one_hold);
+  return settled;
+}
+
+void settle_at_start() {
+  // Looked at without the lock first, so that a start with nothing pending
+  // takes none.
+  if (!intent_pending()) return;
+  const folder_lock lock(lock_mode::exclusive);
+  if (lock.held() && settle_pending() == outcome::done) {
+    this_path().change(path_state::locked, path_state::settled, one_hold);
+  }
+}
+
+outcome commit(const entry_body& body) {
+  commit_path& path = this_path();
+  // Only a settled hold commits: a P that a crash left is never written over.
+  check_invariant(path.now() == path_state::settled, "a change is committed in a write step, once settled");
+  if (!is_storable(body)) return outcome::write_failed;
+  const std::int64_t journal_size = journal().size_for_change();
+  if (journal_size < 0) return outcome::write_failed;
+  // An append's file is opened before its intent, which takes the size from
+  // the open file; the append then writes through it.
+  std::optional<fs::in_place_file> appended;
+  const std::int64_t data_size = size_before_change(body, appended);
+  if (data_size < 0) return outcome::write_failed;
+  const intent i{journal_size, data_size};
+  intent_file& pending = pending_intent();
+  // A failure from here on leaves the hold in 1: the step undoes what it can,
+  // and the next step's settling looks again.
+  if (pending.write_under_way(i) != outcome::done) {
+    path.change(path_state::settled, path_state::locked, one_hold);
+    return outcome::write_failed;
+  }
+  path.change(path_state::settled, path_state::intended, one_hold);
+  // A journal's first change is written after what the files held then, in
+  // the same append, so that the journal from its first line gives them all.
+  const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
+  if (!journal().append_at(journal_size, format_entry(entry_here(body)), openings)) {
+    static_cast<void>(pending.mark_done());
+    path.change(path_state::intended, path_state::locked, one_hold);
+    return outcome::write_failed;
+  }
+  path.change(path_state::intended, path_state::journalled, one_hold);
+  if (apply_entry(body, appended ? &*appended : nullptr) == outcome::done) {
+    path.change(path_state::journalled, path_state::applied, one_hold);
+    // Left under way, it is settled by the next step, which finds the change in place.
+    const bool marked = pending.mark_done() == outcome::done;
+    path.change(path_state::applied, marked ? path_state::settled : path_state::locked, one_hold);
+    return outcome::done;
+  }
+  // A journal that cannot be cut back keeps its intent: the next step then
+  // finishes the change, so that no line stands for a change never made.
+  if (entry_in_place(body, i.data_size) == outcome::done || journal().cut_to(i.journal_size)) {
+    static_cast<void>(pending.mark_done());
+  }
+  path.change(path_state::journalled, path_state::locked, one_hold);
+  return outcome::write_failed;
+}
+
+std::optional<std::int32_t> next_receipt() {
+  const auto last = last_receipt(journal_file);
+  if (!last || *last == std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return *last + 1;
+}
+
+}  // namespace data

@@ -1,0 +1,396 @@
+#include "report/command_line/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "data/records/exit_status.h"
+#include "data/rules/calendar.h"
+#include "report/command_line/command_list.h"
+#include "report/command_line/correction_commands.h"
+#include "report/command_line/usage.h"
+#include "report/reads/backup.h"
+#include "report/reads/check_command.h"
+#include "report/reads/day_report.h"
+#include "report/reads/desk.h"
+#include "report/reads/document.h"
+#include "report/reads/journal_dates.h"
+#include "report/reads/journal_report.h"
+#include "report/reads/receipts.h"
+#include "report/reads/reports.h"
+
+namespace report {
+
+namespace {
+
+/// A CLI11 check of a date option: empty when it is a date.
+std::string date_check(const std::string& text) {
+  return data::parse_day(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
+}
+
+/// False when --from is later than --to: a range of no day at all.
+bool in_order(const journal_filter& filter) {
+  return !filter.from || !filter.to || *filter.from <= *filter.to;
+}
+
+int date_order_error(const journal_filter& filter, std::ostream& err) {
+  return usage_error(err, "--from " + *filter.from + " is later than --to " + *filter.to);
+}
+
+/// A report that takes nothing but its form.
+template <int (*report)(form, std::ostream&, std::ostream&)>
+int form_report(const command_input& in, std::ostream& out, std::ostream& err) {
+  return report(in.chosen_form(), out, err);
+}
+
+int day_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return day_report(in.date, in.chosen_form(), out, err);
+}
+
+int departures_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return departures_report(in.date, in.chosen_form(), out, err);
+}
+
+int receipts_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return receipts_report(in.filter, in.chosen_form(), out, err);
+}
+
+int journal_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return journal_report(in.filter, in.chosen_form(), out, err);
+}
+
+int check_command(const command_input& /*in*/, std::ostream& out, std::ostream& err) {
+  return run_check(out, err);
+}
+
+std::string check_help(const command& /*c*/) { return check_details(); }
+
+/// `hotel bill ROOM...`: a room given twice is a bad command line, as the
+/// Bill screen asks again for a room already on the bill.
+int bill_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  const std::vector<std::int32_t>& rooms = in.rooms;
+  for (auto at = rooms.begin(); at != rooms.end(); ++at) {
+    if (std::find(rooms.begin(), at, *at) != at) {
+      return usage_error(err, "room " + std::to_string(*at) + " is given twice");
+    }
+  }
+  return bill_report(rooms, in.chosen_form(), out, err);
+}
+
+int find_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return find_report(in.words[0], in.chosen_form(), out, err);
+}
+
+constexpr std::string_view last_receipt_word = "last";
+
+/// `hotel receipt N` or `hotel receipt last`. A word that is no number, and
+/// a number that no receipt can have, are a bad command line.
+int receipt_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  const std::string& word = in.words[0];
+  if (word == last_receipt_word) return print_last_receipt(out, err);
+  const auto number = read_number(word);
+  if (const auto* n = std::get_if<std::int32_t>(&number)) return print_receipt(*n, out, err);
+  if (std::get<number_fault>(number) == number_fault::out_of_range) {
+    return usage_error(err, "there is no receipt " + word + ": receipts are numbered 1, 2, 3 and on");
+  }
+  return usage_error(err, "receipt takes a receipt number or last, not '" + word + "'");
+}
+
+int backup_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return backup(in.words[0], out, err);
+}
+
+using takes = parameter::kind;
+
+constexpr parameter from_parameter{takes::from_date, "--from", "the first date"};
+constexpr parameter to_parameter{takes::to_date, "--to", "the last date"};
+constexpr parameter reason_parameter{takes::reason, "--reason", "why the correction is made"};
+
+/// Sets up what `p` takes on `command`, to fill `in`.
+void add_parameter(CLI::App& command, const parameter& p, command_input& in, std::size_t& next_word) {
+  const std::string name(p.name);
+  const std::string about(p.about);
+  CLI::Option* option = nullptr;
+  switch (p.what) {
+    case takes::word:
+      option = command.add_option(name, in.words.at(next_word++), about);
+      break;
+    case takes::date:
+      option = command.add_option(name, in.date, about)->check(CLI::Validator(date_check, "DATE"));
+      break;
+    case takes::rooms:
+      option = command.add_option(name, in.rooms, about);
+      break;
+    case takes::from_date:
+      option = command.add_option(name, in.filter.from, about)->check(CLI::Validator(date_check, "DATE"));
+      break;
+    case takes::to_date:
+      option = command.add_option(name, in.filter.to, about)->check(CLI::Validator(date_check, "DATE"));
+      break;
+    case takes::room:
+      option = command.add_option(name, in.filter.room, about);
+      break;
+    case takes::reason:
+      option = command.add_option(name, in.reason, about);
+      break;
+  }
+  if (p.required) option->required();
+}
+
+/// Sets up `c` under its words on `app`, to fill `in`; its callback makes it `chosen`.
+void add_command(CLI::App& app, const command& c, command_input& in, const command*& chosen) {
+  CLI::App* parent = &app;
+  std::string_view word = c.words;
+  if (const auto space = word.find(' '); space != std::string_view::npos) {
+    const std::string group(word.substr(0, space));
+    word.remove_prefix(space + 1);
+    const auto made = app.get_subcommands([&](const CLI::App* s) { return s->get_name() == group; });
+    if (!made.empty()) {
+      parent = made.front();
+    } else {
+      const auto known = std::find_if(command_groups.begin(), command_groups.end(),
+                                      [&](const command_group& g) { return g.word == group; });
+      parent = app.add_subcommand(group, known == command_groups.end() ? "" : std::string(known->about));
+      parent->require_subcommand(1);
+    }
+  }
+  CLI::App* command = parent->add_subcommand(std::string(word), std::string(c.about));
+  if (c.forms == command_forms::csv_or_json) {
+    auto* csv_flag = command->add_flag("--csv", in.csv, "write CSV (RFC 4180)");
+    auto* json_flag = command->add_flag("--json", in.json, "write one JSON document");
+    csv_flag->excludes(json_flag);
+  }
+  std::size_t next_word = 0;
+  for (const parameter& p : c.parameters) add_parameter(*command, p, in, next_word);
+  if (c.details != nullptr) command->add_flag("--help", in.help);
+  command->callback([&chosen, &c] { chosen = &c; });
+}
+
+}  // namespace
+
+std::string synopsis(const command& c) {
+  std::string text(c.words);
+  if (!c.arguments.empty()) {
+    text += ' ';
+    text += c.arguments;
+  }
+  return text;
+}
+
+std::span<const command> commands() {
+  // A row's words are at most a group's word and the command's own.
+  static const std::array<command, 18> table{{
+      {.words = "report rooms",
+       .arguments = "",
+       .about = "every room booked now, and the rooms of each type",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {},
+       .run = form_report<rooms_report>},
+      {.words = "report salon",
+       .arguments = "",
+       .about = "every salon booking",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {},
+       .run = form_report<salon_report>},
+      {.words = "report payroll",
+       .arguments = "",
+       .about = "the payroll totals of each job",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {},
+       .run = form_report<payroll_report>},
+      {.words = "report income",
+       .arguments = "",
+       .about = "the branches' charges and the hotel's fees",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {},
+       .run = form_report<income_report>},
+      {.words = "report day",
+       .arguments = "[DATE]",
+       .about = "the day's end (default today)",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::date, "DATE", ""}},
+       .run = day_command},
+      {.words = "report departures",
+       .arguments = "[DATE]",
+       .about = "rooms due out on DATE (default today) or before",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::date, "DATE", ""}},
+       .run = departures_command},
+      {.words = "report receipts",
+       .arguments = "[--from DATE] [--to DATE]",
+       .about = "every receipt",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {from_parameter, to_parameter},
+       .run = receipts_command},
+      {.words = "report journal",
+       .arguments = "[--from DATE] [--to DATE] [--room N]",
+       .about = "the journal as a table",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {from_parameter, to_parameter, {takes::room, "--room", "only the lines about room N"}},
+       .run = journal_command},
+      {.words = "check",
+       .arguments = "",
+       .about = "check the data files' lines and the books",
+       .part = command_part::reading,
+       .forms = command_forms::text,
+       .parameters = {},
+       .run = check_command,
+       .details = check_help},
+      {.words = "bill",
+       .arguments = "ROOM...",
+       .about = "what the rooms would owe now, not paid",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::rooms, "ROOM", "the rooms on the bill", true}},
+       .run = bill_command},
+      {.words = "find",
+       .arguments = "TEXT",
+       .about = "the booked rooms whose guest matches TEXT",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::word, "TEXT", "what to look for", true}},
+       .run = find_command},
+      {.words = "receipt",
+       .arguments = "N | last",
+       .about = "receipt N, or the newest taken here, to print",
+       .part = command_part::reading,
+       .forms = command_forms::text,
+       .parameters = {{takes::word, "N", "a receipt number, or last", true}},
+       .run = receipt_command},
+      {.words = "backup",
+       .arguments = "DIR",
+       .about = "copy every data file into a new folder in DIR",
+       .part = command_part::reading,
+       .forms = command_forms::text,
+       .parameters = {{takes::word, "DIR", "", true}},
+       .run = backup_command},
+      {.words = "cancel room",
+       .arguments = "N --reason TEXT",
+       .about = "remove room N's booking, never paid",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter, {takes::word, "N", "the room"}},
+       .run = cancel_room_command,
+       .details = correction_details},
+      {.words = "cancel salon",
+       .arguments = "DATE --reason TEXT",
+       .about = "remove the salon booking of DATE",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter, {takes::word, "DATE", "the evening, as the salon was booked"}},
+       .run = cancel_salon_command,
+       .details = correction_details},
+      {.words = "refund",
+       .arguments = "N --reason TEXT",
+       .about = "a credit note that undoes receipt N",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter, {takes::word, "N", "the receipt"}},
+       .run = refund_command,
+       .details = correction_details},
+      {.words = "reverse charge",
+       .arguments = "N --reason TEXT",
+       .about = "undo branch charge N (as report income counts)",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter, {takes::word, "N", "the charge, counted from 1"}},
+       .run = reverse_charge_command,
+       .details = correction_details},
+      {.words = "correct payroll",
+       .arguments = "JOB HOURS --reason TEXT",
+       .about = "add HOURS to job JOB's totals (negative: take back)",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter,
+                      {takes::word, "JOB", "the job: S, C or M"},
+                      {takes::word, "HOURS", "the hours to add, negative to take back"}},
+       .run = correct_payroll_command,
+       .details = correction_details},
+  }};
+  return table;
+}
+
+std::variant<std::int32_t, number_fault> read_number(std::string_view word) {
+  if (word.empty()) return number_fault::missing;
+  if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return number_fault::not_digits;
+  }
+  std::int32_t number = 0;
+  const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (failed != std::errc() || end != word.data() + word.size() || number == 0) {
+    return number_fault::out_of_range;
+  }
+  return number;
+}
+
+std::optional<int> handle_command_line(std::span<const std::string_view> args, std::string_view version,
+                                       std::ostream& out, std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+
+  CLI::App app("hotel", "hotel");
+  app.set_help_flag();
+  bool help = false;
+  bool show_version = false;
+  app.add_flag("--help", help);
+  app.add_flag("--version", show_version);
+  app.require_subcommand(0, 1);
+
+  command_input in;
+  in.date = data::format_day(data::today());
+  const command* chosen = nullptr;
+  for (const command& c : commands()) add_command(app, c, in, chosen);
+
+  // Only the top level takes what it does not know, to name it as it stands.
+  app.allow_extras();
+
+  // CLI11 takes the words last first.
+  std::vector<std::string> words(args.rbegin(), args.rend());
+  try {
+    app.parse(words);
+  } catch (const CLI::ParseError& e) {
+    return usage_error(err, e.what());
+  }
+  if (const auto extras = app.remaining(); !extras.empty()) {
+    const std::string& first = extras.front();
+    const bool option = first.starts_with('-');
+    return usage_error(err,
+                       std::string(option ? "unknown option" : "unexpected argument") + " '" + first + "'");
+  }
+  if (chosen != nullptr) {
+    if (help || show_version) return usage_error(err, "--help and --version take no command");
+    if (in.help) {
+      out << "Usage: hotel " << synopsis(*chosen) << "\n\n" << chosen->details(*chosen);
+      out.flush();
+      return data::exit_status::done;
+    }
+    return chosen->run(in, out, err);
+  }
+  if (help) {
+    out << usage();
+  } else {
+    out << "hotel " << version << '\n';
+  }
+  out.flush();
+  return data::exit_status::done;
+}
+
+}  // namespace report

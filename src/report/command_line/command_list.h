@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "report/reads/document.h"
+#include "report/reads/journal_dates.h"
+
+// The commands of the command line, each one row: the words that choose it,
+// its synopsis, what it does, what it takes and the function it runs. The
+// parse sets each up under its words, the usage lists them in the table's
+// order, --help says each one's synopsis, and a test checks the manual's
+// synopsis against them. A new command is a row of the table (commands() in
+// command_line.cpp) and its function: a report's beside the table, a
+// correction's in correction_commands.cpp.
+
+namespace report {
+
+/// What the parse of the chosen command fills in. A command reads only what
+/// its row's parameters name; the rest keep these values.
+struct command_input {
+  bool csv = false;
+  bool json = false;
+  std::array<std::string, 2> words;  ///< the command's word arguments, in order
+  std::string date;                  ///< a report's DATE: today unless given
+  std::vector<std::int32_t> rooms;   ///< the rooms of a bill
+  journal_filter filter;             ///< --from, --to and --room
+  std::optional<std::string> reason;
+  bool help = false;
+
+  /// The form --csv or --json chose, text without either.
+  [[nodiscard]] form chosen_form() const {
+    if (csv) return form::csv;
+    return json ? form::json : form::text;
+  }
+};
+
+/// One thing a command takes after its words.
+struct parameter {
+  enum class kind {
+    word,       ///< the next of `words`
+    date,       ///< `date`, checked to be a date
+    rooms,      ///< `rooms`, one or more numbers
+    from_date,  ///< --from into the filter, checked to be a date
+    to_date,    ///< --to into the filter, checked to be a date
+    room,       ///< --room into the filter
+    reason,     ///< --reason
+  };
+  kind what;
+  std::string_view name;  ///< as the parse and its errors name it: "N", "--from"
+  std::string_view about;
+  bool required = false;
+};
+
+/// Where the usage lists a command: the commands that read, or the
+/// corrections that change the books.
+enum class command_part { reading, correction };
+
+/// The forms a command writes: text alone, or text, --csv or --json.
+enum class command_forms { text, csv_or_json };
+
+struct command {
+  std::string_view words;      ///< "report day": a word of a group, then the command's own
+  std::string_view arguments;  ///< what follows the words in the synopsis: "[DATE]"
+  std::string_view about;      ///< what it does, on its line of the usage
+  command_part part;
+  command_forms forms;
+  std::vector<parameter> parameters;
+  int (*run)(const command_input&, std::ostream&, std::ostream&);
+  /// What its --help says below the synopsis; a command without it takes no --help.
+  std::string (*details)(const command&) = nullptr;
+};
+
+/// "report day [DATE]": the words and what follows them.
+[[nodiscard]] std::string synopsis(const command& c);
+
+/// Every command, in the usage's order.
+[[nodiscard]] std::span<const command> commands();
+
+/// A first word that gathers commands: `report`, `cancel`, `reverse`, `correct`.
+struct command_group {
+  std::string_view word;
+  std::string_view about;
+};
+
+inline constexpr std::array<command_group, 4> command_groups{{
+    {"report", "write a report"},
+    {"cancel", "cancel a booking"},
+    {"reverse", "undo a charge"},
+    {"correct", "correct a total"},
+}};
+
+/// What is wrong with a number word of the command line.
+enum class number_fault {
+  missing,       ///< no word at all
+  not_digits,    ///< a word that is not all digits
+  out_of_range,  ///< digits, but 0 or more than any number can be
+};
+
+/// A whole number of the command line that names a room, a receipt or a
+/// charge: digits only, from 1 on.
+[[nodiscard]] std::variant<std::int32_t, number_fault> read_number(std::string_view word);
+
+}  // namespace report

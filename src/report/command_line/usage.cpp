@@ -1,0 +1,81 @@
+#include "report/command_line/usage.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "data/records/exit_status.h"
+#include "report/command_line/command_list.h"
+
+namespace report {
+
+namespace {
+
+constexpr std::string_view usage_head =
+    "Usage: hotel [--help | --version]\n"
+    "       hotel COMMAND [OPTIONS]\n"
+    "\n"
+    "The front-office console program of a small hotel: room and salon bookings,\n"
+    "bills, staff payroll and the charges of the taxi and shipping branches, at a\n"
+    "text terminal of at least 80 columns and 25 rows. Without a command it starts\n"
+    "the menu; the commands only read the files (backup copies them), but for\n"
+    "the corrections, each one change written to the books with its reason.\n"
+    "\n"
+    "It keeps its data files in the current folder: start it in the folder that\n"
+    "holds, or is to hold, the hotel's files.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "Commands:\n";
+
+constexpr std::string_view usage_tail =
+    "\n"
+    "Each report is aligned text for 80 columns; after its name, --csv gives CSV\n"
+    "(RFC 4180) and --json one JSON document. Dates are YYYY-MM-DD.\n"
+    "\n"
+    "Environment:\n"
+    "  NO_COLOR   set and not empty: no colours\n"
+    "\n"
+    "The manual: man hotel (in the sources: man ./docs/hotel.1)\n";
+
+constexpr std::size_t about_column = 24;
+
+/// A command's line of the usage; a synopsis too long for the column puts
+/// what the command does on a line of its own.
+void usage_line(std::string& text, std::string_view synopsis, std::string_view about) {
+  text += "  ";
+  text += synopsis;
+  const auto used = synopsis.size() + 2;
+  if (used >= about_column) {
+    text += '\n';
+    text.append(about_column, ' ');
+  } else {
+    text.append(about_column - used, ' ');
+  }
+  text += about;
+  text += '\n';
+}
+
+}  // namespace
+
+std::string usage() {
+  std::string text(usage_head);
+  bool corrections_begun = false;
+  for (const command& c : commands()) {
+    if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
+      text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+    }
+    usage_line(text, synopsis(c), c.about);
+  }
+  text += usage_tail;
+  return text;
+}
+
+int usage_error(std::ostream& err, std::string_view what) {
+  err << "hotel: " << what << '\n' << "Try 'hotel --help'.\n";
+  err.flush();
+  return data::exit_status::usage;
+}
+
+}  // namespace report
