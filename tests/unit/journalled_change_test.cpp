@@ -242,7 +242,7 @@ TEST_F(settling, AFirstChangeIsFinishedAfterItsOpeningLinesOrCutBackWithThem) {
 }
 
 TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
-  write_file(journal, line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}));
+  write_file(journal, line_of(data::checkout_entry{1, {olga}, {240, 0, 36, 12, 288}}));
   write_file(information, data::format_record(olga) + data::format_record(per));
   write_file(pending, intent(0, 0));
   EXPECT_EQ(settle(), data::outcome::done);
@@ -251,7 +251,7 @@ TEST_F(settling, ACheckoutWhoseRoomsAreStillStoredRemovesThem) {
 }
 
 TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
-  write_file(journal, line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288}));
+  write_file(journal, line_of(data::checkout_entry{4, {olga}, {240, 0, 36, 12, 288}}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
   // rooms.txt cannot be made: a directory of that name stands in its way.
@@ -266,7 +266,7 @@ TEST_F(settling, ACheckoutThatCannotBeFinishedIsVoided) {
 }
 
 TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
-  const std::string checkout = line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288});
+  const std::string checkout = line_of(data::checkout_entry{4, {olga}, {240, 0, 36, 12, 288}});
   write_file(journal, checkout + line_of(data::void_entry{4}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
@@ -278,7 +278,7 @@ TEST_F(settling, ACheckoutVoidedBeforeItsIntentWentKeepsItsNumber) {
 }
 
 TEST_F(settling, TwoLinesPastTheOldSizeThatAreNoVoidOfTheCheckoutAreCutBack) {
-  const std::string checkout = line_of(data::checkout_entry{4, {olga}, 240, 0, 36, 12, 288});
+  const std::string checkout = line_of(data::checkout_entry{4, {olga}, {240, 0, 36, 12, 288}});
   write_file(journal, checkout + line_of(data::void_entry{3}));
   write_file(information, data::format_record(olga));
   write_file(pending, intent(0, 0));
@@ -320,7 +320,7 @@ TEST_F(journalling, EachKindIsAppliedToItsFile) {
   EXPECT_EQ(commit_in_step(data::salon_entry{party}), data::outcome::done);
   EXPECT_EQ(commit_in_step(data::charge_entry{taxi}), data::outcome::done);
   EXPECT_EQ(commit_in_step(data::payroll_entry{totals, totals}), data::outcome::done);
-  EXPECT_EQ(commit_in_step(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::checkout_entry{1, {olga}, {240, 0, 36, 12, 288}}), data::outcome::done);
   EXPECT_EQ(support::read_file_if_there(information), data::format_record(per));
   EXPECT_EQ(support::read_file_if_there(std::string(data::party_file)), data::format_record(party));
   EXPECT_EQ(support::read_file_if_there(std::string(data::shipping_file)), data::format_record(taxi));
@@ -471,12 +471,12 @@ TEST_F(journalling, AnUnwritableJournalStopsTheChangeBeforeItIsMade) {
 TEST_F(journalling, ALastLineWithoutItsBreakIsEndedAndCounted) {
   // A hand edit dropped the break after a whole checkout: the counter counts
   // it, and the append ends it, so the next checkout takes receipt 2.
-  const std::string first = line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288});
+  const std::string first = line_of(data::checkout_entry{1, {olga}, {240, 0, 36, 12, 288}});
   write_file(journal, first.substr(0, first.size() - 1));
   write_file(information, data::format_record(per));
   EXPECT_EQ(entries().size(), 1U);
   ASSERT_EQ(data::next_receipt(), 2);
-  EXPECT_EQ(commit_in_step(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240}), data::outcome::done);
+  EXPECT_EQ(commit_in_step(data::checkout_entry{2, {per}, {200, 0, 30, 10, 240}}), data::outcome::done);
   const auto read = entries();
   ASSERT_EQ(read.size(), 2U);
   EXPECT_EQ(std::get<data::checkout_entry>(read[0].body).receipt, 1);
@@ -494,8 +494,8 @@ TEST_F(journalling, ARecordThatCannotBeStoredIsNotJournalled) {
 
 TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipADamagedLine) {
   EXPECT_EQ(data::next_receipt(), 1);
-  const std::string first = line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288});
-  const std::string second = line_of(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240});
+  const std::string first = line_of(data::checkout_entry{1, {olga}, {240, 0, 36, 12, 288}});
+  const std::string second = line_of(data::checkout_entry{2, {per}, {200, 0, 30, 10, 240}});
   write_file(journal, first + second.substr(0, second.size() - 12));
   EXPECT_EQ(data::next_receipt(), 2);
   write_file(journal, first + second);
@@ -600,7 +600,7 @@ TEST_F(write_step, ACommitThatFailedPastItsIntentEndsTheStepsCommits) {
   write_file(information, data::format_record(olga));
   // rooms.txt cannot be made: the checkout's rewrite fails after its line.
   std::filesystem::create_directory(std::string(data::rooms_file));
-  const data::checkout_entry checkout{1, {olga}, 240, 0, 36, 12, 288};
+  const data::checkout_entry checkout{1, {olga}, {240, 0, 36, 12, 288}};
   const auto commit_twice = [&checkout] {
     static_cast<void>(data::write_step({}, false, [&checkout] {
       EXPECT_EQ(data::commit(checkout), data::outcome::write_failed);

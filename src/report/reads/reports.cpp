@@ -263,8 +263,9 @@ reversals find_reversals(data::snapshot& journal, data::snapshot& file, read_pro
       const std::vector<std::int64_t>& numbers = at[line];
       return std::binary_search(numbers.begin(), numbers.end(), n);
     };
-    if (r.charge < 1 || r.charge >= number || !holds(r.line, number) || !holds(r.reversed, r.charge))
+    if (r.charge < 1 || r.charge >= number || !holds(r.line, number) || !holds(r.reversed, r.charge)) {
       continue;
+    }
     found.reverses[number] = r.charge;
     found.reversed_by[r.charge] = number;
   }
