@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -126,10 +128,18 @@ TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheCorrectionsComeLast)
   }
 }
 
+// Built anew rather than replaced in place, which the Windows cross
+// compiler's overlap warning misreads.
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+  std::string result;
+  std::size_t from_at = 0;
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, from_at)) {
+    result.append(text, from_at, at - from_at);
+    result += to;
+    from_at = at + from.size();
   }
+  result.append(text, from_at);
+  text = std::move(result);
 }
 
 // The manual's synopsis as the reader sees it: each entry between .br lines
