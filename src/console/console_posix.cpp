@@ -34,7 +34,9 @@ struct saved_terminal {
 };
 saved_terminal saved;
 
-constexpr std::array ending_signals{SIGINT, SIGTERM, SIGHUP};
+// SIGABRT too: a failed check of the program's own invariants aborts it in
+// the middle of a screen, and the shell must get its terminal back all the same.
+constexpr std::array ending_signals{SIGINT, SIGTERM, SIGHUP, SIGABRT};
 
 void restore_mode() {
   if (saved.valid) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.mode);

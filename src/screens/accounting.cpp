@@ -1,5 +1,4 @@
 #include <array>
-#include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "screens/common.h"
 #include "screens/hotel.h"
 #include "screens/prompt.h"
+#include "screens/refusal.h"
 #include "screens/steps.h"
 #include "screens/table.h"
 
@@ -40,6 +40,10 @@ constexpr std::array<console::placed_text, 9> job_menu_texts{{
 }};
 
 constexpr console::placed_text hours_prompt{25, 14, "Enter the work hours: "};
+
+/// On the row below the hours before they are asked again.
+constexpr std::string_view too_large_pay_line =
+    "The pay for these hours would be too large to be kept to the cent.";
 
 /// The job-menu letters; C is Security, since S is Secretary.
 enum class job : char { secretary = 'S', security = 'C', maintenance = 'M' };
@@ -166,7 +170,9 @@ void hotel::accounting() {
   }
   const auto hours = ask_number<double>(con, placed_prompt(con, hours_prompt), [type](double h) {
     const data::payroll_record e = entry(type->letter, h);
-    return std::isfinite(e.deduction) && std::isfinite(e.pay_roll);
+    return data::rules::amount_kept(e.deduction) && data::rules::amount_kept(e.pay_roll)
+               ? taken
+               : refusal{too_large_pay_line};
   });
   const totals_step step =
       write_step(con, totals_step{}, [&] { return add_totals(input2, entry(type->letter, hours)); });

@@ -95,7 +95,10 @@ constexpr std::string_view too_large_bill = "With this room the bill would be to
 /// Around the room number when the removal finds the charged record gone or
 /// changed: the money was taken for a stay that another terminal settled or
 /// altered during the key wait, and the clerk has to put that right by hand.
+/// Below the total shown when no room is left to pay; above the total
+/// computed again of the rooms still to pay when some are.
 constexpr std::string_view changed_before = "The total above included room ";
+constexpr std::string_view left_out_before = "The total below leaves out room ";
 constexpr std::string_view changed_after = ", which another terminal has paid or changed.";
 
 constexpr int room_row(std::int32_t index) {
@@ -315,19 +318,19 @@ void hotel::bill() {
   bool all_removed = true;
   for (;;) {
     const removal removed = remove_charged(con, input1, shown);
+    const std::vector<paid_room> rest = still_to_pay(shown, removed);
     std::string notes;  // what the clerk must read of this attempt
     for (std::size_t i = 0; i < removed.gone.size(); ++i) {
       if (removed.ended == data::outcome::done && !removed.gone[i]) continue;
       if (removed.gone[i]) {
-        notes += '\n' + std::string(changed_before) + std::to_string(shown.charged[i].room) +
-                 std::string(changed_after);
+        notes += '\n' + std::string(rest.empty() ? changed_before : left_out_before) +
+                 std::to_string(shown.charged[i].room) + std::string(changed_after);
       } else if (removed.ended != data::outcome::damaged || i == 0) {
         // One damaged line is said once; a failure, once for each room.
         notes += '\n' + outcome_message(removed.ended, removed.damage);
       }
       all_removed = false;
     }
-    const std::vector<paid_room> rest = still_to_pay(shown, removed);
     if (rest.empty()) {
       con.out() << notes;
       if (removed.receipt) {

@@ -33,7 +33,8 @@ struct prompt {
 
 /// A prompt with the coloured print at its place, over a blanked rest of its
 /// row; a note goes over a blanked rest of `note_row` (by default the row
-/// below) from the prompt's column, where the next answer or prompt replaces it.
+/// below) from the prompt's column, where the next answer or prompt replaces
+/// it: from further left when it would not fit before the row's end.
 [[nodiscard]] prompt placed_prompt(console::console& con, const console::placed_text& text, int note_row = 0);
 
 /// Shows `show` and reads a number. Anything that is not a number of the

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <fstream>
 #include <iomanip>
@@ -20,6 +19,7 @@
 #include "screens/common.h"
 #include "screens/hotel.h"
 #include "screens/prompt.h"
+#include "screens/refusal.h"
 #include "screens/steps.h"
 #include "screens/table.h"
 
@@ -41,6 +41,10 @@ constexpr std::array<console::placed_text, 8> branch_menu_texts{{
 }};
 
 constexpr console::placed_text amount_prompt{33, 13, "Enter The money to be Charged."};
+
+/// On the row below the amount before it is asked again.
+constexpr std::string_view too_large_fee_line =
+    "The hotel's fee on it would be too large to be kept to the cent.";
 
 /// The branch-menu letters.
 enum class branch : char { taxi = 'T', shipper = 'S' };
@@ -146,9 +150,11 @@ void hotel::shipping() {
   const char letter = console::console::toupper(console::read_letter(con.in()));
   const branch_kind* kind = find_letter(branches, letter);
   // Asked whatever the letter: Q and a wrong letter drop it. For a branch, an
-  // amount whose fee would not be a finite number is asked again.
+  // amount, or its fee, whose cents could not be kept is asked again.
   const auto amount = ask_number<double>(con, placed_prompt(con, amount_prompt), [kind](double a) {
-    return kind == nullptr || std::isfinite(fee_of(*kind, a));
+    if (kind == nullptr) return taken;
+    if (!data::rules::amount_kept(a)) return refusal{too_large_amount_line()};
+    return data::rules::amount_kept(fee_of(*kind, a)) ? taken : refusal{too_large_fee_line};
   });
   if (letter == quit) return;
   if (kind == nullptr) {

@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"reverse", "1", "--reason", "x"},
                         2,
                         "",
-                        bad_line("A subcommand is required"),
+                        bad_line("reverse has no command '1': it takes charge"),
                         {},
                         "",
                         {},

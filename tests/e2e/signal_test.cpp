@@ -1,6 +1,7 @@
 // Signals that end the program: Ctrl-C (SIGINT), SIGTERM and SIGHUP, at a
 // line prompt, during a key wait and in the middle of a bill's removal
-// passes. The program must give the terminal back in the mode it found it,
+// passes; and SIGABRT, which a failed check of the program's own invariants
+// raises as it ends the program at once. The program must give the terminal back in the mode it found it,
 // leave every data file whole (its old state or a whole new one), and the
 // next run must work normally on what it left.
 
@@ -97,6 +98,8 @@ std::string_view signal_name(int sig) {
       return "Sigterm";
     case SIGHUP:
       return "Sighup";
+    case SIGABRT:
+      return "Sigabrt";
     default:
       return "Signal";
   }
@@ -222,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalOutsideARewrite,
                                            quiet_case{moment::shipping_key_wait, SIGHUP},
                                            quiet_case{moment::try_again_key_wait, SIGINT},
                                            quiet_case{moment::try_again_key_wait, SIGTERM},
-                                           quiet_case{moment::try_again_key_wait, SIGHUP}),
+                                           quiet_case{moment::try_again_key_wait, SIGHUP},
+                                           quiet_case{moment::line_prompt, SIGABRT},
+                                           quiet_case{moment::shipping_key_wait, SIGABRT}),
                          quiet_name);
 
 // ---------------------------------------------------------------------------

@@ -1067,11 +1067,12 @@ TEST(SeveralTerminals, AStaleBillIsComputedAgainForTheRoomsStillToPay) {
   ASSERT_TRUE(late.await(key_prompt));
   ASSERT_TRUE(first.wait_for_read());
   const std::string shown_again = late.since(from);
-  EXPECT_NE(shown_again.find("The total above included room 101" + std::string(changed)), std::string::npos)
-      << shown_again;
+  // The line stands between the table shown again and its total, and says so.
+  const std::string left_out = "The total below leaves out room 101" + std::string(changed);
+  EXPECT_LT(shown_again.find(left_out), shown_again.find("Total : 192")) << shown_again;
   EXPECT_NE(shown_again.find("Total : 192"), std::string::npos) << shown_again;
-  EXPECT_NE(first.screen_text().find("The total above included room 101" + std::string(changed)),
-            std::string::npos)
+  EXPECT_EQ(shown_again.find("The total above"), std::string::npos) << shown_again;
+  EXPECT_NE(first.screen_text().find(left_out), std::string::npos)
       << "the line stands on the bill shown again\n"
       << first.describe();
   EXPECT_EQ(first.read_file("information.txt"), bob) << "nothing is paid before the next key";

@@ -213,9 +213,9 @@ struct huge_hours {
 
 class AccountingHugeHours : public screen_test, public ::testing::WithParamInterface<huge_hours> {};
 
-// Hours whose deduction or pay roll would not be a finite number are asked
-// again; 8 an hour, 2.2e307 hours still are, 2.3e307 not.
-TEST_P(AccountingHugeHours, AreAskedAgainWhenTheirPayIsNoFiniteNumber) {
+// Hours whose deduction or pay roll could not be kept to the cent are asked
+// again: at 8 an hour, four fifths of it paid, 1.5e12 hours still can, 1.6e12 not.
+TEST_P(AccountingHugeHours, AreAskedAgainWhenTheirPayIsNotKeptToTheCent) {
   const auto& c = GetParam();
   type(std::string(c.typed) + std::string(key_and_drop));
   hotel_.accounting();
@@ -226,18 +226,19 @@ TEST_P(AccountingHugeHours, AreAskedAgainWhenTheirPayIsNoFiniteNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, AccountingHugeHours,
-    ::testing::Values(huge_hours{"AtTheTop", "s\n2.2e307", 1, "S 2.2e+307 3.52e+307 1.408e+308\n"},
-                      huge_hours{"PastTheTop", "s\n2.3e307\n10", 2, "S 10 16 64\n"},
+    ::testing::Values(huge_hours{"AtTheTop", "s\n1.5e12", 1, "S 1.5e+12 2.4e+12 9.6e+12\n"},
+                      huge_hours{"PastTheTop", "s\n1.6e12\n10", 2, "S 10 16 64\n"},
                       huge_hours{"PastTheBottom", "s\n-1e308\n-2", 2, "S -2 -3.2 -12.8\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(AccountingScreen, TotalsTooLargeToStoreAreNotStored) {
+TEST_F(AccountingScreen, HoursThatWouldOverflowTheTotalsAreAskedAgain) {
   write_file("accounting.txt", "S 1e+307 1.6e+307 1.7e+308\n");
-  // 1e307 hours have a finite pay roll, but the stored one plus it has none.
+  // 1e307 hours have a finite pay roll, and the stored one plus it none: the
+  // prompt asks again before the totals are reached, and input ends there.
   type("s\n1e307" + std::string(key_and_drop));
-  hotel_.accounting();
+  EXPECT_THROW(hotel_.accounting(), console::end_of_input);
   EXPECT_EQ(read_file("accounting.txt"), "S 1e+307 1.6e+307 1.7e+308\n");
-  EXPECT_NE(output().find("Error writing the file"), std::string::npos) << output();
+  EXPECT_EQ(occurrences(output(), hours_prompt), 2u) << output();
 }
 
 TEST_F(AccountingScreen, FileThatCannotBeOpenedIsReportedAndWrittenAnew) {

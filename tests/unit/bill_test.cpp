@@ -400,8 +400,10 @@ TEST_P(BillAfterAnotherTerminal, RemovesOnlyTheRecordsCharged) {
   front_desk.bill();
   EXPECT_EQ(read_file("information.txt"), c.after);
   EXPECT_FALSE(exists("rooms.txt"));
-  // The clerk took money for room 101 and must learn that it was settled or altered meanwhile.
-  const std::string told = "\nThe total above included room 101, which another terminal has paid or changed.";
+  // The clerk took money for room 101 and must learn that it was settled or
+  // altered meanwhile: the line stands above the total computed again.
+  const std::string told =
+      "\nThe total below leaves out room 101, which another terminal has paid or changed.";
   EXPECT_EQ(occurrences(output(), told), c.told ? 1u : 0u) << output();
   // Told, the clerk sees the bill of room 102 alone computed again, and the
   // next key pays that: the receipt holds no amount for room 101.

@@ -232,9 +232,9 @@ struct huge_amount {
 
 class ShippingHugeAmount : public screen_test, public ::testing::WithParamInterface<huge_amount> {};
 
-// An amount whose fee would not be a finite number is asked again: a Shipper
-// fee is 1.1 times the amount, so 1.6e308 still has one and 1.7e308 not.
-TEST_P(ShippingHugeAmount, IsAskedAgainWhenItsFeeIsNoFiniteNumber) {
+// An amount, or its fee, whose cents could not be kept is asked again: a
+// Shipper fee is 1.1 times the amount, so 9e12 still has one and 9.1e12 not.
+TEST_P(ShippingHugeAmount, IsAskedAgainWhenItOrItsFeeIsNotKeptToTheCent) {
   const auto& c = GetParam();
   type(std::string(c.typed) + "\n");
   hotel_.shipping();
@@ -245,10 +245,10 @@ TEST_P(ShippingHugeAmount, IsAskedAgainWhenItsFeeIsNoFiniteNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ShippingHugeAmount,
-    ::testing::Values(huge_amount{"ShipperAtTheTop", "s\n1.6e308", 1, "Shipper 1.6e+308 1.76e+308\n"},
-                      huge_amount{"ShipperPastTheTop", "s\n1.7e308\n100", 2, "Shipper 100 110\n"},
+    ::testing::Values(huge_amount{"ShipperAtTheTop", "s\n9e12", 1, "Shipper 9e+12 9.9e+12\n"},
+                      huge_amount{"ShipperPastTheTop", "s\n9.1e12\n100", 2, "Shipper 100 110\n"},
                       huge_amount{"ShipperPastTheBottom", "s\n-1.7e308\n-50", 2, "Shipper -50 -55\n"},
-                      huge_amount{"TaxiFeeIsAlwaysFinite", "t\n1.7e308", 1, "Taxi 1.7e+308 1.7e+307\n"}),
+                      huge_amount{"TaxiAtTheAmountLimit", "t\n1e13\n100", 2, "Taxi 100 10\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

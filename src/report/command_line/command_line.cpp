@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,11 +32,6 @@
 namespace report {
 
 namespace {
-
-/// A CLI11 check of a date option: empty when it is a date.
-std::string date_check(const std::string& text) {
-  return data::parse_day(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
-}
 
 /// False when --from is later than --to: a range of no day at all.
 bool in_order(const journal_filter& filter) {
@@ -113,9 +109,11 @@ int backup_command(const command_input& in, std::ostream& out, std::ostream& err
 
 using takes = parameter::kind;
 
-constexpr parameter from_parameter{takes::from_date, "--from", "the first date"};
-constexpr parameter to_parameter{takes::to_date, "--to", "the last date"};
-constexpr parameter reason_parameter{takes::reason, "--reason", "why the correction is made"};
+constexpr std::string_view a_date = "a date YYYY-MM-DD";
+constexpr std::string_view a_room = "a room number";
+constexpr parameter from_parameter{takes::from_date, "--from", a_date};
+constexpr parameter to_parameter{takes::to_date, "--to", a_date};
+constexpr parameter reason_parameter{takes::reason, "--reason", "the words that say why"};
 
 /// Sets up what `p` takes on `command`, to fill `in`.
 void add_parameter(CLI::App& command, const parameter& p, command_input& in, std::size_t& next_word) {
@@ -127,19 +125,19 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
       option = command.add_option(name, in.words.at(next_word++), about);
       break;
     case takes::date:
-      option = command.add_option(name, in.date, about)->check(CLI::Validator(date_check, "DATE"));
+      option = command.add_option(name, in.date, about);
       break;
     case takes::rooms:
-      option = command.add_option(name, in.rooms, about);
+      option = command.add_option(name, in.room_words, about);
       break;
     case takes::from_date:
-      option = command.add_option(name, in.filter.from, about)->check(CLI::Validator(date_check, "DATE"));
+      option = command.add_option(name, in.filter.from, about);
       break;
     case takes::to_date:
-      option = command.add_option(name, in.filter.to, about)->check(CLI::Validator(date_check, "DATE"));
+      option = command.add_option(name, in.filter.to, about);
       break;
     case takes::room:
-      option = command.add_option(name, in.filter.room, about);
+      option = command.add_option(name, in.room_word, about);
       break;
     case takes::reason:
       option = command.add_option(name, in.reason, about);
@@ -175,6 +173,183 @@ void add_command(CLI::App& app, const command& c, command_input& in, const comma
   for (const parameter& p : c.parameters) add_parameter(*command, p, in, next_word);
   if (c.details != nullptr) command->add_flag("--help", in.help);
   command->callback([&chosen, &c] { chosen = &c; });
+}
+
+// ---- what is wrong with a command line, in the program's words ---------------
+
+/// Who a parameter's message is about: an option by its name, a word of the
+/// command by the command's words.
+std::string named(const command& c, const parameter& p) {
+  return std::string(p.name.starts_with('-') ? p.name : c.words);
+}
+
+std::string wrong_value(const command& c, const parameter& p, const std::string& value) {
+  return named(c, p) + " takes " + std::string(p.about) + ", not '" + value + "'";
+}
+
+std::optional<std::int32_t> room_number(const std::string& word) {
+  const auto number = read_number(word);
+  if (const auto* n = std::get_if<std::int32_t>(&number)) return *n;
+  return std::nullopt;
+}
+
+/// Reads the numbers, and checks the dates, that the parse took as they were
+/// typed, by the chosen command's parameters: what is wrong with the first
+/// that does not read, empty when all do.
+std::string read_values(const command& c, command_input& in) {
+  const auto date_fault = [&c](const parameter& p, const std::optional<std::string>& date) {
+    return date && !data::parse_day(*date) ? wrong_value(c, p, *date) : std::string();
+  };
+  for (const parameter& p : c.parameters) {
+    std::string fault;
+    switch (p.what) {
+      case takes::date:
+        fault = date_fault(p, in.date);
+        break;
+      case takes::from_date:
+        fault = date_fault(p, in.filter.from);
+        break;
+      case takes::to_date:
+        fault = date_fault(p, in.filter.to);
+        break;
+      case takes::rooms:
+        for (const std::string& word : in.room_words) {
+          const auto room = room_number(word);
+          if (!room) return wrong_value(c, p, word);
+          in.rooms.push_back(*room);
+        }
+        break;
+      case takes::room:
+        if (in.room_word) {
+          in.filter.room = room_number(*in.room_word);
+          if (!in.filter.room) fault = wrong_value(c, p, *in.room_word);
+        }
+        break;
+      case takes::word:
+      case takes::reason:
+        break;
+    }
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+/// The deepest command the parse reached: a command, a group, or the top.
+const CLI::App& reached(const CLI::App& app) {
+  const CLI::App* at = &app;
+  while (!at->get_subcommands().empty()) at = at->get_subcommands().front();
+  return *at;
+}
+
+/// The words that chose `at`: "report day", "report", empty for the top.
+std::string words_of(const CLI::App& at) {
+  std::string words;
+  for (const CLI::App* a = &at; a->get_parent() != nullptr; a = a->get_parent()) {
+    if (!words.empty()) words.insert(0, 1, ' ');
+    words.insert(0, a->get_name());
+  }
+  return words;
+}
+
+const command* row_of(std::string_view words) {
+  const auto rows = commands();
+  const auto found =
+      std::find_if(rows.begin(), rows.end(), [words](const command& c) { return c.words == words; });
+  return found == rows.end() ? nullptr : &*found;
+}
+
+/// A group given without one of its commands, or with a word that is none.
+std::string group_fault(const std::string& group, const std::vector<std::string>& extras) {
+  std::vector<std::string_view> own;
+  for (const command& c : commands()) {
+    if (c.words.starts_with(group + ' ')) own.push_back(c.words.substr(group.size() + 1));
+  }
+  std::string list;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    if (i > 0) list += i + 1 == own.size() ? " or " : ", ";
+    list += own[i];
+  }
+  const auto word =
+      std::find_if(extras.begin(), extras.end(), [](const std::string& e) { return !e.starts_with('-'); });
+  if (word != extras.end()) return group + " has no command '" + *word + "': it takes " + list;
+  return group + " needs one of its commands: " + list;
+}
+
+std::string help_fault(const command& c) {
+  return std::string(c.words) + " has no help of its own: hotel --help says what it takes";
+}
+
+bool takes_a_reason(const command& c) {
+  return std::any_of(c.parameters.begin(), c.parameters.end(),
+                     [](const parameter& p) { return p.what == takes::reason; });
+}
+
+/// A word more than the command takes, the first of them as typed.
+std::string extra_fault(const command& c, const std::string& word) {
+  if (word == "--help") return help_fault(c);
+  if (word.starts_with('-')) return std::string(c.words) + " has no option " + word;
+  std::string fault = std::string(c.words) + " takes no '" + word + "'; usage: hotel " + synopsis(c);
+  if (takes_a_reason(c)) fault += ", a reason of several words in quotes";
+  return fault;
+}
+
+/// An option given twice, or without its value.
+std::string option_fault(const command& c, const CLI::App& at, std::span<const std::string_view> args) {
+  for (const parameter& p : c.parameters) {
+    if (!p.name.starts_with('-')) continue;
+    const CLI::Option* option = at.get_option_no_throw(std::string(p.name));
+    if (option != nullptr && option->count() > 1) {
+      return std::string(c.words) + " takes " + std::string(p.name) + " once";
+    }
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto p = std::find_if(c.parameters.begin(), c.parameters.end(), [&](const parameter& q) {
+      return q.name.starts_with('-') && q.name == args[i];
+    });
+    if (p != c.parameters.end() && (i + 1 == args.size() || args[i + 1].starts_with("--"))) {
+      return std::string(p->name) + " needs " + std::string(p->about);
+    }
+  }
+  return {};
+}
+
+/// The one place where a fault the parse found becomes the program's line:
+/// what the words reached, and what is missing, more or wrong there.
+std::string parse_fault(const CLI::ParseError& e, const CLI::App& app,
+                        std::span<const std::string_view> args) {
+  const CLI::App& at = reached(app);
+  const std::string words = words_of(at);
+  const command* c = row_of(words);
+  // The top's --help, given after a command that has none of its own, may be
+  // left unread when the command's fault is found.
+  const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
+  std::string fault;
+  if (c == nullptr) {
+    if (!words.empty() && dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+      std::vector<std::string> extras = at.remaining();
+      for (std::string& extra : app.remaining()) extras.push_back(std::move(extra));
+      fault = group_fault(words, extras);
+    }
+  } else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+    const auto missing = std::find_if(c->parameters.begin(), c->parameters.end(), [&at](const parameter& p) {
+      const CLI::Option* option = at.get_option_no_throw(std::string(p.name));
+      return p.required && option != nullptr && option->count() == 0;
+    });
+    if (help) {
+      fault = help_fault(*c);
+    } else if (missing != c->parameters.end()) {
+      fault = std::string(c->words) + " needs " + std::string(missing->about);
+    }
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+    const std::vector<std::string> extras = at.remaining();
+    if (!extras.empty()) fault = extra_fault(*c, extras.front());
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    fault = option_fault(*c, at, args);
+  } else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+    fault = std::string(c->words) + " writes --csv or --json, not both";
+  }
+  // A fault of a kind not foreseen here keeps the parse's own words.
+  return fault.empty() ? std::string(e.what()) : fault;
 }
 
 }  // namespace
@@ -224,14 +399,14 @@ std::span<const command> commands() {
        .about = "the day's end (default today)",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {{takes::date, "DATE", ""}},
+       .parameters = {{takes::date, "DATE", a_date}},
        .run = day_command},
       {.words = "report departures",
        .arguments = "[DATE]",
        .about = "rooms due out on DATE (default today) or before",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {{takes::date, "DATE", ""}},
+       .parameters = {{takes::date, "DATE", a_date}},
        .run = departures_command},
       {.words = "report receipts",
        .arguments = "[--from DATE] [--to DATE]",
@@ -245,7 +420,7 @@ std::span<const command> commands() {
        .about = "the journal as a table",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {from_parameter, to_parameter, {takes::room, "--room", "only the lines about room N"}},
+       .parameters = {from_parameter, to_parameter, {takes::room, "--room", a_room}},
        .run = journal_command},
       {.words = "check",
        .arguments = "",
@@ -260,28 +435,28 @@ std::span<const command> commands() {
        .about = "what the rooms would owe now, not paid",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {{takes::rooms, "ROOM", "the rooms on the bill", true}},
+       .parameters = {{takes::rooms, "ROOM", a_room, true}},
        .run = bill_command},
       {.words = "find",
        .arguments = "TEXT",
        .about = "the booked rooms whose guest matches TEXT",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {{takes::word, "TEXT", "what to look for", true}},
+       .parameters = {{takes::word, "TEXT", "the text to look for", true}},
        .run = find_command},
       {.words = "receipt",
        .arguments = "N | last",
        .about = "receipt N, or the newest taken here, to print",
        .part = command_part::reading,
        .forms = command_forms::text,
-       .parameters = {{takes::word, "N", "a receipt number, or last", true}},
+       .parameters = {{takes::word, "N", "a receipt number or last", true}},
        .run = receipt_command},
       {.words = "backup",
        .arguments = "DIR",
        .about = "copy every data file into a new folder in DIR",
        .part = command_part::reading,
        .forms = command_forms::text,
-       .parameters = {{takes::word, "DIR", "", true}},
+       .parameters = {{takes::word, "DIR", "the folder to copy into", true}},
        .run = backup_command},
       {.words = "cancel room",
        .arguments = "N --reason TEXT",
@@ -367,7 +542,7 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
   try {
     app.parse(words);
   } catch (const CLI::ParseError& e) {
-    return usage_error(err, e.what());
+    return usage_error(err, parse_fault(e, app, args));
   }
   if (const auto extras = app.remaining(); !extras.empty()) {
     const std::string& first = extras.front();
@@ -382,6 +557,7 @@ std::optional<int> handle_command_line(std::span<const std::string_view> args, s
       out.flush();
       return data::exit_status::done;
     }
+    if (const std::string fault = read_values(*chosen, in); !fault.empty()) return usage_error(err, fault);
     return chosen->run(in, out, err);
   }
   if (help) {

@@ -28,10 +28,12 @@ namespace report {
 struct command_input {
   bool csv = false;
   bool json = false;
-  std::array<std::string, 2> words;  ///< the command's word arguments, in order
-  std::string date;                  ///< a report's DATE: today unless given
-  std::vector<std::int32_t> rooms;   ///< the rooms of a bill
-  journal_filter filter;             ///< --from, --to and --room
+  std::array<std::string, 2> words;      ///< the command's word arguments, in order
+  std::string date;                      ///< a report's DATE: today unless given
+  std::vector<std::string> room_words;   ///< the rooms of a bill, as typed
+  std::optional<std::string> room_word;  ///< --room, as typed
+  std::vector<std::int32_t> rooms;       ///< the rooms of a bill, once read
+  journal_filter filter;                 ///< --from, --to and --room, once read
   std::optional<std::string> reason;
   bool help = false;
 
@@ -42,19 +44,23 @@ struct command_input {
   }
 };
 
-/// One thing a command takes after its words.
+/// One thing a command takes after its words. The parse takes each as it
+/// was typed; the numbers and dates are read after it, by the program's own
+/// rules, and a word that does not read is told in the program's words.
 struct parameter {
   enum class kind {
     word,       ///< the next of `words`
     date,       ///< `date`, checked to be a date
-    rooms,      ///< `rooms`, one or more numbers
+    rooms,      ///< `rooms`, one or more room numbers
     from_date,  ///< --from into the filter, checked to be a date
     to_date,    ///< --to into the filter, checked to be a date
-    room,       ///< --room into the filter
+    room,       ///< --room into the filter, a room number
     reason,     ///< --reason
   };
   kind what;
-  std::string_view name;  ///< as the parse and its errors name it: "N", "--from"
+  std::string_view name;  ///< as the usage names it: "N", "--from"
+  /// What it is, as the messages say it: "bill needs a room number",
+  /// "--from takes a date YYYY-MM-DD, not 'x'".
   std::string_view about;
   bool required = false;
 };

@@ -277,11 +277,16 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   });
 
   // The day's corrections; a credit note pays back what its receipt took,
-  // and a reversal takes back the hotel's fee on its charge.
+  // a cancelled salon booking its total, and a reversal takes back the
+  // hotel's fee on its charge: each on the day of the correction, as the
+  // booking's own day keeps what it took.
   double refunds = 0;
   doc.begin_section("corrections", "Corrections on " + date, day_correction_columns);
   day.corrections.each([&](const data::journal_entry& e) {
     if (const auto* r = std::get_if<data::refund_entry>(&e.body)) refunds += data::to_cent(r->bill.total);
+    if (const auto* c = std::get_if<data::cancel_salon_entry>(&e.body)) {
+      salon_total -= data::to_cent(data::rules::salon_total(c->party.duration, c->party.price_per_hour));
+    }
     if (const auto* r = std::get_if<data::reverse_entry>(&e.body)) fees.add(r->reversal);
     correction_row row = correction_of(e.body);
     const std::array<row_value, day_correction_columns.size()> cells{
@@ -290,7 +295,8 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   });
 
   // The day's takings: the rooms' bills less the credit notes, the salon
-  // bookings, and the hotel's fees on each branch's charges.
+  // bookings less the cancelled ones, and the hotel's fees on each branch's
+  // charges.
   doc.begin_section("takings", "Takings on " + date, day_takings_columns);
   double takings = sums.total + refunds + salon_total;
   const auto taking = [&doc](std::string source, double amount) {

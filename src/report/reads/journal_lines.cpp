@@ -92,11 +92,15 @@ correction_row correction_row_of(const data::cancel_room_entry& c) {
   return {"room " + std::to_string(c.guest.room), {}, c.reason.text};
 }
 
+/// A cancelled salon booking takes back its total, on the day of the cancel.
+double taken_back(const data::cancel_salon_entry& c) {
+  return -data::rules::salon_total(c.party.duration, c.party.price_per_hour);
+}
 entry_summary summary_of_kind(const data::cancel_salon_entry& c) {
-  return {{}, {}, {}, "salon " + c.party.date + because(c.reason)};
+  return {{}, {}, taken_back(c), "salon " + c.party.date + because(c.reason)};
 }
 correction_row correction_row_of(const data::cancel_salon_entry& c) {
-  return {"salon " + c.party.date, {}, c.reason.text};
+  return {"salon " + c.party.date, taken_back(c), c.reason.text};
 }
 
 entry_summary summary_of_kind(const data::refund_entry& r) {

@@ -227,9 +227,14 @@ int print_credit_note(const data::journal_entry& e, const data::refund_entry& r,
   return write_bill(title, shown, true, form::text, out, err);
 }
 
-/// Prints a receipt found in the journal: 1 when it is none or void.
-int print_found(const std::optional<data::journal_entry>& found, bool voided, std::int32_t number,
-                std::ostream& out, std::ostream& err) {
+/// Below a refunded receipt's total, before the credit note's number.
+constexpr std::string_view refunded_label = "Refunded by credit note No. ";
+
+/// Prints a receipt found in the journal, and the credit note that refunded
+/// it: 1 when it is none or void.
+int print_found(const std::optional<data::journal_entry>& found, bool voided,
+                std::optional<std::int32_t> refunded_by, std::int32_t number, std::ostream& out,
+                std::ostream& err) {
   if (const auto* refund = found ? std::get_if<data::refund_entry>(&found->body) : nullptr) {
     return print_credit_note(*found, *refund, out, err);
   }
@@ -239,7 +244,9 @@ int print_found(const std::optional<data::journal_entry>& found, bool voided, st
         << '\n';
     return data::exit_status::failed;
   }
-  return write_bill(receipt_heading(*found, *checkout), *checkout, true, form::text, out, err);
+  const int written = write_bill(receipt_heading(*found, *checkout), *checkout, true, form::text, out, err);
+  if (written == data::exit_status::done && refunded_by) out << refunded_label << *refunded_by << '\n';
+  return written;
 }
 
 }  // namespace
@@ -264,12 +271,20 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
   if (!journal_of(files, problems, err)) return problems.status;
   data::snapshot& journal = *files.journal;
   // The receipt reads as its last checkout line, void when a line of another
-  // kind names its number, anywhere later: every line that names it is read,
-  // and no other.
+  // kind names its number, anywhere later, and refunded by the first credit
+  // note that names it: every line that names it is read, and every credit
+  // note (a few), and no other.
   std::optional<data::journal_entry> found;
   bool voided = false;
-  const auto names_it = [number](const data::line_head& head) { return receipt_of(head) == number; };
+  std::optional<std::int32_t> refunded_by;
+  const auto names_it = [number](const data::line_head& head) {
+    return head.kind == data::refund_entry::kind || receipt_of(head) == number;
+  };
   const data::journal_pass pass = read_entries(journal, names_it, [&](const data::journal_entry& e) {
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body); r != nullptr && r->receipt != number) {
+      if (r->refunded == number && !refunded_by) refunded_by = r->receipt;
+      return;
+    }
     if (takes_a_number(kind_of(e.body))) {
       found = e;
     } else {
@@ -278,7 +293,7 @@ int print_receipt(std::int32_t number, std::ostream& out, std::ostream& err) {
     }
   });
   problems.journal(err, journal, pass);
-  const int printed = print_found(found, voided, number, out, err);
+  const int printed = print_found(found, voided, refunded_by, number, out, err);
   return printed != data::exit_status::done ? printed : problems.status;
 }
 
@@ -289,13 +304,13 @@ int print_last_receipt(std::ostream& out, std::ostream& err) {
   data::snapshot& journal = *files.journal;
   const std::string here = data::journal_name(data::os::terminal_name());
   // In number order: the newest printable one of each kind wins.
-  std::optional<data::journal_entry> newest_here;
-  std::optional<data::journal_entry> newest_any;
+  std::optional<receipt_line> newest_here;
+  std::optional<receipt_line> newest_any;
   const journal_filter all;
   const data::journal_pass pass = for_each_receipt(journal, all, [&](const receipt_line& r) {
     if (r.voided || !std::holds_alternative<data::checkout_entry>(r.entry.body)) return;
-    if (r.entry.terminal == here) newest_here = r.entry;
-    newest_any = r.entry;
+    if (r.entry.terminal == here) newest_here = r;
+    newest_any = r;
   });
   problems.journal(err, journal, pass);
   if (!newest_here) {
@@ -304,11 +319,13 @@ int print_last_receipt(std::ostream& out, std::ostream& err) {
       return data::exit_status::failed;
     }
     err << "hotel: this terminal (" << shown_text(here)
-        << ") took no receipt; the newest of any terminal is receipt " << receipt_number(newest_any->body)
-        << ", taken at " << shown_text(newest_any->terminal) << '\n';
+        << ") took no receipt; the newest of any terminal is receipt "
+        << receipt_number(newest_any->entry.body) << ", taken at " << shown_text(newest_any->entry.terminal)
+        << '\n';
     newest_here = std::move(newest_any);
   }
-  const int printed = print_found(newest_here, false, receipt_number(newest_here->body), out, err);
+  const int printed = print_found(newest_here->entry, false, newest_here->refunded_by,
+                                  receipt_number(newest_here->entry.body), out, err);
   return printed != data::exit_status::done ? printed : problems.status;
 }
 
