@@ -8,8 +8,6 @@
 
 namespace report {
 
-namespace {}  // namespace
-
 data::lock_wait_notice long_wait_line(std::ostream& err) {
   return {[&err] { err << "hotel: waiting for another terminal...\n" << std::flush; }, {}};
 }
@@ -81,6 +79,12 @@ void read_problems::journal(std::ostream& err, const data::snapshot& journal,
 
 int change_status(std::ostream& err, std::string_view file, data::outcome ended) {
   if (ended == data::outcome::done) return data::exit_status::done;
+  if (ended == data::outcome::unconfirmed) {
+    err << "hotel: " << file
+        << " holds the change, but the disk did not confirm it is stored; do not make it again:"
+           " see to the disk, then run hotel check\n";
+    return data::exit_status::unconfirmed;
+  }
   err << "hotel: " << file << " could not be written; nothing was changed\n";
   return data::exit_status::failed;
 }

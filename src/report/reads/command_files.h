@@ -78,9 +78,11 @@ struct read_problems {
 };
 
 /// The exit status of a command's change that ended in `ended`: done when it
-/// is done, else failed, with the line on `err` that `file`, the file it was
-/// to change, could not be written and nothing was changed. The one place
-/// where a command's write outcome becomes its line.
+/// is done; unconfirmed, with the line on `err` that `file`, the file it
+/// changed, holds the change but the disk did not confirm it, when it
+/// stands unconfirmed; else failed, with the line on `err` that `file`, the
+/// file it was to change, could not be written and nothing was changed. The
+/// one place where a command's write outcome becomes its line.
 [[nodiscard]] int change_status(std::ostream& err, std::string_view file, data::outcome ended);
 
 /// Takes the snapshot of one data file, and of the journal when
