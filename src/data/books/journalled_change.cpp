@@ -433,6 +433,11 @@ outcome commit(const entry_body& body) {
   return outcome::unconfirmed;
 }
 
+outcome settle_before_reading(const lock_wait_notice& notice) {
+  if (!intent_pending()) return outcome::done;
+  return write_step(notice, outcome::lock_failed, [] { return outcome::done; });
+}
+
 std::optional<std::int32_t> next_receipt() {
   const auto last = last_receipt(journal_file);
   if (!last || *last == std::numeric_limits<std::int32_t>::max()) return std::nullopt;

@@ -104,6 +104,17 @@ namespace data {
 /// start.
 void settle_at_start();
 
+/// For a step that only reads, before it takes its shared lock: settles a
+/// change that a crash or a failed step left under way, in an exclusive step
+/// of its own, so that what the read then sees is the books as they stand
+/// once the change is settled, never a line cut short nor a change half
+/// made. A folder with no change under way is only looked at. done when
+/// there is none or it is settled; lock_failed when the lock could not be
+/// had or the change not settled (a folder the user may only read, a disk
+/// that fails): the read must then look again under its lock
+/// (intent_pending) and read nothing while a change stands under way.
+[[nodiscard]] outcome settle_before_reading(const lock_wait_notice& notice);
+
 /// Journals `body` and applies it to its data file, opening what it writes,
 /// all on the disk before it returns done (2 to 5 and back to 2). Call it in
 /// a write step's decision, in state 2. What it returns is what the books

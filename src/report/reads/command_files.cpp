@@ -1,8 +1,12 @@
 #include "report/reads/command_files.h"
 
 #include <istream>
+#include <string>
 
 #include "data/books/folder_lock.h"
+#include "data/books/intent.h"
+#include "data/books/journalled_change.h"
+#include "data/platform/file_system.h"
 #include "data/records/exit_status.h"
 #include "data/records/files.h"
 
@@ -12,13 +16,26 @@ data::lock_wait_notice long_wait_line(std::ostream& err) {
   return {[&err] { err << "hotel: waiting for another terminal...\n" << std::flush; }, {}};
 }
 
+bool change_left_under_way(std::ostream& err) {
+  // A folder of that name holds no change: it stops every change, and the
+  // check names it.
+  if (data::fs::is_folder(std::string(data::journal_intent_file)) || !data::intent_pending()) return false;
+  err << "hotel: " << data::journal_intent_file << unsettled_change << '\n';
+  return true;
+}
+
 bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal, command_files& files,
                    std::ostream& err) {
+  static_cast<void>(data::settle_before_reading(long_wait_line(err)));
   const data::folder_lock lock(data::lock_mode::shared, long_wait_line(err));
   if (!lock.held()) {
     err << "hotel: the folder lock could not be taken (" << data::lock_file << ")\n";
     return false;
   }
+  // Looked at again under the lock: a change that could not be settled, or
+  // that another copy left under way since, is read neither in part nor as
+  // made.
+  if (change_left_under_way(err)) return false;
   if (data_file) files.file.emplace(*data_file);
   if (with_journal) files.journal.emplace(data::journal_file, data::fs::file_changes::appended);
   return true;

@@ -1,0 +1,143 @@
+// The commands that only read, run while journal.pending says a change is
+// under way (a crash's or a power cut's leftover, or a step whose last write
+// failed): each shows the books as they stand once the change is settled,
+// never a journal line cut short nor a change half made. Where the change
+// cannot be settled, the command reads nothing and says so.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/books/intent.h"
+#include "program_run.h"
+#include "scenarios.h"
+
+namespace reliability {
+namespace {
+
+const std::string guests = lines({"101 Olga Lund Oslo 5551 S 120 2", "102 Per Holm Bergen 5552 S 200 1"});
+
+/// Pays `room` on the Bill screen.
+std::string bill_of(std::int32_t room) { return "b\n1\n" + std::to_string(room) + "\n\n\nq\n"; }
+
+/// The commands that read the books, each the words of its run.
+const std::vector<std::vector<std::string>> reads{
+    {"report", "receipts"}, {"report", "day"}, {"report", "rooms"}, {"report", "journal"},
+    {"receipt", "2"},       {"bill", "102"},   {"find", "Holm"},    {"check"},
+};
+
+/// A folder's data files and journal, as a run left them.
+struct books {
+  std::optional<std::string> guests;
+  std::string journal;
+};
+
+books books_of(const work_dir& dir) {
+  return {dir.read("information.txt"), dir.read("journal.txt").value_or("")};
+}
+
+void seed_books(const work_dir& dir, const books& b, const std::optional<std::string>& pending) {
+  dir.clear();
+  if (b.guests) dir.write("information.txt", *b.guests);
+  dir.write("journal.txt", b.journal);
+  if (pending) dir.write("journal.pending", *pending);
+}
+
+/// What each read says of the books `b`, with no change under way.
+std::vector<run_result> read_all(const work_dir& dir, const books& b) {
+  std::vector<run_result> said;
+  for (const auto& words : reads) {
+    seed_books(dir, b, std::nullopt);
+    said.push_back(run_with(dir, "", words, {}));
+  }
+  return said;
+}
+
+class ReadsUnderWay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Room 101 paid (receipt 1), then room 102 (receipt 2): the second
+    // checkout is the change left under way below.
+    seed(dir_, {guests, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_EQ(run_program(dir_, bill_of(101)).status, 1);
+    first_ = books_of(dir_);
+    ASSERT_EQ(run_program(dir_, bill_of(102)).status, 1);
+    second_ = books_of(dir_);
+    ASSERT_NE(first_.journal, second_.journal);
+    ASSERT_NE(first_.guests, second_.guests);
+    under_way_ = data::intent_record({static_cast<std::int64_t>(first_.journal.size()),
+                                      static_cast<std::int64_t>(first_.guests.value_or("").size())});
+  }
+
+  /// Runs every read on `left` under the intent, and expects of each what it
+  /// says of `settled` with none.
+  void expect_reads_as(const books& left, const books& settled) {
+    const std::vector<run_result> expected = read_all(dir_, settled);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      seed_books(dir_, left, under_way_);
+      const run_result run = run_with(dir_, "", reads[i], {});
+      EXPECT_EQ(run.status, expected[i].status) << reads[i][0] << ' ' << reads[i].back();
+      EXPECT_EQ(run.output, expected[i].output) << reads[i][0] << ' ' << reads[i].back();
+    }
+  }
+
+  work_dir dir_;
+  books first_;
+  books second_;
+  std::string under_way_;
+};
+
+// The checkout's line cut inside its total: the books are as they stood
+// before it, with no receipt 2 and room 102 booked.
+TEST_F(ReadsUnderWay, ALineCutShortIsNotRead) {
+  const std::string line = second_.journal.substr(first_.journal.size());
+  const books left{first_.guests, first_.journal + line.substr(0, line.size() - 4)};
+  expect_reads_as(left, first_);
+}
+
+// The checkout's line whole, its rooms not yet removed: the books are as they
+// stand once it is finished, room 102 paid and no longer booked.
+TEST_F(ReadsUnderWay, AWholeLineIsReadWithItsChangeMade) {
+  const books left{first_.guests, second_.journal};
+  expect_reads_as(left, second_);
+}
+
+// Each call of a read made to fail in turn: where the change was settled
+// (finished, or a checkout that could not be finished voided), the read shows
+// the books it was settled to, as a read of them with nothing under way
+// shows them; where it was not, the read ends with status 1 and says so on
+// its error stream, in one line of its own when the settling failed.
+TEST_F(ReadsUnderWay, EachFailedCallShowsTheSettledBooksOrNothing) {
+  const books left{first_.guests, second_.journal};
+  long refused = 0;
+  for (const auto& words : reads) {
+    const std::string name = words[0] + ' ' + words.back();
+    for (long k = 1;; ++k) {
+      seed_books(dir_, left, under_way_);
+      const run_result run = run_program(dir_, "", fault::fail, k, words);
+      if (run.report.empty()) break;
+      const auto pending = dir_.read("journal.pending");
+      if (pending && data::parse_intent(*pending).is == data::outcome::under_way) {
+        EXPECT_EQ(run.status, 1) << name << ", call " << run.report << run.output;
+        EXPECT_NE(run.output.find("hotel: "), std::string::npos)
+            << name << ", call " << run.report << run.output;
+        if (run.output.find("could not be settled") != std::string::npos) ++refused;
+        continue;
+      }
+      const books settled = books_of(dir_);
+      seed_books(dir_, settled, std::nullopt);
+      const run_result again = run_with(dir_, "", words, {});
+      if (run.status == again.status && run.output == again.output) continue;
+      // A read of its own that failed is said on the error stream.
+      EXPECT_EQ(run.status, 1) << name << ", call " << run.report << run.output;
+      EXPECT_NE(run.output.find("hotel: "), std::string::npos)
+          << name << ", call " << run.report << run.output;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace reliability
