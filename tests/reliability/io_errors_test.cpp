@@ -231,11 +231,26 @@ std::string judge(const operation& op, const work_dir& dir, const run_result& ru
   return wrong;
 }
 
+/// Runs `op` with the shim in mode `how` at call `at`, with `shim_env` besides.
+run_result run_faulted(const work_dir& dir, const operation& op, fault how, long at,
+                       const std::vector<std::string>& shim_env) {
+  // The report goes where run_with reads the shim's report from.
+  std::vector<std::string> env{std::string("HOTEL_FAULT_MODE=") + (how == fault::full ? "full" : "fail"),
+                               "HOTEL_FAULT_AT=" + std::to_string(at),
+                               "HOTEL_FAULT_REPORT=" + (dir.path() / ".report").string()};
+  env.insert(env.end(), shim_env.begin(), shim_env.end());
+  return run_with(dir, op.input, op.args, env);
+}
+
 class IoErrors : public ::testing::TestWithParam<operation> {
  protected:
   /// Runs the operation once with `how` at each k from 1 until the shim
   /// reports no call of that number, and judges every run.
-  void sweep(fault how, std::string_view figure) {
+  /// `shim_env`, when given, adds to the shim's settings; `settled`, when
+  /// true, has a step of a copy without faults (the check) settle what each
+  /// run left before the books are judged.
+  void sweep(fault how, std::string_view figure, const std::vector<std::string>& shim_env = {},
+             bool settled = false) {
     const operation& op = GetParam();
     work_dir dir;
     seed(dir, op.before);
@@ -249,9 +264,11 @@ class IoErrors : public ::testing::TestWithParam<operation> {
     long handled = 0;
     for (long k = 1;; ++k) {
       seed(dir, op.before);
-      const auto run = run_program(dir, op.input, how, k, op.args);
+      const auto run = shim_env.empty() ? run_program(dir, op.input, how, k, op.args)
+                                        : run_faulted(dir, op, how, k, shim_env);
       if (run.report.empty()) break;
       ++injected;
+      if (settled) static_cast<void>(run_with(dir, "", {"check"}, {}));
       const auto wrong = judge(op, dir, run, clean, clean_after);
       if (wrong.empty()) {
         ++handled;
@@ -269,6 +286,14 @@ class IoErrors : public ::testing::TestWithParam<operation> {
 };
 
 TEST_P(IoErrors, EachFailedCallIsReportedAndNothingStoredIsLost) { sweep(fault::fail, "failed calls"); }
+
+// With the journal's cuts failing too, a failed append cannot be taken back:
+// the change is left under way for the next step, which cuts a line cut
+// short or finishes a whole one; what the clerk was told is what that step
+// settles it to.
+TEST_P(IoErrors, AJournalThatCannotBeCutBackIsLeftForTheNextStep) {
+  sweep(fault::fail, "failed calls, the journal not cut back", {"HOTEL_FAULT_CUT_FAILS=journal.txt"}, true);
+}
 
 TEST_P(IoErrors, DiskFillingUpAtEachWriteLeavesWholeRecords) { sweep(fault::full, "disk-full points"); }
 
