@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/books/intent.h"
+#include "files.h"
 #include "program_run.h"
 #include "scenarios.h"
 
@@ -102,6 +104,20 @@ TEST_F(ReadsUnderWay, ALineCutShortIsNotRead) {
 TEST_F(ReadsUnderWay, AWholeLineIsReadWithItsChangeMade) {
   const books left{first_.guests, second_.journal};
   expect_reads_as(left, second_);
+}
+
+// A backup settles the change first, and copies the books it was settled to.
+TEST_F(ReadsUnderWay, ABackupHoldsTheBooksSettled) {
+  const books left{first_.guests, second_.journal};
+  seed_books(dir_, left, under_way_);
+  const std::filesystem::path target = dir_.path() / "backups";
+  std::filesystem::create_directory(target);
+  const run_result run = run_with(dir_, "", {"backup", target.string()}, {});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::filesystem::path copy = std::filesystem::directory_iterator(target)->path();
+  EXPECT_EQ(support::read_file(copy / "information.txt"), second_.guests.value_or(""));
+  EXPECT_EQ(support::read_file(copy / "journal.txt"), second_.journal);
+  EXPECT_EQ(data::parse_intent(support::read_file(copy / "journal.pending")).is, data::outcome::done);
 }
 
 // Each call of a read made to fail in turn: where the change was settled
