@@ -51,6 +51,13 @@ std::string told_against_books(bool has_args, bool made, bool unchanged, const r
   const bool not_stored = shows_any(run.output, not_stored_lines);
   const bool unconfirmed = shows_any(run.output, unconfirmed_lines);
   if (made && not_stored) wrong += "the change is in the books, yet the clerk was told it failed; ";
+  // A change in the books whose run had a sync fail (or the open of the
+  // folder for its sync) was made before that sync: it is not confirmed.
+  const bool sync_failed =
+      run.report.find(" fsync ") != std::string::npos || run.report.find(" open .") != std::string::npos;
+  if (made && sync_failed && !unconfirmed) {
+    wrong += "the change is in the books after a failed sync, and the clerk was not told it is unconfirmed; ";
+  }
   if (!made && unconfirmed) wrong += "the change is not in the books, yet the clerk was told it stands; ";
   if (has_args && run.status) {
     if (made && *run.status != 0 && *run.status != 3) {
