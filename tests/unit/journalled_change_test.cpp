@@ -526,8 +526,8 @@ TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipADamagedLine) {
 // number all the same: the next receipt follows it. A line whose head names
 // no number, or no receipt, is passed over for the one before.
 TEST_F(journalling, AWholeLineThatDoesNotReadKeepsTheNumberInItsHead) {
-  const std::string first = line_of(data::checkout_entry{1, {olga}, 240, 0, 36, 12, 288});
-  const std::string second = line_of(data::checkout_entry{2, {per}, 200, 0, 30, 10, 240});
+  const std::string first = line_of(data::checkout_entry{1, {olga}, {240, 0, 36, 12, 288}});
+  const std::string second = line_of(data::checkout_entry{2, {per}, {200, 0, 30, 10, 240}});
   const std::string cut = second.substr(0, second.find(" 205 ")) + " 205 Per\n";
   const std::string head = second.substr(0, second.find(" checkout ") + 10);
   const std::string booking = line_of(data::booking_entry{per});
