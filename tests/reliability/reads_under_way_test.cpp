@@ -30,6 +30,14 @@ const std::vector<std::vector<std::string>> reads{
     {"receipt", "2"},       {"bill", "102"},   {"find", "Holm"},    {"check"},
 };
 
+/// What a read said, to be compared: a bill's heading, which holds the time
+/// now, left out.
+std::string said(const std::vector<std::string>& words, const std::string& output) {
+  if (words.front() != "bill") return output;
+  const std::size_t heading_end = output.find('\n');
+  return heading_end == std::string::npos ? output : output.substr(heading_end);
+}
+
 /// A folder's data files and journal, as a run left them.
 struct books {
   std::optional<std::string> guests;
@@ -81,7 +89,8 @@ class ReadsUnderWay : public ::testing::Test {
       seed_books(dir_, left, under_way_);
       const run_result run = run_with(dir_, "", reads[i], {});
       EXPECT_EQ(run.status, expected[i].status) << reads[i][0] << ' ' << reads[i].back();
-      EXPECT_EQ(run.output, expected[i].output) << reads[i][0] << ' ' << reads[i].back();
+      EXPECT_EQ(said(reads[i], run.output), said(reads[i], expected[i].output))
+          << reads[i][0] << ' ' << reads[i].back();
     }
   }
 
@@ -145,7 +154,7 @@ TEST_F(ReadsUnderWay, EachFailedCallShowsTheSettledBooksOrNothing) {
       const books settled = books_of(dir_);
       seed_books(dir_, settled, std::nullopt);
       const run_result again = run_with(dir_, "", words, {});
-      if (run.status == again.status && run.output == again.output) continue;
+      if (run.status == again.status && said(words, run.output) == said(words, again.output)) continue;
       // A read of its own that failed is said on the error stream.
       EXPECT_EQ(run.status, 1) << name << ", call " << run.report << run.output;
       EXPECT_NE(run.output.find("hotel: "), std::string::npos)
