@@ -129,6 +129,20 @@ TEST_F(ReadsUnderWay, ABackupHoldsTheBooksSettled) {
   EXPECT_EQ(data::parse_intent(support::read_file(copy / "journal.pending")).is, data::outcome::done);
 }
 
+// A change found in place may be one whose own sync failed: settling syncs
+// it (here the folder, from which the checkout removed information.txt)
+// before it writes the D that says it is done.
+TEST_F(ReadsUnderWay, AChangeFoundInPlaceIsSyncedBeforeItsDone) {
+  seed_books(dir_, second_, under_way_);
+  const std::string log = (dir_.path() / ".log").string();
+  const run_result run = run_with(dir_, "", {"check"}, {"HOTEL_FAULT_MODE=count", "HOTEL_FAULT_LOG=" + log});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string calls = dir_.read(".log").value_or("");
+  const std::size_t done = calls.rfind(" write journal.pending");
+  ASSERT_NE(done, std::string::npos) << calls;
+  EXPECT_NE(calls.substr(0, done).find(" fsync ."), std::string::npos) << calls;
+}
+
 // Each call of a read made to fail in turn: where the change was settled
 // (finished, or a checkout that could not be finished voided), the read shows
 // the books it was settled to, as a read of them with nothing under way

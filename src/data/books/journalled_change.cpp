@@ -277,12 +277,22 @@ outcome read_tail(std::string_view tail, journal_entry& entry) {
   return voided != nullptr && voided->receipt == checkout->receipt ? outcome::done : outcome::damaged;
 }
 
+/// Syncs the data file of a change found in place, and its folder, before
+/// its D: the step that made it may have seen a sync of it fail, and a D on
+/// the disk must never stand over a change that is not.
+bool made_durable(const entry_body& body) {
+  const std::string file(file_of(body));
+  if (file.empty()) return true;
+  const bool there = fs::regular_file_size(file) >= 0;
+  return (!there || fs::sync_file(file)) && fs::sync_folder_of(file);
+}
+
 /// Finishes the change of the journal's whole line, unless it is in place; a
 /// checkout that cannot be finished is voided. False when it is left under
 /// way: one in place whose last sync failed stays so, for the next step to
 /// find in place, and is not voided, for it stands.
 bool finish_or_void(const entry_body& body, const intent& i) {
-  if (entry_in_place(body, i.data_size) == outcome::done) return true;
+  if (entry_in_place(body, i.data_size) == outcome::done) return made_durable(body);
   if (cut_part_back(body, i.data_size) == outcome::done) {
     if (apply_entry(body) == outcome::done) return true;
     if (entry_in_place(body, i.data_size) == outcome::done) return false;
