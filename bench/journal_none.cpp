@@ -12,6 +12,8 @@ outcome settle_interrupted_change() { return outcome::done; }
 
 void settle_at_start() {}
 
+outcome settle_before_reading(const lock_wait_notice& /*notice*/) { return outcome::done; }
+
 outcome commit(const entry_body& body) { return apply_entry(body); }
 
 std::optional<std::int32_t> next_receipt() { return 1; }

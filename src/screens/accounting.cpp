@@ -178,7 +178,8 @@ void hotel::accounting() {
       write_step(con, totals_step{}, [&] { return add_totals(input2, entry(type->letter, hours)); });
   const bool not_opened = !data::file_opened(step.read);
   const std::optional<data::damaged_line>& refused_at = step.damage;
-  const bool stored = step.ended == data::outcome::done;
+  const bool unconfirmed = step.ended == data::outcome::unconfirmed;
+  const bool stored = step.ended == data::outcome::done || unconfirmed;
   const data::pass_result table_pass = show_table(con);
   const bool shown = data::records_known(table_pass.ended);
   const std::optional<data::damaged_line>& skipped = table_pass.damage;
@@ -192,7 +193,8 @@ void hotel::accounting() {
   } else if (!stored && !refused_at) {
     con.out() << '\n' << write_error;
   }
-  if (!shown || not_opened || !stored || skipped) con.out() << '\n';
+  if (unconfirmed) con.out() << '\n' << unconfirmed_write;
+  if (!shown || not_opened || !stored || unconfirmed || skipped) con.out() << '\n';
   con.out() << key_prompt;
   con.getch();
   // Normally the line break that ended the hours.

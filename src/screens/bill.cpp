@@ -243,8 +243,9 @@ struct removal {
   /// `gone`; damaged, with `damage` set, when information.txt holds a damaged
   /// line: it may be a room's own, and a rewrite could not keep it;
   /// write_failed when the file could not be read, the lock not had, or the
-  /// journal line and the new file not put in place. Nothing was paid but for done, and
-  /// the file is unchanged.
+  /// journal line and the new file not put in place; unconfirmed when the
+  /// checkout stands but the disk did not confirm it. Nothing was paid but
+  /// for done and unconfirmed, and the file is unchanged.
   data::outcome ended = data::outcome::write_failed;
   std::optional<data::damaged_line> damage;
   /// For each charged room, in their order: whether it is no longer stored
@@ -284,7 +285,11 @@ removal remove_charged(console::console& con, std::ifstream& guests, const custo
     if (!receipt) return refused;
     const data::checkout_entry checkout{*receipt, charged, data::rules::bill_of(shown.sub_total)};
     const data::outcome paid = data::commit(checkout);
-    if (paid != data::outcome::done) return {paid, std::nullopt, refused.gone};
+    // A checkout that stands unconfirmed has taken its number all the same.
+    if (paid != data::outcome::done && paid != data::outcome::unconfirmed) {
+      return {paid, std::nullopt, refused.gone};
+    }
+    found.ended = paid;
     found.receipt = receipt;
     return found;
   });
@@ -320,8 +325,13 @@ void hotel::bill() {
     const removal removed = remove_charged(con, input1, shown);
     const std::vector<paid_room> rest = still_to_pay(shown, removed);
     std::string notes;  // what the clerk must read of this attempt
+    const bool paid = removed.ended == data::outcome::done || removed.ended == data::outcome::unconfirmed;
+    if (removed.ended == data::outcome::unconfirmed) {
+      notes += '\n' + outcome_message(removed.ended);
+      all_removed = false;
+    }
     for (std::size_t i = 0; i < removed.gone.size(); ++i) {
-      if (removed.ended == data::outcome::done && !removed.gone[i]) continue;
+      if (paid && !removed.gone[i]) continue;
       if (removed.gone[i]) {
         notes += '\n' + std::string(rest.empty() ? changed_before : left_out_before) +
                  std::to_string(shown.charged[i].room) + std::string(changed_after);

@@ -20,6 +20,8 @@ std::string outcome_message(data::outcome ended, const std::optional<data::damag
     case data::outcome::damaged:
       if (damage) return damage_note(*damage);
       return std::string(write_error);
+    case data::outcome::unconfirmed:
+      return std::string(unconfirmed_write);
     case data::outcome::under_way:
     case data::outcome::write_failed:
     case data::outcome::busy:

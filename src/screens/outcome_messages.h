@@ -13,6 +13,10 @@ namespace screens {
 
 inline constexpr std::string_view open_error = "Error opening the file";
 inline constexpr std::string_view write_error = "Error writing the file";
+/// For a change that stands but that the disk did not confirm: it is not to
+/// be entered again, and the check tells whether it was kept.
+inline constexpr std::string_view unconfirmed_write =
+    "Stored, but the disk reported an error: do not enter it again; run hotel check";
 
 /// Around the number of a damaged line, after the file's name: what a step
 /// says in place of write_error when it wrote nothing because the file it
@@ -28,7 +32,8 @@ inline constexpr std::string_view damage_after = " cannot be read";
 /// `ended`: open_error for a file it could not open or read through, the
 /// damage_note of `damage` for a damaged line, write_error for a step that
 /// wrote nothing of what it meant to (a failed write, a lock not had, a
-/// damaged line not named); empty for an end that needs no word.
+/// damaged line not named), unconfirmed_write for a change that stands
+/// unconfirmed; empty for an end that needs no word.
 [[nodiscard]] std::string outcome_message(data::outcome ended,
                                           const std::optional<data::damaged_line>& damage = std::nullopt);
 

@@ -178,7 +178,8 @@ struct tried {
   /// done when the step ran through: the room is booked unless `occupied`;
   /// cannot_open or unreadable when information.txt could not be read
   /// through, damaged when it holds a damaged line, write_failed when the
-  /// record could not be written or the lock not had.
+  /// record could not be written or the lock not had; unconfirmed when the
+  /// room is booked but the disk did not confirm it.
   data::outcome ended = data::outcome::write_failed;
   /// The free numbers of the range as the try left them; nothing when unknown.
   std::optional<std::size_t> free;
@@ -211,8 +212,8 @@ tried try_room(console::console& con, guest_files guests, const information& cus
     if (occupied) return {data::outcome::done, free, std::nullopt, true};
     const data::guest_record guest = guest_in(customer, room);
     const data::outcome stored = data::commit(data::booking_entry{guest});
-    if (stored != data::outcome::done) return {stored, free};
-    return {data::outcome::done, free - 1};
+    if (stored != data::outcome::done && stored != data::outcome::unconfirmed) return {stored, free};
+    return {stored, free - 1};
   });
 }
 
@@ -235,7 +236,11 @@ bool book_next_room(console::console& con, guest_files guests, const information
     const tried t = try_room(con, guests, customer, kind, room);
     free = t.free;
     damage = t.damage;
-    if (t.ended != data::outcome::done) return stop(con, outcome_message(t.ended, damage));
+    // A booking that stands unconfirmed is booked: the clerk goes on, told of it.
+    if (t.ended == data::outcome::unconfirmed) refuse(con, outcome_message(t.ended));
+    if (t.ended != data::outcome::done && t.ended != data::outcome::unconfirmed) {
+      return stop(con, outcome_message(t.ended, damage));
+    }
     if (!t.occupied) {
       last_room = room;
       return true;

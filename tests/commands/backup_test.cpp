@@ -37,7 +37,8 @@ const std::vector<std::pair<std::string, std::string>> seeded{
     {"accounting.txt", "S 8 12.8 51.2\n"},
     {"shipping.txt", "Taxi 100 10\n"},
     {"journal.txt", "2026-12-24T09:00:00+01:00 ann pts/1 booking 101 Ann Lee Rome 555 S 150 3\n"},
-    {"journal.pending", "2026-12-24T09:10:00+01:00 ann pts/1 charge Taxi 10 1\n"},
+    // The last change's intent, done: a backup settles a change left under way first.
+    {"journal.pending", "v2 0000000000000000000 0000000000000000000 D\n"},
     {"receipt-header.txt", "Hotel Astra\n"},
 };
 

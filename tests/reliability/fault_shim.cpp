@@ -63,6 +63,9 @@
 //                           (F_SETLK, F_SETLKW and their open file
 //                           description forms) fails with that errno; an
 //                           unlock goes through.
+// Independent of the mode, for the test of a change that cannot be cut back:
+//   HOTEL_FAULT_CUT_FAILS   a data file's name: every truncate and ftruncate
+//                           of it fails with EIO.
 //
 // The trace has one line an event, the bytes in hexadecimal, the file named
 // by its inode number so that a rename does not lose it:
@@ -164,6 +167,7 @@ struct settings {
   char read_of[64] = {};
   long read_fails = 0;
   int lock_errno = 0;
+  char cut_fails[64] = {};
 };
 
 settings read_settings() {
@@ -196,6 +200,9 @@ settings read_settings() {
   if (const char* k = std::getenv("HOTEL_FAULT_READ_FAILS")) s.read_fails = std::strtol(k, nullptr, 10);
   if (const char* error = std::getenv("HOTEL_FAULT_LOCK_ERRNO")) {
     s.lock_errno = static_cast<int>(std::strtol(error, nullptr, 10));
+  }
+  if (const char* of = std::getenv("HOTEL_FAULT_CUT_FAILS")) {
+    std::strncpy(s.cut_fails, of, sizeof s.cut_fails - 1);
   }
   return s;
 }
@@ -616,6 +623,11 @@ bool refuse_names(kind what, const char* from, const char* to) {
   return false;
 }
 
+/// True when cuts of the file `name` are to fail (HOTEL_FAULT_CUT_FAILS).
+bool cut_refused(const char* name) {
+  return config().cut_fails[0] != '\0' && std::strcmp(last_part(name), config().cut_fails) == 0;
+}
+
 }  // namespace
 
 // ---- the wrappers -----------------------------------------------------------
@@ -787,9 +799,13 @@ int creat64(const char* path, mode_t perms) {
   return open_at(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, perms, "open64", false);
 }
 
-// Truncation is traced, never counted nor failed.
+// Truncation is traced, never counted; it fails only as HOTEL_FAULT_CUT_FAILS asks.
 int truncate(const char* path, off_t size) {
   static const auto real_truncate = real<truncate_fn>("truncate");
+  if (cut_refused(path)) {
+    errno = EIO;
+    return -1;
+  }
   if (!tracing() || !is_data_name(path)) return real_truncate(path, size);
   // Named by its inode, as every change of a file's bytes is.
   static const auto real_open = real<open_fn>("open");
@@ -809,6 +825,10 @@ int truncate64(const char* path, off_t size) { return truncate(path, size); }
 
 int ftruncate(int fd, off_t size) {
   static const auto real_ftruncate = real<ftruncate_fn>("ftruncate");
+  if (is_data_fd(fd) && cut_refused(fd_name(fd))) {
+    errno = EIO;
+    return -1;
+  }
   const int done = real_ftruncate(fd, size);
   if (done == 0) trace_truncate(fd, size);
   return done;

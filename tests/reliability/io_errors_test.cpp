@@ -2,8 +2,10 @@
 // per run (ENOSPC for a write or an fsync, EIO for a rename or an unlink,
 // EACCES for an open), and then the disk is made to fill up at each write.
 // After every run: the program went on to the main menu and quit on Q, every
-// data file holds all it held before (and whole records only), and when what
-// the clerk did was not stored as a clean run stores it, the screen said so.
+// data file holds all it held before (and whole records only), and what the
+// clerk was told, and a correction's status, is what the books hold: a
+// change not stored as a clean run stores it was said to have failed; one
+// stored was not, and was said to stand unconfirmed when it does.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,45 @@ bool shows_error(const std::string& output) {
                      [&](std::string_view line) { return output.find(line) != std::string::npos; });
 }
 
+/// What the screens and the corrections say of a change that failed: nothing of it was stored.
+constexpr std::array<std::string_view, 2> not_stored_lines{"Error writing the file", "nothing was changed"};
+
+/// What they say of a change that stands but that the disk did not confirm.
+constexpr std::array<std::string_view, 2> unconfirmed_lines{"do not enter it again", "do not make it again"};
+
+bool shows_any(const std::string& output, const auto& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](std::string_view line) { return output.find(line) != std::string::npos; });
+}
+
+/// Everything the clerk was told that the books after the run belie: a
+/// change in place told as failed, one not in place told as stored, and a
+/// correction's status that says otherwise than its books.
+std::string told_against_books(bool has_args, bool made, bool unchanged, const run_result& run) {
+  std::string wrong;
+  const bool not_stored = shows_any(run.output, not_stored_lines);
+  const bool unconfirmed = shows_any(run.output, unconfirmed_lines);
+  if (made && not_stored) wrong += "the change is in the books, yet the clerk was told it failed; ";
+  // A change in the books whose run had a sync fail (or the open of the
+  // folder for its sync) was made before that sync: it is not confirmed.
+  const bool sync_failed =
+      run.report.find(" fsync ") != std::string::npos || run.report.find(" open .") != std::string::npos;
+  if (made && sync_failed && !unconfirmed) {
+    wrong += "the change is in the books after a failed sync, and the clerk was not told it is unconfirmed; ";
+  }
+  if (!made && unconfirmed) wrong += "the change is not in the books, yet the clerk was told it stands; ";
+  if (has_args && run.status) {
+    if (made && *run.status != 0 && *run.status != 3) {
+      wrong += "the change is in the books, and the status is " + std::to_string(*run.status) + "; ";
+    }
+    if (made && (*run.status == 3) != unconfirmed) wrong += "status 3 goes with the unconfirmed line alone; ";
+    if (unchanged && *run.status != 1) {
+      wrong += "nothing was changed, and the status is " + std::to_string(*run.status) + "; ";
+    }
+  }
+  return wrong;
+}
+
 /// What one operation's screen showed, beyond the files: "" when the run
 /// under a fault agrees with the clean run, else what differs.
 using output_check =
@@ -45,7 +86,8 @@ struct operation {
   std::array<std::vector<std::optional<std::string>>, data_files.size()> allowed;
   output_check check_output;
   /// The command-line words: none for the menu, whose run ends with status
-  /// 1 on Q; a correction ends 0 when done and 1 when it failed.
+  /// 1 on Q; a correction ends 0 when done, 1 when it failed and 3 when it
+  /// stands unconfirmed.
   std::vector<std::string> args = {};
 };
 
@@ -137,6 +179,21 @@ std::vector<operation> operations() {
     ops.push_back(reverse);
   }
   {
+    // Totals whose sum is not their stored form: 12.8 + 0.8 is 13.600000000000001.
+    operation entry{"AccountingEntryInexact", "a\nS\n0.5\n\n\nq\n", {}, {}, {}};
+    entry.before[accounts] = lines({"S 8 12.8 51.2"});
+    entry.allowed[accounts] = {entry.before[accounts], lines({"S 8.5 13.6 54.4"})};
+    ops.push_back(entry);
+  }
+  {
+    // 12.8 - 3.2 is 9.600000000000001.
+    operation correct{
+        "CorrectPayrollInexact", "", {}, {}, {}, {"correct", "payroll", "S", "-2", "--reason", "x"}};
+    correct.before[accounts] = lines({"S 8 12.8 51.2"});
+    correct.allowed[accounts] = {correct.before[accounts], lines({"S 6 9.6 38.4"})};
+    ops.push_back(correct);
+  }
+  {
     operation correct{
         "CorrectPayroll", "", {}, {}, {}, {"correct", "payroll", "S", "-5", "--reason", "typed twice"}};
     correct.before[accounts] = payroll_before;
@@ -156,8 +213,8 @@ std::string judge(const operation& op, const work_dir& dir, const run_result& ru
                   const snapshot& clean_after) {
   std::string wrong;
   if (!op.args.empty()) {
-    if (!run.status.has_value() || *run.status < 0 || *run.status > 1) {
-      wrong += "the correction did not end with status 0 or 1 (" +
+    if (!run.status.has_value() || *run.status < 0 || *run.status > 3 || *run.status == 2) {
+      wrong += "the correction did not end with status 0, 1 or 3 (" +
                (run.status ? std::to_string(*run.status) : std::string("killed")) + "); ";
     }
     if (run.status == 1 && !shows_error(run.output)) wrong += "status 1 and no error line; ";
@@ -175,16 +232,32 @@ std::string judge(const operation& op, const work_dir& dir, const run_result& ru
   if (after != clean_after && !shows_error(run.output)) {
     wrong += "not stored as a clean run stores it, and no error line; ";
   }
+  wrong += told_against_books(!op.args.empty(), after == clean_after, after == op.before, run);
   if (op.check_output) wrong += op.check_output(after, run, clean);
   wrong += journal_disagreement(dir, op.before);
   return wrong;
+}
+
+/// Runs `op` with the shim in mode `how` at call `at`, with `shim_env` besides.
+run_result run_faulted(const work_dir& dir, const operation& op, fault how, long at,
+                       const std::vector<std::string>& shim_env) {
+  // The report goes where run_with reads the shim's report from.
+  std::vector<std::string> env{std::string("HOTEL_FAULT_MODE=") + (how == fault::full ? "full" : "fail"),
+                               "HOTEL_FAULT_AT=" + std::to_string(at),
+                               "HOTEL_FAULT_REPORT=" + (dir.path() / ".report").string()};
+  env.insert(env.end(), shim_env.begin(), shim_env.end());
+  return run_with(dir, op.input, op.args, env);
 }
 
 class IoErrors : public ::testing::TestWithParam<operation> {
  protected:
   /// Runs the operation once with `how` at each k from 1 until the shim
   /// reports no call of that number, and judges every run.
-  void sweep(fault how, std::string_view figure) {
+  /// `shim_env`, when given, adds to the shim's settings; `settled`, when
+  /// true, has a step of a copy without faults (the check) settle what each
+  /// run left before the books are judged.
+  void sweep(fault how, std::string_view figure, const std::vector<std::string>& shim_env = {},
+             bool settled = false) {
     const operation& op = GetParam();
     work_dir dir;
     seed(dir, op.before);
@@ -198,9 +271,11 @@ class IoErrors : public ::testing::TestWithParam<operation> {
     long handled = 0;
     for (long k = 1;; ++k) {
       seed(dir, op.before);
-      const auto run = run_program(dir, op.input, how, k, op.args);
+      const auto run = shim_env.empty() ? run_program(dir, op.input, how, k, op.args)
+                                        : run_faulted(dir, op, how, k, shim_env);
       if (run.report.empty()) break;
       ++injected;
+      if (settled) static_cast<void>(run_with(dir, "", {"check"}, {}));
       const auto wrong = judge(op, dir, run, clean, clean_after);
       if (wrong.empty()) {
         ++handled;
@@ -218,6 +293,14 @@ class IoErrors : public ::testing::TestWithParam<operation> {
 };
 
 TEST_P(IoErrors, EachFailedCallIsReportedAndNothingStoredIsLost) { sweep(fault::fail, "failed calls"); }
+
+// With the journal's cuts failing too, a failed append cannot be taken back:
+// the change is left under way for the next step, which cuts a line cut
+// short or finishes a whole one; what the clerk was told is what that step
+// settles it to.
+TEST_P(IoErrors, AJournalThatCannotBeCutBackIsLeftForTheNextStep) {
+  sweep(fault::fail, "failed calls, the journal not cut back", {"HOTEL_FAULT_CUT_FAILS=journal.txt"}, true);
+}
 
 TEST_P(IoErrors, DiskFillingUpAtEachWriteLeavesWholeRecords) { sweep(fault::full, "disk-full points"); }
 

@@ -347,8 +347,8 @@ TEST_F(journal_file, LastReceiptIsTheNumberOfTheLastCheckoutOrVoid) {
       // does not read whole does not.
       {checkout_line(1) + checkout_line(2).substr(0, checkout_line(2).size() - 1), 2},
       {checkout_line(1) + checkout_line(2).substr(0, 60), 1},
-      // Nor does a damaged line.
-      {checkout_line(1) + "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 2 x\n", 1},
+      // A whole line that does not read has taken the number in its head.
+      {checkout_line(1) + "2026-12-24T15:04:05+01:00 clerk pts/3 checkout 2 x\n", 2},
       // Nor a line of an unknown kind.
       {checkout_line(3) + "2026-12-24T15:04:05+01:00 clerk pts/3 transfer 4\n", 3},
       {"\n\n" + checkout_line(5) + "\n\n", 5},

@@ -16,6 +16,7 @@
 #include "data/books/journal_reading.h"
 #include "data/records/files.h"
 #include "data/records/record_io.h"
+#include "data/rules/rules.h"
 #include "files.h"
 #include "temp_dir.h"
 
@@ -305,6 +306,25 @@ TEST_F(settling, APayrollEntryGivesItsJobTheJournalledTotals) {
 
 class journalling : public in_temp_dir {};
 
+// Totals just computed carry binary noise (12.8 - 3.2 is 9.600000000000001)
+// that their stored line does not: the change is in place as it was
+// written, whether made by this copy or by one before it. Totals that differ
+// in their stored form are not.
+TEST_F(journalling, ATotalComputedIsInPlaceAsTheLineWrittenOfIt) {
+  const data::rules::pay p = data::rules::pay_of(-2, *data::rules::hourly_rate('S'));
+  const data::payroll_record entry{'S', -2, p.deduction, p.pay_roll};
+  const data::payroll_record totals{'S', 8 - 2, 12.8 + p.deduction, 51.2 + p.pay_roll};
+  ASSERT_NE(totals.deduction, 9.6) << "the case needs a total that is not its stored form";
+  const data::correct_payroll_entry correction{entry, totals, {"x"}};
+  const std::string accounts(data::accounting_file);
+  write_file(accounts, "S 6 9.6 38.4\n");
+  EXPECT_EQ(data::entry_in_place(correction, 0), data::outcome::done);
+  write_file(accounts, "S 6 9.61 38.4\n");
+  EXPECT_EQ(data::entry_in_place(correction, 0), data::outcome::under_way);
+  write_file(accounts, "S 8 12.8 51.2\n");
+  EXPECT_EQ(data::entry_in_place(correction, 0), data::outcome::under_way);
+}
+
 TEST_F(journalling, AChangeAndItsLineAreWrittenTogether) {
   EXPECT_EQ(commit_in_step(data::void_entry{1}), data::outcome::done);
   EXPECT_EQ(entries().size(), 1U);
@@ -500,6 +520,32 @@ TEST_F(journalling, ReceiptsFollowTheLastWholeOneAndSkipADamagedLine) {
   EXPECT_EQ(data::next_receipt(), 2);
   write_file(journal, first + second);
   EXPECT_EQ(data::next_receipt(), 3);
+}
+
+// A whole line that does not read (one a hand cut short) has taken its
+// number all the same: the next receipt follows it. A line whose head names
+// no number, or no receipt, is passed over for the one before.
+TEST_F(journalling, AWholeLineThatDoesNotReadKeepsTheNumberInItsHead) {
+  const std::string first = line_of(data::checkout_entry{1, {olga}, {240, 0, 36, 12, 288}});
+  const std::string second = line_of(data::checkout_entry{2, {per}, {200, 0, 30, 10, 240}});
+  const std::string cut = second.substr(0, second.find(" 205 ")) + " 205 Per\n";
+  const std::string head = second.substr(0, second.find(" checkout ") + 10);
+  const std::string booking = line_of(data::booking_entry{per});
+  const struct {
+    std::string journal;
+    std::int32_t next;
+  } cases[] = {
+      {first + cut, 3},
+      {first + cut + booking, 3},
+      {first + second.substr(0, second.find(" 205 ")) + "\n", 3},
+      {first + head + "\n", 2},
+      {first + head + "x 205\n", 2},
+      {first + booking.substr(0, booking.size() / 2) + "\n", 2},
+  };
+  for (const auto& c : cases) {
+    write_file(journal, c.journal);
+    EXPECT_EQ(data::next_receipt(), c.next) << c.journal;
+  }
 }
 
 }  // namespace

@@ -70,8 +70,11 @@ outcome in_place(rewrite_change<R, Drops> change, std::int64_t /*data_size*/) {
     if (change.drops(r)) dropped.push_back(r);
   });
   if (!records_known(pass.ended)) return outcome::unreadable;
+  // The record added is compared in the form it is stored in: a total just
+  // computed (12.8 - 3.2) is in place as the line that was written of it (9.6).
   const bool made =
-      change.added ? dropped.size() == 1 && same_record(dropped.front(), *change.added) : dropped.empty();
+      change.added ? dropped.size() == 1 && format_record(dropped.front()) == format_record(*change.added)
+                   : dropped.empty();
   return made ? outcome::done : outcome::under_way;
 }
 

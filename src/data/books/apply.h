@@ -167,7 +167,7 @@ void apply_to_records(rewrite_change<R, Drops> change, std::vector<R>& records) 
 
 /// Whether the change of `body` is in place in its data file, whose size
 /// before the change was `data_size`: an append is the file's last line from
-/// there, a rewrite would drop only what it adds. `done` when it is in place,
+/// there, a rewrite would drop only what it adds, in its stored form. `done` when it is in place,
 /// `under_way` when it is not or only in part, `unreadable` when the file
 /// could not be read.
 [[nodiscard]] outcome entry_in_place(const entry_body& body, std::int64_t data_size);

@@ -140,6 +140,15 @@ journal_pass for_each_line(std::istream& in, const std::function<bool(std::strin
 
 }  // namespace detail
 
+std::optional<std::int32_t> receipt_in_head(std::string_view line) {
+  line_head head;
+  if (!read_head(line, head)) return std::nullopt;
+  const auto names_one = [](const kind_facts& f) { return f.receipt != receipt_use::none; };
+  std::int32_t number = 0;
+  if (!some_kind_named(head.kind, names_one) || !parse_field(head.first_field(), number)) return std::nullopt;
+  return number;
+}
+
 std::optional<std::int32_t> last_receipt(std::string_view name) {
   std::ifstream in(std::string(name), std::ios::in | std::ios::binary);
   if (!in.is_open()) {
@@ -165,6 +174,8 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
       const std::string_view line(text.data() + line_start, body_end - line_start);
       if (parse_entry(line, entry) == outcome::done) {
         if (const auto number = receipt_of(entry.body)) return *number;
+      } else if (whole) {
+        if (const auto number = receipt_in_head(line)) return *number;
       }
       text.resize(line_start);
       if (text.empty()) break;

@@ -138,11 +138,19 @@ journal_pass read_journal(std::string_view name, F&& on_entry) {
 }
 
 /// The highest receipt number the journal `name` has taken (the number of its
-/// last whole checkout, void or refund line), 0 when it has taken none or does not
+/// last checkout, void or refund line), 0 when it has taken none or does not
 /// exist; nothing when it could not be read. It reads the journal backwards
 /// from its end and stops at the first such line, so a checkout costs the
-/// lines since the last one, not the whole journal. Damaged lines do not
-/// count; a last line without its break counts as the reader reads it.
+/// lines since the last one, not the whole journal. A line that does not read
+/// whole counts by its head (receipt_in_head): its number stays taken, so
+/// that no receipt number is given twice. A last line without its break
+/// counts only when it reads whole: one that does not is a crash's cut line,
+/// which the next change cuts away before its own.
 [[nodiscard]] std::optional<std::int32_t> last_receipt(std::string_view name);
+
+/// The receipt number that `line` takes or names, read from its head alone:
+/// its first field, when its kind names a receipt and that field reads as a
+/// number; nothing otherwise.
+[[nodiscard]] std::optional<std::int32_t> receipt_in_head(std::string_view line);
 
 }  // namespace data

@@ -90,6 +90,11 @@ class journal_appends {
   /// they could not all be had or written.
   using lines_before = std::function<bool(std::string& text, const std::function<bool()>& flush)>;
 
+  /// How an append ended: its lines whole and synced, or failed and the
+  /// journal cut back to what it held, or failed and not cut back (what the
+  /// journal holds past its old size is then unknown).
+  enum class appended { whole, cut_back, left };
+
   /// Appends `line` at the journal's end, after the lines `before_line`
   /// gives, and syncs it, first ending a last line that a hand edit left
   /// without its break. False, with the journal cut back to what it held,
@@ -97,7 +102,7 @@ class journal_appends {
   [[nodiscard]] bool append(std::string_view line, const lines_before& before_line = {}) {
     const std::int64_t end = size();
     last_seen_at_ = -1;
-    return end >= 0 && append_at(end, line, before_line);
+    return end >= 0 && append_at(end, line, before_line) == appended::whole;
   }
 
   /// The journal's size for a change to start from, once a last line that a
@@ -126,15 +131,15 @@ class journal_appends {
 
   /// append() at `before`, the journal's size as size() told it in this
   /// step, under the same lock: no other copy has written since.
-  [[nodiscard]] bool append_at(std::int64_t before, std::string_view line,
-                               const lines_before& before_line = {}) {
-    if (!file_ || !file_->is_open()) return false;
+  [[nodiscard]] appended append_at(std::int64_t before, std::string_view line,
+                                   const lines_before& before_line = {}) {
+    if (!file_ || !file_->is_open()) return appended::cut_back;
     fs::in_place_file* const file = &*file_;
     char last = '\n';
     if (before > 0 && before == last_seen_at_) {
       last = last_seen_;
     } else if (before > 0 && file->read_at(before - 1, &last, 1) != 1) {
-      return false;
+      return appended::cut_back;
     }
     last_seen_at_ = -1;
     text_.clear();
@@ -151,9 +156,8 @@ class journal_appends {
       text_ += line;
       written = flush() && file->sync() && folder_synced();
     }
-    if (written) return true;
-    static_cast<void>(cut_to(before));
-    return false;
+    if (written) return appended::whole;
+    return cut_to(before) ? appended::cut_back : appended::left;
   }
 
   /// Cuts the journal back to `size` bytes, when it is longer, and syncs it.
@@ -273,15 +277,39 @@ outcome read_tail(std::string_view tail, journal_entry& entry) {
   return voided != nullptr && voided->receipt == checkout->receipt ? outcome::done : outcome::damaged;
 }
 
+/// Syncs the data file of a change found in place, and its folder, before
+/// its D: the step that made it may have seen a sync of it fail, and a D on
+/// the disk must never stand over a change that is not.
+bool made_durable(const entry_body& body) {
+  const std::string file(file_of(body));
+  if (file.empty()) return true;
+  const bool there = fs::regular_file_size(file) >= 0;
+  return (!there || fs::sync_file(file)) && fs::sync_folder_of(file);
+}
+
 /// Finishes the change of the journal's whole line, unless it is in place; a
-/// checkout that cannot be finished is voided.
+/// checkout that cannot be finished is voided. False when it is left under
+/// way: one in place whose last sync failed stays so, for the next step to
+/// find in place, and is not voided, for it stands.
 bool finish_or_void(const entry_body& body, const intent& i) {
-  if (entry_in_place(body, i.data_size) == outcome::done) return true;
-  if (cut_part_back(body, i.data_size) == outcome::done && apply_entry(body) == outcome::done) {
-    return true;
+  if (entry_in_place(body, i.data_size) == outcome::done) return made_durable(body);
+  if (cut_part_back(body, i.data_size) == outcome::done) {
+    if (apply_entry(body) == outcome::done) return true;
+    if (entry_in_place(body, i.data_size) == outcome::done) return false;
   }
   const auto* checkout = std::get_if<checkout_entry>(&body);
   return checkout != nullptr && journal().append(format_entry(entry_here(void_entry{checkout->receipt})));
+}
+
+/// What the next step's settling makes of a change whose journal append
+/// failed and could not be cut back, its intent `i` left under way: a whole
+/// line is finished, so the change stands unconfirmed; anything else is cut
+/// back, and nothing was changed.
+outcome left_to_settle(const intent& i) {
+  const auto tail = journal().tail(i.journal_size);
+  journal_entry entry;
+  if (tail && read_tail(*tail, entry) == outcome::damaged) return outcome::write_failed;
+  return outcome::unconfirmed;
 }
 
 /// The size past which opening lines are written out as they are made.
@@ -379,10 +407,18 @@ outcome commit(const entry_body& body) {
   // A journal's first change is written after what the files held then, in
   // the same append, so that the journal from its first line gives them all.
   const journal_appends::lines_before openings = journal_size == 0 ? opening_lines : nullptr;
-  if (!journal().append_at(journal_size, format_entry(entry_here(body)), openings)) {
-    static_cast<void>(pending.mark_done());
-    path.change(path_state::intended, path_state::locked, one_hold);
-    return outcome::write_failed;
+  switch (journal().append_at(journal_size, format_entry(entry_here(body)), openings)) {
+    case journal_appends::appended::whole:
+      break;
+    case journal_appends::appended::cut_back:
+      static_cast<void>(pending.mark_done());
+      path.change(path_state::intended, path_state::locked, one_hold);
+      return outcome::write_failed;
+    case journal_appends::appended::left:
+      // What stands past J is the next step's to settle, by the intent
+      // left under way: a line cut short goes, a whole one is finished.
+      path.change(path_state::intended, path_state::locked, one_hold);
+      return left_to_settle(i);
   }
   path.change(path_state::intended, path_state::journalled, one_hold);
   if (apply_entry(body, appended ? &*appended : nullptr) == outcome::done) {
@@ -392,13 +428,24 @@ outcome commit(const entry_body& body) {
     path.change(path_state::applied, marked ? path_state::settled : path_state::locked, one_hold);
     return outcome::done;
   }
+  path.change(path_state::journalled, path_state::locked, one_hold);
+  // A change whose last sync failed is in its file all the same, beside its
+  // line: it stands, unconfirmed, and its intent is left under way, so that
+  // the next step finds it in place (or, after a power cut that lost it,
+  // makes it again) before it marks it done.
+  if (entry_in_place(body, i.data_size) == outcome::done) return outcome::unconfirmed;
+  if (journal().cut_to(i.journal_size)) {
+    static_cast<void>(pending.mark_done());
+    return outcome::write_failed;
+  }
   // A journal that cannot be cut back keeps its intent: the next step then
   // finishes the change, so that no line stands for a change never made.
-  if (entry_in_place(body, i.data_size) == outcome::done || journal().cut_to(i.journal_size)) {
-    static_cast<void>(pending.mark_done());
-  }
-  path.change(path_state::journalled, path_state::locked, one_hold);
-  return outcome::write_failed;
+  return outcome::unconfirmed;
+}
+
+outcome settle_before_reading(const lock_wait_notice& notice) {
+  if (!intent_pending()) return outcome::done;
+  return write_step(notice, outcome::lock_failed, [] { return outcome::done; });
 }
 
 std::optional<std::int32_t> next_receipt() {

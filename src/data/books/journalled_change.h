@@ -59,12 +59,17 @@
 //
 // A write that fails on the way from 2 to 5 is undone by the step as far as
 // it can: a failed intent is marked D again, a failed line is cut back to J
-// and D marked, a failed change has its line cut back and D marked, unless
-// the change is in place all the same. Where the journal cannot be cut back,
-// P stands, so that the next step's settling finishes the change and no line
+// and D marked, a failed change has its line cut back and D marked. A change
+// in place all the same (its last sync failed: the folder's after the
+// rename, an append's) keeps its line and its P: it stands, but is not
+// confirmed on the disk, and the next step's settling finds it in place, or
+// makes it again after a power cut that lost it, before it marks D. Where
+// the journal cannot be cut back, P stands too, so that the next step's
+// settling cuts a line cut short and finishes a whole one, and no line
 // stands for a change never made; so does one whose D could not be written.
 // Whatever it undid, the hold is back in 1: it commits no more, and the next
-// step settles what is left.
+// step settles what is left. What commit returns is what the books then hold
+// (see commit below).
 //
 // What a crash or a power cut leaves, and how settling (1 to 2) takes it to
 // both the line and the change, or neither:
@@ -99,13 +104,30 @@ namespace data {
 /// start.
 void settle_at_start();
 
+/// For a step that only reads, before it takes its shared lock: settles a
+/// change that a crash or a failed step left under way, in an exclusive step
+/// of its own, so that what the read then sees is the books as they stand
+/// once the change is settled, never a line cut short nor a change half
+/// made. A folder with no change under way is only looked at. done when
+/// there is none or it is settled; lock_failed when the lock could not be
+/// had or the change not settled (a folder the user may only read, a disk
+/// that fails): the read must then look again under its lock
+/// (intent_pending) and read nothing while a change stands under way.
+[[nodiscard]] outcome settle_before_reading(const lock_wait_notice& notice);
+
 /// Journals `body` and applies it to its data file, opening what it writes,
 /// all on the disk before it returns done (2 to 5 and back to 2). Call it in
-/// a write step's decision, in state 2. write_failed when the body is not
-/// storable, the data file could not be opened, the intent or the journal
-/// line could not be written (then nothing is changed), or the data file
-/// could not be changed (then its line is cut back, unless the change is in
-/// place all the same).
+/// a write step's decision, in state 2. What it returns is what the books
+/// hold after it:
+///   done: the change is made, and the disk confirmed all of it;
+///   write_failed: nothing was changed: the body is not storable, the data
+///     file could not be opened, the intent or the journal line could not be
+///     written, or the data file could not be changed (its line then cut
+///     back);
+///   unconfirmed: the change stands, journalled, but a last sync failed, or
+///     its whole line could not be cut back after a failure, so that the next
+///     step's settling finishes it: it is not to be made again, and the disk
+///     is to be seen to.
 [[nodiscard]] outcome commit(const entry_body& body);
 
 /// The receipt number the next checkout takes: one more than the journal's

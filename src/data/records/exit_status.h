@@ -5,8 +5,8 @@
 //
 // Two numbers have two meanings each, and no caller has to tell the two
 // apart: the menu (the program started without arguments) ends only with
-// done, quit or unusable_terminal, a command only with done, failed or usage,
-// and whoever starts the program knows which of the two it started. So 1 is
+// done, quit or unusable_terminal, a command only with done, failed, usage or
+// (a change) unconfirmed, and whoever starts the program knows which of the two it started. So 1 is
 // the clerk's Q to the Makefile's `run` and a failed command to a script, and
 // 2 a terminal that cannot show the screens or a command line the program
 // does not know. A new status for the menu, or for a command, takes a number
@@ -27,5 +27,9 @@ inline constexpr int quit = 1;
 inline constexpr int usage = 2;
 /// The terminal cannot show the screens: the program ends before the first.
 inline constexpr int unusable_terminal = 2;
+/// A command's change is made and journalled, but the disk did not confirm
+/// that it is stored: neither done, which it may not be after a power cut,
+/// nor failed, which a script would try again and so make it twice.
+inline constexpr int unconfirmed = 3;
 
 }  // namespace data::exit_status

@@ -40,6 +40,10 @@ enum class outcome {
   under_way,
   /// Writing failed; nothing the step would have written is relied on.
   write_failed,
+  /// A change is in the books, its line journalled, but the disk did not
+  /// confirm that all of it is stored (a last sync failed): it is not to be
+  /// made again, and a check of the books tells whether it stands.
+  unconfirmed,
   /// Another copy holds the folder lock: a try without waiting did not get it.
   busy,
   /// The folder lock could not be taken at all.

@@ -81,7 +81,7 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
     err << "hotel: " << d.refused << '\n';
     return data::exit_status::failed;
   }
-  if (ended.committed != data::outcome::done) {
+  if (ended.committed != data::outcome::done && ended.committed != data::outcome::unconfirmed) {
     const std::string_view file = data::file_of(*d.entry);
     // A journal that is there and cannot be opened to be written to (one
     // made read-only) is what stopped the change, not its data file.
@@ -89,9 +89,11 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
                               !std::ofstream(std::string(data::journal_file), std::ios::app).is_open();
     return change_status(err, file.empty() || journal_shut ? data::journal_file : file, ended.committed);
   }
+  // A change that stands unconfirmed is said as made, and then that the disk did not confirm it.
   out << d.done << '\n';
   out.flush();
-  return data::exit_status::done;
+  const std::string_view file = data::file_of(*d.entry);
+  return change_status(err, file.empty() ? data::journal_file : file, ended.committed);
 }
 
 /// An amount negated, a zero kept a plain 0.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/books/folder_lock.h"
+#include "data/books/journalled_change.h"
 #include "data/platform/file_system.h"
 #include "data/platform/workstation.h"
 #include "data/records/exit_status.h"
@@ -88,6 +89,10 @@ int backup(const std::string& folder, std::ostream& out, std::ostream& err) {
     partial.keep();  // not this run's folder: another backup may have just made it
     return failed("could not make the folder", partial.path());
   }
+  // A change left under way is settled first where it can be; where it
+  // cannot, journal.pending is copied with it, and the copy settles as the
+  // folder would.
+  static_cast<void>(data::settle_before_reading(long_wait_line(err)));
   {
     const data::folder_lock lock(data::lock_mode::shared, long_wait_line(err));
     if (!lock.held()) return failed("the folder lock could not be taken:", std::string(data::lock_file));

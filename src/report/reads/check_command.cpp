@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "data/books/journalled_change.h"
 #include "data/check/check.h"
 #include "data/platform/file_system.h"
 #include "data/records/exit_status.h"
@@ -44,6 +45,10 @@ constexpr std::string_view intent_folder =
 }  // namespace
 
 int run_check(std::ostream& out, std::ostream& err) {
+  // The books are checked as they stand once a change left under way is
+  // settled: a line cut short, or a change half made, is no finding.
+  static_cast<void>(data::settle_before_reading(long_wait_line(err)));
+  if (change_left_under_way(err)) return data::exit_status::failed;
   data::books_check checked = data::check_books(long_wait_line(err).show);
   // Where the note of a change under way is kept, a folder stops every change.
   if (const std::string intent(data::journal_intent_file); data::fs::is_folder(intent)) {

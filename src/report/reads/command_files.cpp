@@ -1,26 +1,41 @@
 #include "report/reads/command_files.h"
 
 #include <istream>
+#include <string>
 
 #include "data/books/folder_lock.h"
+#include "data/books/intent.h"
+#include "data/books/journalled_change.h"
+#include "data/platform/file_system.h"
 #include "data/records/exit_status.h"
 #include "data/records/files.h"
 
 namespace report {
 
-namespace {}  // namespace
-
 data::lock_wait_notice long_wait_line(std::ostream& err) {
   return {[&err] { err << "hotel: waiting for another terminal...\n" << std::flush; }, {}};
 }
 
+bool change_left_under_way(std::ostream& err) {
+  // A folder of that name holds no change: it stops every change, and the
+  // check names it.
+  if (data::fs::is_folder(std::string(data::journal_intent_file)) || !data::intent_pending()) return false;
+  err << "hotel: " << data::journal_intent_file << unsettled_change << '\n';
+  return true;
+}
+
 bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal, command_files& files,
                    std::ostream& err) {
+  static_cast<void>(data::settle_before_reading(long_wait_line(err)));
   const data::folder_lock lock(data::lock_mode::shared, long_wait_line(err));
   if (!lock.held()) {
     err << "hotel: the folder lock could not be taken (" << data::lock_file << ")\n";
     return false;
   }
+  // Looked at again under the lock: a change that could not be settled, or
+  // that another copy left under way since, is read neither in part nor as
+  // made.
+  if (change_left_under_way(err)) return false;
   if (data_file) files.file.emplace(*data_file);
   if (with_journal) files.journal.emplace(data::journal_file, data::fs::file_changes::appended);
   return true;
@@ -81,6 +96,12 @@ void read_problems::journal(std::ostream& err, const data::snapshot& journal,
 
 int change_status(std::ostream& err, std::string_view file, data::outcome ended) {
   if (ended == data::outcome::done) return data::exit_status::done;
+  if (ended == data::outcome::unconfirmed) {
+    err << "hotel: " << file
+        << " holds the change, but the disk did not confirm it is stored; do not make it again:"
+           " see to the disk, then run hotel check\n";
+    return data::exit_status::unconfirmed;
+  }
   err << "hotel: " << file << " could not be written; nothing was changed\n";
   return data::exit_status::failed;
 }

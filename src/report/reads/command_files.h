@@ -31,10 +31,22 @@ struct command_files {
 /// flushed at once, that another terminal holds the folder.
 [[nodiscard]] data::lock_wait_notice long_wait_line(std::ostream& err);
 
+/// After the name of journal.pending: a change stands under way that could
+/// not be settled, and nothing is read while it does.
+inline constexpr std::string_view unsettled_change =
+    " holds a change under way that could not be settled; nothing is read until a copy that may write "
+    "the folder settles it";
+
+/// True, with the line on `err`, when journal.pending says a change is under
+/// way: look under the lock, after data::settle_before_reading.
+[[nodiscard]] bool change_left_under_way(std::ostream& err);
+
 /// Takes the snapshot of the data file `data_file`, when given, and of the
-/// journal when `with_journal`, in one shared step of the folder lock. False,
-/// with a message on `err`, when the lock could not be had; a wait of more
-/// than a second is told on `err` too.
+/// journal when `with_journal`, in one shared step of the folder lock, once
+/// a change left under way is settled (data::settle_before_reading): the
+/// books as they stand once it is. False, with a message on `err`, when the
+/// lock could not be had or a change stands under way all the same; a wait
+/// of more than a second is told on `err` too.
 [[nodiscard]] bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal,
                                  command_files& files, std::ostream& err);
 
@@ -78,9 +90,11 @@ struct read_problems {
 };
 
 /// The exit status of a command's change that ended in `ended`: done when it
-/// is done, else failed, with the line on `err` that `file`, the file it was
-/// to change, could not be written and nothing was changed. The one place
-/// where a command's write outcome becomes its line.
+/// is done; unconfirmed, with the line on `err` that `file`, the file it
+/// changed, holds the change but the disk did not confirm it, when it
+/// stands unconfirmed; else failed, with the line on `err` that `file`, the
+/// file it was to change, could not be written and nothing was changed. The
+/// one place where a command's write outcome becomes its line.
 [[nodiscard]] int change_status(std::ostream& err, std::string_view file, data::outcome ended);
 
 /// Takes the snapshot of one data file, and of the journal when
