@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen_image.h"
 #include "screen_session.h"
 
 namespace {
@@ -21,41 +22,9 @@ using e2e::terminal_session;
 constexpr int columns = 80;
 constexpr int rows = 25;
 
-/// Every cell of the 80 x 25 window with its colour, and the cursor.
-struct screen_image {
-  std::vector<std::string> texts;  // per row, blanks kept
-  std::vector<int> colours;        // per cell, row by row
-  std::pair<int, int> cursor;
-
-  friend bool operator==(const screen_image&, const screen_image&) = default;
-};
-
-screen_image image_of(const terminal_session& s) {
-  screen_image image;
-  for (int row = 1; row <= rows; ++row) {
-    image.texts.push_back(s.text_at(1, row, columns));
-    for (int column = 1; column <= columns; ++column) image.colours.push_back(s.colour_at(column, row));
-  }
-  image.cursor = s.cursor();
-  return image;
-}
-
-/// The rows that differ and the cursor, for a failure message.
-std::string differences(const screen_image& want, const screen_image& got) {
-  std::ostringstream text;
-  for (std::size_t row = 0; row < want.texts.size(); ++row) {
-    if (want.texts[row] != got.texts[row]) {
-      text << "row " << row + 1 << ": want [" << want.texts[row] << "]\n        got  [" << got.texts[row]
-           << "]\n";
-    }
-  }
-  if (want.colours != got.colours) text << "the colours differ\n";
-  if (want.cursor != got.cursor) {
-    text << "cursor: want " << want.cursor.first << "," << want.cursor.second << " got " << got.cursor.first
-         << "," << got.cursor.second << '\n';
-  }
-  return text.str();
-}
+using e2e::differences;
+using e2e::image_of;
+using e2e::screen_image;
 
 class resized : public e2e::screen_session {
  protected:

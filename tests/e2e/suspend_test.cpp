@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "processes.h"
+#include "screen_image.h"
 #include "screen_session.h"
 #include "terminal_session.h"
 
@@ -39,46 +40,9 @@ constexpr int rows = 25;
 constexpr std::string_view stopped_notice = "[1]+  Stopped";
 constexpr std::string_view room_menu = "Enter the Type of Room you want: ";
 
-/// Every cell of the window with its colour, and the cursor.
-struct screen_image {
-  std::vector<std::string> texts;  // per row, blanks kept
-  std::vector<int> colours;        // per cell, row by row
-  std::pair<int, int> cursor;
-
-  friend bool operator==(const screen_image&, const screen_image&) = default;
-};
-
-screen_image image_of(const terminal_session& s) {
-  screen_image image;
-  for (int row = 1; row <= rows; ++row) {
-    image.texts.push_back(s.text_at(1, row, columns));
-    for (int column = 1; column <= columns; ++column) image.colours.push_back(s.colour_at(column, row));
-  }
-  image.cursor = s.cursor();
-  return image;
-}
-
-/// The rows and the cells where two images differ, for a failure message.
-std::string differences(const screen_image& want, const screen_image& got) {
-  std::ostringstream text;
-  for (std::size_t row = 0; row < want.texts.size(); ++row) {
-    if (want.texts[row] != got.texts[row]) {
-      text << "row " << row + 1 << ": want [" << want.texts[row] << "]\n        got  [" << got.texts[row]
-           << "]\n";
-    }
-  }
-  for (std::size_t i = 0; i < want.colours.size(); ++i) {
-    if (want.colours[i] != got.colours[i]) {
-      text << "colour of cell " << i % columns + 1 << "," << i / columns + 1 << ": want " << want.colours[i]
-           << " got " << got.colours[i] << '\n';
-    }
-  }
-  if (want.cursor != got.cursor) {
-    text << "cursor: want " << want.cursor.first << "," << want.cursor.second << " got " << got.cursor.first
-         << "," << got.cursor.second << '\n';
-  }
-  return text.str();
-}
+using e2e::differences;
+using e2e::image_of;
+using e2e::screen_image;
 
 /// The program as a clerk starts it from a shell, with its files seeded.
 class suspended : public ::testing::Test {
