@@ -17,7 +17,6 @@ namespace {
 
 using e2e::await_key_mode;
 using e2e::key_prompt;
-using e2e::terminal_session;
 
 constexpr int columns = 80;
 constexpr int rows = 25;

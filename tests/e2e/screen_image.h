@@ -27,7 +27,7 @@ struct screen_image {
 inline screen_image image_of(const terminal_session& s, int columns = 80, int rows = 25) {
   screen_image image;
   for (int row = 1; row <= rows; ++row) {
-    image.texts.push_back(s.text_at(1, row, columns));
+    image.texts.push_back(s.text_at(1, row, static_cast<std::size_t>(columns)));
     for (int column = 1; column <= columns; ++column) image.colours.push_back(s.colour_at(column, row));
   }
   image.cursor = s.cursor();
