@@ -16,9 +16,9 @@
 
 // What each kind of journal entry does to its data file, written once. The
 // commit of a change and the settling of one a crash interrupted both apply
-// an entry through apply_entry (journalled_change.h); the pure part of each
-// change, records before to records after, is apply_to_records, which a
-// replay of the journal into records in memory can use as it stands.
+// an entry through apply_entry (journalled_change.h), and the check's replay
+// of the journal (replay.cpp) makes the same change on the records it holds
+// in memory, by the same change_of.
 //
 // A new kind names its change in change_of: an append of one record, a
 // rewrite that drops the records a predicate picks and adds at most one at
@@ -129,24 +129,6 @@ inline rewrite_change<payroll_record, job_lines> change_of(const correct_payroll
 template <record R, const std::string_view& File>
 no_change change_of(const opening_entry<R, File>& /*e*/) {
   return {};
-}
-
-// ---- the pure part ---------------------------------------------------------------
-
-template <record R>
-void apply_to_records(const append_change<R>& change, std::vector<R>& records) {
-  records.push_back(change.added);
-}
-
-template <record R, typename Drops>
-void apply_to_records(rewrite_change<R, Drops> change, std::vector<R>& records) {
-  std::vector<R> kept;
-  kept.reserve(records.size() + 1);
-  for (auto& r : records) {
-    if (!change.drops(std::as_const(r))) kept.push_back(std::move(r));
-  }
-  if (change.added) kept.push_back(*change.added);
-  records = std::move(kept);
 }
 
 /// The size of the data file of `body` before its change, 0 when it has no

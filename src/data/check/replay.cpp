@@ -25,9 +25,8 @@ std::vector<record_on_line<R>>& records_of(books& b) {
   }
 }
 
-// A change on the books, as apply_to_records makes it on the records of a
-// file, each record's line kept with it; each record the change adds is the
-// line's. The records removed, in their order.
+// A change on the books, as apply_entry makes it on the records of a file, each record's line kept with it;
+// each record the change adds is the line's. The records removed, in their order.
 
 template <record R>
 std::vector<record_on_line<R>> replay_change(books& b, const append_change<R>& change, std::int64_t line) {
