@@ -76,8 +76,9 @@ TEST_P(Replay, GivesTheRecordsTheChangesLeft) {
     EXPECT_EQ(texts(b.charges), c.charges);
     EXPECT_EQ(b.gaps, c.gaps);
     if (kept_by_name) {
-      for (const auto& [receipt, rooms] : b.checked_out)
+      for (const auto& [receipt, rooms] : b.checked_out) {
         EXPECT_TRUE(b.named_later->contains(receipt)) << receipt;
+      }
     }
   }
 }
