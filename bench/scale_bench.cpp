@@ -5,7 +5,9 @@
 // the data files that agree with them, so that only the journal grows. The
 // salon's: one line in five a salon booking, the rest payroll entries, with
 // party.txt holding every booking. Each command's peak resident memory is
-// kept as a counter, to compare across the sizes.
+// kept as a counter, to compare across the sizes. And each correction's hold
+// of the exclusive lock over the same folders and an empty one, its syncs
+// made to return at once, so that what is timed is its own work in the lock.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +27,9 @@
 
 #ifndef HOTEL_BINARY
 #error "HOTEL_BINARY must name the built program"
+#endif
+#ifndef HOTEL_SYNC_NONE_PRELOAD
+#error "HOTEL_SYNC_NONE_PRELOAD must name the library that makes every sync return at once"
 #endif
 
 namespace {
@@ -153,6 +159,119 @@ void awk_floor(benchmark::State& state, scale_kind kind, std::int64_t lines) {
   measure(state, kind, awk_words(kind), lines);
 }
 
+// ---- a correction's hold of the exclusive lock ------------------------------
+
+constexpr std::array<std::int64_t, 4> hold_sizes{0, 10'000, 1'000'000, 3'000'000};
+/// The records each correction has of its own, one for each run.
+constexpr int corrected_records = 300;
+
+enum class correction { refund, cancel_salon, reverse_charge };
+
+/// The check's folder of `lines` lines, with charges, salon bookings and
+/// checkouts of their own after it, a record for each correction to take.
+const std::string& hold_folder(std::int64_t lines) {
+  static std::map<std::int64_t, std::string> folders;
+  std::string& folder = folders[lines];
+  if (folder.empty()) {
+    folder = "hold-" + std::to_string(lines);
+    std::filesystem::create_directories(folder);
+    write_check_folder(folder, lines);
+    std::ofstream journal(folder + "/journal.txt", std::ios::out | std::ios::binary | std::ios::app);
+    std::string shipping;
+    std::string party;
+    std::string added;
+    for (int i = 0; i < corrected_records; ++i) {
+      const std::string charge = "Taxi " + std::to_string(100 + i) + " 10";
+      shipping += charge + '\n';
+      added += std::string(origin) + "charge " + charge + '\n';
+      std::array<char, 32> date{};
+      std::snprintf(date.data(), date.size(), "%02d/%02d/2028", 1 + i % 28, 1 + i / 28);
+      const std::string record = "4 50 " + std::string(date.data());
+      party += record + '\n';
+      added += std::string(origin) + "salon " + record + '\n';
+    }
+    // The receipts to refund: the journal's own checkouts, or as many of their own.
+    for (std::int64_t i = lines / 3; i < corrected_records; ++i) {
+      added += std::string(origin) + "checkout " + std::to_string(i + 1) +
+               " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n";
+    }
+    journal.write(added.data(), static_cast<std::streamsize>(added.size()));
+    write_text(folder + "/shipping.txt", shipping);
+    write_text(folder + "/party.txt", party);
+  }
+  return folder;
+}
+
+/// The words of the `n`-th correction of `kind`, 1-based.
+std::vector<std::string> correction_words(correction kind, int n) {
+  switch (kind) {
+    case correction::refund:
+      return {"refund", std::to_string(n), "--reason", "bench"};
+    case correction::cancel_salon: {
+      std::array<char, 32> date{};
+      std::snprintf(date.data(), date.size(), "%02d/%02d/2028", 1 + (n - 1) % 28, 1 + (n - 1) / 28);
+      return {"cancel", "salon", date.data(), "--reason", "bench"};
+    }
+    default:
+      return {"reverse", "charge", std::to_string(n), "--reason", "bench"};
+  }
+}
+
+/// The hold of the exclusive lock in strace's log at `path`, in seconds: from
+/// the return of the fcntl that takes the write lock to the one that
+/// releases it; a negative value when the log has none.
+double exclusive_hold(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  double taken = -1;
+  while (std::getline(in, line)) {
+    if (line.find("fcntl(") == std::string::npos) continue;
+    // The time of the call is the line's first item, or its second after the process's number.
+    std::size_t time_at = 0;
+    if (const std::size_t blank = line.find(' '); line.substr(0, blank).find('.') == std::string::npos) {
+      time_at = blank;
+    }
+    const double start = std::strtod(line.c_str() + time_at, nullptr);
+    if (line.find("F_WRLCK") != std::string::npos && line.find(" = 0 <") != std::string::npos) {
+      taken = start + std::strtod(line.c_str() + line.rfind('<') + 1, nullptr);
+    } else if (taken >= 0 && line.find("F_UNLCK") != std::string::npos) {
+      return start - taken;
+    }
+  }
+  return -1;
+}
+
+/// One correction after another over the folder, each run under strace with
+/// its syncs made to return at once, timed by its hold of the lock.
+void hold(benchmark::State& state, correction kind, std::int64_t lines) {
+  const std::string& folder = hold_folder(lines);
+  static std::map<std::pair<correction, std::int64_t>, int> made;
+  int& n = made[{kind, lines}];
+  for (auto _ : state) {
+    if (++n > corrected_records) return state.SkipWithError("no record is left to correct");
+    std::vector<std::string> words{"strace",
+                                   "--seccomp-bpf",
+                                   "-f",
+                                   "-ttt",
+                                   "-T",
+                                   "-e",
+                                   "trace=fcntl",
+                                   "-E",
+                                   std::string("LD_PRELOAD=") + HOTEL_SYNC_NONE_PRELOAD,
+                                   "-o",
+                                   ".strace",
+                                   HOTEL_BINARY};
+    const std::vector<std::string> correcting = correction_words(kind, n);
+    words.insert(words.end(), correcting.begin(), correcting.end());
+    if (!bench::run_in(folder, words).ok) {
+      return state.SkipWithError("the correction did not end with status 0");
+    }
+    const double held = exclusive_hold(folder + "/.strace");
+    if (held < 0) return state.SkipWithError("the correction took no write lock");
+    state.SetIterationTime(held);
+  }
+}
+
 }  // namespace
 
 namespace bench {
@@ -169,6 +288,19 @@ void register_scale_benchmarks() {
       benchmark::RegisterBenchmark(("scale_awk" + size).c_str(), awk_floor, kind, lines)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
+    }
+  }
+  const std::array<std::pair<const char*, correction>, 3> corrections{
+      {{"refund", correction::refund},
+       {"cancel_salon", correction::cancel_salon},
+       {"reverse_charge", correction::reverse_charge}}};
+  for (const std::int64_t lines : hold_sizes) {
+    for (const auto& [name, kind] : corrections) {
+      benchmark::RegisterBenchmark(("scale_hold/" + std::string(name) + "/" + std::to_string(lines)).c_str(),
+                                   hold, kind, lines)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(5);
     }
   }
 }
