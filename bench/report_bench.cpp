@@ -6,10 +6,6 @@
 // kept as a counter, to compare across the sizes.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -23,6 +19,7 @@
 
 #include "bench_files.h"
 #include "data/records/files.h"
+#include "run_program.h"
 
 #ifndef HOTEL_BINARY
 #error "HOTEL_BINARY must name the built program"
@@ -45,35 +42,8 @@ const std::string& journal_folder(std::int64_t lines) {
   return folder;
 }
 
-/// How a run of a program ended: true for status 0, with its peak resident set.
-struct run_end {
-  bool ok = false;
-  std::int64_t peak_kib = 0;
-};
-
-/// Runs `words` (a program and its arguments) in `folder`, its output to
-/// /dev/null.
-run_end run_in(const std::string& folder, std::vector<std::string> words) {
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 ||
-        ::dup2(null, 2) < 0) {
-      ::_exit(126);
-    }
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  const bool ended = ::wait4(pid, &status, 0, &usage) == pid;
-  return {ended && WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
-}
+using bench::run_end;
+using bench::run_in;
 
 /// A middle line's date, room and receipt number: what each report looks for.
 struct wanted {

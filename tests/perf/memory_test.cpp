@@ -76,6 +76,13 @@ std::string charges(std::int64_t count) {
   return text;
 }
 
+/// `count` salon bookings, each of a day of its own.
+std::string parties(std::int64_t count) {
+  std::string text;
+  for (std::int64_t i = 0; i < count; ++i) text += "4 50 soon" + std::to_string(i) + '\n';
+  return text;
+}
+
 /// `count` guest lines, the last three of rooms 101, 202 and 403, the others
 /// of rooms no bill pays.
 std::string guests(std::int64_t count) {
@@ -159,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     30,
                     {"report", "income"},
-                    "Hotel fees by branch"}),
+                    "Hotel fees by branch"},
+        // A row of every salon booking.
+        memory_case{
+            "salon_report", "party.txt", parties, 10, 1'000'000, "", 0, 30, {"report", "salon"}, "-\n"}),
     [](const auto& visit_case) { return std::string(visit_case.param.name); });
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "data/books/journal.h"
@@ -46,15 +49,38 @@ using gap = data::replay_gap;
 
 class Replay : public ::testing::TestWithParam<replay_case> {};
 
+/// The receipts the voids and refunds of `lines` name.
+std::set<std::int32_t> named_by_corrections(const std::vector<std::string>& lines) {
+  std::set<std::int32_t> named;
+  for (const std::string& line : lines) {
+    data::journal_entry e;
+    if (data::parse_entry(std::string(origin) + line, e) != data::outcome::done) continue;
+    if (const auto* v = std::get_if<data::void_entry>(&e.body)) named.insert(v->receipt);
+    if (const auto* r = std::get_if<data::refund_entry>(&e.body)) named.insert(r->refunded);
+  }
+  return named;
+}
+
+// Each case is replayed twice: keeping every checkout, and keeping only those
+// a void or a refund names, as the check does; the books come out the same.
 TEST_P(Replay, GivesTheRecordsTheChangesLeft) {
   const replay_case& c = GetParam();
-  data::books b;
-  replay_lines(b, c.journal);
-  EXPECT_EQ(texts(b.guests), c.guests);
-  EXPECT_EQ(texts(b.parties), c.parties);
-  EXPECT_EQ(texts(b.totals), c.totals);
-  EXPECT_EQ(texts(b.charges), c.charges);
-  EXPECT_EQ(b.gaps, c.gaps);
+  for (const bool kept_by_name : {false, true}) {
+    SCOPED_TRACE(kept_by_name ? "checkouts kept by name" : "every checkout kept");
+    data::books b;
+    if (kept_by_name) b.named_later = named_by_corrections(c.journal);
+    replay_lines(b, c.journal);
+    EXPECT_EQ(texts(b.guests), c.guests);
+    EXPECT_EQ(texts(b.parties), c.parties);
+    EXPECT_EQ(texts(b.totals), c.totals);
+    EXPECT_EQ(texts(b.charges), c.charges);
+    EXPECT_EQ(b.gaps, c.gaps);
+    if (kept_by_name) {
+      for (const auto& [receipt, rooms] : b.checked_out) {
+        EXPECT_TRUE(b.named_later->contains(receipt)) << receipt;
+      }
+    }
+  }
 }
 
 const std::string booking_101 = "booking 101 Ann Lee Rome 555 S 150 3";

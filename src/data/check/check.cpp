@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "data/books/folder_lock.h"
 #include "data/books/journal.h"
@@ -91,12 +95,34 @@ struct journal_read {
   std::vector<std::string> notes;
 };
 
+/// The receipts the voids and refunds of journal.txt name, looked for by
+/// each line's head; nothing when the journal could not be read through, so
+/// that the replay keeps every checkout.
+std::optional<std::set<std::int32_t>> receipts_named_later() {
+  std::set<std::int32_t> named;
+  std::ifstream in;
+  journal_pass pass;
+  if (!detail::open_journal(in, journal_file, pass)) return std::nullopt;
+  const auto names_a_receipt = [](const line_head& head) {
+    return head.kind == void_entry::kind || head.kind == refund_entry::kind;
+  };
+  pass = read_journal(in, names_a_receipt, [&named](const journal_entry& e) {
+    if (const auto* v = std::get_if<void_entry>(&e.body)) named.insert(v->receipt);
+    if (const auto* r = std::get_if<refund_entry>(&e.body)) named.insert(r->refunded);
+  });
+  if (!records_known(pass.ended)) return std::nullopt;
+  return named;
+}
+
 /// Reads journal.txt from its first line, replaying each entry on the books.
 /// A line that does not read is a finding, but for a last line without its
 /// line feed: that one was cut short by a crash, and is a note. A whole last
 /// line without a line feed is an entry like any other.
 journal_read read_journal_lines() {
   journal_read result;
+  // The books keep the checkouts a later line may name, and no others: the
+  // files' records and those, not every line.
+  result.replayed.named_later = receipts_named_later();
   std::ifstream in;
   journal_pass pass;
   if (!detail::open_journal(in, journal_file, pass)) {
@@ -152,8 +178,9 @@ void compare_file(const file_words& words, const std::vector<record_on_line<R>>&
                   comparison& result) {
   std::map<std::string, key_sides<R>> by_key;
   for (const record_on_line<R>& s : in_file) by_key[key_of(s.record)].in_file.push_back(&s);
+  // The lines of `broken` are in file order.
   const auto breaks_a_rule = [&broken](const record_on_line<R>& s) {
-    return std::find(broken.begin(), broken.end(), s.line) != broken.end();
+    return std::binary_search(broken.begin(), broken.end(), s.line);
   };
   for (const record_on_line<R>& j : in_books) {
     key_sides<R>& sides = by_key[key_of(j.record)];
@@ -168,9 +195,18 @@ void compare_file(const file_words& words, const std::vector<record_on_line<R>>&
   std::vector<placed_finding> found;
   const std::int64_t after_file = in_file.empty() ? 0 : in_file.back().line;
   for (const auto& [key, sides] : by_key) {
-    std::vector<std::string> book_texts;
-    for (const auto* j : sides.in_books) book_texts.push_back(format_record(j->record));
-    std::vector<bool> matched(book_texts.size(), false);
+    // The books' records of the key by their text, each text's in journal
+    // order: a stored record takes the first of its text not yet taken, so
+    // those taken are always the first of their text, and `next` says how many.
+    struct same_text {
+      std::vector<std::size_t> at;
+      std::size_t next = 0;
+    };
+    std::unordered_map<std::string, same_text> by_text;
+    for (std::size_t i = 0; i < sides.in_books.size(); ++i) {
+      by_text[format_record(sides.in_books[i]->record)].at.push_back(i);
+    }
+    std::vector<bool> matched(sides.in_books.size(), false);
     std::vector<const record_on_line<R>*> file_left;
     // A record that breaks a rule has its finding already: it takes the
     // books' record it equals, once the others have taken theirs, and is
@@ -178,12 +214,9 @@ void compare_file(const file_words& words, const std::vector<record_on_line<R>>&
     for (const bool broken_pass : {false, true}) {
       for (const auto* s : sides.in_file) {
         if (breaks_a_rule(*s) != broken_pass) continue;
-        const std::string text = format_record(s->record);
-        bool same = false;
-        for (std::size_t i = 0; i < book_texts.size() && !same; ++i) {
-          same = !matched[i] && book_texts[i] == text;
-          if (same) matched[i] = true;
-        }
+        const auto text = by_text.find(format_record(s->record));
+        const bool same = text != by_text.end() && text->second.next < text->second.at.size();
+        if (same) matched[text->second.at[text->second.next++]] = true;
         if (!same && !broken_pass) file_left.push_back(s);
       }
     }

@@ -58,7 +58,6 @@ void replay_body(books& b, const E& e, std::int64_t line) {
 /// A checkout removes what its change removes from the file, each charged
 /// room's record; a room of which it removed none is a gap.
 void replay_body(books& b, const checkout_entry& e, std::int64_t line) {
-  std::vector<record_on_line<guest_record>>& taken = b.checked_out[e.receipt];
   std::vector<record_on_line<guest_record>> removed = replay_change(b, change_of(e), line);
   for (const guest_record& room : e.rooms) {
     if (std::none_of(removed.begin(), removed.end(),
@@ -67,6 +66,9 @@ void replay_body(books& b, const checkout_entry& e, std::int64_t line) {
     }
     b.left[room.room] = line;
   }
+  // A receipt no later line names is never looked up again.
+  if (b.named_later && !b.named_later->contains(e.receipt)) return;
+  std::vector<record_on_line<guest_record>>& taken = b.checked_out[e.receipt];
   std::move(removed.begin(), removed.end(), std::back_inserter(taken));
 }
 

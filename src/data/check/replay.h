@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "data/books/journal.h"
@@ -50,7 +52,12 @@ struct books {
   std::vector<record_on_line<party_record>> parties;   ///< party.txt
   std::vector<record_on_line<payroll_record>> totals;  ///< accounting.txt
   std::vector<record_on_line<charge_record>> charges;  ///< shipping.txt
-  /// The rooms each checkout removed, by receipt, for a void to put back.
+  /// The receipts a void or a refund names anywhere in the journal: only
+  /// their checkouts are kept in `checked_out`, so that the books hold what
+  /// the files hold and no more. Nothing keeps every checkout.
+  std::optional<std::set<std::int32_t>> named_later;
+  /// The rooms each checkout removed, by receipt, for a void to put back;
+  /// only the checkouts of `named_later`, when it is given.
   std::map<std::int32_t, std::vector<record_on_line<guest_record>>> checked_out;
   /// The line of the last checkout or cancel that removed each room it removed.
   std::map<std::int32_t, std::int64_t> left;

@@ -1,14 +1,17 @@
 #include "report/changes/corrections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "data/books/folder_lock.h"
 #include "data/books/journal.h"
 #include "data/books/journal_reading.h"
 #include "data/books/journalled_change.h"
@@ -17,6 +20,7 @@
 #include "data/records/file_procedures.h"
 #include "data/records/files.h"
 #include "data/records/record_io.h"
+#include "data/records/snapshot.h"
 #include "data/rules/rules.h"
 #include "data/rules/salon_date.h"
 #include "report/reads/command_files.h"
@@ -54,6 +58,104 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
   return {};
 }
 
+/// What a correction reads of journal.txt, read for the most part before
+/// its write step takes the exclusive lock, so that no clerk waits on a read
+/// of the whole journal. The journal only grows, and each line is written
+/// whole under the exclusive lock: what it holds up to its end in a shared
+/// step, when that end is a line's, stays as it is, and in the write step
+/// only the lines past it can be new. The last bytes read ahead are read
+/// again in the write step to confirm that the journal is the one read
+/// ahead; when it is not (or it ended in a line a crash cut, which settling
+/// removes), it is read whole under the lock, as it is when the shared step
+/// could not be had.
+class journal_reader {
+ public:
+  using entry_reader = std::function<void(const data::journal_entry&)>;
+
+  /// `on_entry` takes each entry in journal order; `start_over` forgets
+  /// what it took, for a read from the journal's start again.
+  journal_reader(entry_reader on_entry, std::function<void()> start_over)
+      : on_entry_(std::move(on_entry)), start_over_(std::move(start_over)) {}
+
+  /// Reads the journal ahead, up to its end in one shared step of the lock.
+  void read_ahead(const data::lock_wait_notice& notice) {
+    std::optional<data::snapshot> journal;
+    {
+      const data::folder_lock lock(data::lock_mode::shared, notice);
+      if (!lock.held()) return;
+      journal.emplace(data::journal_file, data::fs::file_changes::appended);
+      if (!journal->opened() || !journal->regular() || !note_end()) return;
+    }
+    ahead_ = read_entries(*journal, on_entry_);
+    read_ahead_ = data::records_known(ahead_.ended) && data::file_opened(ahead_.ended);
+    if (!read_ahead_) start_over_();
+  }
+
+  /// In the write step: reads the lines written since the read ahead, or the
+  /// whole journal when it was not read ahead or is not the one read.
+  data::journal_pass read_rest() {
+    if (read_ahead_) {
+      std::ifstream in;
+      data::journal_pass tail;
+      if (data::detail::open_journal(in, data::journal_file, tail) && same_start(in) && in.seekg(size_)) {
+        tail = data::read_journal(in, on_entry_);
+        if (tail.ended == data::outcome::done) tail.ended = ahead_.ended;
+        return tail;
+      }
+      start_over_();
+    }
+    return data::read_journal(data::journal_file, on_entry_);
+  }
+
+ private:
+  /// The bytes at the end of what was read ahead that are read again.
+  static constexpr std::streamoff kept_bytes = 64;
+
+  /// Notes the journal's size and last bytes: false when it ends in no line
+  /// break (a line a crash cut, or none at all).
+  bool note_end() {
+    std::ifstream in(std::string(data::journal_file), std::ios::in | std::ios::binary);
+    if (!in.is_open() || !in.seekg(0, std::ios::end)) return false;
+    size_ = in.tellg();
+    const std::streamoff kept = std::min(size_, kept_bytes);
+    last_bytes_.resize(static_cast<std::size_t>(kept));
+    if (size_ <= 0 || !in.seekg(size_ - kept) || !in.read(last_bytes_.data(), kept)) return false;
+    return last_bytes_.back() == '\n';
+  }
+
+  /// True when the journal open on `in` still holds the last bytes read ahead where they were.
+  bool same_start(std::ifstream& in) const {
+    const auto kept = static_cast<std::streamoff>(last_bytes_.size());
+    if (!in.seekg(0, std::ios::end) || in.tellg() < size_ || !in.seekg(size_ - kept)) return false;
+    std::string now(last_bytes_.size(), '\0');
+    return in.read(now.data(), kept) && now == last_bytes_;
+  }
+
+  entry_reader on_entry_;
+  std::function<void()> start_over_;
+  bool read_ahead_ = false;
+  data::journal_pass ahead_;
+  std::streamoff size_ = 0;
+  std::string last_bytes_;
+};
+
+/// A long wait told once, whichever of a correction's two steps waits.
+class told_once {
+ public:
+  explicit told_once(std::ostream& err) : line_(long_wait_line(err)) {}
+  [[nodiscard]] data::lock_wait_notice notice() {
+    return {[this] {
+              if (!told_) line_.show();
+              told_ = true;
+            },
+            {}};
+  }
+
+ private:
+  data::lock_wait_notice line_;
+  bool told_ = false;
+};
+
 /// What a correction's write step came to: its decision, and how the commit
 /// of its entry ended (lock_failed when the step could not begin: the lock
 /// not had, or a change a crash left not settled).
@@ -65,8 +167,12 @@ struct step_end {
 /// The write step of a correction: decides the change by `decide(in)`, `in`
 /// the stream of its read passes, and commits it; then, with the lock
 /// released, says how it ended.
-int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err) {
-  const step_end ended = data::write_step(long_wait_line(err), step_end{}, [&decide] {
+/// `journal`, when given, is read ahead before the step and its rest in it.
+int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
+            journal_reader* journal = nullptr) {
+  told_once wait(err);
+  if (journal != nullptr) journal->read_ahead(wait.notice());
+  const step_end ended = data::write_step(wait.notice(), step_end{}, [&decide] {
     std::ifstream in;
     step_end step{decide(in), data::outcome::done};
     if (step.made.entry) step.committed = data::commit(*step.made.entry);
@@ -123,16 +229,17 @@ int cancel_room(std::int32_t room, const std::string& reason, std::ostream& out,
 }
 
 int cancel_salon(const std::string& date, const std::string& reason, std::ostream& out, std::ostream& err) {
+  // Each record read against the day its line was booked, as the salon reads it.
+  data::salon_lines salon;
+  journal_reader journal_lines([&salon](const data::journal_entry& e) { salon.add(e); },
+                               [&salon] { salon.clear(); });
   return correct(
       [&](std::ifstream& in) {
         std::vector<data::party_record> parties;
         const auto pass = data::read_pass<data::party_record>(
             in, data::party_file, [&](const data::party_record& p) { parties.push_back(p); });
         if (auto why = pass_refusal(data::party_file, pass); !why.empty()) return refuse(why);
-        // Each record read against the day its line was booked, as the salon reads it.
-        data::salon_lines salon;
-        const data::journal_pass journal =
-            data::read_journal(data::journal_file, [&salon](const data::journal_entry& e) { salon.add(e); });
+        const data::journal_pass journal = journal_lines.read_rest();
         if (!data::records_known(journal.ended)) salon.clear();
         const auto& lines = salon.lines();
         // The file is rewritten without the booking: a damaged line would be lost.
@@ -155,29 +262,36 @@ int cancel_salon(const std::string& date, const std::string& reason, std::ostrea
         }
         return refuse("the salon is not booked on " + shown_text(date) + "; nothing was changed");
       },
-      out, err);
+      out, err, &journal_lines);
 }
 
 int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, std::ostream& err) {
+  std::optional<data::checkout_entry> checkout;
+  std::optional<std::int32_t> credit_note;  // the credit note of `receipt`, if any
+  bool voided = false;
+  bool is_credit_note = false;
+  journal_reader lines(
+      [&](const data::journal_entry& e) {
+        if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
+            c != nullptr && c->receipt == receipt) {
+          checkout = *c;
+        } else if (const auto* v = std::get_if<data::void_entry>(&e.body);
+                   v != nullptr && v->receipt == receipt) {
+          voided = true;
+        } else if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
+          if (r->refunded == receipt && !credit_note) credit_note = r->receipt;
+          if (r->receipt == receipt) is_credit_note = true;
+        }
+      },
+      [&] {
+        checkout.reset();
+        credit_note.reset();
+        voided = false;
+        is_credit_note = false;
+      });
   return correct(
       [&](std::ifstream& /*in*/) {
-        std::optional<data::checkout_entry> checkout;
-        std::optional<std::int32_t> credit_note;  // the credit note of `receipt`, if any
-        bool voided = false;
-        bool is_credit_note = false;
-        const data::journal_pass pass =
-            data::read_journal(data::journal_file, [&](const data::journal_entry& e) {
-              if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
-                  c != nullptr && c->receipt == receipt) {
-                checkout = *c;
-              } else if (const auto* v = std::get_if<data::void_entry>(&e.body);
-                         v != nullptr && v->receipt == receipt) {
-                voided = true;
-              } else if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
-                if (r->refunded == receipt && !credit_note) credit_note = r->receipt;
-                if (r->receipt == receipt) is_credit_note = true;
-              }
-            });
+        const data::journal_pass pass = lines.read_rest();
         if (!data::records_known(pass.ended)) {
           return refuse(read_refusal(data::journal_file));
         }
@@ -206,10 +320,18 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
                             ": total " + money_text(r.bill.total) + ". Print it with: hotel receipt " +
                             std::to_string(r.receipt)};
       },
-      out, err);
+      out, err, &lines);
 }
 
 int reverse_charge(std::int32_t charge, const std::string& reason, std::ostream& out, std::ostream& err) {
+  bool reversed = false;
+  journal_reader lines(
+      [&](const data::journal_entry& e) {
+        if (const auto* r = std::get_if<data::reverse_entry>(&e.body); r != nullptr && r->charge == charge) {
+          reversed = true;
+        }
+      },
+      [&reversed] { reversed = false; });
   return correct(
       [&](std::ifstream& in) {
         std::optional<data::charge_record> found;
@@ -226,18 +348,11 @@ int reverse_charge(std::int32_t charge, const std::string& reason, std::ostream&
           return refuse("there is no charge " + number + ": " + std::string(data::shipping_file) + " holds " +
                         std::to_string(count) + (count == 1 ? " charge" : " charges"));
         }
-        std::optional<std::int64_t> reversed_on;
-        const data::journal_pass journal =
-            data::read_journal(data::journal_file, [&](const data::journal_entry& e) {
-              if (const auto* r = std::get_if<data::reverse_entry>(&e.body);
-                  r != nullptr && r->charge == charge) {
-                reversed_on = 1;
-              }
-            });
+        const data::journal_pass journal = lines.read_rest();
         if (!data::records_known(journal.ended)) {
           return refuse(read_refusal(data::journal_file));
         }
-        if (reversed_on) return refuse("charge " + number + " is reversed already");
+        if (reversed) return refuse("charge " + number + " is reversed already");
         const data::charge_record reversal{found->branch, negated(found->amount), negated(found->fee)};
         return decision{data::reverse_entry{charge, reversal, {reason}},
                         {},
@@ -246,7 +361,7 @@ int reverse_charge(std::int32_t charge, const std::string& reason, std::ostream&
                             " has it again with " + money_text(reversal.amount) + " and fee " +
                             money_text(reversal.fee) + "."};
       },
-      out, err);
+      out, err, &lines);
 }
 
 int correct_payroll(char job, double hours, const std::string& reason, std::ostream& out, std::ostream& err) {

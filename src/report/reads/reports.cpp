@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,9 +16,12 @@
 #include "data/books/journal_reading.h"
 #include "data/books/salon_lines.h"
 #include "data/records/exit_status.h"
+#include "data/records/file_procedures.h"
 #include "data/records/files.h"
+#include "data/records/record_io.h"
 #include "data/records/records.h"
 #include "data/records/room_types.h"
+#include "data/records/snapshot.h"
 #include "data/rules/rules.h"
 #include "data/rules/salon_date.h"
 #include "report/reads/bookings.h"
@@ -135,37 +140,130 @@ row_value evening_cell(std::string_view date, data::calendar_date booked_on) {
   return data::format_day(read.evening);
 }
 
+/// The journal's salon lines that still stand for a record of party.txt, as
+/// data::salon_lines keeps them, found without holding them: a cancel takes
+/// away the first line that holds its record while one stands, so the lines
+/// a record's cancels take are always the first of that record's lines, and
+/// a count of them for each record cancelled says which they are.
+class standing_salon_lines {
+ public:
+  /// A salon line's record as party.txt holds it, and the line's time.
+  using line = data::salon_lines::line;
+
+  /// Counts the lines over the journal's snapshot, in two passes of the lines
+  /// that are salon bookings or cancels by their head: the records cancelled,
+  /// then how many lines of each the cancels take, and how many stand.
+  explicit standing_salon_lines(data::snapshot& journal) {
+    pass_ = read_entries(journal, salon_or_cancel, [this](const data::journal_entry& e) {
+      if (const auto* c = std::get_if<data::cancel_salon_entry>(&e.body)) {
+        taken_.try_emplace(data::format_record(c->party));
+      }
+    });
+    if (!data::records_known(pass_.ended)) taken_.clear();
+    std::map<std::string, std::size_t, std::less<>> seen;
+    std::size_t lines = 0;
+    std::size_t taken = 0;
+    pass_ = read_entries(journal, salon_or_cancel, [&](const data::journal_entry& e) {
+      if (const auto* s = std::get_if<data::salon_entry>(&e.body)) {
+        ++lines;
+        if (const auto found = taken_.find(data::format_record(s->party)); found != taken_.end()) {
+          ++seen[found->first];
+        }
+      } else if (const auto* c = std::get_if<data::cancel_salon_entry>(&e.body)) {
+        const auto found = taken_.find(data::format_record(c->party));
+        if (found != taken_.end() && seen[found->first] > found->second) {
+          ++found->second;
+          ++taken;
+        }
+      }
+    });
+    count_ = lines - taken;
+  }
+
+  /// How the counting ended.
+  [[nodiscard]] const data::journal_pass& pass() const noexcept { return pass_; }
+  /// How many lines stand.
+  [[nodiscard]] std::size_t count() const noexcept { return count_; }
+
+  /// Hands each standing line to `on_line(const line&)`, in journal order,
+  /// in one more pass over the snapshot.
+  template <typename F>
+  void each(data::snapshot& journal, F&& on_line) {
+    std::map<std::string, std::size_t, std::less<>> left = taken_;
+    static_cast<void>(read_entries(journal, salon_or_cancel, [&](const data::journal_entry& e) {
+      const auto* s = std::get_if<data::salon_entry>(&e.body);
+      if (s == nullptr) return;
+      line l{data::format_record(s->party), e.time};
+      if (const auto found = left.find(l.first); found != left.end() && found->second != 0) {
+        --found->second;
+        return;
+      }
+      on_line(std::as_const(l));
+    }));
+  }
+
+ private:
+  static bool salon_or_cancel(const data::line_head& head) {
+    return head.kind == data::salon_entry::kind || head.kind == data::cancel_salon_entry::kind;
+  }
+
+  data::journal_pass pass_;
+  std::size_t count_ = 0;
+  /// Each record cancelled, and how many of its lines the cancels take.
+  std::map<std::string, std::size_t, std::less<>> taken_;
+};
+
+/// The records of party.txt's snapshot one at a time, as a read pass hands
+/// them over: a line that does not read whole (blank or damaged) holds none.
+class next_party {
+ public:
+  explicit next_party(data::snapshot& file) : lines_(file) {}
+  [[nodiscard]] bool next(data::party_record& p) {
+    std::string_view line;
+    while (lines_.next(line)) {
+      if (data::parse_line(line, p).whole()) return true;
+    }
+    return false;
+  }
+
+ private:
+  data::line_reader lines_;
+};
+
 int salon_report(form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
   command_files files;
   if (!snapshot_of(data::party_file, true, files, problems, err)) return problems.status;
-  std::vector<data::party_record> parties;
-  const data::pass_result walk = data::read_pass<data::party_record>(
-      *files.file, [&parties](const data::party_record& p) { parties.push_back(p); });
+  // The records are counted by a pass that leaves the snapshot open, to be
+  // read again beside the journal.
+  std::size_t records = 0;
+  auto count = [&records](const data::party_record& /*p*/) { ++records; };
+  auto no_more = [](const data::damaged_line& /*d*/) {};
+  data::pass_result walk;
+  if (files.file->opened()) {
+    data::detail::read_records<data::party_record>(*files.file, files.file->name(), count, no_more, walk);
+  } else {
+    walk.ended = files.file->missing() ? data::outcome::missing : data::outcome::cannot_open;
+  }
   problems.passed(err, *files.file, walk);
   // The salon's bookings are added, and taken away only by a cancel, so the
   // journal's salon lines left are the file's last records in the same order;
   // a file begun before the journal has older records without a line. A
-  // record whose line does not hold it as stored is not matched.
-  data::salon_lines salon;
-  const data::journal_pass pass =
-      read_entries(*files.journal, [&salon](const data::journal_entry& e) { salon.add(e); });
-  const auto& lines = salon.lines();
-  problems.journal(err, *files.journal, pass);
+  // record whose line does not hold it as stored is not matched. Neither the
+  // records nor the lines are held: the file is read again beside the
+  // journal's last pass, each record as its line comes.
+  standing_salon_lines salon(*files.journal);
+  problems.journal(err, *files.journal, salon.pass());
   const data::calendar_date today = data::today();
 
   document doc(out, how);
   doc.begin_section("salon", "Salon bookings", salon_columns);
-  for (std::size_t at = 0; at < parties.size(); ++at) {
-    const data::party_record& p = parties[at];
+  const auto row = [&doc, today](const data::party_record& p, const standing_salon_lines::line* line) {
     row_value booked_at;
     data::calendar_date booked_on = today;  // the evening a record without its line may still hold
-    if (const auto line_at = data::salon_line_of(at, parties.size(), lines.size())) {
-      const auto& [line, time] = lines[*line_at];
-      if (line == data::format_record(p)) {
-        booked_at = time;
-        booked_on = data::day_of_time(time).value_or(today);
-      }
+    if (line != nullptr && line->first == data::format_record(p)) {
+      booked_at = line->second;
+      booked_on = data::day_of_time(line->second).value_or(today);
     }
     const std::array<row_value, salon_columns.size()> cells{
         p.date,
@@ -175,6 +273,29 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
         data::rules::salon_total(p.duration, p.price_per_hour),
         booked_at};
     doc.row(cells);
+  };
+  if (files.file->rewind()) {
+    next_party parties(*files.file);
+    data::party_record p;
+    std::size_t at = 0;
+    // The records before the first with a line, then each with the line its
+    // index among the records gives it (data::salon_line_of).
+    while (at < records && !data::salon_line_of(at, records, salon.count()) && parties.next(p)) {
+      row(p, nullptr);
+      ++at;
+    }
+    std::size_t line_at = 0;
+    salon.each(*files.journal, [&](const standing_salon_lines::line& line) {
+      if (at < records && data::salon_line_of(at, records, salon.count()) == line_at && parties.next(p)) {
+        row(p, &line);
+        ++at;
+      }
+      ++line_at;
+    });
+    while (at < records && parties.next(p)) {
+      row(p, nullptr);
+      ++at;
+    }
   }
   doc.finish();
   return problems.status;
