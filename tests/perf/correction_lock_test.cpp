@@ -35,7 +35,10 @@ constexpr std::string_view strace = "/usr/bin/strace";
 constexpr std::string_view at = "2026-12-24T10:00:00+01:00 ann pts/1 ";
 constexpr int long_journal = 100'000;
 constexpr int runs = 7;
-constexpr double allowed_ratio = 1.5;
+// The fastest hold of each is compared, so that a run a loaded machine held
+// up does not count: over the long journal it is about the short one's, and a
+// read of the whole journal under the lock makes it three to four times that.
+constexpr double allowed_ratio = 2;
 
 struct correction_case {
   std::string_view name;
@@ -94,11 +97,6 @@ std::optional<double> exclusive_hold(const std::string& log) {
   return std::nullopt;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 class CorrectionLock : public ::testing::TestWithParam<correction_case> {};
 
 TEST_P(CorrectionLock, HoldsTheLockAsLongOverALongJournalAsOverAShortOne) {
@@ -128,8 +126,8 @@ TEST_P(CorrectionLock, HoldsTheLockAsLongOverALongJournalAsOverAShortOne) {
       held[which].push_back(*hold);
     }
   }
-  const double over_short = median(held[0]);
-  const double over_long = median(held[1]);
+  const double over_short = *std::min_element(held[0].begin(), held[0].end());
+  const double over_long = *std::min_element(held[1].begin(), held[1].end());
   std::cout << c.name << ": " << over_long << " ms over " << long_journal << " journal lines, " << over_short
             << " ms over a few\n";
   EXPECT_LE(over_long, over_short * allowed_ratio)
