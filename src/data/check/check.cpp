@@ -7,13 +7,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "data/books/folder_lock.h"
+#include "data/books/intent.h"
 #include "data/books/journal.h"
 #include "data/books/journal_reading.h"
+#include "data/platform/file_system.h"
 #include "data/records/files.h"
 #include "data/records/record_io.h"
 #include "data/records/room_types.h"
@@ -392,13 +395,27 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
   return result;
 }
 
-books_check check_books(const std::function<void()>& on_long_wait) {
+namespace {
+
+constexpr std::string_view intent_is_folder =
+    " is a folder, not a file: no change can be made until it is moved away";
+
+/// check_books but for journal.pending: `intent_folder` is set when it is a
+/// folder, looked at under the same lock as the files.
+books_check check_read_books(const std::function<void()>& on_long_wait, bool& intent_folder) {
   books_check result;
   stored_files files;
   std::array<outcome, 4> ended{};
   journal_read journal;
   {
     const folder_lock lock(lock_mode::shared, on_long_wait);
+    // Looked at under the lock the files are read under: a change another
+    // copy left under way since its settling is read neither in part nor as made.
+    intent_folder = fs::is_folder(std::string(journal_intent_file));
+    if (!intent_folder && intent_pending()) {
+      result.change_under_way = true;
+      return result;
+    }
     ended[0] = read_stored(information_file, files.guests, result.findings);
     ended[1] = read_stored(party_file, files.parties, result.findings);
     ended[2] = read_stored(accounting_file, files.totals, result.findings);
@@ -443,6 +460,18 @@ books_check check_books(const std::function<void()>& on_long_wait) {
         "journal.txt began after records were stored; it is compared where it names a record (" +
         std::to_string(taken) + (taken == 1 ? " record" : " records") +
         " it never mentions taken as they stand)");
+  }
+  return result;
+}
+
+}  // namespace
+
+books_check check_books(const std::function<void()>& on_long_wait) {
+  bool intent_folder = false;
+  books_check result = check_read_books(on_long_wait, intent_folder);
+  // Where the note of a change under way is kept, a folder stops every change.
+  if (intent_folder) {
+    result.findings.push_back(std::string(journal_intent_file) + std::string(intent_is_folder));
   }
   return result;
 }

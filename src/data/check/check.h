@@ -83,8 +83,13 @@ struct books_check {
   std::vector<std::string> notes;             ///< one line each; not findings
   std::vector<std::string> not_read_through;  ///< files that could not be read through
   bool journal_found = false;
+  /// journal.pending held a change under way when the files were to be read:
+  /// nothing was read or checked.
+  bool change_under_way = false;
 
-  [[nodiscard]] bool agree() const noexcept { return findings.empty() && not_read_through.empty(); }
+  [[nodiscard]] bool agree() const noexcept {
+    return findings.empty() && not_read_through.empty() && !change_under_way;
+  }
 };
 
 /// Reads the four data files and journal.txt through under one shared folder

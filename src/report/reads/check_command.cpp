@@ -4,7 +4,6 @@
 
 #include "data/books/journalled_change.h"
 #include "data/check/check.h"
-#include "data/platform/file_system.h"
 #include "data/records/exit_status.h"
 #include "data/records/files.h"
 #include "report/reads/command_files.h"
@@ -39,8 +38,6 @@ constexpr std::string_view all_whole = "Every data file is whole.\n";
 constexpr std::string_view all_agree = "Every data file is whole and agrees with journal.txt.\n";
 constexpr std::string_view note = "note: ";
 constexpr std::string_view cannot_be_read = " cannot be read";
-constexpr std::string_view intent_folder =
-    " is a folder, not a file: no change can be made until it is moved away";
 
 }  // namespace
 
@@ -48,11 +45,10 @@ int run_check(std::ostream& out, std::ostream& err) {
   // The books are checked as they stand once a change left under way is
   // settled: a line cut short, or a change half made, is no finding.
   static_cast<void>(data::settle_before_reading(long_wait_line(err)));
-  if (change_left_under_way(err)) return data::exit_status::failed;
-  data::books_check checked = data::check_books(long_wait_line(err).show);
-  // Where the note of a change under way is kept, a folder stops every change.
-  if (const std::string intent(data::journal_intent_file); data::fs::is_folder(intent)) {
-    checked.findings.push_back(intent + std::string(intent_folder));
+  const data::books_check checked = data::check_books(long_wait_line(err).show);
+  if (checked.change_under_way) {
+    err << "hotel: " << data::journal_intent_file << unsettled_change << '\n';
+    return data::exit_status::failed;
   }
   // A finding quotes the files' words, which a hand edit may have given
   // control characters: they are shown as the reports show them.
