@@ -149,7 +149,6 @@ using fclose_fn = int (*)(FILE*);
 using truncate_fn = int (*)(const char*, off_t);
 using ftruncate_fn = int (*)(int, off_t);
 using read_fn = ssize_t (*)(int, void*, size_t);
-using pread_fn = ssize_t (*)(int, void*, size_t, off_t);
 using fcntl_fn = int (*)(int, int, ...);
 
 // ---- settings ---------------------------------------------------------------
@@ -593,6 +592,18 @@ bool read_fails(int fd) {
   return ++reads_of_named == s.read_fails;
 }
 
+/// A read in place, as the settings let it be made: the named read that
+/// fails with EIO, or one interrupted or shortened.
+ssize_t pread_as(pread_fn real_pread, int fd, void* to, size_t size, off_t at) {
+  if (read_fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  size_t asked = size;
+  if (!admit_read(fd, asked)) return -1;
+  return real_pread(fd, to, asked, at);
+}
+
 bool is_lock_set(int command) {
   bool set = command == F_SETLK || command == F_SETLKW;
 #ifdef F_OFD_SETLK
@@ -697,24 +708,12 @@ ssize_t read(int fd, void* to, size_t size) {
 
 ssize_t pread(int fd, void* to, size_t size, off_t at) {
   static const auto real_pread = real<pread_fn>("pread");
-  if (read_fails(fd)) {
-    errno = EIO;
-    return -1;
-  }
-  size_t asked = size;
-  if (!admit_read(fd, asked)) return -1;
-  return real_pread(fd, to, asked, at);
+  return pread_as(real_pread, fd, to, size, at);
 }
 
 ssize_t pread64(int fd, void* to, size_t size, off_t at) {
   static const auto real_pread = real<pread_fn>("pread64");
-  if (read_fails(fd)) {
-    errno = EIO;
-    return -1;
-  }
-  size_t asked = size;
-  if (!admit_read(fd, asked)) return -1;
-  return real_pread(fd, to, asked, at);
+  return pread_as(real_pread, fd, to, size, at);
 }
 
 int fcntl(int fd, int command, ...) {
