@@ -2,9 +2,12 @@
 // as over a short one: it reads the journal before it takes the lock, and
 // under it only the lines written since. Each correction is made over a
 // journal of a few lines and over one of a hundred thousand, in turns in the
-// same test, under strace, which gives the time of each fcntl(2): the hold is
-// from the return of the call that takes the write lock to the call that
-// releases it. The program is the plain build (hotel_plain).
+// same test, under strace, which logs each fcntl(2) and read(2): what counts
+// is the bytes read from the return of the call that takes the write lock to
+// the call that releases it. Bytes, not milliseconds: the hold's time, which
+// is printed too, is mostly its syncs, and a machine busy with other tests'
+// syncs makes it vary by more than a read of the whole journal would add. The
+// program is the plain build (hotel_plain).
 
 #include <gtest/gtest.h>
 
@@ -34,11 +37,10 @@ namespace {
 constexpr std::string_view strace = "/usr/bin/strace";
 constexpr std::string_view at = "2026-12-24T10:00:00+01:00 ann pts/1 ";
 constexpr int long_journal = 100'000;
-constexpr int runs = 7;
-// The fastest hold of each is compared, so that a run a loaded machine held
-// up does not count: over the long journal it is about the short one's, and a
-// read of the whole journal under the lock makes it three to four times that.
-constexpr double allowed_ratio = 2;
+constexpr int runs = 3;
+// Over the long journal, a look at its last block may read one block (64 KiB)
+// where the short journal is read whole; the whole long journal is some 5 MB.
+constexpr long allowed_more = 2L << 16;
 
 struct correction_case {
   std::string_view name;
@@ -80,18 +82,32 @@ std::string salon_days(const support::scoped_temp_dir& dir) {
   return lines;
 }
 
-/// The hold of the exclusive lock in strace's log `log`, in ms; nothing when none is there.
-std::optional<double> exclusive_hold(const std::string& log) {
+struct lock_hold {
+  double ms = 0;   ///< from the write lock taken to its release
+  long bytes = 0;  ///< read in between
+};
+
+/// The hold of the exclusive lock in strace's log `log`; nothing when none is there.
+std::optional<lock_hold> exclusive_hold(const std::string& log) {
   std::istringstream in(log);
   std::string line;
   std::optional<double> taken;
+  long bytes = 0;
   while (std::getline(in, line)) {
-    if (line.find("fcntl(") == std::string::npos) continue;
+    // "<seconds> <call>(<arguments>) = <result> <<duration>>"
+    const std::size_t call = line.find(' ') + 1;
+    const std::size_t result = line.rfind(" = ");
+    if (call == 0 || result == std::string::npos) continue;
+    const std::string_view name = std::string_view(line).substr(call);
     const double start = std::strtod(line.c_str(), nullptr);
-    if (line.find("F_WRLCK") != std::string::npos && line.find(" = 0 <") != std::string::npos) {
-      taken = start + std::strtod(line.c_str() + line.rfind('<') + 1, nullptr);
-    } else if (taken && line.find("F_UNLCK") != std::string::npos) {
-      return (start - *taken) * 1000;
+    if (name.starts_with("fcntl(")) {
+      if (line.find("F_WRLCK") != std::string::npos && line.compare(result, 5, " = 0 ") == 0) {
+        taken = start + std::strtod(line.c_str() + line.rfind('<') + 1, nullptr);
+      } else if (taken && line.find("F_UNLCK") != std::string::npos) {
+        return lock_hold{(start - *taken) * 1000, bytes};
+      }
+    } else if (taken && (name.starts_with("read(") || name.starts_with("pread64("))) {
+      bytes += std::max(0L, std::strtol(line.c_str() + result + 3, nullptr, 10));
     }
   }
   return std::nullopt;
@@ -107,7 +123,7 @@ TEST_P(CorrectionLock, HoldsTheLockAsLongOverALongJournalAsOverAShortOne) {
   for (int i = 0; i < long_journal; ++i) filler += std::string(at) + "charge Shipper 100 110\n";
   support::write_file(short_journal.path() / "journal.txt", c.files(short_journal));
   support::write_file(long_one.path() / "journal.txt", filler + c.files(long_one));
-  std::array<std::vector<double>, 2> held;
+  std::array<std::vector<lock_hold>, 2> held;
   for (int run = 0; run < runs; ++run) {
     // Which goes first alternates.
     for (const std::size_t which :
@@ -115,7 +131,7 @@ TEST_P(CorrectionLock, HoldsTheLockAsLongOverALongJournalAsOverAShortOne) {
       const auto& dir = which == 0 ? short_journal : long_one;
       const std::filesystem::path log = dir.path() / ".strace";
       std::vector<std::string> words{
-          "-ttt", "-T", "-e", "trace=fcntl", "-o", log.string(), HOTEL_PLAIN_BINARY};
+          "-ttt", "-T", "-e", "trace=fcntl,read,pread64", "-o", log.string(), HOTEL_PLAIN_BINARY};
       const std::vector<std::string> correction = c.words(run);
       words.insert(words.end(), correction.begin(), correction.end());
       const support::run_result r = support::run(dir.path(), words, {.program = std::string(strace)});
@@ -126,13 +142,17 @@ TEST_P(CorrectionLock, HoldsTheLockAsLongOverALongJournalAsOverAShortOne) {
       held[which].push_back(*hold);
     }
   }
-  const double over_short = *std::min_element(held[0].begin(), held[0].end());
-  const double over_long = *std::min_element(held[1].begin(), held[1].end());
-  std::cout << c.name << ": " << over_long << " ms over " << long_journal << " journal lines, " << over_short
+  const auto fewest = [](const std::vector<lock_hold>& holds) {
+    return std::ranges::min(holds, {}, &lock_hold::bytes);
+  };
+  const lock_hold over_short = fewest(held[0]);
+  const lock_hold over_long = fewest(held[1]);
+  std::cout << c.name << ": " << over_long.bytes << " bytes read in " << over_long.ms << " ms over "
+            << long_journal << " journal lines, " << over_short.bytes << " bytes in " << over_short.ms
             << " ms over a few\n";
-  EXPECT_LE(over_long, over_short * allowed_ratio)
-      << c.name << ": " << over_long << " ms over " << long_journal << " journal lines, " << over_short
-      << " ms over a few";
+  EXPECT_LE(over_long.bytes, over_short.bytes + allowed_more)
+      << c.name << ": " << over_long.bytes << " bytes read under the lock over " << long_journal
+      << " journal lines, " << over_short.bytes << " over a few";
 }
 
 INSTANTIATE_TEST_SUITE_P(
