@@ -655,11 +655,21 @@ struct sample<data::charge_record> {
   static std::vector<data::charge_record> read() { return written(); }
 };
 
+template <>
+struct sample<data::reservation_record> {
+  static constexpr std::string_view file = data::reservations_file;
+  static std::vector<data::reservation_record> written() {
+    return {{1, 101, "Anna", "Berg", "Oslo", "555", 'S', 150, "2027-01-20", 3},
+            {2, 402, "Ole", "Lund", "Bergen", "+47-22", 'T', 150.1234, "2027-12-31", 14}};
+  }
+  static std::vector<data::reservation_record> read() { return written(); }
+};
+
 template <typename R>
 class record_round_trip : public records_in_files {};
 
-using record_types =
-    ::testing::Types<data::guest_record, data::party_record, data::payroll_record, data::charge_record>;
+using record_types = ::testing::Types<data::guest_record, data::party_record, data::payroll_record,
+                                      data::charge_record, data::reservation_record>;
 TYPED_TEST_SUITE(record_round_trip, record_types);
 
 template <typename R>

@@ -4,13 +4,15 @@
 
 namespace data {
 
-/// The program's five record files, all in the working directory. Four hold records,
+/// The program's six record files, all in the working directory. Five hold records,
 /// one per line; rooms.txt is scratch through which a data file is rewritten.
 inline constexpr std::string_view information_file = "information.txt";
 inline constexpr std::string_view rooms_file = "rooms.txt";
 inline constexpr std::string_view accounting_file = "accounting.txt";
 inline constexpr std::string_view shipping_file = "shipping.txt";
 inline constexpr std::string_view party_file = "party.txt";
+/// The rooms reserved ahead, one reservation_record a line.
+inline constexpr std::string_view reservations_file = "reservations.txt";
 
 /// The journal of every change (journal.h): append only, never rewritten.
 /// It grows by about 50 to 200 bytes a change and must be backed up with the data files.

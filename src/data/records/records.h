@@ -39,6 +39,19 @@ struct charge_record {
   double fee{};
 };
 
+/// One line of reservations.txt: a room held for a guest from an arrival
+/// day, until the guest checks in (it becomes a guest record) or the
+/// reservation is cancelled or marked a no-show.
+struct reservation_record {
+  std::int32_t number{};  ///< 1, 2, 3 ... without a gap, never given twice
+  std::int32_t room{};
+  std::string first_name, family_name, city, telephone;
+  char room_type{};  ///< 'S', 'D' or 'T'
+  double charge_per_day{};
+  std::string arrival;  ///< YYYY-MM-DD
+  std::int32_t nights{};
+};
+
 // The field order of each record, written once: the writer and the reader
 // both walk these tuples, so a line is read back in the order it was written.
 // Each accepts a const or a non-const record.
@@ -62,7 +75,14 @@ template <typename R>
 requires std::same_as<std::remove_const_t<R>, charge_record>
 constexpr auto fields(R& r) { return std::tie(r.branch, r.amount, r.fee); }
 
-/// A type whose fields() gives its field order: the four records above.
+template <typename R>
+requires std::same_as<std::remove_const_t<R>, reservation_record>
+constexpr auto fields(R& r) {
+  return std::tie(r.number, r.room, r.first_name, r.family_name, r.city, r.telephone, r.room_type,
+                  r.charge_per_day, r.arrival, r.nights);
+}
+
+/// A type whose fields() gives its field order: the five records above.
 template <typename R>
 concept record = std::default_initializable<R> && requires(R& r, const R& c) {
   fields(r);
