@@ -90,6 +90,26 @@ class first_of {
   bool met_ = false;
 };
 
+/// Picks, over one pass in file order, the first record of one room: the
+/// record a change of its stay or its guest rewrites, as it stood before the
+/// change and as it stands after it (the change is made only on a room that
+/// has one record).
+class first_of_room {
+ public:
+  explicit first_of_room(std::int32_t room) : room_(room) {}
+
+  /// Call once for each record of the pass, in its order.
+  [[nodiscard]] bool operator()(const guest_record& g) {
+    if (met_ || g.room != room_) return false;
+    met_ = true;
+    return true;
+  }
+
+ private:
+  std::int32_t room_;
+  bool met_ = false;
+};
+
 /// Picks the stored lines of one job letter.
 struct job_lines {
   char job;
@@ -124,6 +144,14 @@ inline append_change<charge_record> change_of(const reverse_entry& e) { return {
 /// A payroll correction puts its job's new totals in place of the job's line.
 inline rewrite_change<payroll_record, job_lines> change_of(const correct_payroll_entry& e) {
   return {accounting_file, job_lines{e.totals.job}, e.totals};
+}
+/// A change of a stay or of a guest's words puts the room's changed record in
+/// place of its record, after the rest.
+inline rewrite_change<guest_record, first_of_room> change_of(const change_stay_entry& e) {
+  return {information_file, first_of_room(e.guest.room), changed_guest(e)};
+}
+inline rewrite_change<guest_record, first_of_room> change_of(const change_guest_entry& e) {
+  return {information_file, first_of_room(e.guest.room), changed_guest(e)};
 }
 /// An opening line records what its file holds already.
 template <record R, const std::string_view& File>

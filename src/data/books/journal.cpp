@@ -48,6 +48,7 @@ void append_item(std::string& line, const R& r) {
 // ---- checking -----------------------------------------------------------------
 
 bool storable_item(std::int32_t v) { return storable_field(v); }
+bool storable_item(const std::string& v) { return storable_field(v); }
 template <record R>
 bool storable_item(const R& r) {
   return data::is_storable(r);

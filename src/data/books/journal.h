@@ -54,7 +54,10 @@
 //   (reason_text), so that it reads back exactly as typed;
 // - a refund takes the next receipt number like a checkout: its first field;
 // - a bill's amounts are written as five items: sub total, discount, tax,
-//   service tax, total.
+//   service tax, total;
+// - a change of a stay or of a guest's words (`change stay`, `change guest`)
+//   writes the room's record as it stood, then what it changes, then the
+//   reason.
 
 namespace data {
 
@@ -188,6 +191,47 @@ struct correct_payroll_entry {
   reason_text reason;
 };
 
+/// A stay made shorter or longer before its checkout: the room's record as
+/// it stood, and the days it has from now on. The record is rewritten with
+/// the new days (changed_guest).
+struct change_stay_entry {
+  static constexpr std::string_view kind = "change";
+  static constexpr std::string_view form = "stay";
+  static constexpr kind_facts facts{.correction = true, .about_rooms = true};
+  guest_record guest;
+  std::int32_t days{};
+  reason_text reason;
+};
+
+/// A guest's name, city or telephone put right: the room's record as it
+/// stood, and the four words it has from now on, each a word as the screens
+/// read it. The record is rewritten with them (changed_guest).
+struct change_guest_entry {
+  static constexpr std::string_view kind = "change";
+  static constexpr std::string_view form = "guest";
+  static constexpr kind_facts facts{.correction = true, .about_rooms = true};
+  guest_record guest;
+  std::string first_name, family_name, city, telephone;
+  reason_text reason;
+};
+
+/// The room's record as a change of its stay leaves it.
+[[nodiscard]] inline guest_record changed_guest(const change_stay_entry& e) {
+  guest_record g = e.guest;
+  g.days = e.days;
+  return g;
+}
+
+/// The room's record as a change of its guest's words leaves it.
+[[nodiscard]] inline guest_record changed_guest(const change_guest_entry& e) {
+  guest_record g = e.guest;
+  g.first_name = e.first_name;
+  g.family_name = e.family_name;
+  g.city = e.city;
+  g.telephone = e.telephone;
+  return g;
+}
+
 /// A record a data file held when the journal was begun, one line each,
 /// written before the journal's first change in the same step, so that the
 /// journal read from its first line gives every record.
@@ -264,6 +308,16 @@ template <typename E>
 requires std::same_as<std::remove_const_t<E>, correct_payroll_entry>
 constexpr auto fields(E& e) { return std::tie(e.entry, e.totals, e.reason); }
 
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, change_stay_entry>
+constexpr auto fields(E& e) { return std::tie(e.guest, e.days, e.reason); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, change_guest_entry>
+constexpr auto fields(E& e) {
+  return std::tie(e.guest, e.first_name, e.family_name, e.city, e.telephone, e.reason);
+}
+
 template <typename T>
 inline constexpr bool is_opening_type = false;
 template <record R, const std::string_view& File>
@@ -277,7 +331,8 @@ constexpr auto fields(E& e) { return std::tie(e.record); }
 using entry_body =
     std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
                  cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
-                 opening_guest, opening_party, opening_totals, opening_charge>;
+                 opening_guest, opening_party, opening_totals, opening_charge, change_stay_entry,
+                 change_guest_entry>;
 
 /// What every kind states: its name, its facts and its fields. A kind of the
 /// list above that leaves one out does not compile.

@@ -342,6 +342,7 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
       case replay_gap::what::booking_not_held:
       case replay_gap::what::salon_not_held:
       case replay_gap::what::charge_not_held:
+      case replay_gap::what::changed_not_held:
         break;
     }
     if (start == replay_start::from_stored) {
@@ -367,6 +368,11 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
       case replay_gap::what::charge_not_held:
         if (known.charges) {
           finding("the reversal names charge " + number + ", which the books do not hold");
+        }
+        break;
+      case replay_gap::what::changed_not_held:
+        if (known.guests) {
+          finding("the change names room " + number + "'s record, which the books do not hold");
         }
         break;
       case replay_gap::what::receipt_not_taken:

@@ -111,6 +111,17 @@ void replay_body(books& b, const reverse_entry& e, std::int64_t line) {
   static_cast<void>(replay_change(b, change_of(e), line));
 }
 
+/// A change of a stay or a guest rewrites the room's first record; one that
+/// is not the record the change names is a gap.
+template <typename E>
+requires std::same_as<E, change_stay_entry> || std::same_as<E, change_guest_entry>
+void replay_body(books& b, const E& e, std::int64_t line) {
+  const std::vector<record_on_line<guest_record>> removed = replay_change(b, change_of(e), line);
+  if (removed.empty() || !same_record(removed.front().record, e.guest)) {
+    b.gaps.push_back({replay_gap::what::changed_not_held, line, e.guest.room});
+  }
+}
+
 template <record R, const std::string_view& File>
 void replay_body(books& b, const opening_entry<R, File>& e, std::int64_t line) {
   records_of<R>(b).push_back({e.record, line});

@@ -39,6 +39,8 @@ struct replay_gap {
     salon_not_held,
     /// A reversal names a charge the books do not hold.
     charge_not_held,
+    /// A change of a stay or a guest names a room's record the books do not hold.
+    changed_not_held,
   };
   what missing = what::room_not_held;
   std::int64_t line = 0;    ///< the journal line
@@ -79,7 +81,9 @@ struct books {
 ///   was never made. A receipt no checkout took is a gap;
 /// - an opening line puts in its record, which the file held already.
 /// A cancel that finds no record to remove, a refund of a receipt no
-/// checkout took and a reversal of a charge the books never held are gaps.
+/// checkout took, a reversal of a charge the books never held, and a change
+/// of a stay or a guest whose room's first record is not the one it names
+/// are gaps.
 /// `line` is the entry's 1-based line.
 void replay(books& b, const journal_entry& e, std::int64_t line);
 

@@ -23,10 +23,39 @@ struct booking_line {
   std::string user;
 };
 
+/// A room's stay as the journal tells it: the room's last booking line, and
+/// its guest record as the changes of its stay and its guest since have left
+/// it. Fed the journal's entries in order.
+class room_stay {
+ public:
+  explicit room_stay(std::int32_t room) : room_(room) {}
+
+  /// Takes the next entry of the journal: true when it booked the room or
+  /// changed the record of its last booking.
+  bool see(const data::journal_entry& e);
+
+  /// The booking line of the stay whose record is `g`, as stored now;
+  /// nothing when the room's last booking does not stand for it.
+  [[nodiscard]] std::optional<booking_line> line_of(const data::guest_record& g) const;
+
+  /// Forgets what it saw, for a read of the journal from its start again.
+  void clear() { last_.reset(); }
+
+ private:
+  struct booked {
+    data::guest_record guest;
+    booking_line line;
+  };
+  std::int32_t room_;
+  std::optional<booked> last_;
+};
+
 /// For each of `guests`, sorted by room, the last booking line of the
-/// journal's snapshot that holds its record as stored; nothing for a guest
-/// whose line the journal does not hold (an earlier stay in the same room is
-/// another guest's). Reads the journal once, holding only what it returns.
+/// journal's snapshot that holds its record as stored, or that the changes
+/// of its stay and its guest since made it; nothing for a guest whose line
+/// the journal does not hold (an earlier stay in the same room is another
+/// guest's). Reads the journal once, holding only what it returns and a
+/// record for each room.
 std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
                                                        std::span<const data::guest_record> guests,
                                                        data::journal_pass& pass);

@@ -135,6 +135,47 @@ correction_row correction_row_of(const data::correct_payroll_entry& c) {
           c.reason.text};
 }
 
+entry_summary summary_of_kind(const data::change_stay_entry& c) {
+  const data::guest_record& g = c.guest;
+  const data::guest_record after = data::changed_guest(c);
+  // What the stay comes to more, or less, to the cent.
+  const double more = data::to_cent(data::rules::stay_charge(after.charge_per_day, after.days)) -
+                      data::to_cent(data::rules::stay_charge(g.charge_per_day, g.days));
+  return {{},
+          std::to_string(g.room),
+          more,
+          "stay " + g.first_name + ' ' + g.family_name + ' ' + std::to_string(g.days) + " days to " +
+              std::to_string(c.days) + because(c.reason)};
+}
+correction_row correction_row_of(const data::change_stay_entry& c) {
+  return {"room " + std::to_string(c.guest.room) + " stay " + std::to_string(c.guest.days) + " to " +
+              std::to_string(c.days) + " days",
+          {},
+          c.reason.text};
+}
+
+/// The words a change of a guest gives anew, each as "old to new".
+std::string changed_words(const data::change_guest_entry& c) {
+  const data::guest_record after = data::changed_guest(c);
+  std::string words;
+  const auto word = [&words](const std::string& before, const std::string& now) {
+    if (before == now) return;
+    if (!words.empty()) words += ", ";
+    words += before + " to " + now;
+  };
+  word(c.guest.first_name, after.first_name);
+  word(c.guest.family_name, after.family_name);
+  word(c.guest.city, after.city);
+  word(c.guest.telephone, after.telephone);
+  return words;
+}
+entry_summary summary_of_kind(const data::change_guest_entry& c) {
+  return {{}, std::to_string(c.guest.room), {}, "guest " + changed_words(c) + because(c.reason)};
+}
+correction_row correction_row_of(const data::change_guest_entry& c) {
+  return {"room " + std::to_string(c.guest.room) + " guest " + changed_words(c), {}, c.reason.text};
+}
+
 /// An opening line shows its file and its record as the file holds it.
 template <data::record R, const std::string_view& File>
 entry_summary summary_of_kind(const data::opening_entry<R, File>& o) {
