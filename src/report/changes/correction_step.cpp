@@ -107,7 +107,7 @@ struct step_end {
 }  // namespace
 
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
-            journal_reader* journal = nullptr) {
+            journal_reader* journal) {
   told_once wait(err);
   if (journal != nullptr) journal->read_ahead(wait.notice());
   const step_end ended = data::write_step(wait.notice(), step_end{}, [&decide] {

@@ -142,6 +142,9 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
     case takes::reason:
       option = command.add_option(name, in.reason, about);
       break;
+    case takes::named:
+      option = command.add_option(name, in.named[name], about);
+      break;
   }
   if (p.required) option->required();
 }
@@ -227,6 +230,7 @@ std::string read_values(const command& c, command_input& in) {
         break;
       case takes::word:
       case takes::reason:
+      case takes::named:
         break;
     }
     if (!fault.empty()) return fault;
@@ -365,7 +369,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 18> table{{
+  static const std::array<command, 20> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -499,6 +503,29 @@ std::span<const command> commands() {
                       {takes::word, "JOB", "the job: S, C or M"},
                       {takes::word, "HOURS", "the hours to add, negative to take back"}},
        .run = correct_payroll_command,
+       .details = correction_details},
+      {.words = "change stay",
+       .arguments = "ROOM --days D --reason TEXT",
+       .about = "make room ROOM's stay D days from its arrival",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter,
+                      {takes::word, "ROOM", "the room"},
+                      {takes::named, "--days", "the days of the stay from its arrival"}},
+       .run = change_stay_command,
+       .details = correction_details},
+      {.words = "change guest",
+       .arguments = "ROOM [--first NAME] [--family NAME] [--city CITY] [--phone TEL] --reason TEXT",
+       .about = "put right room ROOM's guest's names, city or telephone",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter,
+                      {takes::word, "ROOM", "the room"},
+                      {takes::named, "--first", "the first name, one word"},
+                      {takes::named, "--family", "the family name, one word"},
+                      {takes::named, "--city", "the city, one word"},
+                      {takes::named, "--phone", "the telephone, one word"}},
+       .run = change_guest_command,
        .details = correction_details},
   }};
   return table;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -35,6 +37,8 @@ struct command_input {
   std::vector<std::int32_t> rooms;       ///< the rooms of a bill, once read
   journal_filter filter;                 ///< --from, --to and --room, once read
   std::optional<std::string> reason;
+  /// The options taken as typed under their names ("--days"), each nothing when not given.
+  std::map<std::string, std::optional<std::string>, std::less<>> named;
   bool help = false;
 
   /// The form --csv or --json chose, text without either.
@@ -56,6 +60,7 @@ struct parameter {
     to_date,    ///< --to into the filter, checked to be a date
     room,       ///< --room into the filter, a room number
     reason,     ///< --reason
+    named,      ///< an option whose word is taken as typed into `named`, under its name
   };
   kind what;
   std::string_view name;  ///< as the usage names it: "N", "--from"
@@ -90,17 +95,18 @@ struct command {
 /// Every command, in the usage's order.
 [[nodiscard]] std::span<const command> commands();
 
-/// A first word that gathers commands: `report`, `cancel`, `reverse`, `correct`.
+/// A first word that gathers commands: `report`, `cancel`, `reverse`, `correct`, `change`.
 struct command_group {
   std::string_view word;
   std::string_view about;
 };
 
-inline constexpr std::array<command_group, 4> command_groups{{
+inline constexpr std::array<command_group, 5> command_groups{{
     {"report", "write a report"},
     {"cancel", "cancel a booking"},
     {"reverse", "undo a charge"},
     {"correct", "correct a total"},
+    {"change", "change a stay"},
 }};
 
 /// What is wrong with a number word of the command line.

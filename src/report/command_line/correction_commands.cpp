@@ -1,17 +1,20 @@
 #include "report/command_line/correction_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "data/books/journal.h"
 #include "data/records/record_io.h"
 #include "data/rules/rules.h"
 #include "report/changes/corrections.h"
+#include "report/changes/stay_changes.h"
 #include "report/command_line/usage.h"
 
 namespace report {
@@ -96,6 +99,43 @@ int correct_payroll_command(const command_input& in, std::ostream& out, std::ost
   const auto hours = hours_word(in.words[1]);
   if (!hours) return usage_error(err, wrong_word("correct payroll", "hours other than 0", in.words[1]));
   return report::correct_payroll(job.front(), *hours, *in.reason, out, err);
+}
+
+int change_stay_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return numbered(in, "change stay", "a room number", err, [&](std::int32_t room, const std::string& reason) {
+    const auto given = in.named.find("--days");
+    if (given == in.named.end() || !given->second) return usage_error(err, "change stay needs --days D");
+    std::int32_t days = 0;
+    if (!data::parse_field(*given->second, days)) {
+      return usage_error(err, wrong_word("--days", "a whole number of days", *given->second));
+    }
+    return report::change_stay(room, days, reason, out, err);
+  });
+}
+
+int change_guest_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  guest_words words;
+  // Each one word, as the screens read a name, a city or a telephone.
+  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 4> options{{
+      {"--first", &words.first_name},
+      {"--family", &words.family_name},
+      {"--city", &words.city},
+      {"--phone", &words.telephone},
+  }};
+  bool any = false;
+  for (const auto& [name, word] : options) {
+    const auto given = in.named.find(name);
+    if (given == in.named.end() || !given->second) continue;
+    if (!data::storable_field(*given->second)) {
+      return usage_error(err, std::string(name) + " takes one word, not '" + *given->second + "'");
+    }
+    *word = given->second;
+    any = true;
+  }
+  if (!any) return usage_error(err, "change guest needs --first, --family, --city or --phone");
+  return numbered(in, "change guest", "a room number", err, [&](std::int32_t room, const std::string& reason) {
+    return report::change_guest(room, words, reason, out, err);
+  });
 }
 
 std::string correction_details(const command& c) {

@@ -6,9 +6,9 @@
 #include "report/command_line/command_list.h"
 
 // The corrections on the command line: cancel room, cancel salon, refund,
-// reverse charge and correct payroll, each a row of the command list. Each
-// checks its words and --reason after the parse, so that --help needs
-// neither, and then makes its change.
+// reverse charge, correct payroll, change stay and change guest, each a row
+// of the command list. Each checks its words and --reason after the parse,
+// so that --help needs neither, and then makes its change.
 
 namespace report {
 
@@ -17,6 +17,8 @@ int cancel_salon_command(const command_input& in, std::ostream& out, std::ostrea
 int refund_command(const command_input& in, std::ostream& out, std::ostream& err);
 int reverse_charge_command(const command_input& in, std::ostream& out, std::ostream& err);
 int correct_payroll_command(const command_input& in, std::ostream& out, std::ostream& err);
+int change_stay_command(const command_input& in, std::ostream& out, std::ostream& err);
+int change_guest_command(const command_input& in, std::ostream& out, std::ostream& err);
 
 /// A correction's --help below its synopsis: what it does and its statuses.
 [[nodiscard]] std::string correction_details(const command& c);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -148,32 +149,34 @@ entry_summary summary_of_kind(const data::change_stay_entry& c) {
               std::to_string(c.days) + because(c.reason)};
 }
 correction_row correction_row_of(const data::change_stay_entry& c) {
-  return {"room " + std::to_string(c.guest.room) + " stay " + std::to_string(c.guest.days) + " to " +
+  return {"room " + std::to_string(c.guest.room) + ' ' + std::to_string(c.guest.days) + " to " +
               std::to_string(c.days) + " days",
           {},
           c.reason.text};
 }
 
-/// The words a change of a guest gives anew, each as "old to new".
-std::string changed_words(const data::change_guest_entry& c) {
-  const data::guest_record after = data::changed_guest(c);
-  std::string words;
-  const auto word = [&words](const std::string& before, const std::string& now) {
-    if (before == now) return;
-    if (!words.empty()) words += ", ";
-    words += before + " to " + now;
-  };
-  word(c.guest.first_name, after.first_name);
-  word(c.guest.family_name, after.family_name);
-  word(c.guest.city, after.city);
-  word(c.guest.telephone, after.telephone);
-  return words;
+/// The words a change of a guest gives anew, in the record's order, joined
+/// by ", ": each as "old to new" `with_words`, else by its name ("first, tel").
+std::string changed_words(const data::change_guest_entry& c, bool with_words) {
+  const std::array<std::tuple<std::string_view, const std::string&, const std::string&>, 4> words{{
+      {"first", c.guest.first_name, c.first_name},
+      {"family", c.guest.family_name, c.family_name},
+      {"city", c.guest.city, c.city},
+      {"tel", c.guest.telephone, c.telephone},
+  }};
+  std::string list;
+  for (const auto& [what, before, now] : words) {
+    if (before == now) continue;
+    if (!list.empty()) list += ", ";
+    list += with_words ? before + " to " + now : std::string(what);
+  }
+  return list;
 }
 entry_summary summary_of_kind(const data::change_guest_entry& c) {
-  return {{}, std::to_string(c.guest.room), {}, "guest " + changed_words(c) + because(c.reason)};
+  return {{}, std::to_string(c.guest.room), {}, "guest " + changed_words(c, true) + because(c.reason)};
 }
 correction_row correction_row_of(const data::change_guest_entry& c) {
-  return {"room " + std::to_string(c.guest.room) + " guest " + changed_words(c), {}, c.reason.text};
+  return {"room " + std::to_string(c.guest.room) + ' ' + changed_words(c, false), {}, c.reason.text};
 }
 
 /// An opening line shows its file and its record as the file holds it.
