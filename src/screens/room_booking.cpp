@@ -4,16 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/input.h"
 #include "console/layout.h"
 #include "data/books/journalled_change.h"
+#include "data/books/reservation_book.h"
 #include "data/records/file_procedures.h"
 #include "data/records/files.h"
 #include "data/records/records.h"
 #include "data/records/room_types.h"
+#include "data/rules/calendar.h"
+#include "data/rules/room_nights.h"
 #include "data/rules/rules.h"
 #include "screens/bill.h"
 #include "screens/common.h"
@@ -57,6 +61,9 @@ constexpr std::array<room_kind, 3> room_kinds{{
 }};
 
 constexpr std::string_view room_prompt = "Room NO.: ";
+/// For a number a reservation holds on a night of the stay, in place of the occupied message.
+constexpr std::string_view reserved_before = "This room is reserved: reservation ";
+constexpr std::string_view reserved_arriving = ", arriving ";
 constexpr std::string_view range_full = "No free room of this type is left";
 
 /// On the line before a booking's figure is asked again.
@@ -73,9 +80,12 @@ class range_use {
  public:
   explicit range_use(const room_kind& kind) : kind_(kind), taken_(kind.numbers()) {}
 
-  void see(const data::guest_record& g) {
-    if (!kind_.holds(g.room)) return;
-    const auto at = static_cast<std::size_t>(g.room - kind_.first_room);
+  void see(const data::guest_record& g) { see(g.room); }
+
+  /// A number held otherwise: reserved on a night of the stay being booked.
+  void see(std::int32_t room) {
+    if (!kind_.holds(room)) return;
+    const auto at = static_cast<std::size_t>(room - kind_.first_room);
     if (!taken_[at]) {
       taken_[at] = true;
       ++held_;
@@ -120,6 +130,13 @@ room_count count_rooms(console::console& con, const room_kind& kind) {
   if (pass.ended != data::outcome::cannot_open) counted.free = range.free();
   counted.damage = pass.damage;
   return counted;
+}
+
+/// The line that refuses a reserved room: "This room is reserved:
+/// reservation 3, arriving 2027-01-05."
+std::string reserved_line(const data::reservation_record& r) {
+  return std::string(reserved_before) + std::to_string(r.number) + std::string(reserved_arriving) + r.arrival +
+         '.';
 }
 
 void refuse(console::console& con, std::string_view message) {
@@ -187,13 +204,33 @@ struct tried {
   std::optional<data::damaged_line> damage = std::nullopt;
   /// A stored guest record holds the room: nothing was written.
   bool occupied = false;
+  /// The reservation that holds the room on a night of the stay: nothing was written.
+  std::optional<data::reservation_record> reserved = std::nullopt;
 };
 
-/// Books `room` if no stored guest record holds it: the occupancy check, the
-/// count of the range's free numbers and the append under one exclusive lock,
-/// in one pass, so that no other terminal can take the number in between. An
-/// occupied number is told from a full range in the same step. What went
-/// wrong is for the caller to say, once the lock is free.
+/// The nights the stay being booked holds its room: from tonight for its days.
+data::rules::room_hold stay_of(const information& customer, std::int32_t room) {
+  return {room, data::day_number(data::today()), customer.days};
+}
+
+/// Marks in `range` the numbers that a reservation holds on a night of the
+/// stay being booked, so that the free numbers are those the clerk can book.
+data::pass_result see_reserved(std::ifstream& in, const information& customer, range_use& range) {
+  const data::reservation_list reservations = data::read_reservations(in);
+  for (const data::reservation_record& r : reservations.records) {
+    const auto held = data::hold_of(r);
+    if (held && data::rules::overlap(*held, stay_of(customer, r.room))) range.see(r.room);
+  }
+  return reservations.pass;
+}
+
+/// Books `room` if no stored guest record holds it and no reservation holds
+/// it on a night of the stay: the occupancy check, the reservation's, the
+/// count of the range's free numbers and the append under one exclusive
+/// lock, so that no other terminal can take the number, or reserve it, in
+/// between. An occupied or reserved number is told from a full range in the
+/// same step. What went wrong is for the caller to say, once the lock is
+/// free.
 tried try_room(console::console& con, guest_files guests, const information& customer, const room_kind& kind,
                std::int32_t room) {
   return write_step(con, tried{}, [&]() -> tried {
@@ -208,8 +245,16 @@ tried try_room(console::console& con, guest_files guests, const information& cus
     if (!data::records_known(pass.ended)) return {pass.ended, std::nullopt};
     // A damaged line may hold this very room: nothing is booked until it is mended.
     if (pass.damage) return {data::outcome::damaged, range.free(), pass.damage};
+    // A reservations.txt that could not be read through, or a damaged line
+    // in it, may hold this very room on a night of the stay.
+    const data::pass_result reserved_pass = see_reserved(guests.in, customer, range);
+    if (!data::records_known(reserved_pass.ended)) return {reserved_pass.ended, std::nullopt};
+    if (reserved_pass.damage) return {data::outcome::damaged, range.free(), reserved_pass.damage};
     const std::size_t free = range.free();
     if (occupied) return {data::outcome::done, free, std::nullopt, true};
+    const data::reservation_found over = data::reservation_over(guests.in, stay_of(customer, room));
+    if (!data::records_known(over.pass.ended)) return {over.pass.ended, std::nullopt};
+    if (over.reservation) return {data::outcome::done, free, std::nullopt, false, over.reservation};
     const data::guest_record guest = guest_in(customer, room);
     const data::outcome stored = data::commit(data::booking_entry{guest});
     if (stored != data::outcome::done && stored != data::outcome::unconfirmed) return {stored, free};
@@ -241,12 +286,12 @@ bool book_next_room(console::console& con, guest_files guests, const information
     if (t.ended != data::outcome::done && t.ended != data::outcome::unconfirmed) {
       return stop(con, outcome_message(t.ended, damage));
     }
-    if (!t.occupied) {
+    if (!t.occupied && !t.reserved) {
       last_room = room;
       return true;
     }
     if (*free == 0) return stop(con, range_full);
-    refuse(con, kind.occupied);
+    refuse(con, t.reserved ? reserved_line(*t.reserved) : std::string(kind.occupied));
   }
 }
 
