@@ -135,8 +135,8 @@ room_count count_rooms(console::console& con, const room_kind& kind) {
 /// The line that refuses a reserved room: "This room is reserved:
 /// reservation 3, arriving 2027-01-05."
 std::string reserved_line(const data::reservation_record& r) {
-  return std::string(reserved_before) + std::to_string(r.number) + std::string(reserved_arriving) + r.arrival +
-         '.';
+  return std::string(reserved_before) + std::to_string(r.number) + std::string(reserved_arriving) +
+         r.arrival + '.';
 }
 
 void refuse(console::console& con, std::string_view message) {

@@ -69,14 +69,13 @@ TEST_P(ReservedRoom, IsRefusedOnANightOfTheStayAndAskedAgain) {
 }
 
 // The stay holds the nights of today, today + 1 and today + 2.
-INSTANTIATE_TEST_SUITE_P(
-    Nights, ReservedRoom,
-    ::testing::Values(reserved_case{"ArrivingToday", 0, 1, true},
-                      reserved_case{"ArrivingOnTheStaysLastNight", 2, 4, true},
-                      reserved_case{"ArrivingOnTheDayTheStayEnds", 3, 2, false},
-                      reserved_case{"StayingOverTonight", -1, 2, true},
-                      reserved_case{"LeavingThisMorning", -2, 2, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Nights, ReservedRoom,
+                         ::testing::Values(reserved_case{"ArrivingToday", 0, 1, true},
+                                           reserved_case{"ArrivingOnTheStaysLastNight", 2, 4, true},
+                                           reserved_case{"ArrivingOnTheDayTheStayEnds", 3, 2, false},
+                                           reserved_case{"StayingOverTonight", -1, 2, true},
+                                           reserved_case{"LeavingThisMorning", -2, 2, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // With every other single room booked, the last free number reserved for
 // tonight leaves none the clerk can book: the room loop ends, as with a full

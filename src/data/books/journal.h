@@ -328,11 +328,10 @@ requires is_opening_type<std::remove_const_t<E>>
 constexpr auto fields(E& e) { return std::tie(e.record); }
 
 /// What one line records, one of the kinds above.
-using entry_body =
-    std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
-                 cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
-                 opening_guest, opening_party, opening_totals, opening_charge, change_stay_entry,
-                 change_guest_entry>;
+using entry_body = std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry,
+                                void_entry, cancel_room_entry, cancel_salon_entry, refund_entry,
+                                reverse_entry, correct_payroll_entry, opening_guest, opening_party,
+                                opening_totals, opening_charge, change_stay_entry, change_guest_entry>;
 
 /// What every kind states: its name, its facts and its fields. A kind of the
 /// list above that leaves one out does not compile.

@@ -140,5 +140,4 @@ int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream&
   return change_status(err, file.empty() ? data::journal_file : file, ended.committed);
 }
 
-
 }  // namespace report

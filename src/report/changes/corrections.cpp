@@ -23,8 +23,8 @@
 #include "data/records/snapshot.h"
 #include "data/rules/rules.h"
 #include "data/rules/salon_date.h"
-#include "report/reads/command_files.h"
 #include "report/changes/correction_step.h"
+#include "report/reads/command_files.h"
 #include "report/reads/document.h"
 
 namespace report {

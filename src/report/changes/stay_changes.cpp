@@ -134,8 +134,8 @@ int change_guest(std::int32_t room, const guest_words& words, const std::string&
         return decision{change,
                         {},
                         "Room " + std::to_string(room) + " is now " + guest_name(after) + " of " +
-                            shown_text(after.city) + ", telephone " + shown_text(after.telephone) +
-                            " (was " + guest_name(g) + " of " + shown_text(g.city) + ", telephone " +
+                            shown_text(after.city) + ", telephone " + shown_text(after.telephone) + " (was " +
+                            guest_name(g) + " of " + shown_text(g.city) + ", telephone " +
                             shown_text(g.telephone) + ")."};
       },
       out, err);

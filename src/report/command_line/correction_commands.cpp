@@ -133,9 +133,10 @@ int change_guest_command(const command_input& in, std::ostream& out, std::ostrea
     any = true;
   }
   if (!any) return usage_error(err, "change guest needs --first, --family, --city or --phone");
-  return numbered(in, "change guest", "a room number", err, [&](std::int32_t room, const std::string& reason) {
-    return report::change_guest(room, words, reason, out, err);
-  });
+  return numbered(in, "change guest", "a room number", err,
+                  [&](std::int32_t room, const std::string& reason) {
+                    return report::change_guest(room, words, reason, out, err);
+                  });
 }
 
 std::string correction_details(const command& c) {
