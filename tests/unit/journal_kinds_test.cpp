@@ -63,6 +63,13 @@ std::vector<kind_case> every_kind() {
       {"opening party", data::opening_party{{3, 100, "12/05"}}, false, {}, false, {}},
       {"opening totals", data::opening_totals{{'M', 5, 10, 40}}, false, {}, false, {}},
       {"opening charge", data::opening_charge{{"Taxi", 10, 1}}, false, {}, false, {}},
+      {"change stay", data::change_stay_entry{mary, 4, {"stays on"}}, true, {}, false, {205}},
+      {"change guest",
+       data::change_guest_entry{john, "Jon", "Smith", "Lyon", "5550", {"typed wrong"}},
+       true,
+       {},
+       false,
+       {101}},
   };
 }
 

@@ -46,6 +46,8 @@ std::vector<data::entry_body> one_of_each() {
       data::opening_party{{3, 100, "12/05"}},
       data::opening_totals{{'M', 5, 10, 40}},
       data::opening_charge{{"Taxi", 10, 1}},
+      data::change_stay_entry{mary, 1, {"left after one night"}},
+      data::change_guest_entry{john, "Jon", "Smith", "Lyon", "5550", {"typed wrong"}},
   };
 }
 
@@ -133,6 +135,10 @@ TEST(JournalLine, EachCorrectionAndOpeningLineStandsInItsForm) {
       {data::opening_party{{4, 50, "24/12"}}, "opening party.txt 4 50 24/12"},
       {data::opening_totals{{'S', 10, 16, 64}}, "opening accounting.txt S 10 16 64"},
       {data::opening_charge{{"Taxi", 10, 1}}, "opening shipping.txt Taxi 10 1"},
+      {data::change_stay_entry{john, 1, {"left early"}},
+       "change stay 101 John Smith Paris 5550 S 150 3 1 left_early"},
+      {data::change_guest_entry{john, "Jon", "Smith", "Lyon", "5550", {"x"}},
+       "change guest 101 John Smith Paris 5550 S 150 3 Jon Smith Lyon 5550 x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(data::format_entry(entry_of(c.body)), origin + std::string(c.line) + '\n');
@@ -177,6 +183,19 @@ TEST(JournalLine, AReasonReadsBackExactlyAsTyped) {
   EXPECT_TRUE(data::is_storable(with_reason(data::max_reason_length)));
   EXPECT_FALSE(data::is_storable(with_reason(data::max_reason_length + 1)));
   EXPECT_FALSE(data::is_storable(data::entry_body{data::reverse_entry{1, {"Taxi", -1, -0.1}, {""}}}));
+}
+
+// A guest's words are stored as the screens read them, one word each: a
+// word with a blank, or none, would not read back as the same fields.
+TEST(JournalLine, AChangeOfAGuestStoresOneWordEach) {
+  const auto changed = [](std::string first, std::string telephone) {
+    return data::entry_body{
+        data::change_guest_entry{john, std::move(first), "Smith", "Lyon", std::move(telephone), {"x"}}};
+  };
+  EXPECT_TRUE(data::is_storable(changed("Jon", "5551")));
+  EXPECT_FALSE(data::is_storable(changed("Jon Paul", "5551")));
+  EXPECT_FALSE(data::is_storable(changed("Jon", "")));
+  EXPECT_FALSE(data::is_storable(changed("Jon", "555\t1")));
 }
 
 TEST(JournalLine, RealsInTheStoredFormOfTheDataFiles) {
