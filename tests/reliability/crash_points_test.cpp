@@ -188,6 +188,28 @@ std::vector<crash_case> crash_cases() {
        {payroll_taken_back, payroll_taken_back_twice},
        "a clean correction must take the hours back",
        correct},
+      // Made again after the crash: refused as the days it has, or the words
+      // stored already, when the crashed change was made.
+      {"ChangeStay",
+       "change of 1 of 3 stays, the journal's first change",
+       "",
+       booking_seed,
+       "information.txt",
+       {guests_before, stay_changed},
+       "",
+       {stay_changed},
+       "a clean change must give room 205 its new days",
+       change_stay_args},
+      {"ChangeGuest",
+       "change of 1 of 3 guests, the journal's first change",
+       "",
+       booking_seed,
+       "information.txt",
+       {guests_before, guest_changed},
+       "",
+       {guest_changed},
+       "a clean change must give room 205's guest the new city",
+       change_guest_args},
       // The clerk runs the same bill again; rooms already removed are simply
       // not found, and the file ends with all three paid rooms gone.
       {"Bill",

@@ -200,6 +200,18 @@ std::vector<operation> operations() {
     correct.allowed[accounts] = {payroll_before, lines({"C 8 10.8 43.2", "M 5 10 40", "S 5 8 32"})};
     ops.push_back(correct);
   }
+  {
+    operation change{"ChangeStay", "", {}, {}, {}, change_stay_args};
+    change.before[info] = guests_before;
+    change.allowed[info] = {guests_before, stay_changed};
+    ops.push_back(change);
+  }
+  {
+    operation change{"ChangeGuest", "", {}, {}, {}, change_guest_args};
+    change.before[info] = guests_before;
+    change.allowed[info] = {guests_before, guest_changed};
+    ops.push_back(change);
+  }
   return ops;
 }
 

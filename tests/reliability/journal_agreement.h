@@ -94,6 +94,13 @@ inline snapshot replayed(const snapshot& before, const std::vector<data::journal
               at = next;
             }
             text = kept + data::format_record(body.totals);
+          } else if constexpr (std::is_same_v<E, data::change_stay_entry> ||
+                               std::is_same_v<E, data::change_guest_entry>) {
+            // The room's record goes, and comes back changed after the others.
+            if (!remove_line(s[index_of("information.txt")], data::format_record(body.guest))) {
+              wrong += "a change named room " + std::to_string(body.guest.room) + ", which was not stored; ";
+            }
+            append("information.txt", data::format_record(data::changed_guest(body)));
           }
         },
         e.body);

@@ -228,6 +228,8 @@ std::vector<power_case> power_cases() {
        in_use,
        {},
        {"correct", "payroll", "S", "-5", "--reason", "x"}},
+      {"ChangeStay", "", booking_seed, "stays 4 days", 1, "", in_use, {}, change_stay_args},
+      {"ChangeGuest", "", booking_seed, "is now", 1, "", in_use, {}, change_guest_args},
   };
 }
 

@@ -132,6 +132,21 @@ inline const std::string party_before = lines({"3 50 12/06"});
 inline constexpr std::string_view booking_input = "r\nS\n1\nAnna\nBerg\nOslo\n555\n150\n3\n101\n102\nn\nq\n";
 inline const std::string booked_guest = "102 Anna Berg Oslo 555 S 150 3\n";
 
+// ---- the changes of a stay ----------------------------------------------------
+
+/// Room 205's stay lengthened from 1 day to 4: its record rewritten after the others.
+inline const std::vector<std::string> change_stay_args{"change", "stay",     "205",     "--days",
+                                                       "4",      "--reason", "stays on"};
+inline const std::string stay_changed =
+    lines({"101 Olga Lund Oslo 5551 S 120 2", "130 Ida Moe Hamar 5553 S 99.5 4",
+           "205 Per Holm Bergen 5552 D 200 4"});
+/// Room 205's guest's city put right.
+inline const std::vector<std::string> change_guest_args{"change", "guest",    "205",        "--city",
+                                                        "Molde",  "--reason", "typed wrong"};
+inline const std::string guest_changed =
+    lines({"101 Olga Lund Oslo 5551 S 120 2", "130 Ida Moe Hamar 5553 S 99.5 4",
+           "205 Per Holm Molde 5552 D 200 1"});
+
 // ---- the shipping charge --------------------------------------------------
 
 inline const std::string charges_before = lines({"Taxi 200 20", "Shipper 100 110", "Taxi 37 3.7"});
