@@ -191,24 +191,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     ""},
         // ---- change guest ----
-        change_case{"GuestNameAndCityPutRight",
-                    {"change", "guest", "205", "--first", "Bob", "--city", "Milan", "--reason", "typed wrong"},
-                    0,
-                    "Room 205 is now Bob Kay of Milan, telephone 666 (was Bo Kay of Rome, telephone 666).\n",
-                    "",
-                    "101 Anna Berg Oslo 555 S 150 3\n205 Bob Kay Milan 666 D 200 2\n",
-                    "change guest 205 Bo Kay Rome 666 D 200 2 Bob Kay Milan 666 typed_wrong",
-                    {"find", "milan", "--csv"},
-                    "205,Bob,Kay,Milan,666,D,2,400,2026-12-24T10:00:00+01:00\r"},
-        change_case{"GuestTelephoneInTheDayReport",
-                    {"change", "guest", "101", "--phone", "556", "--reason", "new phone"},
-                    0,
-                    "Room 101 is now Anna Berg of Oslo, telephone 556 (was Anna Berg of Oslo, telephone 555).\n",
-                    "",
-                    "205 Bo Kay Rome 666 D 200 2\n101 Anna Berg Oslo 556 S 150 3\n",
-                    "change guest 101 ",
-                    {"report", "journal", "--room", "101", "--csv"},
-                    ",change,,101,,guest 555 to 556: new phone\r"},
+        change_case{
+            "GuestNameAndCityPutRight",
+            {"change", "guest", "205", "--first", "Bob", "--city", "Milan", "--reason", "typed wrong"},
+            0,
+            "Room 205 is now Bob Kay of Milan, telephone 666 (was Bo Kay of Rome, telephone 666).\n",
+            "",
+            "101 Anna Berg Oslo 555 S 150 3\n205 Bob Kay Milan 666 D 200 2\n",
+            "change guest 205 Bo Kay Rome 666 D 200 2 Bob Kay Milan 666 typed_wrong",
+            {"find", "milan", "--csv"},
+            "205,Bob,Kay,Milan,666,D,2,400,2026-12-24T10:00:00+01:00\r"},
+        change_case{
+            "GuestTelephoneInTheDayReport",
+            {"change", "guest", "101", "--phone", "556", "--reason", "new phone"},
+            0,
+            "Room 101 is now Anna Berg of Oslo, telephone 556 (was Anna Berg of Oslo, telephone 555).\n",
+            "",
+            "205 Bo Kay Rome 666 D 200 2\n101 Anna Berg Oslo 556 S 150 3\n",
+            "change guest 101 ",
+            {"report", "journal", "--room", "101", "--csv"},
+            ",change,,101,,guest 555 to 556: new phone\r"},
         change_case{"GuestWordsStoredAlready",
                     {"change", "guest", "205", "--first", "Bo", "--reason", "x"},
                     1,
@@ -258,8 +260,9 @@ TEST(StayChangeRefused, ForARoomHeldTwice) {
         std::vector<std::string>{"change", "guest", "101", "--city", "Bergen", "--reason", "x"}}) {
     const auto run = run_in(dir.path(), args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "hotel: room 101 has 2 records in information.txt; hotel check names them; nothing was changed\n");
+    EXPECT_EQ(
+        run.err,
+        "hotel: room 101 has 2 records in information.txt; hotel check names them; nothing was changed\n");
     EXPECT_EQ(support::read_file(dir.path() / "information.txt"), twice);
   }
 }
@@ -275,8 +278,9 @@ TEST(StayChangeRefused, ALengtheningIntoAReservationNamesIt) {
 
   const auto into = run_in(dir.path(), {"change", "stay", "101", "--days", "5", "--reason", "stays on"});
   EXPECT_EQ(into.status, 1);
-  EXPECT_EQ(into.err,
-            "hotel: room 101 is reserved from 2026-12-28 by reservation 4 (Ivo Kraus); nothing was changed\n");
+  EXPECT_EQ(
+      into.err,
+      "hotel: room 101 is reserved from 2026-12-28 by reservation 4 (Ivo Kraus); nothing was changed\n");
   EXPECT_EQ(support::read_file(dir.path() / "information.txt"), guests_before);
 
   const auto up_to = run_in(dir.path(), {"change", "stay", "101", "--days", "4", "--reason", "stays on"});
@@ -294,8 +298,9 @@ TEST(StayChangeRefused, ALengtheningWithoutItsArrivalCountsFromToday) {
   support::write_file(dir.path() / "reservations.txt", "4 101 Ivo Kraus Split 999 S 90 2099-01-01 2\n");
   const auto far = run_in(dir.path(), {"change", "stay", "101", "--days", "2147483647", "--reason", "x"});
   EXPECT_EQ(far.status, 1);
-  EXPECT_EQ(far.err,
-            "hotel: room 101 is reserved from 2099-01-01 by reservation 4 (Ivo Kraus); nothing was changed\n");
+  EXPECT_EQ(
+      far.err,
+      "hotel: room 101 is reserved from 2099-01-01 by reservation 4 (Ivo Kraus); nothing was changed\n");
   const auto near = run_in(dir.path(), {"change", "stay", "101", "--days", "4", "--reason", "x"});
   EXPECT_EQ(near.status, 0) << near.err;
 }
