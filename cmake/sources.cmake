@@ -53,8 +53,9 @@ set(hotel_portable_sources
   report/reads/receipt_rows.cpp
   report/reads/receipts.cpp
   report/reads/reports.cpp
-  report/changes/correction_step.cpp
+  report/changes/change_step.cpp
   report/changes/corrections.cpp
+  report/changes/reservations.cpp
   report/changes/stay_changes.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp

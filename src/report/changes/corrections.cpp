@@ -23,7 +23,7 @@
 #include "data/records/snapshot.h"
 #include "data/rules/rules.h"
 #include "data/rules/salon_date.h"
-#include "report/changes/correction_step.h"
+#include "report/changes/change_step.h"
 #include "report/reads/command_files.h"
 #include "report/reads/document.h"
 

@@ -14,7 +14,7 @@
 #include "data/rules/calendar.h"
 #include "data/rules/room_nights.h"
 #include "data/rules/rules.h"
-#include "report/changes/correction_step.h"
+#include "report/changes/change_step.h"
 #include "report/reads/bookings.h"
 #include "report/reads/document.h"
 

@@ -142,8 +142,8 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
     case takes::reason:
       option = command.add_option(name, in.reason, about);
       break;
-    case takes::named:
-      option = command.add_option(name, in.named[name], about);
+    case takes::option:
+      option = command.add_option(name, in.options[name], about);
       break;
   }
   if (p.required) option->required();
@@ -230,7 +230,7 @@ std::string read_values(const command& c, command_input& in) {
         break;
       case takes::word:
       case takes::reason:
-      case takes::named:
+      case takes::option:
         break;
     }
     if (!fault.empty()) return fault;
@@ -369,7 +369,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 20> table{{
+  static const std::array<command, 24> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -511,7 +511,7 @@ std::span<const command> commands() {
        .forms = command_forms::text,
        .parameters = {reason_parameter,
                       {takes::word, "ROOM", "the room"},
-                      {takes::named, "--days", "the days of the stay from its arrival"}},
+                      {takes::option, "--days", "the days of the stay from its arrival"}},
        .run = change_stay_command,
        .details = correction_details},
       {.words = "change guest",
@@ -521,12 +521,55 @@ std::span<const command> commands() {
        .forms = command_forms::text,
        .parameters = {reason_parameter,
                       {takes::word, "ROOM", "the room"},
-                      {takes::named, "--first", "the first name, one word"},
-                      {takes::named, "--family", "the family name, one word"},
-                      {takes::named, "--city", "the city, one word"},
-                      {takes::named, "--phone", "the telephone, one word"}},
+                      {takes::option, "--first", "the first name, one word"},
+                      {takes::option, "--family", "the family name, one word"},
+                      {takes::option, "--city", "the city, one word"},
+                      {takes::option, "--phone", "the telephone, one word"}},
        .run = change_guest_command,
        .details = correction_details},
+      {.words = "reserve",
+       .arguments = "--room N | --type S|D|T --arrive DATE --nights K --first NAME --family NAME --city CITY "
+                    "--phone TEL --charge AMOUNT",
+       .about = "reserve a room ahead; prints the reservation number",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {{takes::room, "--room", a_room},
+                      {takes::option, "--type", "a room type S, D or T"},
+                      {takes::option, "--arrive", "the arrival date", true},
+                      {takes::option, "--nights", "the number of nights", true},
+                      {takes::option, "--first", "the guest's first name", true},
+                      {takes::option, "--family", "the guest's family name", true},
+                      {takes::option, "--city", "the guest's city", true},
+                      {takes::option, "--phone", "the guest's telephone", true},
+                      {takes::option, "--charge", "the charge per day", true}},
+       .run = reserve_command,
+       .details = reservation_details},
+      {.words = "check-in",
+       .arguments = "N",
+       .about = "reservation N becomes a booked room",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {{takes::word, "N", "the reservation"}},
+       .run = check_in_command,
+       .details = reservation_details},
+      {.words = "cancel reservation",
+       .arguments = "N --reason TEXT",
+       .about = "remove reservation N",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter, {takes::word, "N", "the reservation"}},
+       .run = cancel_reservation_command,
+       .details = reservation_details},
+      {.words = "no-show",
+       .arguments = "N --reason TEXT [--fee AMOUNT]",
+       .about = "reservation N's guest never came; a fee takes a receipt",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter,
+                      {takes::word, "N", "the reservation"},
+                      {takes::option, "--fee", "the no-show's fee"}},
+       .run = no_show_command,
+       .details = reservation_details},
   }};
   return table;
 }

@@ -37,8 +37,8 @@ struct command_input {
   std::vector<std::int32_t> rooms;       ///< the rooms of a bill, once read
   journal_filter filter;                 ///< --from, --to and --room, once read
   std::optional<std::string> reason;
-  /// The options taken as typed under their names ("--days"), each nothing when not given.
-  std::map<std::string, std::optional<std::string>, std::less<>> named;
+  /// The named options of a command's own (--arrive, --first ...), each as typed, by its name.
+  std::map<std::string, std::optional<std::string>, std::less<>> options;
   bool help = false;
 
   /// The form --csv or --json chose, text without either.
@@ -60,7 +60,7 @@ struct parameter {
     to_date,    ///< --to into the filter, checked to be a date
     room,       ///< --room into the filter, a room number
     reason,     ///< --reason
-    named,      ///< an option whose word is taken as typed into `named`, under its name
+    option,     ///< a named option of the command's own, into `options`, as typed
   };
   kind what;
   std::string_view name;  ///< as the usage names it: "N", "--from"
@@ -70,9 +70,9 @@ struct parameter {
   bool required = false;
 };
 
-/// Where the usage lists a command: the commands that read, or the
-/// corrections that change the books.
-enum class command_part { reading, correction };
+/// Where the usage lists a command: the commands that read, the
+/// corrections that change the books, or the reservations of rooms ahead.
+enum class command_part { reading, correction, reservation };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };
@@ -103,7 +103,7 @@ struct command_group {
 
 inline constexpr std::array<command_group, 5> command_groups{{
     {"report", "write a report"},
-    {"cancel", "cancel a booking"},
+    {"cancel", "cancel a booking or a reservation"},
     {"reverse", "undo a charge"},
     {"correct", "correct a total"},
     {"change", "change a stay"},

@@ -18,7 +18,8 @@ constexpr std::string_view usage_head =
     "bills, staff payroll and the charges of the taxi and shipping branches, at a\n"
     "text terminal of at least 80 columns and 25 rows. Without a command it starts\n"
     "the menu; the commands only read the files (backup copies them), but for\n"
-    "the corrections, each one change written to the books with its reason.\n"
+    "the corrections, each one change written to the books with its reason, and\n"
+    "the reservations of rooms ahead.\n"
     "\n"
     "It keeps its data files in the current folder: start it in the folder that\n"
     "holds, or is to hold, the hotel's files.\n"
@@ -62,9 +63,13 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 std::string usage() {
   std::string text(usage_head);
   bool corrections_begun = false;
+  bool reservations_begun = false;
   for (const command& c : commands()) {
     if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
       text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+    }
+    if (c.part == command_part::reservation && !std::exchange(reservations_begun, true)) {
+      text += "\nReservations (each one journalled change; status 1 when refused):\n";
     }
     usage_line(text, synopsis(c), c.about);
   }

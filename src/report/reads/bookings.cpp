@@ -12,8 +12,10 @@
 namespace report {
 
 bool room_stay::see(const data::journal_entry& e) {
-  if (const auto* b = std::get_if<data::booking_entry>(&e.body); b != nullptr && b->guest.room == room_) {
-    last_ = booked{b->guest, {e.time, e.user}};
+  // A booking's or a check-in's guest record: the stay began at its line.
+  if (const data::guest_record* added = data::guest_added(e.body); added != nullptr) {
+    if (added->room != room_) return false;
+    last_ = booked{*added, {e.time, e.user}};
     return true;
   }
   return std::visit(
@@ -46,15 +48,19 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
   }
   pass = read_entries(journal, [&](const data::journal_entry& e) {
     if (!data::facts_of(e.body).about_rooms) return;
-    const auto* g = std::visit(
-        [](const auto& body) -> const data::guest_record* {
-          if constexpr (requires { body.guest; }) {
-            return &body.guest;
-          } else {
-            return nullptr;
-          }
-        },
-        e.body);
+    // The room of a line that begins a stay, or changes one.
+    const data::guest_record* g = data::guest_added(e.body);
+    if (g == nullptr) {
+      g = std::visit(
+          [](const auto& body) -> const data::guest_record* {
+            if constexpr (requires { data::changed_guest(body); }) {
+              return &body.guest;
+            } else {
+              return nullptr;
+            }
+          },
+          e.body);
+    }
     if (g == nullptr) return;
     const auto first =
         std::lower_bound(guests.begin(), guests.end(), g->room,

@@ -1,7 +1,7 @@
-#include "report/changes/correction_step.h"
+#include "report/changes/change_step.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstddef>
 #include <ios>
 #include <optional>
 #include <string>
@@ -14,6 +14,35 @@
 #include "report/reads/command_files.h"
 
 namespace report {
+
+namespace {
+
+/// A long wait told once, whichever of a command's two steps waits.
+class told_once {
+ public:
+  explicit told_once(std::ostream& err) : line_(long_wait_line(err)) {}
+  [[nodiscard]] data::lock_wait_notice notice() {
+    return {[this] {
+              if (!told_) line_.show();
+              told_ = true;
+            },
+            {}};
+  }
+
+ private:
+  data::lock_wait_notice line_;
+  bool told_ = false;
+};
+
+/// What a command's write step came to: its decision, and how the commit
+/// of its entry ended (lock_failed when the step could not begin: the lock
+/// not had, or a change a crash left not settled).
+struct step_end {
+  decision made;
+  data::outcome committed = data::outcome::lock_failed;
+};
+
+}  // namespace
 
 decision refuse(std::string why) { return {std::nullopt, std::move(why), {}}; }
 
@@ -76,35 +105,6 @@ bool journal_reader::same_start(std::ifstream& in) const {
   std::string now(last_bytes_.size(), '\0');
   return in.read(now.data(), kept) && now == last_bytes_;
 }
-
-namespace {
-
-/// A long wait told once, whichever of a correction's two steps waits.
-class told_once {
- public:
-  explicit told_once(std::ostream& err) : line_(long_wait_line(err)) {}
-  [[nodiscard]] data::lock_wait_notice notice() {
-    return {[this] {
-              if (!told_) line_.show();
-              told_ = true;
-            },
-            {}};
-  }
-
- private:
-  data::lock_wait_notice line_;
-  bool told_ = false;
-};
-
-/// What a correction's write step came to: its decision, and how the commit
-/// of its entry ended (lock_failed when the step could not begin: the lock
-/// not had, or a change a crash left not settled).
-struct step_end {
-  decision made;
-  data::outcome committed = data::outcome::lock_failed;
-};
-
-}  // namespace
 
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
             journal_reader* journal) {

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <functional>
-#include <ios>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,14 +13,14 @@
 #include "data/records/file_procedures.h"
 #include "data/records/outcome.h"
 
-// The one write step every correction is made through: it decides under the
-// exclusive folder lock, commits what it decided through the commit path,
-// and says how it ended once the lock is free; and the read of the journal
-// that a correction makes mostly before that step.
+// What the commands that change the books share: the decision a command
+// makes under the exclusive lock, its refusals' words, the journal read for
+// the most part before the lock, and the one write step that decides and
+// commits, then says how it ended.
 
 namespace report {
 
-/// What a correction decided under the lock: its entry, or why it is refused.
+/// What a command decided under the lock: its entry, or why it is refused.
 struct decision {
   std::optional<data::entry_body> entry;
   std::string refused;  ///< the line on `err`, without "hotel: "
@@ -33,13 +32,14 @@ struct decision {
 /// The line for a data file that could not be read through.
 [[nodiscard]] std::string read_refusal(std::string_view file);
 
-/// The refusal for a damaged line: it may hold what the correction looks for, and a rewrite would lose it.
+/// The refusal for a damaged line: it may hold what the command looks for,
+/// and a rewrite would lose it.
 [[nodiscard]] std::string damaged(const data::damaged_line& d);
 
 /// Refusal for a pass that could not read the file through; empty when it did.
 [[nodiscard]] std::string pass_refusal(std::string_view file, const data::pass_result& pass);
 
-/// What a correction reads of journal.txt, read for the most part before
+/// What a command reads of journal.txt, read for the most part before
 /// its write step takes the exclusive lock, so that no clerk waits on a read
 /// of the whole journal. The journal only grows, and each line is written
 /// whole under the exclusive lock: what it holds up to its end in a shared
@@ -84,9 +84,12 @@ class journal_reader {
   std::string last_bytes_;
 };
 
-/// The write step of a correction: decides the change by `decide(in)`, `in`
-/// the stream of its read passes, and commits it; then, with the lock
-/// released, says how it ended, and returns the exit status.
+/// The write step of a command that changes the books: decides the change by
+/// `decide(in)`, `in` the stream of its read passes, and commits it; then,
+/// with the lock released, says how it ended, and returns the exit status: 0
+/// when the change is made, 1 when it is refused (the line on `err` says
+/// why; nothing was changed) or the files could not be read or written, 3
+/// when it stands but the disk did not confirm it.
 /// `journal`, when given, is read ahead before the step and its rest in it.
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
             journal_reader* journal = nullptr);
