@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"find", "milan", "--csv"},
             "205,Bob,Kay,Milan,666,D,2,400,2026-12-24T10:00:00+01:00\r"},
         change_case{
-            "GuestTelephoneInTheDayReport",
+            "GuestTelephoneInTheJournalReport",
             {"change", "guest", "101", "--phone", "556", "--reason", "new phone"},
             0,
             "Room 101 is now Anna Berg of Oslo, telephone 556 (was Anna Berg of Oslo, telephone 555).\n",
@@ -248,6 +248,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     ""}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The day's corrections name each change by its room and what it changed,
+// with no amount: a stay's charge is taken at its checkout.
+TEST(StayChangeReported, InTheDayReportsCorrections) {
+  const support::scoped_temp_dir dir{"hotel-stay-"};
+  write_folder(dir.path());
+  ASSERT_EQ(run_in(dir.path(), {"change", "stay", "205", "--days", "3", "--reason", "one more"}).status, 0);
+  ASSERT_EQ(
+      run_in(dir.path(), {"change", "guest", "101", "--first", "Ana", "--phone", "556", "--reason", "typo"})
+          .status,
+      0);
+  const auto day = run_in(dir.path(), {"report", "day", "--csv"});
+  EXPECT_EQ(day.status, 0) << day.err;
+  EXPECT_NE(day.out.find(",change,room 205 2 to 3 days,,"), std::string::npos) << day.out;
+  EXPECT_NE(day.out.find(",change,\"room 101 first, tel\",,"), std::string::npos) << day.out;
+}
 
 // A room that information.txt holds twice (a hand edit) cannot say which
 // record a change means: refused, and both records stay as they are.
