@@ -93,6 +93,11 @@ std::optional<double> amount_word(const std::string& word) {
 
 /// What is wrong with reserve's options, read into `r`; empty when nothing is.
 std::string reservation_fault(const command_input& in, reservation_request& r) {
+  // Checked here, not by the parse, so that --help needs none of them.
+  for (const std::string_view needed : {"--arrive DATE", "--nights K", "--first NAME", "--family NAME",
+                                        "--city CITY", "--phone TEL", "--charge AMOUNT"}) {
+    if (!option_of(in, needed.substr(0, needed.find(' ')))) return "reserve needs " + std::string(needed);
+  }
   const auto& type = option_of(in, "--type");
   if (in.filter.room && type) return "reserve takes --room or --type, not both";
   if (!in.filter.room && !type) return "reserve needs --room N or --type S, D or T";
@@ -253,8 +258,10 @@ int no_show_command(const command_input& in, std::ostream& out, std::ostream& er
 std::string reservation_details(const command& c) {
   std::string what(c.about);
   what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+  if (c.arguments.find("DATE") != std::string_view::npos) {
+    what += ".\nDATE is DD/MM (the next such day), DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD";
+  }
   return what + ".\n" +
-         "DATE is DD/MM (the next such day), DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD.\n"
          "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
 }
 

@@ -42,12 +42,30 @@ constexpr std::string_view usage_tail =
 
 constexpr std::size_t about_column = 24;
 
+/// The widest line of the usage.
+constexpr std::size_t usage_columns = 80;
+/// Where a synopsis wider than the usage goes on, on its next line.
+constexpr std::size_t synopsis_indent = 6;
+
 /// A command's line of the usage; a synopsis too long for the column puts
-/// what the command does on a line of its own.
+/// what the command does on a line of its own, and one wider than the usage
+/// goes on, indented, on the lines below, broken before an option.
 void usage_line(std::string& text, std::string_view synopsis, std::string_view about) {
-  text += "  ";
+  std::size_t indent = 2;
+  while (indent + synopsis.size() > usage_columns) {
+    // Before an option, that stays with its value, where there is one.
+    std::size_t blank = synopsis.rfind(" -", usage_columns - indent);
+    if (blank == std::string_view::npos || blank == 0) blank = synopsis.rfind(' ', usage_columns - indent);
+    if (blank == std::string_view::npos || blank == 0) break;
+    text.append(indent, ' ');
+    text += synopsis.substr(0, blank);
+    text += '\n';
+    synopsis.remove_prefix(blank + 1);
+    indent = synopsis_indent;
+  }
+  text.append(indent, ' ');
   text += synopsis;
-  const auto used = synopsis.size() + 2;
+  const auto used = synopsis.size() + indent;
   if (used >= about_column) {
     text += '\n';
     text.append(about_column, ' ');

@@ -370,8 +370,8 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   };
   taking(std::string(rooms_source), sums.total);
   taking(std::string(refunds_source), refunds);
-  taking(std::string(salon_source), salon_total);
   taking(std::string(no_show_source), no_show_fees);
+  taking(std::string(salon_source), salon_total);
   for (const auto& [branch, fee] : fees) {
     taking(branch, fee);
     takings += fee;
