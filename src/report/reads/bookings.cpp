@@ -21,8 +21,9 @@ bool room_stay::see(const data::journal_entry& e) {
   return std::visit(
       [this](const auto& body) {
         if constexpr (requires { data::changed_guest(body); }) {
-          if (!last_ || body.guest.room != room_ || !data::same_record(body.guest, last_->guest))
+          if (!last_ || body.guest.room != room_ || !data::same_record(body.guest, last_->guest)) {
             return false;
+          }
           last_->guest = data::changed_guest(body);
           return true;
         } else {
@@ -69,8 +70,9 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
     room_stay& stay = *stays[static_cast<std::size_t>(first - guests.begin())];
     if (!stay.see(e)) return;
     for (auto at = first; at != guests.end() && at->room == g->room; ++at) {
-      if (auto line = stay.line_of(*at))
+      if (auto line = stay.line_of(*at)) {
         found[static_cast<std::size_t>(at - guests.begin())] = std::move(line);
+      }
     }
   });
   return found;

@@ -204,7 +204,13 @@ std::string changed_words(const data::change_guest_entry& c, bool with_words) {
   for (const auto& [what, before, now] : words) {
     if (before == now) continue;
     if (!list.empty()) list += ", ";
-    list += with_words ? before + " to " + now : std::string(what);
+    if (!with_words) {
+      list += what;
+      continue;
+    }
+    list += before;
+    list += " to ";
+    list += now;
   }
   return list;
 }
