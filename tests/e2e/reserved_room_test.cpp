@@ -99,4 +99,20 @@ TEST(ReservedRoomLoop, EndsWhenTheOnlyFreeNumbersAreReserved) {
   EXPECT_EQ(s.read_file("information.txt"), booked);
 }
 
+// A damaged line of reservations.txt may hold the very room typed on a night
+// of the stay: nothing is booked while it is there, and the line says which.
+TEST(ReservedRoomLoop, StopsAtADamagedLineOfTheReservations) {
+  e2e::terminal_session s;
+  s.write_file("reservations.txt", "7 150 Ivo\n");
+  s.start();
+  ASSERT_TRUE(e2e::reply(s, e2e::main_prompt, "r"));
+  ASSERT_TRUE(e2e::reply(s, menu_prompt, "s"));
+  ASSERT_TRUE(e2e::reply(s, "you need?", "1"));
+  for (const auto& [prompt, answer] : e2e::customer_answers) ASSERT_TRUE(e2e::reply(s, prompt, answer));
+  ASSERT_TRUE(e2e::reply(s, room_prompt, "151"));
+  ASSERT_TRUE(s.await_output("reservations.txt line 1 cannot be read"));
+  EXPECT_EQ(s.read_file("information.txt"), "");
+  EXPECT_EQ(s.read_file("reservations.txt"), "7 150 Ivo\n");
+}
+
 }  // namespace
