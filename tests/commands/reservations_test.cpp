@@ -542,6 +542,10 @@ TEST(ReservationAfter, TheDayReportListsTheDaysReservationsAndTakesTheFees) {
   const auto receipts = run_in(dir.path(), {"report", "receipts", "--csv"});
   EXPECT_NE(receipts.out.find("\r\n1,"), std::string::npos) << receipts.out;
   EXPECT_NE(receipts.out.find(",50,0,0,0,0,50,false"), std::string::npos) << receipts.out;
+  // A fee is no bill a credit note undoes.
+  const auto refund = run_in(dir.path(), {"refund", "1", "--reason", "x"});
+  EXPECT_EQ(refund.status, 1);
+  EXPECT_EQ(refund.err, "hotel: receipt 1 is a no-show's fee, which is not refunded\n");
 }
 
 TEST(ReservationAfter, NumbersRunOnWithoutAGapAndABackupHoldsThem) {

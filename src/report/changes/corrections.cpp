@@ -99,8 +99,13 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
   std::optional<std::int32_t> credit_note;  // the credit note of `receipt`, if any
   bool voided = false;
   bool is_credit_note = false;
+  bool is_fee = false;  // a no-show's fee took the number
   journal_reader lines(
       [&](const data::journal_entry& e) {
+        if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body);
+            f != nullptr && f->receipt == receipt) {
+          is_fee = true;
+        }
         if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
             c != nullptr && c->receipt == receipt) {
           checkout = *c;
@@ -117,6 +122,7 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
         credit_note.reset();
         voided = false;
         is_credit_note = false;
+        is_fee = false;
       });
   return correct(
       [&](std::ifstream& /*in*/) {
@@ -126,6 +132,7 @@ int refund(std::int32_t receipt, const std::string& reason, std::ostream& out, s
         }
         const std::string number = std::to_string(receipt);
         if (is_credit_note) return refuse("receipt " + number + " is a credit note, which is not refunded");
+        if (is_fee) return refuse("receipt " + number + " is a no-show's fee, which is not refunded");
         if (!checkout) {
           return refuse("there is no receipt " + number + " in " + std::string(data::journal_file));
         }
