@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -263,6 +267,40 @@ TEST(StayChangeReported, InTheDayReportsCorrections) {
   EXPECT_EQ(day.status, 0) << day.err;
   EXPECT_NE(day.out.find(",change,room 205 2 to 3 days,,"), std::string::npos) << day.out;
   EXPECT_NE(day.out.find(",change,\"room 101 first, tel\",,"), std::string::npos) << day.out;
+}
+
+// A stay that began at a check-in is followed from it as from a booking: its
+// arrival is the check-in's day, and its new days run from there.
+TEST(StayChangeReported, OfACheckedInStayRunsFromTheCheckIn) {
+  const support::scoped_temp_dir dir{"hotel-stay-"};
+  // The local day `offset` days from today, as the program names its days.
+  const auto day = [](int offset) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    static_cast<void>(localtime_r(&now, &local));
+    namespace chrono = std::chrono;
+    const chrono::sys_days today = chrono::year{local.tm_year + 1900} /
+                                   chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+                                   chrono::day{static_cast<unsigned>(local.tm_mday)};
+    const chrono::year_month_day d{today + chrono::days{offset}};
+    std::array<char, 16> text{};
+    static_cast<void>(std::snprintf(text.data(), text.size(), "%04d-%02u-%02u", static_cast<int>(d.year()),
+                                    static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())));
+    return std::string(text.data());
+  };
+  ASSERT_EQ(
+      run_in(dir.path(), {"reserve", "--room", "150", "--arrive", day(0), "--nights", "1", "--first", "Ivo",
+                          "--family", "Kraus", "--city", "Split", "--phone", "999", "--charge", "90"})
+          .status,
+      0);
+  ASSERT_EQ(run_in(dir.path(), {"check-in", "1"}).status, 0);
+  const auto changed = run_in(dir.path(), {"change", "stay", "150", "--days", "3", "--reason", "stays on"});
+  EXPECT_EQ(changed.status, 0) << changed.err;
+  EXPECT_EQ(changed.out, "Room 150 (Ivo Kraus) stays 3 days instead of 1: due out " + day(3) + ".\n");
+  const auto due = run_in(dir.path(), {"report", "departures", day(3), "--csv"});
+  EXPECT_NE(due.out.find("150,Ivo,Kraus,S,3,270," + day(0) + ',' + day(3) + "\r\n"), std::string::npos)
+      << due.out;
+  EXPECT_EQ(run_in(dir.path(), {"check"}).status, 0);
 }
 
 // A room that information.txt holds twice (a hand edit) cannot say which
