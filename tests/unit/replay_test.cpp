@@ -396,7 +396,8 @@ TEST(ReservationRule, TwoReservationsOnOneNightAreAFinding) {
     }
     const auto found = data::check_rules(files);
     EXPECT_EQ(found.findings.size(), c.finding ? 1U : 0U) << c.what;
-    EXPECT_EQ(found.reservations_broken, c.finding ? std::vector<std::int64_t>{2} : std::vector<std::int64_t>{})
+    EXPECT_EQ(found.reservations_broken,
+              c.finding ? std::vector<std::int64_t>{2} : std::vector<std::int64_t>{})
         << c.what;
   }
 }
