@@ -85,8 +85,9 @@ std::vector<std::string> new_lines(const std::string& journal, std::size_t befor
     const std::size_t end = journal.find('\n', from);
     std::string line = journal.substr(from, end - from);
     std::size_t items = 0;
-    for (int blanks = 0; blanks < 3 && items != std::string::npos; ++blanks)
+    for (int blanks = 0; blanks < 3 && items != std::string::npos; ++blanks) {
       items = line.find(' ', items + 1);
+    }
     lines.push_back(items == std::string::npos ? line : line.substr(items + 1));
     if (end == std::string::npos) break;
     from = end + 1;

@@ -82,6 +82,23 @@ std::string salon_days(const support::scoped_temp_dir& dir) {
   return lines;
 }
 
+/// Nothing but the journal: each run reserves a room of its own.
+std::string no_files(const support::scoped_temp_dir& /*dir*/) { return {}; }
+
+/// Reservations 1 to 3 in 2099, each by its line.
+std::string reservations(const support::scoped_temp_dir& dir) {
+  std::string file;
+  std::string lines;
+  for (int i = 1; i <= runs; ++i) {
+    const std::string record = std::to_string(i) + " 1" + std::to_string(10 + i) +
+                               " Ann Lee Rome 555 S 150 2099-03-0" + std::to_string(i) + " 2";
+    file += record + '\n';
+    lines += std::string(at) + "reserve " + record + '\n';
+  }
+  support::write_file(dir.path() / "reservations.txt", file);
+  return lines;
+}
+
 struct lock_hold {
   double ms = 0;   ///< from the write lock taken to its release
   long bytes = 0;  ///< read in between
@@ -176,7 +193,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                           "0" + std::to_string(run + 1) + "/03/2027",
                                                           "--reason", "moved"};
                         },
-                        "The salon booking of "}),
+                        "The salon booking of "},
+        // A reservation's number is found from the journal, read ahead.
+        correction_case{"reserve", no_files,
+                        [](int run) {
+                          return std::vector<std::string>{"reserve",  "--room",     std::to_string(150 + run),
+                                                          "--arrive", "2099-01-01", "--nights",
+                                                          "2",        "--first",    "Ann",
+                                                          "--family", "Lee",        "--city",
+                                                          "Rome",     "--phone",    "555",
+                                                          "--charge", "150"};
+                        },
+                        "Reservation "},
+        correction_case{"cancel_reservation", reservations,
+                        [](int run) {
+                          return std::vector<std::string>{"cancel", "reservation", std::to_string(run + 1),
+                                                          "--reason", "ill"};
+                        },
+                        "Reservation "}),
     [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace

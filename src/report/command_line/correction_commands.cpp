@@ -117,8 +117,9 @@ std::string reservation_fault(const command_input& in, reservation_request& r) {
     return "--arrive takes a date (DD/MM, DD/MM/YYYY or YYYY-MM-DD), not '" + arrive + "'";
   }
   const std::string& nights = option_of(in, "--nights").value_or("");
-  if (!data::parse_field(nights, r.nights))
+  if (!data::parse_field(nights, r.nights)) {
     return "--nights takes a whole number of nights, not '" + nights + "'";
+  }
   for (const auto& [name, word] : {std::pair<std::string_view, std::string*>{"--first", &r.first_name},
                                    {"--family", &r.family_name},
                                    {"--city", &r.city},
@@ -225,8 +226,9 @@ namespace report {
 
 int reserve_command(const command_input& in, std::ostream& out, std::ostream& err) {
   reservation_request request;
-  if (const std::string fault = reservation_fault(in, request); !fault.empty())
+  if (const std::string fault = reservation_fault(in, request); !fault.empty()) {
     return usage_error(err, fault);
+  }
   return report::reserve(request, out, err);
 }
 
