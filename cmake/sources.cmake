@@ -52,6 +52,7 @@ set(hotel_portable_sources
   report/reads/receipt_rows.cpp
   report/reads/receipts.cpp
   report/reads/reports.cpp
+  report/reads/calendar_reports.cpp
   report/changes/corrections.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp

@@ -1,7 +1,6 @@
 #include "report/command_line/usage.h"
 
 #include <cstddef>
-#include <utility>
 
 #include "data/records/exit_status.h"
 #include "report/command_line/command_list.h"
@@ -61,12 +60,14 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 
 std::string usage() {
   std::string text(usage_head);
-  bool corrections_begun = false;
-  for (const command& c : commands()) {
-    if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
+  // The commands that read, then the corrections, each in the table's order.
+  for (const command_part part : {command_part::reading, command_part::correction}) {
+    if (part == command_part::correction) {
       text += "\nCorrections (each one journalled change; status 1 when refused):\n";
     }
-    usage_line(text, synopsis(c), c.about);
+    for (const command& c : commands()) {
+      if (c.part == part) usage_line(text, synopsis(c), c.about);
+    }
   }
   text += usage_tail;
   return text;
