@@ -19,6 +19,7 @@ set(hotel_portable_sources
   data/books/journal.cpp
   data/books/journal_reading.cpp
   data/books/journalled_change.cpp
+  data/books/reservation_book.cpp
   data/check/check.cpp
   data/check/replay.cpp
   console/console.cpp

@@ -18,6 +18,8 @@ namespace {
 
 const data::guest_record john{101, "John", "Smith", "Paris", "5550", 'S', 150, 3};
 const data::guest_record mary{205, "Mary", "Jones", "Rome", "777-1", 'D', 220.5, 2};
+const data::reservation_record reserved{4,       205, "Mary", "Jones",      "Rome",
+                                        "777-1", 'D', 220.5,  "2027-03-10", 2};
 
 struct kind_case {
   const char* name;
@@ -63,6 +65,12 @@ std::vector<kind_case> every_kind() {
       {"opening party", data::opening_party{{3, 100, "12/05"}}, false, {}, false, {}},
       {"opening totals", data::opening_totals{{'M', 5, 10, 40}}, false, {}, false, {}},
       {"opening charge", data::opening_charge{{"Taxi", 10, 1}}, false, {}, false, {}},
+      {"reserve", data::reserve_entry{reserved}, false, {}, false, {205}},
+      {"check-in", data::check_in_entry{4, mary}, false, {}, false, {205}},
+      {"cancel reservation", data::cancel_reservation_entry{4, {"plans changed"}}, true, {}, false, {}},
+      {"no-show", data::no_show_entry{4, {"never came"}}, false, {}, false, {}},
+      {"no-show with a fee", data::no_show_fee_entry{11, 4, 50, {"never came"}}, false, 11, true, {}},
+      {"opening reservation", data::opening_reservation{reserved}, false, {}, false, {}},
   };
 }
 

@@ -27,6 +27,8 @@ data::journal_entry entry_of(data::entry_body body) {
 
 const data::guest_record john{101, "John", "Smith", "Paris", "5550", 'S', 150, 3};
 const data::guest_record mary{205, "Mary", "Jones", "Rome", "777-1", 'D', 220.5, 2};
+const data::reservation_record reserved{4,       205, "Mary", "Jones",      "Rome",
+                                        "777-1", 'D', 220.5,  "2027-03-10", 2};
 
 std::vector<data::entry_body> one_of_each() {
   return {
@@ -46,6 +48,12 @@ std::vector<data::entry_body> one_of_each() {
       data::opening_party{{3, 100, "12/05"}},
       data::opening_totals{{'M', 5, 10, 40}},
       data::opening_charge{{"Taxi", 10, 1}},
+      data::reserve_entry{reserved},
+      data::check_in_entry{4, mary},
+      data::cancel_reservation_entry{4, {"plans changed"}},
+      data::no_show_entry{4, {"never came"}},
+      data::no_show_fee_entry{11, 4, 50.25, {"never came"}},
+      data::opening_reservation{reserved},
   };
 }
 
@@ -133,6 +141,13 @@ TEST(JournalLine, EachCorrectionAndOpeningLineStandsInItsForm) {
       {data::opening_party{{4, 50, "24/12"}}, "opening party.txt 4 50 24/12"},
       {data::opening_totals{{'S', 10, 16, 64}}, "opening accounting.txt S 10 16 64"},
       {data::opening_charge{{"Taxi", 10, 1}}, "opening shipping.txt Taxi 10 1"},
+      {data::reserve_entry{reserved}, "reserve 4 205 Mary Jones Rome 777-1 D 220.5 2027-03-10 2"},
+      {data::check_in_entry{4, mary}, "check-in 4 205 Mary Jones Rome 777-1 D 220.5 2"},
+      {data::cancel_reservation_entry{4, {"plans changed"}}, "cancel reservation 4 plans_changed"},
+      {data::no_show_entry{4, {"x"}}, "no-show 4 x"},
+      {data::no_show_fee_entry{11, 4, 50.25, {"x"}}, "no-show-fee 11 4 50.25 x"},
+      {data::opening_reservation{reserved},
+       "opening reservations.txt 4 205 Mary Jones Rome 777-1 D 220.5 2027-03-10 2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(data::format_entry(entry_of(c.body)), origin + std::string(c.line) + '\n');

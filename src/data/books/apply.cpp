@@ -47,6 +47,25 @@ outcome apply_file(rewrite_change<R, Drops> change, fs::in_place_file* /*opened*
 outcome apply_file(no_change /*change*/, fs::in_place_file* /*opened*/) { return outcome::done; }
 
 template <record R>
+outcome cut_back(const append_change<R>& change, std::int64_t data_size);
+
+// The append first, which can be cut back when the rewrite then fails; the
+// rewrite is renamed into place in one step, or not at all.
+template <typename First, typename Second>
+outcome apply_file(both_changes<First, Second> change, fs::in_place_file* opened) {
+  const std::int64_t before =
+      opened != nullptr ? opened->size()
+                        : std::max<std::int64_t>(fs::regular_file_size(std::string(change.first.file)), 0);
+  if (before < 0) return outcome::write_failed;
+  const outcome first = apply_file(change.first, opened);
+  if (first != outcome::done) return first;
+  const outcome second = apply_file(std::move(change.second), nullptr);
+  if (second == outcome::done) return outcome::done;
+  static_cast<void>(cut_back(change.first, before));
+  return outcome::write_failed;
+}
+
+template <record R>
 outcome in_place(const append_change<R>& change, std::int64_t data_size) {
   const std::string path(change.file);
   const std::int64_t size = fs::regular_file_size(path);
@@ -80,6 +99,15 @@ outcome in_place(rewrite_change<R, Drops> change, std::int64_t /*data_size*/) {
 
 outcome in_place(no_change /*change*/, std::int64_t /*data_size*/) { return outcome::done; }
 
+/// Both in place; unreadable when either file could not be read.
+template <typename First, typename Second>
+outcome in_place(both_changes<First, Second> change, std::int64_t data_size) {
+  const outcome first = in_place(change.first, data_size);
+  const outcome second = in_place(std::move(change.second), data_size);
+  if (first == outcome::unreadable || second == outcome::unreadable) return outcome::unreadable;
+  return first == outcome::done && second == outcome::done ? outcome::done : outcome::under_way;
+}
+
 template <record R>
 outcome cut_back(const append_change<R>& change, std::int64_t data_size) {
   const std::string path(change.file);
@@ -93,6 +121,12 @@ outcome cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
   return outcome::done;
 }
 
+/// The append's part is cut back; the rewrite has none.
+template <typename First, typename Second>
+outcome cut_back(const both_changes<First, Second>& change, std::int64_t data_size) {
+  return cut_back(change.first, data_size);
+}
+
 // An append's file is opened for its size; any other kind's `file` (empty
 // for none) is looked at by its name.
 template <record R>
@@ -100,6 +134,13 @@ std::int64_t size_before(const append_change<R>& change, std::string_view /*file
                          std::optional<fs::in_place_file>& opened) {
   opened.emplace(std::string(change.file));
   return opened->is_open() ? opened->size() : -1;
+}
+
+/// The append's file, opened for its size.
+template <typename First, typename Second>
+std::int64_t size_before(const both_changes<First, Second>& change, std::string_view file,
+                         std::optional<fs::in_place_file>& opened) {
+  return size_before(change.first, file, opened);
 }
 
 template <typename C>
@@ -133,9 +174,16 @@ outcome cut_part_back(const entry_body& body, std::int64_t data_size) {
 }
 
 std::string_view file_of(const entry_body& body) {
-  return with_change(body, [](const auto& change) -> std::string_view {
+  const std::vector<std::string_view> files = files_of(body);
+  return files.empty() ? std::string_view() : files.front();
+}
+
+std::vector<std::string_view> files_of(const entry_body& body) {
+  return with_change(body, [](const auto& change) -> std::vector<std::string_view> {
     if constexpr (requires { change.file; }) {
-      return change.file;
+      return {change.file};
+    } else if constexpr (requires { change.second.file; }) {
+      return {change.first.file, change.second.file};
     } else {
       return {};
     }

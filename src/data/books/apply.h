@@ -51,6 +51,15 @@ struct rewrite_change {
 /// A change of no data file: the journal line is all of it.
 struct no_change {};
 
+/// Two changes made as one: `first`, an append, then `second`, a rewrite of
+/// another file. The append is the one whose size the intent records; when
+/// the rewrite fails, the append is cut back, so that neither stands.
+template <typename First, typename Second>
+struct both_changes {
+  First first;
+  Second second;
+};
+
 /// Picks, over one pass of information.txt in file order, the records a
 /// checkout charged: a charged room's first record, while it is still the
 /// one charged.
@@ -96,6 +105,13 @@ struct job_lines {
   [[nodiscard]] bool operator()(const payroll_record& r) const { return r.job == job; }
 };
 
+/// Picks the reservations of one number: the one a check-in, a cancel or a
+/// no-show ends.
+struct reservation_numbered {
+  std::int32_t number;
+  [[nodiscard]] bool operator()(const reservation_record& r) const { return r.number == number; }
+};
+
 // ---- each kind's change ---------------------------------------------------------
 
 inline append_change<guest_record> change_of(const booking_entry& e) { return {information_file, e.guest}; }
@@ -124,6 +140,25 @@ inline append_change<charge_record> change_of(const reverse_entry& e) { return {
 /// A payroll correction puts its job's new totals in place of the job's line.
 inline rewrite_change<payroll_record, job_lines> change_of(const correct_payroll_entry& e) {
   return {accounting_file, job_lines{e.totals.job}, e.totals};
+}
+inline append_change<reservation_record> change_of(const reserve_entry& e) {
+  return {reservations_file, e.reservation};
+}
+/// A check-in appends its guest record and removes its reservation.
+inline both_changes<append_change<guest_record>, rewrite_change<reservation_record, reservation_numbered>>
+change_of(const check_in_entry& e) {
+  return {{information_file, e.guest},
+          {reservations_file, reservation_numbered{e.reservation}, std::nullopt}};
+}
+/// A cancel or a no-show removes its reservation.
+inline rewrite_change<reservation_record, reservation_numbered> change_of(const cancel_reservation_entry& e) {
+  return {reservations_file, reservation_numbered{e.reservation}, std::nullopt};
+}
+inline rewrite_change<reservation_record, reservation_numbered> change_of(const no_show_entry& e) {
+  return {reservations_file, reservation_numbered{e.reservation}, std::nullopt};
+}
+inline rewrite_change<reservation_record, reservation_numbered> change_of(const no_show_fee_entry& e) {
+  return {reservations_file, reservation_numbered{e.reservation}, std::nullopt};
 }
 /// An opening line records what its file holds already.
 template <record R, const std::string_view& File>
@@ -160,7 +195,12 @@ no_change change_of(const opening_entry<R, File>& /*e*/) {
 /// the cut failed.
 [[nodiscard]] outcome cut_part_back(const entry_body& body, std::int64_t data_size);
 
-/// The data file `body` changes; empty for no file.
+/// The data file `body` changes; empty for no file. Of a change of two
+/// files, the first, whose size the intent records.
 [[nodiscard]] std::string_view file_of(const entry_body& body);
+
+/// Every data file `body` changes, in the order its change makes them: none,
+/// one, or the two of a change of two files.
+[[nodiscard]] std::vector<std::string_view> files_of(const entry_body& body);
 
 }  // namespace data

@@ -48,6 +48,7 @@ void append_item(std::string& line, const R& r) {
 // ---- checking -----------------------------------------------------------------
 
 bool storable_item(std::int32_t v) { return storable_field(v); }
+bool storable_item(double v) { return storable_field(v); }
 template <record R>
 bool storable_item(const R& r) {
   return data::is_storable(r);
@@ -265,6 +266,7 @@ std::optional<std::int32_t> receipt_of(const entry_body& body) {
 namespace {
 
 bool of_room(const guest_record& g, std::int32_t room) { return g.room == room; }
+bool of_room(const reservation_record& r, std::int32_t room) { return r.room == room; }
 bool of_room(const std::vector<guest_record>& rooms, std::int32_t room) {
   return std::any_of(rooms.begin(), rooms.end(), [room](const guest_record& g) { return g.room == room; });
 }
@@ -290,6 +292,29 @@ bool names_room(const entry_body& body, std::int32_t room) {
 
 bool is_opening(const entry_body& body) noexcept {
   return std::visit([](const auto& e) { return is_opening_type<std::decay_t<decltype(e)>>; }, body);
+}
+
+const guest_record* guest_added(const entry_body& body) noexcept {
+  if (const auto* b = std::get_if<booking_entry>(&body)) return &b->guest;
+  if (const auto* c = std::get_if<check_in_entry>(&body)) return &c->guest;
+  return nullptr;
+}
+
+std::optional<std::int32_t> reservation_of(const entry_body& body) noexcept {
+  return std::visit(
+      [](const auto& e) -> std::optional<std::int32_t> {
+        using entry_type = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<entry_type, reserve_entry>) {
+          return e.reservation.number;
+        } else if constexpr (std::is_same_v<entry_type, opening_reservation>) {
+          return e.record.number;
+        } else if constexpr (requires { e.reservation; }) {
+          return e.reservation;
+        } else {
+          return std::nullopt;
+        }
+      },
+      body);
 }
 
 std::string encode_reason(std::string_view text) {

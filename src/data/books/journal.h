@@ -74,6 +74,9 @@ struct kind_facts {
   receipt_use receipt = receipt_use::none;
   /// Its line is about the rooms of its guest records (one, or a list).
   bool about_rooms = false;
+  /// Its line reserves a room ahead, or ends a reservation: the day report
+  /// lists it among the day's reservations.
+  bool about_reservations = false;
 };
 
 /// A room booked: the guest record as stored.
@@ -188,6 +191,50 @@ struct correct_payroll_entry {
   reason_text reason;
 };
 
+/// A room reserved ahead: the reservation record as stored.
+struct reserve_entry {
+  static constexpr std::string_view kind = "reserve";
+  static constexpr kind_facts facts{.about_rooms = true, .about_reservations = true};
+  reservation_record reservation;
+};
+
+/// A reservation checked in: it is removed, and its guest record, days as
+/// its nights, is appended to information.txt, in one change.
+struct check_in_entry {
+  static constexpr std::string_view kind = "check-in";
+  static constexpr kind_facts facts{.about_rooms = true, .about_reservations = true};
+  std::int32_t reservation{};
+  guest_record guest;
+};
+
+/// A reservation cancelled before its guest came: it is removed.
+struct cancel_reservation_entry {
+  static constexpr std::string_view kind = "cancel";
+  static constexpr std::string_view form = "reservation";
+  static constexpr kind_facts facts{.correction = true, .about_reservations = true};
+  std::int32_t reservation{};
+  reason_text reason;
+};
+
+/// A reservation whose arrival day passed without its guest: it is removed.
+struct no_show_entry {
+  static constexpr std::string_view kind = "no-show";
+  static constexpr kind_facts facts{.about_reservations = true};
+  std::int32_t reservation{};
+  reason_text reason;
+};
+
+/// A no-show charged a fee: as no_show_entry, and the fee takes the next
+/// receipt number, its first field, like a checkout.
+struct no_show_fee_entry {
+  static constexpr std::string_view kind = "no-show-fee";
+  static constexpr kind_facts facts{.receipt = receipt_use::takes, .about_reservations = true};
+  std::int32_t receipt{};
+  std::int32_t reservation{};
+  double fee{};
+  reason_text reason;
+};
+
 /// A record a data file held when the journal was begun, one line each,
 /// written before the journal's first change in the same step, so that the
 /// journal read from its first line gives every record.
@@ -203,6 +250,7 @@ using opening_guest = opening_entry<guest_record, information_file>;
 using opening_party = opening_entry<party_record, party_file>;
 using opening_totals = opening_entry<payroll_record, accounting_file>;
 using opening_charge = opening_entry<charge_record, shipping_file>;
+using opening_reservation = opening_entry<reservation_record, reservations_file>;
 
 }  // namespace data
 
@@ -264,6 +312,26 @@ template <typename E>
 requires std::same_as<std::remove_const_t<E>, correct_payroll_entry>
 constexpr auto fields(E& e) { return std::tie(e.entry, e.totals, e.reason); }
 
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, reserve_entry>
+constexpr auto fields(E& e) { return std::tie(e.reservation); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, check_in_entry>
+constexpr auto fields(E& e) { return std::tie(e.reservation, e.guest); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, cancel_reservation_entry>
+constexpr auto fields(E& e) { return std::tie(e.reservation, e.reason); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, no_show_entry>
+constexpr auto fields(E& e) { return std::tie(e.reservation, e.reason); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, no_show_fee_entry>
+constexpr auto fields(E& e) { return std::tie(e.receipt, e.reservation, e.fee, e.reason); }
+
 template <typename T>
 inline constexpr bool is_opening_type = false;
 template <record R, const std::string_view& File>
@@ -277,7 +345,8 @@ constexpr auto fields(E& e) { return std::tie(e.record); }
 using entry_body =
     std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
                  cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
-                 opening_guest, opening_party, opening_totals, opening_charge>;
+                 opening_guest, opening_party, opening_totals, opening_charge, reserve_entry, check_in_entry,
+                 cancel_reservation_entry, no_show_entry, no_show_fee_entry, opening_reservation>;
 
 /// What every kind states: its name, its facts and its fields. A kind of the
 /// list above that leaves one out does not compile.
@@ -324,6 +393,16 @@ template <typename Has>
 
 /// True for an opening line's body.
 [[nodiscard]] bool is_opening(const entry_body& body) noexcept;
+
+/// The guest record a line adds to information.txt, a booking's or a
+/// check-in's; nullptr for a kind that adds none. The stay of a room booked
+/// now began at the time of the last such line of its record.
+[[nodiscard]] const guest_record* guest_added(const entry_body& body) noexcept;
+
+/// The reservation number a line gives (a reserve, or an opening line of
+/// reservations.txt) or ends (a check-in, a cancel, a no-show); nothing for
+/// a kind about no reservation.
+[[nodiscard]] std::optional<std::int32_t> reservation_of(const entry_body& body) noexcept;
 
 /// One line of journal.txt.
 struct journal_entry {

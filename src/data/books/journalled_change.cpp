@@ -281,10 +281,12 @@ outcome read_tail(std::string_view tail, journal_entry& entry) {
 /// its D: the step that made it may have seen a sync of it fail, and a D on
 /// the disk must never stand over a change that is not.
 bool made_durable(const entry_body& body) {
-  const std::string file(file_of(body));
-  if (file.empty()) return true;
-  const bool there = fs::regular_file_size(file) >= 0;
-  return (!there || fs::sync_file(file)) && fs::sync_folder_of(file);
+  for (const std::string_view name : files_of(body)) {
+    const std::string file(name);
+    const bool there = fs::regular_file_size(file) >= 0;
+    if (!((!there || fs::sync_file(file)) && fs::sync_folder_of(file))) return false;
+  }
+  return true;
 }
 
 /// Finishes the change of the journal's whole line, unless it is in place; a
@@ -331,13 +333,14 @@ bool add_openings(std::string_view name, std::string& text, const std::function<
   return records_known(pass.ended);
 }
 
-/// The opening lines of a journal begun now: one per record the four data
+/// The opening lines of a journal begun now: one per record the data
 /// files hold. False when a file could not be read.
 bool opening_lines(std::string& text, const std::function<bool()>& flush) {
   return add_openings<opening_guest>(information_file, text, flush) &&
          add_openings<opening_party>(party_file, text, flush) &&
          add_openings<opening_totals>(accounting_file, text, flush) &&
-         add_openings<opening_charge>(shipping_file, text, flush);
+         add_openings<opening_charge>(shipping_file, text, flush) &&
+         add_openings<opening_reservation>(reservations_file, text, flush);
 }
 
 /// Settles the change under way that journal.pending records, or removes a

@@ -16,11 +16,14 @@
 #include "data/books/intent.h"
 #include "data/books/journal.h"
 #include "data/books/journal_reading.h"
+#include "data/books/reservation_book.h"
 #include "data/platform/file_system.h"
 #include "data/records/files.h"
 #include "data/records/record_io.h"
 #include "data/records/room_types.h"
 #include "data/records/stored_values.h"
+#include "data/rules/calendar.h"
+#include "data/rules/room_nights.h"
 
 namespace data {
 
@@ -49,6 +52,7 @@ std::string describe(const payroll_record& t) { return std::string("job ") + t.j
 std::string describe(const charge_record& c) {
   return "the " + c.branch + " charge of " + format_real(c.amount);
 }
+std::string describe(const reservation_record& r) { return "reservation " + std::to_string(r.number); }
 
 // A record is compared with the books' records of the same key: a room, a
 // job, or (for the salon and the charges, which have none) the whole record.
@@ -56,6 +60,7 @@ std::string key_of(const guest_record& g) { return std::to_string(g.room); }
 std::string key_of(const party_record& p) { return format_record(p); }
 std::string key_of(const payroll_record& t) { return {t.job}; }
 std::string key_of(const charge_record& c) { return format_record(c); }
+std::string key_of(const reservation_record& r) { return std::to_string(r.number); }
 
 // ---- reading ----------------------------------------------------------------
 
@@ -260,6 +265,54 @@ void compare_file(const file_words& words, const std::vector<record_on_line<R>>&
   for (auto& [line, text] : found) result.findings.push_back(std::move(text));
 }
 
+/// A night as the findings name it: the day it begins on.
+std::string night_text(std::int64_t night) { return format_day(day_numbered(night)); }
+
+/// The rules of reservations.txt, each broken one told to `broken(line,
+/// what)` in file order: a room type the hotel has not, a room outside its
+/// type's range, an arrival that is no day, no night at all, a number on
+/// two lines, and a reservation that holds its room on a night an earlier
+/// one of the file holds it.
+template <typename Broken>
+void check_reservations(const std::vector<record_on_line<reservation_record>>& reservations, Broken broken) {
+  std::map<std::int32_t, std::int64_t> first_of_number;
+  // For each room, the holds of its reservations so far, each with its record.
+  std::map<std::int32_t, std::vector<std::pair<rules::room_hold, const record_on_line<reservation_record>*>>>
+      holds;
+  for (const record_on_line<reservation_record>& s : reservations) {
+    const reservation_record& r = s.record;
+    const auto type = std::find_if(room_types.begin(), room_types.end(),
+                                   [&r](const room_type& t) { return t.letter == r.room_type; });
+    const auto [first, inserted] = first_of_number.try_emplace(r.number, s.line);
+    const auto held = hold_of(r);
+    if (type == room_types.end()) {
+      broken(s.line, std::string("room type ") + r.room_type + " is not " + known_room_types());
+    } else if (r.room < type->first_room || r.room > type->last_room) {
+      broken(s.line, describe(r) + ": room " + std::to_string(r.room) + " is not a room of type " +
+                         type->letter + " (" + std::to_string(type->first_room) + "-" +
+                         std::to_string(type->last_room) + ")");
+    } else if (!inserted) {
+      broken(s.line, describe(r) + " is given twice (first on line " + std::to_string(first->second) + ")");
+    } else if (!held) {
+      broken(s.line, describe(r) + ": the arrival " + r.arrival + " is no day YYYY-MM-DD");
+    } else if (r.nights < 1) {
+      broken(s.line, describe(r) + " holds no night: " + std::to_string(r.nights));
+    } else {
+      auto& room = holds[r.room];
+      const auto other = std::find_if(room.begin(), room.end(),
+                                      [&held](const auto& h) { return rules::overlap(h.first, *held); });
+      if (other != room.end()) {
+        broken(s.line, describe(r) + " holds room " + std::to_string(r.room) + " on the night of " +
+                           night_text(std::max(held->first_night, other->first.first_night)) + ", as " +
+                           describe(other->second->record) + " (line " + std::to_string(other->second->line) +
+                           ") does");
+      } else {
+        room.emplace_back(*held, &s);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // ---- the hotel's rules -------------------------------------------------------
@@ -318,7 +371,43 @@ rule_findings check_rules(const stored_files& files) {
              "branch " + c.branch + " is not " + known_branches());
     }
   }
+  check_reservations(files.reservations, [&](std::int64_t line, const std::string& what) {
+    broken(result.reservations_broken, reservations_file, line, what);
+  });
+  std::sort(result.reservations_broken.begin(), result.reservations_broken.end());
   return result;
+}
+
+std::vector<std::string> check_stays_against_reservations(
+    const stored_files& files, const std::map<std::int32_t, stay_start>& stays_began) {
+  std::map<std::int32_t, std::vector<const record_on_line<reservation_record>*>> by_room;
+  for (const auto& r : files.reservations) by_room[r.record.room].push_back(&r);
+  const std::int64_t today_number = day_number(today());
+  std::vector<placed_finding> found;
+  for (const auto& [g, guest_line] : files.guests) {
+    const auto room = by_room.find(g.room);
+    if (room == by_room.end()) continue;
+    std::int64_t arrival = today_number;
+    if (const auto began = stays_began.find(g.room);
+        began != stays_began.end() && began->second.record == format_record(g)) {
+      if (const auto day = day_of_time(began->second.time)) arrival = day_number(*day);
+    }
+    const rules::room_hold stay{g.room, arrival, g.days};
+    for (const auto* r : room->second) {
+      const auto held = hold_of(r->record);
+      if (!held || !rules::overlap(stay, *held)) continue;
+      found.emplace_back(r->line, at_line(reservations_file, r->line) + describe(r->record) + " holds room " +
+                                      std::to_string(g.room) + " on the night of " +
+                                      night_text(std::max(stay.first_night, held->first_night)) +
+                                      ", as the stay of " + std::string(information_file) + " line " +
+                                      std::to_string(guest_line) + " does");
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const placed_finding& a, const placed_finding& b) { return a.first < b.first; });
+  std::vector<std::string> findings;
+  for (auto& [line, text] : found) findings.push_back(std::move(text));
+  return findings;
 }
 
 // ---- the books ----------------------------------------------------------------
@@ -338,6 +427,11 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
       case replay_gap::what::refunded_not_taken:
         finding("refund of receipt " + number + ", which no checkout took");
         continue;
+      case replay_gap::what::reservation_given_twice:
+        finding("reservation number " + number + " is given twice (first on line " +
+                std::to_string(gap.first) + ")");
+        continue;
+      case replay_gap::what::reservation_not_held:
       case replay_gap::what::room_not_held:
       case replay_gap::what::booking_not_held:
       case replay_gap::what::salon_not_held:
@@ -369,8 +463,14 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
           finding("the reversal names charge " + number + ", which the books do not hold");
         }
         break;
+      case replay_gap::what::reservation_not_held:
+        if (known.reservations) {
+          finding("the line ends reservation " + number + ", which the books do not hold");
+        }
+        break;
       case replay_gap::what::receipt_not_taken:
       case replay_gap::what::refunded_not_taken:
+      case replay_gap::what::reservation_given_twice:
         break;
     }
   }
@@ -392,6 +492,13 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
     compare_file({shipping_file, true}, files.charges, replayed.charges, broken.charges_broken, none, start,
                  result);
   }
+  if (known.reservations) {
+    std::map<std::string, std::int64_t> ended;
+    for (const auto& [number, line] : replayed.reservations_ended)
+      ended.emplace(std::to_string(number), line);
+    compare_file({reservations_file, false}, files.reservations, replayed.reservations,
+                 broken.reservations_broken, ended, start, result);
+  }
   return result;
 }
 
@@ -405,7 +512,7 @@ constexpr std::string_view intent_is_folder =
 books_check check_read_books(const std::function<void()>& on_long_wait, bool& intent_folder) {
   books_check result;
   stored_files files;
-  std::array<outcome, 4> ended{};
+  std::array<outcome, 5> ended{};
   journal_read journal;
   {
     const folder_lock lock(lock_mode::shared, on_long_wait);
@@ -420,17 +527,25 @@ books_check check_read_books(const std::function<void()>& on_long_wait, bool& in
     ended[1] = read_stored(party_file, files.parties, result.findings);
     ended[2] = read_stored(accounting_file, files.totals, result.findings);
     ended[3] = read_stored(shipping_file, files.charges, result.findings);
+    ended[4] = read_stored(reservations_file, files.reservations, result.findings);
     journal = read_journal_lines();
   }
   const auto read = [&ended](std::size_t i) { return records_known(ended[i]); };
-  constexpr std::array<std::string_view, 4> names{information_file, party_file, accounting_file,
-                                                  shipping_file};
+  constexpr std::array<std::string_view, 5> names{information_file, party_file, accounting_file,
+                                                  shipping_file, reservations_file};
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!read(i)) result.not_read_through.emplace_back(names[i]);
   }
   const rule_findings rules = check_rules(files);
   result.findings.insert(result.findings.end(), rules.findings.begin(), rules.findings.end());
   result.journal_found = journal.ended != outcome::missing;
+  // Without a journal that was read through, every stay holds its room from today.
+  const books no_books;
+  const books& began = result.journal_found && records_known(journal.ended) ? journal.replayed : no_books;
+  if (read(0) && read(4)) {
+    const auto stays = check_stays_against_reservations(files, began.stays_began);
+    result.findings.insert(result.findings.end(), stays.begin(), stays.end());
+  }
   if (!result.journal_found) return result;
   if (!records_known(journal.ended)) {
     result.not_read_through.emplace_back(journal_file);
@@ -445,8 +560,11 @@ books_check check_read_books(const std::function<void()>& on_long_wait, bool& in
     }
     return read(i) && ended[i] != outcome::damaged;
   };
-  const files_known compared{
-      .guests = known(0), .parties = known(1), .totals = known(2), .charges = known(3)};
+  const files_known compared{.guests = known(0),
+                             .parties = known(1),
+                             .totals = known(2),
+                             .charges = known(3),
+                             .reservations = known(4)};
   // A journal begun with its opening lines names every record from its first
   // line on; an older one began after records were stored, and its replay
   // starts from those it never mentions.

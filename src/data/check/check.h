@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,13 @@
 
 namespace data {
 
-/// The records of the four data files, in file order, each with its line.
+/// The records of the data files, in file order, each with its line.
 struct stored_files {
-  std::vector<record_on_line<guest_record>> guests;    ///< information.txt
-  std::vector<record_on_line<party_record>> parties;   ///< party.txt
-  std::vector<record_on_line<payroll_record>> totals;  ///< accounting.txt
-  std::vector<record_on_line<charge_record>> charges;  ///< shipping.txt
+  std::vector<record_on_line<guest_record>> guests;              ///< information.txt
+  std::vector<record_on_line<party_record>> parties;             ///< party.txt
+  std::vector<record_on_line<payroll_record>> totals;            ///< accounting.txt
+  std::vector<record_on_line<charge_record>> charges;            ///< shipping.txt
+  std::vector<record_on_line<reservation_record>> reservations;  ///< reservations.txt
 };
 
 /// Where the replay of the journal starts.
@@ -49,9 +51,18 @@ enum class replay_start {
 /// `broken` gets the file line of each, for compare_with_books to leave out.
 struct rule_findings {
   std::vector<std::string> findings;
-  std::vector<std::int64_t> guests_broken, totals_broken, charges_broken;
+  std::vector<std::int64_t> guests_broken, totals_broken, charges_broken, reservations_broken;
 };
 [[nodiscard]] rule_findings check_rules(const stored_files& files);
+
+/// Each reservation of `files` that holds its room on a night a stay of
+/// information.txt holds it ("reservations.txt line 3: reservation 7 holds
+/// room 101 on the night of 2027-03-11, as the stay of information.txt line
+/// 2 does"). A stay holds its room from the day of the line that began it,
+/// when `stays_began` holds that line with the record as stored, else from
+/// today, for its days.
+[[nodiscard]] std::vector<std::string> check_stays_against_reservations(
+    const stored_files& files, const std::map<std::int32_t, stay_start>& stays_began);
 
 /// What comparing the stored records with the replayed books found.
 struct comparison {
@@ -64,10 +75,10 @@ struct comparison {
   std::int64_t began_late = 0;
 };
 
-/// Which of the four files to compare: a file with damaged lines, or one
+/// Which of the files to compare: a file with damaged lines, or one
 /// that could not be read, is not, as its records are not all known.
 struct files_known {
-  bool guests = true, parties = true, totals = true, charges = true;
+  bool guests = true, parties = true, totals = true, charges = true, reservations = true;
 };
 
 /// Compares the stored records with the books the journal replayed, record
@@ -92,7 +103,7 @@ struct books_check {
   }
 };
 
-/// Reads the four data files and journal.txt through under one shared folder
+/// Reads the data files and journal.txt through under one shared folder
 /// lock (read without it when the lock cannot be had, as in a folder the
 /// clerk may not write) and checks them. A missing file holds no record; a
 /// folder with no journal has its files checked line by line and by the

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "data/books/apply.h"
+#include "data/records/record_io.h"
 
 namespace data {
 
@@ -20,8 +21,10 @@ std::vector<record_on_line<R>>& records_of(books& b) {
     return b.parties;
   } else if constexpr (std::is_same_v<R, payroll_record>) {
     return b.totals;
-  } else {
+  } else if constexpr (std::is_same_v<R, charge_record>) {
     return b.charges;
+  } else {
+    return b.reservations;
   }
 }
 
@@ -47,6 +50,13 @@ std::vector<record_on_line<R>> replay_change(books& b, rewrite_change<R, Drops> 
   if (change.added) kept.push_back({*change.added, line});
   records = std::move(kept);
   return removed;
+}
+
+/// A change of two files, each made on its records; the records the second removed.
+template <typename First, typename Second>
+auto replay_change(books& b, both_changes<First, Second> change, std::int64_t line) {
+  static_cast<void>(replay_change(b, std::move(change.first), line));
+  return replay_change(b, std::move(change.second), line);
 }
 
 /// Any kind by its change alone.
@@ -116,12 +126,44 @@ void replay_body(books& b, const opening_entry<R, File>& e, std::int64_t line) {
   records_of<R>(b).push_back({e.record, line});
 }
 
+/// A number given twice is a gap, named with the line that gave it first.
+void give_number(books& b, std::int32_t number, std::int64_t line) {
+  const auto [first, given] = b.reservations_given.try_emplace(number, line);
+  if (!given) b.gaps.push_back({replay_gap::what::reservation_given_twice, line, number, first->second});
+}
+
+void replay_body(books& b, const reserve_entry& e, std::int64_t line) {
+  give_number(b, e.reservation.number, line);
+  static_cast<void>(replay_change(b, change_of(e), line));
+}
+
+void replay_body(books& b, const opening_reservation& e, std::int64_t line) {
+  give_number(b, e.record.number, line);
+  b.reservations.push_back({e.record, line});
+}
+
+/// A check-in, a cancel or a no-show that finds no reservation of its number is a gap.
+template <typename E>
+requires requires(const E& e) { e.reservation + 0; }
+void replay_body(books& b, const E& e, std::int64_t line) {
+  if (replay_change(b, change_of(e), line).empty()) {
+    b.gaps.push_back({replay_gap::what::reservation_not_held, line, e.reservation});
+  }
+  b.reservations_ended[e.reservation] = line;
+}
+
+/// A line that adds a guest record, its stay beginning at the line's time.
+void note_stay(books& b, const journal_entry& e) {
+  if (const guest_record* g = guest_added(e.body)) b.stays_began[g->room] = {format_record(*g), e.time};
+}
+
 }  // namespace
 
 void replay(books& b, const journal_entry& e, std::int64_t line) {
   if (!b.started) b.opened = is_opening(e.body);
   b.started = true;
   std::visit([&b, line](const auto& body) { replay_body(b, body, line); }, e.body);
+  note_stay(b, e);
 }
 
 }  // namespace data

@@ -4,12 +4,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "data/books/journal.h"
 #include "data/records/records.h"
 
-// The books replayed: the records the four data files should hold, made from
+// The books replayed: the records the data files should hold, made from
 // journal entries alone, one entry at a time. Nothing here reads or writes a
 // file; each step takes the books as they stand and the entry, and leaves the
 // books as that change left the files.
@@ -39,19 +40,32 @@ struct replay_gap {
     salon_not_held,
     /// A reversal names a charge the books do not hold.
     charge_not_held,
+    /// A check-in, a cancel or a no-show ends a reservation the books do not hold.
+    reservation_not_held,
+    /// A reserve gives a number given before (`first` is that line).
+    reservation_given_twice,
   };
   what missing = what::room_not_held;
   std::int64_t line = 0;    ///< the journal line
-  std::int32_t number = 0;  ///< the room, the receipt or the charge; 0 for the salon
+  std::int32_t number = 0;  ///< the room, the receipt, the charge or the reservation; 0 for the salon
+  std::int64_t first = 0;   ///< for a number given twice, the line that gave it first
   friend bool operator==(const replay_gap&, const replay_gap&) = default;
 };
 
-/// The replayed records of the four files, in the order the changes left them.
+/// When a room's stay began: the last line that added a guest record of
+/// the room (a booking or a check-in), the record as that line stored it.
+struct stay_start {
+  std::string record;  ///< format_record of the guest record
+  std::string time;    ///< the line's time
+};
+
+/// The replayed records of the data files, in the order the changes left them.
 struct books {
-  std::vector<record_on_line<guest_record>> guests;    ///< information.txt
-  std::vector<record_on_line<party_record>> parties;   ///< party.txt
-  std::vector<record_on_line<payroll_record>> totals;  ///< accounting.txt
-  std::vector<record_on_line<charge_record>> charges;  ///< shipping.txt
+  std::vector<record_on_line<guest_record>> guests;              ///< information.txt
+  std::vector<record_on_line<party_record>> parties;             ///< party.txt
+  std::vector<record_on_line<payroll_record>> totals;            ///< accounting.txt
+  std::vector<record_on_line<charge_record>> charges;            ///< shipping.txt
+  std::vector<record_on_line<reservation_record>> reservations;  ///< reservations.txt
   /// The receipts a void or a refund names anywhere in the journal: only
   /// their checkouts are kept in `checked_out`, so that the books hold what
   /// the files hold and no more. Nothing keeps every checkout.
@@ -61,6 +75,11 @@ struct books {
   std::map<std::int32_t, std::vector<record_on_line<guest_record>>> checked_out;
   /// The line of the last checkout or cancel that removed each room it removed.
   std::map<std::int32_t, std::int64_t> left;
+  /// The line that gave each reservation number, and the line of the last
+  /// check-in, cancel or no-show that ended each number it ended.
+  std::map<std::int32_t, std::int64_t> reservations_given, reservations_ended;
+  /// For each room, the last line that added a guest record of it.
+  std::map<std::int32_t, stay_start> stays_began;
   /// What the journal named that the books did not hold, in journal order.
   std::vector<replay_gap> gaps;
   /// The journal's first line is an opening line: it names every record the

@@ -21,9 +21,9 @@ namespace {
 
 /// The files a backup holds, those of them that are there. The lock file and
 /// rooms.txt hold nothing to keep.
-constexpr std::array<std::string_view, 7> backed_up{
+constexpr std::array<std::string_view, 8> backed_up{
     data::information_file, data::party_file,          data::accounting_file,     data::shipping_file,
-    data::journal_file,     data::journal_intent_file, data::receipt_header_file,
+    data::journal_file,     data::journal_intent_file, data::receipt_header_file, data::reservations_file,
 };
 
 constexpr std::string_view folder_prefix = "hotel-";

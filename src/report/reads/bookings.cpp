@@ -15,13 +15,14 @@ std::vector<std::optional<booking_line>> booking_lines(data::snapshot& journal,
                                                        data::journal_pass& pass) {
   std::vector<std::optional<booking_line>> found(guests.size());
   pass = read_entries(journal, [&](const data::journal_entry& e) {
-    const auto* b = std::get_if<data::booking_entry>(&e.body);
-    if (b == nullptr) return;
+    // A booking's or a check-in's guest record: the stay began at its line.
+    const data::guest_record* added = data::guest_added(e.body);
+    if (added == nullptr) return;
     const auto first =
-        std::lower_bound(guests.begin(), guests.end(), b->guest.room,
+        std::lower_bound(guests.begin(), guests.end(), added->room,
                          [](const data::guest_record& g, std::int32_t room) { return g.room < room; });
-    for (auto at = first; at != guests.end() && at->room == b->guest.room; ++at) {
-      if (data::fields(*at) != data::fields(b->guest)) continue;
+    for (auto at = first; at != guests.end() && at->room == added->room; ++at) {
+      if (data::fields(*at) != data::fields(*added)) continue;
       found[static_cast<std::size_t>(at - guests.begin())] = booking_line{e.time, e.user};
     }
   });

@@ -12,8 +12,8 @@
 #include "data/records/snapshot.h"
 #include "report/reads/document.h"
 
-// When each room booked now began its stay: the journal's booking line of its
-// record, and the day the stay is due to end.
+// When each room booked now began its stay: the journal's booking or
+// check-in line of its record, and the day the stay is due to end.
 
 namespace report {
 

@@ -21,6 +21,8 @@ std::string check_details() {
          "  a branch other than " +
          data::known_branches() +
          ";\n"
+         "  two reservations, or a reservation and a stay, on one room on one night;\n"
+         "  a reservation outside its type's range; a reservation number given twice;\n"
          "  every line of journal.txt that does not read (a last line cut short by a\n"
          "  crash is a note);\n"
          "  every record where the data files and journal.txt, replayed from its\n"

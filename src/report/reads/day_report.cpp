@@ -80,6 +80,21 @@ constexpr std::array<section_column, 5> day_charge_columns{{
     {"user", "by", kind::word, 0, true},
 }};
 
+constexpr std::array<section_column, 12> day_reservation_columns{{
+    {"time", "Time", kind::word, 25},
+    {"kind", "Kind", kind::word, 11},
+    {"reservation", "No.", kind::count, 5},
+    {"room", "Room", kind::count, 4},
+    {"arrival", "Arrival", kind::word, 10},
+    {"nights", "Nights", kind::count, 6},
+    {"fee", "Fee", kind::amount, 10},
+    {"receipt", "receipt", kind::count, 0, true, true},
+    {"guest", "guest", kind::word, 0, true, true},
+    {"charge_per_day", "per day", kind::amount, 0, true, true},
+    {"user", "by", kind::word, 0, true},
+    {"reason", "reason", kind::word, 0, true, true},
+}};
+
 constexpr std::array<section_column, 2> day_takings_columns{{
     {"source", "Source", kind::word, 16},
     {"amount", "Amount", kind::amount, 12},
@@ -97,6 +112,7 @@ constexpr std::array<section_column, 6> day_correction_columns{{
 constexpr std::string_view rooms_source = "rooms";
 constexpr std::string_view refunds_source = "refunds";
 constexpr std::string_view salon_source = "salon";
+constexpr std::string_view no_show_source = "no-show fees";
 constexpr std::string_view total_source = "total";
 
 /// The sums of a day's payroll entries of one job.
@@ -133,7 +149,7 @@ class held_entries {
 
 /// What the day report gathers of one date in its one pass over the journal.
 struct day_lines {
-  held_entries bookings, salon, charges, receipts, corrections;
+  held_entries bookings, salon, charges, receipts, corrections, reservations;
   std::vector<std::pair<char, job_sums>> payroll;
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
@@ -153,7 +169,13 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
         std::holds_alternative<data::void_entry>(e.body)) {
       day.receipts.add(e);
     }
-    if (data::facts_of(e.body).correction) day.corrections.add(e);
+    // A line about reservations (a cancel among them) is listed with the day's reservations.
+    const data::kind_facts facts = data::facts_of(e.body);
+    if (facts.about_reservations) {
+      day.reservations.add(e);
+    } else if (facts.correction) {
+      day.corrections.add(e);
+    }
     if (const auto* p = std::get_if<data::payroll_entry>(&e.body)) {
       auto found = std::find_if(day.payroll.begin(), day.payroll.end(),
                                 [p](const auto& j) { return j.first == p->entry.job; });
@@ -166,6 +188,37 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
     }
   });
   return day;
+}
+
+/// A day's line about a reservation as its row: what the line holds of it.
+std::array<row_value, day_reservation_columns.size()> reservation_cells(const data::journal_entry& e) {
+  std::array<row_value, day_reservation_columns.size()> cells{
+      e.time, std::string(kind_of(e.body)), {}, {}, {}, {}, {}, {}, {}, {}, e.user, {}};
+  if (const auto number = data::reservation_of(e.body)) cells[2] = std::int64_t{*number};
+  const auto guest = [&cells](std::int32_t room, const std::string& first, const std::string& family,
+                              double charge, std::int32_t nights) {
+    cells[3] = std::int64_t{room};
+    cells[5] = std::int64_t{nights};
+    cells[8] = first + ' ' + family;
+    cells[9] = charge;
+  };
+  if (const auto* r = std::get_if<data::reserve_entry>(&e.body)) {
+    const data::reservation_record& v = r->reservation;
+    guest(v.room, v.first_name, v.family_name, v.charge_per_day, v.nights);
+    cells[4] = v.arrival;
+  } else if (const auto* c = std::get_if<data::check_in_entry>(&e.body)) {
+    guest(c->guest.room, c->guest.first_name, c->guest.family_name, c->guest.charge_per_day, c->guest.days);
+    cells[4] = std::string(date_of(e));
+  } else if (const auto* x = std::get_if<data::cancel_reservation_entry>(&e.body)) {
+    cells[11] = x->reason.text;
+  } else if (const auto* n = std::get_if<data::no_show_entry>(&e.body)) {
+    cells[11] = n->reason.text;
+  } else if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body)) {
+    cells[6] = f->fee;
+    cells[7] = std::int64_t{f->receipt};
+    cells[11] = f->reason.text;
+  }
+  return cells;
 }
 
 /// The amounts of a day's checkouts that were not voided.
@@ -294,11 +347,23 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     doc.row(cells);
   });
 
+  // The day's reservations, check-ins, cancellations and no-shows; a
+  // no-show's fee, not voided, is taken on its day.
+  double no_show_fees = 0;
+  doc.begin_section("reservations", "Reservations on " + date, day_reservation_columns);
+  day.reservations.each([&](const data::journal_entry& e) {
+    if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body);
+        f != nullptr && !day.voided.contains(f->receipt)) {
+      no_show_fees += data::to_cent(f->fee);
+    }
+    doc.row(reservation_cells(e));
+  });
+
   // The day's takings: the rooms' bills less the credit notes, the salon
-  // bookings less the cancelled ones, and the hotel's fees on each branch's
-  // charges.
+  // bookings less the cancelled ones, the no-shows' fees, and the hotel's
+  // fees on each branch's charges.
   doc.begin_section("takings", "Takings on " + date, day_takings_columns);
-  double takings = sums.total + refunds + salon_total;
+  double takings = sums.total + refunds + salon_total + no_show_fees;
   const auto taking = [&doc](std::string source, double amount) {
     const std::array<row_value, day_takings_columns.size()> cells{std::move(source), amount};
     doc.row(cells);
@@ -306,6 +371,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   taking(std::string(rooms_source), sums.total);
   taking(std::string(refunds_source), refunds);
   taking(std::string(salon_source), salon_total);
+  taking(std::string(no_show_source), no_show_fees);
   for (const auto& [branch, fee] : fees) {
     taking(branch, fee);
     takings += fee;

@@ -135,6 +135,42 @@ correction_row correction_row_of(const data::correct_payroll_entry& c) {
           c.reason.text};
 }
 
+/// "Anna Berg Oslo 555 S 150 x 3 from 2027-03-10": a reservation's guest, charge and nights.
+entry_summary summary_of_kind(const data::reserve_entry& r) {
+  const data::reservation_record& v = r.reservation;
+  return {{},
+          std::to_string(v.room),
+          data::rules::stay_charge(v.charge_per_day, v.nights),
+          "reservation " + std::to_string(v.number) + ' ' + v.first_name + ' ' + v.family_name + ' ' +
+              v.city + ' ' + v.telephone + ' ' + letter(v.room_type) + ' ' + money_text(v.charge_per_day) +
+              " x " + std::to_string(v.nights) + " from " + v.arrival};
+}
+
+entry_summary summary_of_kind(const data::check_in_entry& c) {
+  const data::guest_record& g = c.guest;
+  return {{},
+          std::to_string(g.room),
+          data::rules::stay_charge(g.charge_per_day, g.days),
+          "reservation " + std::to_string(c.reservation) + ' ' + g.first_name + ' ' + g.family_name + ' ' +
+              letter(g.room_type) + ' ' + money_text(g.charge_per_day) + " x " + std::to_string(g.days)};
+}
+
+entry_summary summary_of_kind(const data::cancel_reservation_entry& c) {
+  return {{}, {}, {}, "reservation " + std::to_string(c.reservation) + because(c.reason)};
+}
+correction_row correction_row_of(const data::cancel_reservation_entry& c) {
+  return {"reservation " + std::to_string(c.reservation), {}, c.reason.text};
+}
+
+entry_summary summary_of_kind(const data::no_show_entry& n) {
+  return {{}, {}, {}, "reservation " + std::to_string(n.reservation) + because(n.reason)};
+}
+
+entry_summary summary_of_kind(const data::no_show_fee_entry& n) {
+  return {
+      std::int64_t{n.receipt}, {}, n.fee, "reservation " + std::to_string(n.reservation) + because(n.reason)};
+}
+
 /// An opening line shows its file and its record as the file holds it.
 template <data::record R, const std::string_view& File>
 entry_summary summary_of_kind(const data::opening_entry<R, File>& o) {

@@ -50,8 +50,25 @@ std::array<row_value, receipt_columns.size()> receipt_cells(const receipt_line& 
               voided,
               std::move(credit_note_of),
               std::move(refunded_by)};
+    } else if constexpr (requires { c.fee; }) {
+      // A no-show's fee: its whole amount, no discount and no tax.
+      return {std::int64_t{c.receipt},
+              e.time,
+              e.user,
+              e.terminal,
+              std::string(),
+              c.fee,
+              0.0,
+              0.0,
+              0.0,
+              0.0,
+              c.fee,
+              voided,
+              {},
+              {}};
     } else {
-      static_assert(entry_type::facts.receipt != data::receipt_use::takes, "a number taken has its bill");
+      static_assert(entry_type::facts.receipt != data::receipt_use::takes,
+                    "a number taken has its bill or fee");
       // A void number's row, or a line of no receipt (none is made of one).
       return {std::int64_t{receipt_number(e.body)},
               e.time,

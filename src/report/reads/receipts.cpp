@@ -227,6 +227,17 @@ int print_credit_note(const data::journal_entry& e, const data::refund_entry& r,
   return write_bill(title, shown, true, form::text, out, err);
 }
 
+/// A no-show's fee as a receipt prints it: no room, and the fee as its
+/// sub total and total, under a title that names the reservation.
+int print_no_show_fee(const data::journal_entry& e, const data::no_show_fee_entry& n, std::ostream& out,
+                      std::ostream& err) {
+  const data::checkout_entry shown{n.receipt, {}, {n.fee, 0, 0, 0, n.fee}};
+  const std::string title = std::string(receipt_title) + std::to_string(n.receipt) +
+                            " for the no-show of reservation " + std::to_string(n.reservation) + "   " +
+                            e.time + "   " + shown_text(e.user) + ' ' + shown_text(e.terminal);
+  return write_bill(title, shown, true, form::text, out, err);
+}
+
 /// Below a refunded receipt's total, before the credit note's number.
 constexpr std::string_view refunded_label = "Refunded by credit note No. ";
 
@@ -237,6 +248,9 @@ int print_found(const std::optional<data::journal_entry>& found, bool voided,
                 std::ostream& err) {
   if (const auto* refund = found ? std::get_if<data::refund_entry>(&found->body) : nullptr) {
     return print_credit_note(*found, *refund, out, err);
+  }
+  if (const auto* fee = found ? std::get_if<data::no_show_fee_entry>(&found->body) : nullptr) {
+    return print_no_show_fee(*found, *fee, out, err);
   }
   const auto* checkout = found ? std::get_if<data::checkout_entry>(&found->body) : nullptr;
   if (!found || checkout == nullptr || voided) {
