@@ -282,6 +282,22 @@ TEST_F(CalendarReports, ARoomWhoseArrivalTheJournalDoesNotKnowIsHeldFromToday) {
   EXPECT_EQ(days.at("nights").size(), 14U);  // two weeks unless told
 }
 
+TEST_F(CalendarReports, ACheckInArrivesOnItsOwnDay) {
+  // Reserved from 03-05, checked in a day early: the stay holds 03-04 and 03-05.
+  write_file(
+      dir / "journal.txt",
+      std::string(journal) + "2027-03-04T15:00:00+01:00 bob pts/2 check-in 5 105 Kai Lo Bern 9 S 60 2\n");
+  write_file(dir / "information.txt", std::string(guests) + "105 Kai Lo Bern 9 S 60 2\n");
+  const auto marks = marks_of(json_of({"report", "calendar", "--from", "2027-03-03", "--nights", "4"}));
+  EXPECT_EQ(marks.at("2027-03-03").at(105), "free");
+  EXPECT_EQ(marks.at("2027-03-04").at(105), "occupied");
+  EXPECT_EQ(marks.at("2027-03-05").at(105), "occupied");
+  EXPECT_EQ(marks.at("2027-03-06").at(105), "free");
+  const json sold = json_of({"report", "occupancy", "--from", "2027-03-04", "--to", "2027-03-04"});
+  EXPECT_EQ(sold.at("days").at(0).at("room_nights_sold"), 2);  // 201 and 105
+  EXPECT_EQ(sold.at("days").at(0).at("room_revenue"), 260.0);
+}
+
 TEST_F(CalendarReports, ADamagedLineIsNamedAndTheOthersAreCounted) {
   write_file(dir / "reservations.txt", std::string(reservations) + "5 105 Kai\n");
   const auto result = run({"report", "availability", "--from", "2027-03-05", "--nights", "1", "--json"});

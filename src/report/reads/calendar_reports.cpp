@@ -14,6 +14,7 @@
 
 #include "data/books/journal.h"
 #include "data/books/journal_reading.h"
+#include "data/books/reservation_book.h"
 #include "data/records/exit_status.h"
 #include "data/records/file_procedures.h"
 #include "data/records/files.h"
@@ -166,7 +167,7 @@ class stay_pass {
   static bool wanted(const data::line_head& head) {
     return head.kind == data::booking_entry::kind || head.kind == data::checkout_entry::kind ||
            head.kind == data::void_entry::kind || head.kind == data::cancel_room_entry::kind ||
-           head.kind == data::opening_guest::kind;
+           head.kind == data::opening_guest::kind || head.kind == data::check_in_entry::kind;
   }
 
   void take(const data::journal_entry& e) {
@@ -240,6 +241,8 @@ class stay_pass {
   // What each kind does to the stays; a kind left out does not compile.
   void change(const data::booking_entry& e, std::int64_t day) { open(e.guest, day); }
   void change(const data::opening_guest& e, std::int64_t day) { open(e.record, day); }
+  /// Checked in, the guest arrived that day, whatever day was reserved.
+  void change(const data::check_in_entry& e, std::int64_t day) { open(e.guest, day); }
   void change(const data::checkout_entry& e, std::int64_t day) {
     checked_out_ = checkout_rooms{e.receipt, day, {}};
     for (const data::guest_record& g : e.rooms) {
@@ -263,6 +266,12 @@ class stay_pass {
   void change(const data::opening_party& /*e*/, std::int64_t /*day*/) {}
   void change(const data::opening_totals& /*e*/, std::int64_t /*day*/) {}
   void change(const data::opening_charge& /*e*/, std::int64_t /*day*/) {}
+  // The reservations count as reservations.txt holds them now.
+  void change(const data::reserve_entry& /*e*/, std::int64_t /*day*/) {}
+  void change(const data::cancel_reservation_entry& /*e*/, std::int64_t /*day*/) {}
+  void change(const data::no_show_entry& /*e*/, std::int64_t /*day*/) {}
+  void change(const data::no_show_fee_entry& /*e*/, std::int64_t /*day*/) {}
+  void change(const data::opening_reservation& /*e*/, std::int64_t /*day*/) {}
 
   room_nights& nights_;
   std::vector<std::vector<open_stay>> open_;  ///< per room, in the order the journal opened them
@@ -298,7 +307,7 @@ bool make_room_nights(room_nights& nights, read_problems& problems, std::ostream
   problems.passed(
       err, *files.also,
       data::read_pass<data::reservation_record>(*files.also, [&](const data::reservation_record& r) {
-        if (const auto arrival = data::day_number(r.arrival)) nights.reserve({r.room, *arrival, r.nights});
+        if (const auto hold = data::hold_of(r)) nights.reserve(*hold);
       }));
   return true;
 }
