@@ -110,8 +110,9 @@ class room_nights {
   /// The rooms of `type` that hold `m` on the `night`-th night.
   [[nodiscard]] std::int64_t count(const data::room_type& type, std::int32_t night, mark m) const {
     std::int64_t n = 0;
-    for (std::int32_t room = type.first_room; room <= type.last_room; ++room)
+    for (std::int32_t room = type.first_room; room <= type.last_room; ++room) {
       n += at(room, night) == m ? 1 : 0;
+    }
     return n;
   }
 
@@ -174,8 +175,9 @@ class stay_pass {
     const auto* v = std::get_if<data::void_entry>(&e.body);
     if (v != nullptr && checked_out_ && v->receipt == checked_out_->receipt) {
       // The checkout was never completed: its rooms stand as they stood.
-      for (auto& [place, stay] : checked_out_->stays)
+      for (auto& [place, stay] : checked_out_->stays) {
         open_[place].insert(open_[place].begin(), std::move(stay));
+      }
       checked_out_.reset();
       return;
     }
@@ -238,7 +240,11 @@ class stay_pass {
     checked_out_.reset();
   }
 
-  // What each kind does to the stays; a kind left out does not compile.
+  // What each kind does to the stays; a kind left out does not compile. A
+  // stay whose days a later kind changes (shortened or lengthened before its
+  // checkout) is changed here, on its open_stay: its record takes the new
+  // days, and with them its due out, so that information.txt's record still
+  // finds it.
   void change(const data::booking_entry& e, std::int64_t day) { open(e.guest, day); }
   void change(const data::opening_guest& e, std::int64_t day) { open(e.record, day); }
   /// Checked in, the guest arrived that day, whatever day was reserved.
