@@ -298,6 +298,24 @@ TEST_F(CalendarReports, ACheckInArrivesOnItsOwnDay) {
   EXPECT_EQ(sold.at("days").at(0).at("room_revenue"), 260.0);
 }
 
+TEST_F(CalendarReports, AChargePastWhatAnAmountKeepsLeavesItsRevenueUnknown) {
+  // A hand edit's charge: its night is sold, its revenue not known.
+  write_file(
+      dir / "journal.txt",
+      std::string(journal) + "2027-03-06T09:00:00+01:00 bob pts/2 booking 402 Max Ng Ulm 1 T 1e+300 1\n");
+  write_file(dir / "information.txt", std::string(guests) + "402 Max Ng Ulm 1 T 1e+300 1\n");
+  const json doc = json_of({"report", "occupancy", "--from", "2027-03-05", "--to", "2027-03-07"});
+  const json& days = doc.at("days");
+  EXPECT_EQ(days.at(0).at("room_revenue"), 200.0);
+  EXPECT_EQ(days.at(1).at("room_nights_sold"), 2);
+  EXPECT_TRUE(days.at(1).at("room_revenue").is_null());
+  EXPECT_TRUE(days.at(1).at("adr").is_null());
+  EXPECT_TRUE(days.at(1).at("revpar").is_null());
+  EXPECT_EQ(days.at(2).at("room_revenue"), 0.0);
+  EXPECT_EQ(doc.at("range").at(0).at("room_nights_sold"), 3);
+  EXPECT_TRUE(doc.at("range").at(0).at("room_revenue").is_null());
+}
+
 TEST_F(CalendarReports, ADamagedLineIsNamedAndTheOthersAreCounted) {
   write_file(dir / "reservations.txt", std::string(reservations) + "5 105 Kai\n");
   const auto result = run({"report", "availability", "--from", "2027-03-05", "--nights", "1", "--json"});

@@ -79,19 +79,24 @@ class room_nights {
       : first_(first),
         nights_(nights),
         marks_(static_cast<std::size_t>(hotel_rooms) * static_cast<std::size_t>(nights), mark::free),
-        revenue_(static_cast<std::size_t>(nights), 0) {}
+        revenue_(static_cast<std::size_t>(nights), 0),
+        revenue_known_(static_cast<std::size_t>(nights), true) {}
 
   [[nodiscard]] std::int64_t first() const noexcept { return first_; }
   [[nodiscard]] std::int32_t nights() const noexcept { return nights_; }
 
   /// A stay's nights: occupied, each selling the charge per day, on a
-  /// night no other stay of the room holds.
+  /// night no other stay of the room holds. A charge whose cents no amount
+  /// keeps (a hand edit's) leaves its nights' revenue unknown.
   void occupy(const room_hold& hold, double charge_per_day) {
-    const std::int64_t cents = cents_of(charge_per_day);
+    const bool kept = data::rules::amount_kept(charge_per_day);
+    const std::int64_t cents = kept ? cents_of(charge_per_day) : 0;
     each_night(hold, [&](mark& m, std::size_t night) {
       if (m == mark::occupied) return;
       m = mark::occupied;
+      // Below 1e15 cents a room, the hotel's rooms together stay far inside a count of cents.
       revenue_[night] += cents;
+      if (!kept) revenue_known_[night] = false;
     });
   }
 
@@ -120,6 +125,10 @@ class room_nights {
   [[nodiscard]] std::int64_t revenue(std::int32_t night) const {
     return revenue_[static_cast<std::size_t>(night)];
   }
+  /// False when a charge of the night's stays was past what an amount keeps.
+  [[nodiscard]] bool revenue_known(std::int32_t night) const {
+    return revenue_known_[static_cast<std::size_t>(night)];
+  }
 
  private:
   [[nodiscard]] std::size_t place(std::size_t room, std::size_t night) const {
@@ -142,6 +151,7 @@ class room_nights {
   std::int32_t nights_;
   std::vector<mark> marks_;
   std::vector<std::int64_t> revenue_;
+  std::vector<bool> revenue_known_;
 };
 
 /// A stay as the journal has it while it stands: its record and its arrival.
@@ -482,17 +492,22 @@ constexpr std::array<section_column, 9> occupancy_total_columns{{
 }};
 
 /// The figures of some room nights: available, sold, and the revenue in
-/// cents, nothing when it passed what a count of cents holds.
+/// cents, unknown once a night's is or the sum passed what a count of cents
+/// holds.
 struct occupancy_figures {
   std::int64_t available = 0;
   std::int64_t sold = 0;
-  std::optional<std::int64_t> revenue = 0;
+  std::int64_t revenue = 0;
+  bool revenue_known = true;
 
-  void add(std::int64_t more_available, std::int64_t more_sold, std::int64_t cents) {
+  void add(std::int64_t more_available, std::int64_t more_sold, std::int64_t cents, bool known) {
     available += more_available;
     sold += more_sold;
-    if (revenue && *revenue > std::numeric_limits<std::int64_t>::max() - cents) revenue.reset();
-    if (revenue) *revenue += cents;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    const bool fits = cents >= 0 ? revenue <= most - cents : revenue >= least - cents;
+    revenue_known = revenue_known && known && fits;
+    if (revenue_known) revenue += cents;
   }
 
   [[nodiscard]] row_value percent() const {
@@ -500,13 +515,13 @@ struct occupancy_figures {
     return static_cast<double>(sold) * 100 / static_cast<double>(available);
   }
   [[nodiscard]] row_value money() const {
-    if (!revenue) return {};
-    return static_cast<double>(*revenue) / 100;
+    if (!revenue_known) return {};
+    return static_cast<double>(revenue) / 100;
   }
   /// The revenue over `by`; nothing when `by` is 0 or the revenue unknown.
   [[nodiscard]] row_value per(std::int64_t by) const {
-    if (!revenue || by == 0) return {};
-    return static_cast<double>(*revenue) / 100 / static_cast<double>(by);
+    if (!revenue_known || by == 0) return {};
+    return static_cast<double>(revenue) / 100 / static_cast<double>(by);
   }
 };
 
@@ -618,8 +633,8 @@ int occupancy_report(const std::string& from, const std::string& to, form how, s
     occupancy_figures day;
     std::int64_t sold = 0;
     for (const data::room_type& type : data::room_types) sold += held.count(type, n, mark::occupied);
-    day.add(hotel_rooms, sold, held.revenue(n));
-    range.add(hotel_rooms, sold, held.revenue(n));
+    day.add(hotel_rooms, sold, held.revenue(n), held.revenue_known(n));
+    range.add(hotel_rooms, sold, held.revenue(n), held.revenue_known(n));
     const std::array<row_value, occupancy_columns.size()> cells{
         day_text(first + n), weekday_of(first + n), day.available,     day.sold,
         day.percent(),       day.money(),           day.per(day.sold), day.per(day.available)};
