@@ -1,6 +1,7 @@
 #include "report/command_line/usage.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "data/records/exit_status.h"
 #include "report/command_line/command_list.h"
@@ -60,14 +61,12 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 
 std::string usage() {
   std::string text(usage_head);
-  // The commands that read, then the corrections, each in the table's order.
-  for (const command_part part : {command_part::reading, command_part::correction}) {
-    if (part == command_part::correction) {
+  bool corrections_begun = false;
+  for (const command& c : commands()) {
+    if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
       text += "\nCorrections (each one journalled change; status 1 when refused):\n";
     }
-    for (const command& c : commands()) {
-      if (c.part == part) usage_line(text, synopsis(c), c.about);
-    }
+    usage_line(text, synopsis(c), c.about);
   }
   text += usage_tail;
   return text;
