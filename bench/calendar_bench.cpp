@@ -45,8 +45,9 @@ std::string day_after_new_year(std::int64_t n) {
     ++year;
   }
   int month = 0;
-  while (n >= month_days.at(static_cast<std::size_t>(month)))
+  while (n >= month_days.at(static_cast<std::size_t>(month))) {
     n -= month_days.at(static_cast<std::size_t>(month++));
+  }
   std::array<char, 16> text{};
   std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", year, month + 1, static_cast<int>(n) + 1);
   return text.data();
@@ -96,8 +97,9 @@ void write_calendar_folder(const std::string& folder, std::int64_t lines) {
   journal.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   // The bookings not checked out: the last `rooms` of them, or all.
   std::ofstream information(folder + "/information.txt", std::ios::out | std::ios::binary | std::ios::trunc);
-  for (std::int64_t b = receipt; b < booked; ++b)
+  for (std::int64_t b = receipt; b < booked; ++b) {
     information << guest(static_cast<int>(100 + b % rooms)) << '\n';
+  }
   std::ofstream reserved(folder + "/reservations.txt", std::ios::out | std::ios::binary | std::ios::trunc);
   for (int k = 0; k < reservations; ++k) {
     const int room = 100 + k % rooms;

@@ -213,8 +213,9 @@ TEST_F(CalendarReports, EachReportsTextFitsEightyColumns) {
     const auto result = run(words);
     ASSERT_EQ(result.status, 0) << result.err;
     std::istringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);)
+    for (std::string line; std::getline(lines, line);) {
       EXPECT_LE(line.size(), 80U) << words[1] << ": " << line;
+    }
   }
   const auto free = run({"report", "availability", "--from", "2027-03-05", "--nights", "2"});
   EXPECT_EQ(free.out,
