@@ -54,7 +54,9 @@ set(hotel_portable_sources
   report/reads/receipts.cpp
   report/reads/reports.cpp
   report/reads/calendar_reports.cpp
+  report/changes/change_step.cpp
   report/changes/corrections.cpp
+  report/changes/reservations.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp
   report/command_line/usage.cpp)

@@ -290,6 +290,7 @@ TEST_F(Commands, TheDaysEnd) {
   EXPECT_EQ(day.at("charges").size(), 2U);
   EXPECT_EQ(day.at("takings"),
             json::parse(R"([{"source":"rooms","amount":360.0},{"source":"refunds","amount":0.0},
+                                              {"source":"no-show fees","amount":0.0},
                                               {"source":"salon","amount":210.0},
                                               {"source":"Taxi","amount":10.0},{"source":"Shipper","amount":11.0},
                                               {"source":"total","amount":591.0}])"));

@@ -55,12 +55,15 @@ std::optional<std::size_t> state_index(const std::optional<std::string>& content
   return static_cast<std::size_t>(found - states.begin());
 }
 
-/// The data files other than `file` must not have been touched at all.
-std::string others_changed(const work_dir& dir, const snapshot& before, std::string_view file) {
+/// The data files other than `file` and `second` must not have been touched at all.
+std::string others_changed(const work_dir& dir, const snapshot& before, std::string_view file,
+                           std::string_view second) {
   const snapshot after = take_snapshot(dir);
   std::string changed;
   for (std::size_t i = 0; i < data_files.size(); ++i) {
-    if (data_files[i] != file && after[i] != before[i]) changed += std::string(data_files[i]) + " changed; ";
+    if (data_files[i] != file && data_files[i] != second && after[i] != before[i]) {
+      changed += std::string(data_files[i]) + " changed; ";
+    }
   }
   return changed;
 }
@@ -85,6 +88,11 @@ struct crash_case {
   /// (as the run after the crash is, when the crashed change was made).
   std::vector<std::string> args = {};
   std::string journal = {};  ///< journal.txt before the run, "" for none
+  /// A second data file the one change makes (a check-in's reservations.txt),
+  /// with its whole states and ends as `file` has them; "" for none.
+  std::string second = {};
+  std::vector<std::string> second_states = {};
+  std::vector<std::string> second_ends = {};
 };
 
 /// The folder of a case as each run starts from it.
@@ -131,7 +139,58 @@ std::vector<crash_case> crash_cases() {
   const std::vector<std::string> refund{"refund", "1", "--reason", "charged twice"};
   const std::vector<std::string> reverse{"reverse", "charge", "2", "--reason", "parcel lost"};
   const std::vector<std::string> correct{"correct", "payroll", "S", "-5", "--reason", "typed twice"};
+  snapshot reservation_seed = booking_seed;
+  reservation_seed[index_of("reservations.txt")] = reservations_before();
+  const std::string reservations = reservations_before();
   return {
+      // Each reservation command is made again after the crash: refused
+      // when the crashed one was made (the room reserved, the reservation
+      // gone), made when it was not. The folder's first change writes the
+      // opening lines of reservations.txt too.
+      {"Reserve",
+       "reservation over 3 reservations",
+       "",
+       reservation_seed,
+       "reservations.txt",
+       {reservations, reservations + reserved_line()},
+       "",
+       {reservations + reserved_line()},
+       "a clean reservation must store reservation 4",
+       reserve_args()},
+      {"CheckIn",
+       "check-in of 1 of 3 reservations",
+       "",
+       reservation_seed,
+       "information.txt",
+       {guests_before, guests_before + checked_in_guest},
+       "",
+       {guests_before + checked_in_guest},
+       "a clean check-in must book room 110",
+       {"check-in", "1"},
+       {},
+       "reservations.txt",
+       {reservations, reservations_without(1)},
+       {reservations_without(1)}},
+      {"CancelReservation",
+       "cancel of 1 of 3 reservations",
+       "",
+       reservation_seed,
+       "reservations.txt",
+       {reservations, reservations_without(3)},
+       "",
+       {reservations_without(3)},
+       "a clean cancel must remove reservation 3",
+       {"cancel", "reservation", "3", "--reason", "plans changed"}},
+      {"NoShowWithAFee",
+       "no-show with a fee of 1 of 3 reservations",
+       "",
+       reservation_seed,
+       "reservations.txt",
+       {reservations, reservations_without(2)},
+       "",
+       {reservations_without(2)},
+       "a clean no-show must remove reservation 2",
+       {"no-show", "2", "--reason", "never came", "--fee", "25"}},
       // Each correction is made again after the crash: refused when the
       // crashed one was made, made when it was not. The first change of a
       // folder without a journal also writes its opening lines.
@@ -238,6 +297,9 @@ TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
   seed_case(dir, c);
   const long calls = count_calls(dir, c.input, c.args);
   ASSERT_EQ(dir.read(c.file), c.states.back()) << c.clean_end;
+  if (!c.second.empty()) {
+    ASSERT_EQ(dir.read(c.second), c.second_states.back()) << c.clean_end;
+  }
   ASSERT_EQ(journal_disagreement(dir, c.seeded), "");
   ASSERT_GT(calls, 0);
 
@@ -265,13 +327,18 @@ TEST_P(CrashPoints, EveryCrashLeavesTheDataFileWhole) {
       tally.faults.push_back(at + ": " + c.file + " is no whole state:\n" + shown(content));
       continue;
     }
-    if (const auto changed = others_changed(dir, c.seeded, c.file); !changed.empty()) {
+    if (!c.second.empty() && !state_index(dir.read(c.second), c.second_states)) {
+      tally.faults.push_back(at + ": " + c.second + " is no whole state:\n" + shown(dir.read(c.second)));
+      continue;
+    }
+    if (const auto changed = others_changed(dir, c.seeded, c.file, c.second); !changed.empty()) {
       tally.faults.push_back(at + ": " + changed);
       continue;
     }
     const auto again = run_program(dir, c.again, fault::none, 0, c.args);
     const bool pending_left = change_left_under_way(dir);
-    if (!ended_normally(c, again.status) || !state_index(dir.read(c.file), c.ends) ||
+    const bool second_ended = c.second.empty() || state_index(dir.read(c.second), c.second_ends);
+    if (!ended_normally(c, again.status) || !state_index(dir.read(c.file), c.ends) || !second_ended ||
         dir.exists("rooms.txt") || pending_left) {
       tally.faults.push_back(at + ": the next run did not end normally:\n" + shown(dir.read(c.file)) +
                              (dir.exists("rooms.txt") ? "\n(rooms.txt left behind)" : "") +

@@ -3,7 +3,7 @@
 // counts it, ends the process at one of them, or makes one of them fail.
 //
 // Counted calls, all on information.txt, rooms.txt, accounting.txt,
-// shipping.txt, party.txt, journal.txt or journal.pending (matched by the
+// shipping.txt, party.txt, reservations.txt, journal.txt or journal.pending (matched by the
 // last part of the path), or on a
 // descriptor opened on one of them:
 //   open   open, open64, openat, openat64, their fortified __open_2 forms,
@@ -213,8 +213,9 @@ const settings& config() {
 
 // ---- which names and descriptors are the program's --------------------------
 
-constexpr const char* data_names[] = {"information.txt", "rooms.txt",   "accounting.txt", "shipping.txt",
-                                      "party.txt",       "journal.txt", "journal.pending"};
+constexpr const char* data_names[] = {"information.txt", "rooms.txt",       "accounting.txt",
+                                      "shipping.txt",    "party.txt",       "journal.txt",
+                                      "journal.pending", "reservations.txt"};
 
 const char* last_part(const char* path) {
   const char* slash = std::strrchr(path, '/');

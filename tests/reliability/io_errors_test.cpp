@@ -194,6 +194,28 @@ std::vector<operation> operations() {
     ops.push_back(correct);
   }
   {
+    const auto reservations = index_of("reservations.txt");
+    operation reserve{"Reserve", "", {}, {}, {}, reserve_args()};
+    reserve.before[info] = guests_before;
+    reserve.before[reservations] = reservations_before();
+    reserve.allowed[reservations] = {reservations_before(), reservations_before() + reserved_line()};
+    ops.push_back(reserve);
+    // One change of two files: each either as it was or as the check-in leaves it.
+    operation check_in{"CheckIn", "", {}, {}, {}, {"check-in", "1"}};
+    check_in.before = reserve.before;
+    check_in.allowed[info] = {guests_before, guests_before + checked_in_guest};
+    check_in.allowed[reservations] = {reservations_before(), reservations_without(1)};
+    ops.push_back(check_in);
+    operation cancel{"CancelReservation", "", {}, {}, {}, {"cancel", "reservation", "3", "--reason", "x"}};
+    cancel.before = reserve.before;
+    cancel.allowed[reservations] = {reservations_before(), reservations_without(3)};
+    ops.push_back(cancel);
+    operation no_show{"NoShowWithAFee", "", {}, {}, {}, {"no-show", "2", "--reason", "x", "--fee", "25"}};
+    no_show.before = reserve.before;
+    no_show.allowed[reservations] = {reservations_before(), reservations_without(2)};
+    ops.push_back(no_show);
+  }
+  {
     operation correct{
         "CorrectPayroll", "", {}, {}, {}, {"correct", "payroll", "S", "-5", "--reason", "typed twice"}};
     correct.before[accounts] = payroll_before;

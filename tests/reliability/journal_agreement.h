@@ -3,7 +3,8 @@
 // The check that the journal and the data files tell the same story: the
 // journal's entries, replayed in order on the files a run started from, give
 // the files the run left; receipts run 1, 2, 3 ... and a void names a
-// receipt taken. Used after every crash point and every injected fault.
+// receipt taken; reservation numbers run on from the last one given. Used after every crash point and every
+// injected fault.
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +32,23 @@ inline bool remove_line(std::optional<std::string>& text, const std::string& lin
     const std::size_t end = text->find('\n', at);
     const std::size_t next = end == std::string::npos ? text->size() : end + 1;
     if (text->compare(at, next - at, line) == 0) {
+      text->erase(at, next - at);
+      return true;
+    }
+    at = next;
+  }
+  return false;
+}
+
+/// Removes the first line of `text` that starts with `number` and a blank:
+/// the reservation of that number. False when there is none.
+inline bool remove_numbered(std::optional<std::string>& text, std::int32_t number) {
+  if (!text) return false;
+  const std::string start = std::to_string(number) + ' ';
+  for (std::size_t at = 0; at < text->size();) {
+    const std::size_t end = text->find('\n', at);
+    const std::size_t next = end == std::string::npos ? text->size() : end + 1;
+    if (text->compare(at, start.size(), start) == 0) {
       text->erase(at, next - at);
       return true;
     }
@@ -80,6 +98,21 @@ inline snapshot replayed(const snapshot& before, const std::vector<data::journal
             if (!remove_line(s[index_of("party.txt")], data::format_record(body.party))) {
               wrong += "a cancel removed the salon of " + body.party.date + ", which was not stored; ";
             }
+          } else if constexpr (std::is_same_v<E, data::reserve_entry>) {
+            append("reservations.txt", data::format_record(body.reservation));
+          } else if constexpr (std::is_same_v<E, data::check_in_entry>) {
+            append("information.txt", data::format_record(body.guest));
+            if (!remove_numbered(s[index_of("reservations.txt")], body.reservation)) {
+              wrong += "a check-in ended reservation " + std::to_string(body.reservation) +
+                       ", which was not stored; ";
+            }
+          } else if constexpr (std::is_same_v<E, data::cancel_reservation_entry> ||
+                               std::is_same_v<E, data::no_show_entry> ||
+                               std::is_same_v<E, data::no_show_fee_entry>) {
+            if (!remove_numbered(s[index_of("reservations.txt")], body.reservation)) {
+              wrong +=
+                  "a line ended reservation " + std::to_string(body.reservation) + ", which was not stored; ";
+            }
           } else if constexpr (std::is_same_v<E, data::reverse_entry>) {
             append("shipping.txt", data::format_record(body.reversal));
           } else if constexpr (std::is_same_v<E, data::payroll_entry> ||
@@ -110,11 +143,23 @@ inline std::string journal_disagreement(const work_dir& dir, const snapshot& bef
   const auto pass = data::read_journal(journal, [&](const data::journal_entry& e) { entries.push_back(e); });
   if (pass.damaged != 0 || pass.unknown != 0) wrong += "the journal holds a line that does not read; ";
   std::int32_t receipts = 0;
+  std::int32_t reservations = 0;  // the last number given, by an opening line or a reserve
   std::set<std::int32_t> refunded;
   std::set<std::int32_t> charges_reversed;
   for (const auto& e : entries) {
     if (const auto* c = std::get_if<data::checkout_entry>(&e.body)) {
       if (c->receipt != ++receipts) wrong += "receipt " + std::to_string(c->receipt) + " out of turn; ";
+    }
+    if (const auto* o = std::get_if<data::opening_reservation>(&e.body)) {
+      reservations = std::max(reservations, o->record.number);
+    }
+    if (const auto* r = std::get_if<data::reserve_entry>(&e.body);
+        r != nullptr && r->reservation.number != ++reservations) {
+      wrong += "reservation " + std::to_string(r->reservation.number) + " out of turn; ";
+    }
+    if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body);
+        f != nullptr && f->receipt != ++receipts) {
+      wrong += "no-show fee " + std::to_string(f->receipt) + " out of turn; ";
     }
     if (const auto* r = std::get_if<data::refund_entry>(&e.body)) {
       if (r->receipt != ++receipts) wrong += "credit note " + std::to_string(r->receipt) + " out of turn; ";

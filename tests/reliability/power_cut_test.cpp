@@ -37,9 +37,9 @@ namespace {
 
 /// The files the program keeps in its folder, scratch and journal included
 /// (not the lock file, which holds nothing).
-constexpr std::array<std::string_view, 7> kept_names{"information.txt", "rooms.txt", "accounting.txt",
-                                                     "shipping.txt",    "party.txt", "journal.txt",
-                                                     "journal.pending"};
+constexpr std::array<std::string_view, 8> kept_names{"information.txt", "rooms.txt",       "accounting.txt",
+                                                     "shipping.txt",    "party.txt",       "journal.txt",
+                                                     "journal.pending", "reservations.txt"};
 
 /// The states drawn between the two extremes at each cut.
 constexpr int samples_per_cut = 16;
@@ -107,6 +107,8 @@ std::vector<power_case> power_cases() {
   // A folder in use: a charge made before, so journal.txt and journal.pending
   // are there, as for every change but a folder's first.
   const std::string in_use(shipping_input);
+  snapshot reservation_seed = booking_seed;
+  reservation_seed[index_of("reservations.txt")] = reservations_before();
   const std::string done_key = "Press any key to return main menu.";
   return {
       {"Booking", std::string(booking_input), booking_seed, "The Reservation Is Finished", 1, "", in_use, {}},
@@ -228,6 +230,29 @@ std::vector<power_case> power_cases() {
        in_use,
        {},
        {"correct", "payroll", "S", "-5", "--reason", "x"}},
+      {"Reserve", "", reservation_seed, "Reservation 4:", 1, "", in_use, {}, reserve_args()},
+      // A check-in appends its guest record and rewrites reservations.txt in one change.
+      {"CheckIn", "", reservation_seed, "is checked in", 1, "", in_use, {}, {"check-in", "1"}},
+      {"CancelReservation",
+       "",
+       reservation_seed,
+       "is cancelled",
+       1,
+       "",
+       in_use,
+       {},
+       {"cancel", "reservation", "3", "--reason", "x"}},
+      // The fee takes receipt 1; the journal holds its line, the file loses the reservation.
+      {"NoShowWithAFee",
+       "",
+       reservation_seed,
+       "is a no-show",
+       1,
+       "",
+       in_use,
+       {},
+       {"no-show", "2", "--reason", "x", "--fee", "25"},
+       " no-show-fee 1 2 25 x"},
   };
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@
 namespace reliability {
 
 /// Every file the program keeps, rooms.txt (scratch) aside.
-inline constexpr std::array<std::string_view, 4> data_files{"information.txt", "accounting.txt",
-                                                            "shipping.txt", "party.txt"};
+inline constexpr std::array<std::string_view, 5> data_files{"information.txt", "accounting.txt",
+                                                            "shipping.txt", "party.txt", "reservations.txt"};
 
 /// The content of each data file (nullopt: missing), in data_files order.
 using snapshot = std::array<std::optional<std::string>, data_files.size()>;
@@ -137,5 +138,58 @@ inline const std::string booked_guest = "102 Anna Berg Oslo 555 S 150 3\n";
 inline const std::string charges_before = lines({"Taxi 200 20", "Shipper 100 110", "Taxi 37 3.7"});
 inline constexpr std::string_view shipping_input = "s\nT\n100\n\nq\n";
 inline const std::string new_charge = "Taxi 100 10\n";
+
+// ---- the reservations ---------------------------------------------------------
+
+/// The local day `offset` days from today, YYYY-MM-DD, as the program counts today.
+inline std::string day_from_today(int offset) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_mday += offset;
+  local.tm_hour = 12;  // clear of a change of the clocks
+  local.tm_isdst = -1;
+  std::mktime(&local);
+  std::array<char, 16> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%d", &local);
+  return text.data();
+}
+
+/// Reservation 1 arrives today for 2 nights, 2 arrived yesterday and never
+/// came, 3 arrives in ten days: each on a room no guest record holds.
+inline std::string reservation_line(int number) {
+  switch (number) {
+    case 1:
+      return "1 110 Kari Nes Oslo 5561 S 100 " + day_from_today(0) + " 2";
+    case 2:
+      return "2 111 Lars Dal Bergen 5562 S 90 " + day_from_today(-1) + " 2";
+    default:
+      return "3 112 Mia Berg Hamar 5563 S 80 " + day_from_today(10) + " 1";
+  }
+}
+
+inline std::string reservations_before() {
+  return lines({reservation_line(1), reservation_line(2), reservation_line(3)});
+}
+
+/// reservations.txt without reservation `number`.
+inline std::string reservations_without(int number) {
+  std::vector<std::string> kept;
+  for (int n = 1; n <= 3; ++n) {
+    if (n != number) kept.push_back(reservation_line(n));
+  }
+  return lines(kept);
+}
+
+/// Room 113 reserved in five days for 2 nights, reservation 4 of the folder.
+inline std::vector<std::string> reserve_args() {
+  return {"reserve", "--room",   "113",      "--arrive", day_from_today(5), "--nights", "2",
+          "--first", "Nora",     "--family", "Vik",      "--city",          "Molde",    "--phone",
+          "5564",    "--charge", "120"};
+}
+inline std::string reserved_line() { return "4 113 Nora Vik Molde 5564 S 120 " + day_from_today(5) + " 2\n"; }
+
+/// Reservation 1 checked in: its guest record, days its nights.
+inline const std::string checked_in_guest = "110 Kari Nes Oslo 5561 S 100 2\n";
 
 }  // namespace reliability

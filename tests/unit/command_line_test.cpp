@@ -105,9 +105,9 @@ TEST(CommandLine, ReadsANumberWordOrSaysWhatIsWrongWithIt) {
   for (const auto& c : cases) EXPECT_EQ(report::read_number(c.word), c.read) << '\'' << c.word << '\'';
 }
 
-TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheCorrectionsComeLast) {
+TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheChangesComeLast) {
   std::set<std::string_view> words;
-  bool corrections_begun = false;
+  bool changes_begun = false;
   for (const report::command& c : report::commands()) {
     EXPECT_TRUE(words.insert(c.words).second) << c.words << " twice";
     const auto space = c.words.find(' ');
@@ -122,8 +122,9 @@ TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheCorrectionsComeLast)
       return p.what == report::parameter::kind::word;
     });
     EXPECT_LE(static_cast<std::size_t>(word_count), report::command_input{}.words.size()) << c.words;
-    if (c.part == report::command_part::correction) corrections_begun = true;
-    EXPECT_FALSE(corrections_begun && c.part != report::command_part::correction) << c.words;
+    // The corrections, then the reservations, after every command that reads.
+    if (c.part != report::command_part::reading) changes_begun = true;
+    EXPECT_FALSE(changes_begun && c.part == report::command_part::reading) << c.words;
     EXPECT_NE(c.run, nullptr) << c.words;
   }
 }

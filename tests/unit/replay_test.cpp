@@ -332,3 +332,73 @@ TEST(CompareWithBooks, AFileNotKnownWholeIsNotCompared) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reservation is given by its reserve line and ended by its check-in,
+// cancel or no-show; a check-in also books its room.
+TEST(ReplayReservations, EachLineGivesOrEndsItsReservation) {
+  data::books b;
+  replay_lines(b, {
+                      "reserve 1 101 Anna Berg Oslo 555 S 150 2027-03-10 3",
+                      "reserve 2 102 Bo Kay Rome 666 S 120 2027-03-12 2",
+                      "reserve 3 103 Cy Dee Nice 777 S 100 2027-03-14 1",
+                      "check-in 1 101 Anna Berg Oslo 555 S 150 3",
+                      "cancel reservation 3 moved",
+                      "no-show-fee 1 2 50 never_came",
+                  });
+  EXPECT_TRUE(b.reservations.empty());
+  EXPECT_EQ(texts(b.guests), std::vector<std::string>{"101 Anna Berg Oslo 555 S 150 3\n@4"});
+  EXPECT_TRUE(b.gaps.empty());
+  EXPECT_EQ(b.reservations_ended.at(1), 4);
+  EXPECT_EQ(b.reservations_ended.at(3), 5);
+  EXPECT_EQ(b.reservations_ended.at(2), 6);
+  // The check-in's line began the stay of room 101.
+  EXPECT_EQ(b.stays_began.at(101).time, "2026-12-24T15:04:05+01:00");
+}
+
+TEST(ReplayReservations, ANumberGivenTwiceOrEndedUnheldIsAGap) {
+  data::books b;
+  replay_lines(b, {
+                      "opening reservations.txt 4 101 Anna Berg Oslo 555 S 150 2027-03-10 3",
+                      "reserve 4 102 Bo Kay Rome 666 S 120 2027-03-12 2",
+                      "no-show 9 never_came",
+                      "check-in 8 105 Ed Fox Linz 999 S 90 1",
+                  });
+  EXPECT_EQ(b.gaps, (std::vector<gap>{{gap::what::reservation_given_twice, 2, 4, 1},
+                                      {gap::what::reservation_not_held, 3, 9},
+                                      {gap::what::reservation_not_held, 4, 8}}));
+  // The check-in booked its room all the same, as its change appends it.
+  EXPECT_EQ(b.guests.size(), 1U);
+}
+
+// Two reservations of one room share a night, or do not, by their arrival
+// and nights: the bound from both sides.
+TEST(ReservationRule, TwoReservationsOnOneNightAreAFinding) {
+  struct night_case {
+    const char* what;
+    std::string second;  ///< room 101 is reserved from 2027-03-10 for 3 nights first
+    bool finding;
+  };
+  const std::vector<night_case> cases{
+      {"from the first's due out", "2 101 Bo Kay Rome 666 S 1 2027-03-13 2", false},
+      {"on the first's last night", "2 101 Bo Kay Rome 666 S 1 2027-03-12 2", true},
+      {"up to the first's arrival", "2 101 Bo Kay Rome 666 S 1 2027-03-08 2", false},
+      {"on the first's arrival", "2 101 Bo Kay Rome 666 S 1 2027-03-08 3", true},
+      {"another room", "2 102 Bo Kay Rome 666 S 1 2027-03-10 3", false},
+  };
+  for (const auto& c : cases) {
+    data::stored_files files;
+    for (const std::string& line : {std::string("1 101 Anna Berg Oslo 555 S 150 2027-03-10 3"), c.second}) {
+      data::reservation_record r;
+      ASSERT_TRUE(data::parse_line(line, r).whole()) << line;
+      files.reservations.push_back({r, static_cast<std::int64_t>(files.reservations.size()) + 1});
+    }
+    const auto found = data::check_rules(files);
+    EXPECT_EQ(found.findings.size(), c.finding ? 1U : 0U) << c.what;
+    EXPECT_EQ(found.reservations_broken, c.finding ? std::vector<std::int64_t>{2} : std::vector<std::int64_t>{})
+        << c.what;
+  }
+}
+
+}  // namespace

@@ -47,25 +47,6 @@ outcome apply_file(rewrite_change<R, Drops> change, fs::in_place_file* /*opened*
 outcome apply_file(no_change /*change*/, fs::in_place_file* /*opened*/) { return outcome::done; }
 
 template <record R>
-outcome cut_back(const append_change<R>& change, std::int64_t data_size);
-
-// The append first, which can be cut back when the rewrite then fails; the
-// rewrite is renamed into place in one step, or not at all.
-template <typename First, typename Second>
-outcome apply_file(both_changes<First, Second> change, fs::in_place_file* opened) {
-  const std::int64_t before =
-      opened != nullptr ? opened->size()
-                        : std::max<std::int64_t>(fs::regular_file_size(std::string(change.first.file)), 0);
-  if (before < 0) return outcome::write_failed;
-  const outcome first = apply_file(change.first, opened);
-  if (first != outcome::done) return first;
-  const outcome second = apply_file(std::move(change.second), nullptr);
-  if (second == outcome::done) return outcome::done;
-  static_cast<void>(cut_back(change.first, before));
-  return outcome::write_failed;
-}
-
-template <record R>
 outcome in_place(const append_change<R>& change, std::int64_t data_size) {
   const std::string path(change.file);
   const std::int64_t size = fs::regular_file_size(path);
@@ -125,6 +106,26 @@ outcome cut_back(const C& /*change*/, std::int64_t /*data_size*/) {
 template <typename First, typename Second>
 outcome cut_back(const both_changes<First, Second>& change, std::int64_t data_size) {
   return cut_back(change.first, data_size);
+}
+
+// The append first, which can be cut back when the rewrite then fails; the
+// rewrite is renamed into place in one step, or not at all. A part whose
+// last sync failed is in place all the same: the other is still made, and
+// the failure told, so that the commit finds both in place and says the
+// change stands unconfirmed. Neither stands when the rewrite was not made.
+template <typename First, typename Second>
+outcome apply_file(both_changes<First, Second> change, fs::in_place_file* opened) {
+  const std::int64_t before =
+      opened != nullptr ? opened->size()
+                        : std::max<std::int64_t>(fs::regular_file_size(std::string(change.first.file)), 0);
+  if (before < 0) return outcome::write_failed;
+  const outcome first = apply_file(change.first, opened);
+  if (first != outcome::done && in_place(change.first, before) != outcome::done) return first;
+  const outcome second = apply_file(change.second, nullptr);
+  if (second == outcome::done) return first;
+  if (in_place(change.second, before) == outcome::done) return outcome::write_failed;
+  static_cast<void>(cut_back(change.first, before));
+  return outcome::write_failed;
 }
 
 // An append's file is opened for its size; any other kind's `file` (empty

@@ -406,6 +406,7 @@ std::vector<std::string> check_stays_against_reservations(
   std::stable_sort(found.begin(), found.end(),
                    [](const placed_finding& a, const placed_finding& b) { return a.first < b.first; });
   std::vector<std::string> findings;
+  findings.reserve(found.size());
   for (auto& [line, text] : found) findings.push_back(std::move(text));
   return findings;
 }
@@ -494,8 +495,9 @@ comparison compare_with_books(const stored_files& files, const books& replayed, 
   }
   if (known.reservations) {
     std::map<std::string, std::int64_t> ended;
-    for (const auto& [number, line] : replayed.reservations_ended)
+    for (const auto& [number, line] : replayed.reservations_ended) {
       ended.emplace(std::to_string(number), line);
+    }
     compare_file({reservations_file, false}, files.reservations, replayed.reservations,
                  broken.reservations_broken, ended, start, result);
   }

@@ -186,6 +186,9 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
     case takes::room_type:
       option = command.add_option(name, in.type_word, about);
       break;
+    case takes::option:
+      option = command.add_option(name, in.options[name], about);
+      break;
   }
   if (p.required) option->required();
 }
@@ -290,6 +293,7 @@ std::string read_values(const command& c, command_input& in) {
         break;
       case takes::word:
       case takes::reason:
+      case takes::option:
         break;
     }
     if (!fault.empty()) return fault;
@@ -428,7 +432,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 23> table{{
+  static const std::array<command, 27> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -600,6 +604,49 @@ std::span<const command> commands() {
                       {takes::word, "HOURS", "the hours to add, negative to take back"}},
        .run = correct_payroll_command,
        .details = correction_details},
+      {.words = "reserve",
+       .arguments = "--room N | --type S|D|T --arrive DATE --nights K --first NAME --family NAME --city CITY "
+                    "--phone TEL --charge AMOUNT",
+       .about = "reserve a room ahead; prints the reservation number",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {{takes::room, "--room", a_room},
+                      {takes::option, "--type", "a room type S, D or T"},
+                      {takes::option, "--arrive", "the arrival date"},
+                      {takes::option, "--nights", "the number of nights"},
+                      {takes::option, "--first", "the guest's first name"},
+                      {takes::option, "--family", "the guest's family name"},
+                      {takes::option, "--city", "the guest's city"},
+                      {takes::option, "--phone", "the guest's telephone"},
+                      {takes::option, "--charge", "the charge per day"}},
+       .run = reserve_command,
+       .details = reservation_details},
+      {.words = "check-in",
+       .arguments = "N",
+       .about = "reservation N becomes a booked room",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {{takes::word, "N", "the reservation"}},
+       .run = check_in_command,
+       .details = reservation_details},
+      {.words = "cancel reservation",
+       .arguments = "N --reason TEXT",
+       .about = "remove reservation N",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter, {takes::word, "N", "the reservation"}},
+       .run = cancel_reservation_command,
+       .details = reservation_details},
+      {.words = "no-show",
+       .arguments = "N --reason TEXT [--fee AMOUNT]",
+       .about = "reservation N's guest never came; a fee takes a receipt",
+       .part = command_part::reservation,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter,
+                      {takes::word, "N", "the reservation"},
+                      {takes::option, "--fee", "the no-show's fee"}},
+       .run = no_show_command,
+       .details = reservation_details},
   }};
   return table;
 }

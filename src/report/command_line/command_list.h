@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -35,6 +37,8 @@ struct command_input {
   std::vector<std::int32_t> rooms;       ///< the rooms of a bill, once read
   journal_filter filter;                 ///< --from, --to and --room, once read
   std::optional<std::string> reason;
+  /// The named options of a command's own (--arrive, --first ...), each as typed, by its name.
+  std::map<std::string, std::optional<std::string>, std::less<>> options;
   bool help = false;
   std::optional<std::string> nights_word;  ///< --nights, as typed
   std::int32_t nights = 0;                 ///< --nights, once read; 0 when not given
@@ -62,6 +66,7 @@ struct parameter {
     reason,     ///< --reason
     nights,     ///< --nights: `nights`, a number of nights
     room_type,  ///< --type: `room_type`, a room type's letter in either case
+    option,     ///< a named option of the command's own, into `options`, as typed
   };
   kind what;
   std::string_view name;  ///< as the usage names it: "N", "--from"
@@ -71,9 +76,9 @@ struct parameter {
   bool required = false;
 };
 
-/// Where the usage lists a command: the commands that read, or the
-/// corrections that change the books.
-enum class command_part { reading, correction };
+/// Where the usage lists a command: the commands that read, the
+/// corrections that change the books, or the reservations of rooms ahead.
+enum class command_part { reading, correction, reservation };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };
@@ -104,7 +109,7 @@ struct command_group {
 
 inline constexpr std::array<command_group, 4> command_groups{{
     {"report", "write a report"},
-    {"cancel", "cancel a booking"},
+    {"cancel", "cancel a booking or a reservation"},
     {"reverse", "undo a charge"},
     {"correct", "correct a total"},
 }};

@@ -5,13 +5,19 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "data/books/journal.h"
 #include "data/records/record_io.h"
+#include "data/records/room_types.h"
+#include "data/rules/calendar.h"
 #include "data/rules/rules.h"
+#include "data/rules/salon_date.h"
 #include "report/changes/corrections.h"
+#include "report/changes/reservations.h"
 #include "report/command_line/usage.h"
 
 namespace report {
@@ -54,6 +60,74 @@ std::optional<double> hours_word(const std::string& word) {
   double hours = 0;
   if (!data::parse_field(word, hours) || !std::isfinite(hours) || hours == 0) return std::nullopt;
   return hours;
+}
+
+/// The value of option `name` as typed; nothing when it was not given.
+const std::optional<std::string>& option_of(const command_input& in, std::string_view name) {
+  static const std::optional<std::string> none;
+  const auto found = in.options.find(name);
+  return found == in.options.end() ? none : found->second;
+}
+
+/// A word of a record (a name, a city, a telephone): one item without a
+/// blank, as the screens read it. Empty when it will do.
+std::string word_fault(const command_input& in, std::string_view name, std::string& word) {
+  const auto& value = option_of(in, name);
+  if (!value || value->empty()) return std::string(name) + " needs a word";
+  if (!data::storable_field(*value)) {
+    return std::string(name) + " takes one word, without a blank (the records hold words), not '" + *value +
+           "'";
+  }
+  word = *value;
+  return {};
+}
+
+/// An amount of money as typed: any decimal form of a finite number.
+std::optional<double> amount_word(const std::string& word) {
+  double amount = 0;
+  if (!data::parse_field(word, amount) || !std::isfinite(amount)) return std::nullopt;
+  return amount;
+}
+
+/// What is wrong with reserve's options, read into `r`; empty when nothing is.
+std::string reservation_fault(const command_input& in, reservation_request& r) {
+  // Checked here, not by the parse, so that --help needs none of them.
+  for (const std::string_view needed : {"--arrive DATE", "--nights K", "--first NAME", "--family NAME",
+                                        "--city CITY", "--phone TEL", "--charge AMOUNT"}) {
+    if (!option_of(in, needed.substr(0, needed.find(' ')))) return "reserve needs " + std::string(needed);
+  }
+  const auto& type = option_of(in, "--type");
+  if (in.filter.room && type) return "reserve takes --room or --type, not both";
+  if (!in.filter.room && !type) return "reserve needs --room N or --type S, D or T";
+  r.room = in.filter.room;
+  if (type) {
+    const char letter =
+        type->size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(type->front()))) : ' ';
+    const bool known = std::any_of(data::room_types.begin(), data::room_types.end(),
+                                   [letter](const data::room_type& t) { return t.letter == letter; });
+    if (!known) return "--type takes a room type S, D or T, not '" + *type + "'";
+    r.type = letter;
+  }
+  const std::string& arrive = option_of(in, "--arrive").value_or("");
+  r.arrival_typed = arrive;
+  r.arrival = data::read_salon_date(arrive, data::today());
+  if (r.arrival.form == data::date_form::text) {
+    return "--arrive takes a date (DD/MM, DD/MM/YYYY or YYYY-MM-DD), not '" + arrive + "'";
+  }
+  const std::string& nights = option_of(in, "--nights").value_or("");
+  if (!data::parse_field(nights, r.nights))
+    return "--nights takes a whole number of nights, not '" + nights + "'";
+  for (const auto& [name, word] : {std::pair<std::string_view, std::string*>{"--first", &r.first_name},
+                                   {"--family", &r.family_name},
+                                   {"--city", &r.city},
+                                   {"--phone", &r.telephone}}) {
+    if (std::string fault = word_fault(in, name, *word); !fault.empty()) return fault;
+  }
+  const std::string& charge = option_of(in, "--charge").value_or("");
+  const auto amount = amount_word(charge);
+  if (!amount) return "--charge takes an amount, not '" + charge + "'";
+  r.charge_per_day = *amount;
+  return {};
 }
 
 }  // namespace
@@ -101,6 +175,52 @@ int correct_payroll_command(const command_input& in, std::ostream& out, std::ost
 std::string correction_details(const command& c) {
   std::string what(c.about);
   what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+  return what + ".\n" +
+         "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
+}
+
+}  // namespace report
+
+namespace report {
+
+int reserve_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  reservation_request request;
+  if (const std::string fault = reservation_fault(in, request); !fault.empty())
+    return usage_error(err, fault);
+  return report::reserve(request, out, err);
+}
+
+int check_in_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  const auto number = read_number(in.words[0]);
+  if (const auto* n = std::get_if<std::int32_t>(&number)) return report::check_in(*n, out, err);
+  return usage_error(err, wrong_word("check-in", "a reservation number", in.words[0]));
+}
+
+int cancel_reservation_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return numbered(in, "cancel reservation", "a reservation number", err,
+                  [&](std::int32_t number, const std::string& reason) {
+                    return report::cancel_reservation(number, reason, out, err);
+                  });
+}
+
+int no_show_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  std::optional<double> fee;
+  if (const auto& typed = option_of(in, "--fee")) {
+    fee = amount_word(*typed);
+    if (!fee) return usage_error(err, "--fee takes an amount, not '" + *typed + "'");
+  }
+  return numbered(in, "no-show", "a reservation number", err,
+                  [&](std::int32_t number, const std::string& reason) {
+                    return report::no_show(number, reason, fee, out, err);
+                  });
+}
+
+std::string reservation_details(const command& c) {
+  std::string what(c.about);
+  what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+  if (c.arguments.find("DATE") != std::string_view::npos) {
+    what += ".\nDATE is DD/MM (the next such day), DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD";
+  }
   return what + ".\n" +
          "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
 }

@@ -21,4 +21,15 @@ int correct_payroll_command(const command_input& in, std::ostream& out, std::ost
 /// A correction's --help below its synopsis: what it does and its statuses.
 [[nodiscard]] std::string correction_details(const command& c);
 
+// The reservations on the command line: reserve, check-in, cancel
+// reservation and no-show, each a row of the command list, its options
+// read by the program's own rules after the parse.
+int reserve_command(const command_input& in, std::ostream& out, std::ostream& err);
+int check_in_command(const command_input& in, std::ostream& out, std::ostream& err);
+int cancel_reservation_command(const command_input& in, std::ostream& out, std::ostream& err);
+int no_show_command(const command_input& in, std::ostream& out, std::ostream& err);
+
+/// A reservation command's --help below its synopsis.
+[[nodiscard]] std::string reservation_details(const command& c);
+
 }  // namespace report

@@ -18,7 +18,8 @@ constexpr std::string_view usage_head =
     "bills, staff payroll and the charges of the taxi and shipping branches, at a\n"
     "text terminal of at least 80 columns and 25 rows. Without a command it starts\n"
     "the menu; the commands only read the files (backup copies them), but for\n"
-    "the corrections, each one change written to the books with its reason.\n"
+    "the corrections, each one change written to the books with its reason, and\n"
+    "the reservations of rooms ahead.\n"
     "\n"
     "It keeps its data files in the current folder: start it in the folder that\n"
     "holds, or is to hold, the hotel's files.\n"
@@ -41,12 +42,30 @@ constexpr std::string_view usage_tail =
 
 constexpr std::size_t about_column = 24;
 
+/// The widest line of the usage.
+constexpr std::size_t usage_columns = 80;
+/// Where a synopsis wider than the usage goes on, on its next line.
+constexpr std::size_t synopsis_indent = 6;
+
 /// A command's line of the usage; a synopsis too long for the column puts
-/// what the command does on a line of its own.
+/// what the command does on a line of its own, and one wider than the usage
+/// goes on, indented, on the lines below, broken before an option.
 void usage_line(std::string& text, std::string_view synopsis, std::string_view about) {
-  text += "  ";
+  std::size_t indent = 2;
+  while (indent + synopsis.size() > usage_columns) {
+    // Before an option, that stays with its value, where there is one.
+    std::size_t blank = synopsis.rfind(" -", usage_columns - indent);
+    if (blank == std::string_view::npos || blank == 0) blank = synopsis.rfind(' ', usage_columns - indent);
+    if (blank == std::string_view::npos || blank == 0) break;
+    text.append(indent, ' ');
+    text += synopsis.substr(0, blank);
+    text += '\n';
+    synopsis.remove_prefix(blank + 1);
+    indent = synopsis_indent;
+  }
+  text.append(indent, ' ');
   text += synopsis;
-  const auto used = synopsis.size() + 2;
+  const auto used = synopsis.size() + indent;
   if (used >= about_column) {
     text += '\n';
     text.append(about_column, ' ');
@@ -62,9 +81,13 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 std::string usage() {
   std::string text(usage_head);
   bool corrections_begun = false;
+  bool reservations_begun = false;
   for (const command& c : commands()) {
     if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
       text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+    }
+    if (c.part == command_part::reservation && !std::exchange(reservations_begun, true)) {
+      text += "\nReservations (each one journalled change; status 1 when refused):\n";
     }
     usage_line(text, synopsis(c), c.about);
   }

@@ -192,31 +192,48 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
 
 /// A day's line about a reservation as its row: what the line holds of it.
 std::array<row_value, day_reservation_columns.size()> reservation_cells(const data::journal_entry& e) {
-  std::array<row_value, day_reservation_columns.size()> cells{
-      e.time, std::string(kind_of(e.body)), {}, {}, {}, {}, {}, {}, {}, {}, e.user, {}};
-  if (const auto number = data::reservation_of(e.body)) cells[2] = std::int64_t{*number};
-  const auto guest = [&cells](std::int32_t room, const std::string& first, const std::string& family,
-                              double charge, std::int32_t nights) {
-    cells[3] = std::int64_t{room};
-    cells[5] = std::int64_t{nights};
-    cells[8] = first + ' ' + family;
-    cells[9] = charge;
+  // The columns' places, in day_reservation_columns' order.
+  enum column : std::size_t {
+    at_time,
+    at_kind,
+    at_number,
+    at_room,
+    at_arrival,
+    at_nights,
+    at_fee,
+    at_receipt,
+    at_guest,
+    at_per_day,
+    at_user,
+    at_reason
+  };
+  std::array<row_value, day_reservation_columns.size()> cells{};
+  cells[at_time] = e.time;
+  cells[at_kind] = std::string(kind_of(e.body));
+  cells[at_user] = e.user;
+  if (const auto n = data::reservation_of(e.body)) cells[at_number] = std::int64_t{*n};
+  const auto stay = [&cells](std::int32_t r, const std::string& first, const std::string& family,
+                             double charge, std::int32_t k) {
+    cells[at_room] = std::int64_t{r};
+    cells[at_nights] = std::int64_t{k};
+    cells[at_guest] = first + ' ' + family;
+    cells[at_per_day] = charge;
   };
   if (const auto* r = std::get_if<data::reserve_entry>(&e.body)) {
     const data::reservation_record& v = r->reservation;
-    guest(v.room, v.first_name, v.family_name, v.charge_per_day, v.nights);
-    cells[4] = v.arrival;
+    stay(v.room, v.first_name, v.family_name, v.charge_per_day, v.nights);
+    cells[at_arrival] = v.arrival;
   } else if (const auto* c = std::get_if<data::check_in_entry>(&e.body)) {
-    guest(c->guest.room, c->guest.first_name, c->guest.family_name, c->guest.charge_per_day, c->guest.days);
-    cells[4] = std::string(date_of(e));
+    stay(c->guest.room, c->guest.first_name, c->guest.family_name, c->guest.charge_per_day, c->guest.days);
+    cells[at_arrival] = std::string(date_of(e));
   } else if (const auto* x = std::get_if<data::cancel_reservation_entry>(&e.body)) {
-    cells[11] = x->reason.text;
+    cells[at_reason] = x->reason.text;
   } else if (const auto* n = std::get_if<data::no_show_entry>(&e.body)) {
-    cells[11] = n->reason.text;
+    cells[at_reason] = n->reason.text;
   } else if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body)) {
-    cells[6] = f->fee;
-    cells[7] = std::int64_t{f->receipt};
-    cells[11] = f->reason.text;
+    cells[at_fee] = f->fee;
+    cells[at_receipt] = std::int64_t{f->receipt};
+    cells[at_reason] = f->reason.text;
   }
   return cells;
 }
@@ -370,8 +387,8 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   };
   taking(std::string(rooms_source), sums.total);
   taking(std::string(refunds_source), refunds);
-  taking(std::string(salon_source), salon_total);
   taking(std::string(no_show_source), no_show_fees);
+  taking(std::string(salon_source), salon_total);
   for (const auto& [branch, fee] : fees) {
     taking(branch, fee);
     takings += fee;

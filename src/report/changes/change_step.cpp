@@ -1,0 +1,143 @@
+#include "report/changes/change_step.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <ios>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "data/books/journalled_change.h"
+#include "data/records/exit_status.h"
+#include "data/records/files.h"
+#include "data/records/snapshot.h"
+#include "report/reads/command_files.h"
+
+namespace report {
+
+namespace {
+
+/// A long wait told once, whichever of a command's two steps waits.
+class told_once {
+ public:
+  explicit told_once(std::ostream& err) : line_(long_wait_line(err)) {}
+  [[nodiscard]] data::lock_wait_notice notice() {
+    return {[this] {
+              if (!told_) line_.show();
+              told_ = true;
+            },
+            {}};
+  }
+
+ private:
+  data::lock_wait_notice line_;
+  bool told_ = false;
+};
+
+/// What a command's write step came to: its decision, and how the commit
+/// of its entry ended (lock_failed when the step could not begin: the lock
+/// not had, or a change a crash left not settled).
+struct step_end {
+  decision made;
+  data::outcome committed = data::outcome::lock_failed;
+};
+
+}  // namespace
+
+decision refuse(std::string why) { return {std::nullopt, std::move(why), {}}; }
+
+std::string read_refusal(std::string_view file) {
+  return std::string(file) + " could not be read; nothing was changed";
+}
+
+std::string damaged(const data::damaged_line& d) {
+  return d.file + " line " + std::to_string(d.number) +
+         " does not read; mend it first (hotel check names it); nothing was changed";
+}
+
+std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
+  if (!data::records_known(pass.ended)) {
+    return read_refusal(file);
+  }
+  return {};
+}
+
+void journal_reader::read_ahead(const data::lock_wait_notice& notice) {
+  std::optional<data::snapshot> journal;
+  {
+    const data::folder_lock lock(data::lock_mode::shared, notice);
+    if (!lock.held()) return;
+    journal.emplace(data::journal_file, data::fs::file_changes::appended);
+    if (!journal->opened() || !journal->regular() || !note_end()) return;
+  }
+  ahead_ = read_entries(*journal, on_entry_);
+  read_ahead_ = data::records_known(ahead_.ended) && data::file_opened(ahead_.ended);
+  if (!read_ahead_) start_over_();
+}
+
+data::journal_pass journal_reader::read_rest() {
+  if (read_ahead_) {
+    std::ifstream in;
+    data::journal_pass tail;
+    if (data::detail::open_journal(in, data::journal_file, tail) && same_start(in) && in.seekg(size_)) {
+      tail = data::read_journal(in, on_entry_);
+      if (tail.ended == data::outcome::done) tail.ended = ahead_.ended;
+      return tail;
+    }
+    start_over_();
+  }
+  return data::read_journal(data::journal_file, on_entry_);
+}
+
+bool journal_reader::note_end() {
+  std::ifstream in(std::string(data::journal_file), std::ios::in | std::ios::binary);
+  if (!in.is_open() || !in.seekg(0, std::ios::end)) return false;
+  size_ = in.tellg();
+  const std::streamoff kept = std::min(size_, kept_bytes);
+  last_bytes_.resize(static_cast<std::size_t>(kept));
+  if (size_ <= 0 || !in.seekg(size_ - kept) || !in.read(last_bytes_.data(), kept)) return false;
+  return last_bytes_.back() == '\n';
+}
+
+bool journal_reader::same_start(std::ifstream& in) const {
+  const auto kept = static_cast<std::streamoff>(last_bytes_.size());
+  if (!in.seekg(0, std::ios::end) || in.tellg() < size_ || !in.seekg(size_ - kept)) return false;
+  std::string now(last_bytes_.size(), '\0');
+  return in.read(now.data(), kept) && now == last_bytes_;
+}
+
+int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
+            journal_reader* journal) {
+  told_once wait(err);
+  if (journal != nullptr) journal->read_ahead(wait.notice());
+  const step_end ended = data::write_step(wait.notice(), step_end{}, [&decide] {
+    std::ifstream in;
+    step_end step{decide(in), data::outcome::done};
+    if (step.made.entry) step.committed = data::commit(*step.made.entry);
+    return step;
+  });
+  if (ended.committed == data::outcome::lock_failed) {
+    err << "hotel: the data files could not be locked or settled; nothing was changed\n";
+    return data::exit_status::failed;
+  }
+  const decision& d = ended.made;
+  if (!d.entry) {
+    err << "hotel: " << d.refused << '\n';
+    return data::exit_status::failed;
+  }
+  if (ended.committed != data::outcome::done && ended.committed != data::outcome::unconfirmed) {
+    const std::string_view file = data::file_of(*d.entry);
+    // A journal that is there and cannot be opened to be written to (one
+    // made read-only) is what stopped the change, not its data file.
+    const bool journal_shut = data::is_file(data::journal_file) &&
+                              !std::ofstream(std::string(data::journal_file), std::ios::app).is_open();
+    return change_status(err, file.empty() || journal_shut ? data::journal_file : file, ended.committed);
+  }
+  // A change that stands unconfirmed is said as made, and then that the disk did not confirm it.
+  out << d.done << '\n';
+  out.flush();
+  const std::string_view file = data::file_of(*d.entry);
+  return change_status(err, file.empty() ? data::journal_file : file, ended.committed);
+}
+
+}  // namespace report
