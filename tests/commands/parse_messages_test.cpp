@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
             "words in quotes"},
         message_case{
             "OptionOfNoCommand", {"report", "rooms", "--xml"}, 2, "report rooms has no option --xml"},
-        message_case{"GroupAlone", {"cancel"}, 2, "cancel needs one of its commands: room, salon or reservation"},
+        message_case{
+            "GroupAlone", {"cancel"}, 2, "cancel needs one of its commands: room, salon or reservation"},
         message_case{
             "GroupWithAWordOfNoCommand",
             {"report", "guests"},
