@@ -151,7 +151,9 @@ constexpr std::string_view a_room = "a room number";
 constexpr parameter from_parameter{takes::from_date, "--from", a_date};
 constexpr parameter to_parameter{takes::to_date, "--to", a_date};
 constexpr parameter reason_parameter{takes::reason, "--reason", "the words that say why"};
+// 366 is most_nights; the options' test reads this text at the bound and past it.
 constexpr parameter nights_parameter{takes::nights, "--nights", "a number of nights from 1 to 366"};
+static_assert(most_nights == 366, "--nights says its bound in its words");
 
 /// Sets up what `p` takes on `command`, to fill `in`.
 void add_parameter(CLI::App& command, const parameter& p, command_input& in, std::size_t& next_word) {
