@@ -25,6 +25,7 @@ void register_report_benchmarks();
 void register_screen_benchmarks();
 void register_commit_benchmarks();
 void register_scale_benchmarks();
+void register_calendar_benchmarks();
 }  // namespace bench
 
 int main(int argc, char** argv) {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   bench::register_screen_benchmarks();
   bench::register_commit_benchmarks();
   bench::register_scale_benchmarks();
+  bench::register_calendar_benchmarks();
   benchmark::AddCustomContext("work_dir", dir->path().string());
   benchmark::AddCustomContext("few_records", std::to_string(bench::few_records));
   benchmark::RunSpecifiedBenchmarks();

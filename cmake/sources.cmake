@@ -53,6 +53,7 @@ set(hotel_portable_sources
   report/reads/receipt_rows.cpp
   report/reads/receipts.cpp
   report/reads/reports.cpp
+  report/reads/calendar_reports.cpp
   report/changes/change_step.cpp
   report/changes/corrections.cpp
   report/changes/reservations.cpp

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "data/records/exit_status.h"
+#include "data/records/room_types.h"
 #include "data/rules/calendar.h"
 #include "report/command_line/command_list.h"
 #include "report/command_line/correction_commands.h"
 #include "report/command_line/usage.h"
 #include "report/reads/backup.h"
+#include "report/reads/calendar_reports.h"
 #include "report/reads/check_command.h"
 #include "report/reads/day_report.h"
 #include "report/reads/desk.h"
@@ -107,6 +110,40 @@ int backup_command(const command_input& in, std::ostream& out, std::ostream& err
   return backup(in.words[0], out, err);
 }
 
+/// The first night of a calendar report: --from, else today.
+std::string first_night(const command_input& in) { return in.filter.from.value_or(in.date); }
+
+int reservations_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return reservations_report(in.filter, in.chosen_form(), out, err);
+}
+
+int arrivals_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return arrivals_report(in.date, in.chosen_form(), out, err);
+}
+
+int availability_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return availability_report(first_night(in), in.nights == 0 ? default_nights : in.nights, in.chosen_form(),
+                             out, err);
+}
+
+int calendar_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return calendar_report(first_night(in), in.nights == 0 ? default_nights : in.nights, in.room_type,
+                         in.chosen_form(), out, err);
+}
+
+/// `hotel report occupancy`: both dates, in order, at most a year of days.
+int occupancy_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  const auto from = data::day_number(*in.filter.from);
+  const auto to = data::day_number(*in.filter.to);
+  if (from && to && *to - *from + 1 > most_nights) {
+    return usage_error(err, "report occupancy covers at most " + std::to_string(most_nights) + " days, not " +
+                                std::to_string(*to - *from + 1));
+  }
+  return occupancy_report(*in.filter.from, *in.filter.to, in.chosen_form(), out, err);
+}
+
 using takes = parameter::kind;
 
 constexpr std::string_view a_date = "a date YYYY-MM-DD";
@@ -114,6 +151,9 @@ constexpr std::string_view a_room = "a room number";
 constexpr parameter from_parameter{takes::from_date, "--from", a_date};
 constexpr parameter to_parameter{takes::to_date, "--to", a_date};
 constexpr parameter reason_parameter{takes::reason, "--reason", "the words that say why"};
+// 366 is most_nights; the options' test reads this text at the bound and past it.
+constexpr parameter nights_parameter{takes::nights, "--nights", "a number of nights from 1 to 366"};
+static_assert(most_nights == 366, "--nights says its bound in its words");
 
 /// Sets up what `p` takes on `command`, to fill `in`.
 void add_parameter(CLI::App& command, const parameter& p, command_input& in, std::size_t& next_word) {
@@ -141,6 +181,12 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
       break;
     case takes::reason:
       option = command.add_option(name, in.reason, about);
+      break;
+    case takes::nights:
+      option = command.add_option(name, in.nights_word, about);
+      break;
+    case takes::room_type:
+      option = command.add_option(name, in.type_word, about);
       break;
     case takes::option:
       option = command.add_option(name, in.options[name], about);
@@ -226,6 +272,25 @@ std::string read_values(const command& c, command_input& in) {
         if (in.room_word) {
           in.filter.room = room_number(*in.room_word);
           if (!in.filter.room) fault = wrong_value(c, p, *in.room_word);
+        }
+        break;
+      case takes::nights:
+        if (in.nights_word) {
+          const auto nights = read_number(*in.nights_word);
+          const auto* n = std::get_if<std::int32_t>(&nights);
+          if (n == nullptr || *n > most_nights) return wrong_value(c, p, *in.nights_word);
+          in.nights = *n;
+        }
+        break;
+      case takes::room_type:
+        if (in.type_word) {
+          const std::string& word = *in.type_word;
+          const char upper =
+              word.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))) : '\0';
+          const auto known = std::find_if(data::room_types.begin(), data::room_types.end(),
+                                          [upper](const data::room_type& t) { return t.letter == upper; });
+          if (known == data::room_types.end()) return wrong_value(c, p, word);
+          in.room_type = upper;
         }
         break;
       case takes::word:
@@ -369,7 +434,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 24> table{{
+  static const std::array<command, 29> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -462,6 +527,43 @@ std::span<const command> commands() {
        .forms = command_forms::text,
        .parameters = {{takes::word, "DIR", "the folder to copy into", true}},
        .run = backup_command},
+      {.words = "report reservations",
+       .arguments = "[--from DATE] [--to DATE]",
+       .about = "the reservations, by arrival",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {from_parameter, to_parameter},
+       .run = reservations_command},
+      {.words = "report arrivals",
+       .arguments = "[DATE]",
+       .about = "reservations due on DATE (default today) or past it",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::date, "DATE", a_date}},
+       .run = arrivals_command},
+      {.words = "report availability",
+       .arguments = "[--from DATE] [--nights K]",
+       .about = "the free rooms of each type by night",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {from_parameter, nights_parameter},
+       .run = availability_command},
+      {.words = "report calendar",
+       .arguments = "[--from DATE] [--nights K] [--type T]",
+       .about = "each room by night: free, reserved, occupied",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {from_parameter,
+                      nights_parameter,
+                      {takes::room_type, "--type", "a room type: S, D or T"}},
+       .run = calendar_command},
+      {.words = "report occupancy",
+       .arguments = "--from DATE --to DATE",
+       .about = "occupancy, room revenue, ADR and RevPAR by day",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::from_date, "--from", a_date, true}, {takes::to_date, "--to", a_date, true}},
+       .run = occupancy_command},
       {.words = "cancel room",
        .arguments = "N --reason TEXT",
        .about = "remove room N's booking, never paid",

@@ -40,6 +40,10 @@ struct command_input {
   /// The named options of a command's own (--arrive, --first ...), each as typed, by its name.
   std::map<std::string, std::optional<std::string>, std::less<>> options;
   bool help = false;
+  std::optional<std::string> nights_word;  ///< --nights, as typed
+  std::int32_t nights = 0;                 ///< --nights, once read; 0 when not given
+  std::optional<std::string> type_word;    ///< --type, as typed
+  std::optional<char> room_type;           ///< --type, once read: 'S', 'D' or 'T'
 
   /// The form --csv or --json chose, text without either.
   [[nodiscard]] form chosen_form() const {
@@ -60,6 +64,8 @@ struct parameter {
     to_date,    ///< --to into the filter, checked to be a date
     room,       ///< --room into the filter, a room number
     reason,     ///< --reason
+    nights,     ///< --nights: `nights`, a number of nights
+    room_type,  ///< --type: `room_type`, a room type's letter in either case
     option,     ///< a named option of the command's own, into `options`, as typed
   };
   kind what;

@@ -25,7 +25,7 @@ bool change_left_under_way(std::ostream& err) {
 }
 
 bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal, command_files& files,
-                   std::ostream& err) {
+                   std::ostream& err, std::optional<std::string_view> also) {
   static_cast<void>(data::settle_before_reading(long_wait_line(err)));
   const data::folder_lock lock(data::lock_mode::shared, long_wait_line(err));
   if (!lock.held()) {
@@ -37,6 +37,7 @@ bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal,
   // made.
   if (change_left_under_way(err)) return false;
   if (data_file) files.file.emplace(*data_file);
+  if (also) files.also.emplace(*also);
   if (with_journal) files.journal.emplace(data::journal_file, data::fs::file_changes::appended);
   return true;
 }

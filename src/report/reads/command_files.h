@@ -25,6 +25,7 @@ namespace report {
 struct command_files {
   std::optional<data::snapshot> file;     ///< the data file, when the command reads one
   std::optional<data::snapshot> journal;  ///< the journal, when the command reads it
+  std::optional<data::snapshot> also;     ///< a second data file, when the command reads two
 };
 
 /// The notice of a command's long wait for the folder lock: a line on `err`,
@@ -46,9 +47,11 @@ inline constexpr std::string_view unsettled_change =
 /// a change left under way is settled (data::settle_before_reading): the
 /// books as they stand once it is. False, with a message on `err`, when the
 /// lock could not be had or a change stands under way all the same; a wait
-/// of more than a second is told on `err` too.
+/// of more than a second is told on `err` too. A second data file `also`,
+/// when given, is taken in the same step.
 [[nodiscard]] bool take_snapshot(std::optional<std::string_view> data_file, bool with_journal,
-                                 command_files& files, std::ostream& err);
+                                 command_files& files, std::ostream& err,
+                                 std::optional<std::string_view> also = std::nullopt);
 
 /// True when the file is there but cannot be read: it could not be opened,
 /// or it is no regular file (a directory of that name).
