@@ -299,6 +299,24 @@ TEST_F(CalendarReports, ACheckInArrivesOnItsOwnDay) {
   EXPECT_EQ(sold.at("days").at(0).at("room_revenue"), 260.0);
 }
 
+TEST_F(CalendarReports, AStayChangedBeforeItsCheckoutHoldsItsNewNights) {
+  // 400 lengthened from 5 days to 7 (02-27 to its due out 03-06), and its
+  // guest's city put right: the record information.txt holds now finds the
+  // stay the journal opened, and keeps its arrival.
+  write_file(
+      dir / "journal.txt",
+      std::string(journal) +
+          "2027-03-02T11:00:00+01:00 ann pts/1 change stay 400 Eve Ray Ulm 4 T 90 5 7 longer\n"
+          "2027-03-02T11:05:00+01:00 ann pts/1 change guest 400 Eve Ray Ulm 4 T 90 7 Eve Ray Bonn 4 typo\n");
+  write_file(dir / "information.txt", "400 Eve Ray Bonn 4 T 90 7\n201 Cy Dee Nice 777 D 200 4\n");
+  const auto marks = marks_of(json_of({"report", "calendar", "--from", std::string(from), "--nights", "8"}));
+  const std::vector<std::string> held{"occupied", "occupied", "occupied", "occupied",
+                                      "occupied", "free",     "free",     "free"};
+  for (int n = 0; n < nights; ++n) {
+    EXPECT_EQ(marks.at(night_of(n)).at(400), held[static_cast<std::size_t>(n)]) << night_of(n);
+  }
+}
+
 TEST_F(CalendarReports, AChargePastWhatAnAmountKeepsLeavesItsRevenueUnknown) {
   // A hand edit's charge: its night is sold, its revenue not known.
   write_file(

@@ -178,7 +178,8 @@ class stay_pass {
   static bool wanted(const data::line_head& head) {
     return head.kind == data::booking_entry::kind || head.kind == data::checkout_entry::kind ||
            head.kind == data::void_entry::kind || head.kind == data::cancel_room_entry::kind ||
-           head.kind == data::opening_guest::kind || head.kind == data::check_in_entry::kind;
+           head.kind == data::opening_guest::kind || head.kind == data::check_in_entry::kind ||
+           head.kind == data::change_stay_entry::kind;
   }
 
   void take(const data::journal_entry& e) {
@@ -250,11 +251,21 @@ class stay_pass {
     checked_out_.reset();
   }
 
-  // What each kind does to the stays; a kind left out does not compile. A
-  // stay whose days a later kind changes (shortened or lengthened before its
-  // checkout) is changed here, on its open_stay: its record takes the new
-  // days, and with them its due out, so that information.txt's record still
-  // finds it.
+  /// A stay's record changed before its checkout (its days, and with them
+  /// its due out, or its guest's words): the stay keeps its arrival and takes
+  /// the new record, so that information.txt's record still finds it.
+  template <typename Change>
+  void rewrite(const Change& e) {
+    const auto place = room_place(e.guest.room);
+    if (!place) return;
+    std::vector<open_stay>& stays = open_[*place];
+    const auto found = std::find_if(stays.begin(), stays.end(), [&](const open_stay& s) {
+      return data::fields(s.guest) == data::fields(e.guest);
+    });
+    if (found != stays.end()) found->guest = data::changed_guest(e);
+  }
+
+  // What each kind does to the stays; a kind left out does not compile.
   void change(const data::booking_entry& e, std::int64_t day) { open(e.guest, day); }
   void change(const data::opening_guest& e, std::int64_t day) { open(e.record, day); }
   /// Checked in, the guest arrived that day, whatever day was reserved.
@@ -288,6 +299,8 @@ class stay_pass {
   void change(const data::no_show_entry& /*e*/, std::int64_t /*day*/) {}
   void change(const data::no_show_fee_entry& /*e*/, std::int64_t /*day*/) {}
   void change(const data::opening_reservation& /*e*/, std::int64_t /*day*/) {}
+  void change(const data::change_stay_entry& e, std::int64_t /*day*/) { rewrite(e); }
+  void change(const data::change_guest_entry& e, std::int64_t /*day*/) { rewrite(e); }
 
   room_nights& nights_;
   std::vector<std::vector<open_stay>> open_;  ///< per room, in the order the journal opened them
