@@ -77,7 +77,8 @@ class journal_reader {
   journal_reader(entry_reader on_entry, std::function<void()> start_over)
       : on_entry_(std::move(on_entry)), start_over_(std::move(start_over)) {}
 
-  /// Reads the journal ahead, up to its end in one shared step of the lock.
+  /// Reads the journal ahead, up to its end in one shared step of the lock,
+  /// then the lines written meanwhile in a second, short one.
   void read_ahead(const data::lock_wait_notice& notice) {
     std::optional<data::snapshot> journal;
     {
@@ -88,19 +89,20 @@ class journal_reader {
     }
     ahead_ = read_entries(*journal, on_entry_);
     read_ahead_ = data::records_known(ahead_.ended) && data::file_opened(ahead_.ended);
-    if (!read_ahead_) start_over_();
+    if (!read_ahead_) {
+      start_over_();
+      return;
+    }
+    catch_up(notice);
   }
 
   /// In the write step: reads the lines written since the read ahead, or the
   /// whole journal when it was not read ahead or is not the one read.
   data::journal_pass read_rest() {
     if (read_ahead_) {
-      std::ifstream in;
-      data::journal_pass tail;
-      if (data::detail::open_journal(in, data::journal_file, tail) && same_start(in) && in.seekg(size_)) {
-        tail = data::read_journal(in, on_entry_);
-        if (tail.ended == data::outcome::done) tail.ended = ahead_.ended;
-        return tail;
+      if (auto tail = read_tail()) {
+        if (tail->ended == data::outcome::done) tail->ended = ahead_.ended;
+        return *tail;
       }
       start_over_();
     }
@@ -108,6 +110,36 @@ class journal_reader {
   }
 
  private:
+  /// The lines past what was read ahead, when the journal still holds what
+  /// was read ahead where it was; nothing when it does not.
+  std::optional<data::journal_pass> read_tail() {
+    std::ifstream in;
+    data::journal_pass tail;
+    if (!data::detail::open_journal(in, data::journal_file, tail) || !same_start(in) || !in.seekg(size_)) {
+      return std::nullopt;
+    }
+    return data::read_journal(in, on_entry_);
+  }
+
+  /// The step between the read ahead and the write step: a pass over a long
+  /// journal takes long enough for the lines written meanwhile to be many,
+  /// and for the code and data of the write step's reads to leave the
+  /// processor's caches, which doubled their time in the lock. Here, in a
+  /// second shared step, the lines written since are read and the journal's
+  /// end is noted again, so that the write step reads only what is written
+  /// in between, by the same reads run just before.
+  void catch_up(const data::lock_wait_notice& notice) {
+    const data::folder_lock lock(data::lock_mode::shared, notice);
+    if (!lock.held()) return;  // the write step reads the rest from the first end
+    const std::optional<data::journal_pass> tail = read_tail();
+    if (tail && data::records_known(tail->ended) && note_end()) {
+      if (tail->ended != data::outcome::done) ahead_.ended = tail->ended;
+      return;
+    }
+    read_ahead_ = false;
+    start_over_();
+  }
+
   /// The bytes at the end of what was read ahead that are read again.
   static constexpr std::streamoff kept_bytes = 64;
 
@@ -171,6 +203,10 @@ struct step_end {
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
             journal_reader* journal = nullptr) {
   told_once wait(err);
+  // Who makes the change and where are looked up once a run (the login
+  // records, the password file, the terminal's name, the time zone): here,
+  // so that the write step only reads the clock.
+  static_cast<void>(data::current_origin());
   if (journal != nullptr) journal->read_ahead(wait.notice());
   const step_end ended = data::write_step(wait.notice(), step_end{}, [&decide] {
     std::ifstream in;
