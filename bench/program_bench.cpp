@@ -46,6 +46,12 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr std::string_view menu_prompt = "Enter your choose: ";
+/// After a checkout the main menu names the receipt on its last row, after
+/// its prompt, and puts the cursor back after the prompt.
+constexpr std::string_view note_row = "\x1b[25;1H";
+constexpr std::string_view back_at_prompt = "\x1b[12;24H";
+/// The end of the output that is kept to find the prompt in: a note is one row.
+constexpr std::size_t kept_tail = 512;
 constexpr std::int32_t first_single = 100;
 /// The hotel has 100 single rooms, so the bookings come in rounds that fill
 /// them all and the checkouts of a round free them again.
@@ -148,18 +154,27 @@ class program_on_pipe {
   }
 
  private:
-  /// Reads the output until it ends with the menu's prompt: the program then
+  /// True when the output ends with the menu's prompt, or with the prompt,
+  /// the note on its last row and the cursor back after the prompt.
+  [[nodiscard]] bool at_menu() const {
+    const std::size_t prompt = tail_.rfind(menu_prompt);
+    if (prompt == std::string::npos) return false;
+    const std::string_view after = std::string_view(tail_).substr(prompt + menu_prompt.size());
+    return after.empty() || (after.starts_with(note_row) && after.ends_with(back_at_prompt));
+  }
+
+  /// Reads the output until it ends at the menu's prompt: the program then
   /// waits for the next letter. False when it ends or stalls for 60 s.
   bool wait_for_menu() {
     std::array<char, 1 << 16> chunk{};
     for (;;) {
-      if (tail_.size() >= menu_prompt.size() && tail_.ends_with(menu_prompt)) return true;
+      if (at_menu()) return true;
       pollfd ready{out_, POLLIN, 0};
       if (::poll(&ready, 1, 60'000) != 1) return false;
       const ssize_t n = ::read(out_, chunk.data(), chunk.size());
       if (n <= 0) return false;
       tail_.append(chunk.data(), static_cast<std::size_t>(n));
-      if (tail_.size() > 4096) tail_.erase(0, tail_.size() - menu_prompt.size());
+      if (tail_.size() > 2 * kept_tail) tail_.erase(0, tail_.size() - kept_tail);
     }
   }
 

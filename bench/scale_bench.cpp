@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "run_program.h"
@@ -162,10 +164,14 @@ void awk_floor(benchmark::State& state, scale_kind kind, std::int64_t lines) {
 // ---- a correction's hold of the exclusive lock ------------------------------
 
 constexpr std::array<std::int64_t, 4> hold_sizes{0, 10'000, 1'000'000, 3'000'000};
-/// The records each correction has of its own, one for each run.
+/// The records each correction has of its own, one for each correction made.
 constexpr int corrected_records = 300;
 
-enum class correction { refund, cancel_salon, reverse_charge };
+enum class correction { refund, cancel_salon, reverse_charge, cancel_room, correct_payroll };
+
+/// The rooms booked for cancel room to take, one a run: 102 to 199.
+constexpr int first_cancelled_room = 102;
+constexpr int last_cancelled_room = 199;
 
 /// The check's folder of `lines` lines, with charges, salon bookings and
 /// checkouts of their own after it, a record for each correction to take.
@@ -195,7 +201,15 @@ const std::string& hold_folder(std::int64_t lines) {
       added += std::string(origin) + "checkout " + std::to_string(i + 1) +
                " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n";
     }
+    // The rooms to cancel, each booked by its line.
+    std::string guests = lines % 3 == 1 ? "101 Ann Lee Rome 555 S 150 3\n" : "";
+    for (int room = first_cancelled_room; room <= last_cancelled_room; ++room) {
+      const std::string guest = std::to_string(room) + " Ann Lee Rome 555 S 150 3";
+      guests += guest + '\n';
+      added += std::string(origin) + "booking " + guest + '\n';
+    }
     journal.write(added.data(), static_cast<std::streamsize>(added.size()));
+    write_text(folder + "/information.txt", guests);
     write_text(folder + "/shipping.txt", shipping);
     write_text(folder + "/party.txt", party);
   }
@@ -212,8 +226,12 @@ std::vector<std::string> correction_words(correction kind, int n) {
       std::snprintf(date.data(), date.size(), "%02d/%02d/2028", 1 + (n - 1) % 28, 1 + (n - 1) / 28);
       return {"cancel", "salon", date.data(), "--reason", "bench"};
     }
-    default:
+    case correction::reverse_charge:
       return {"reverse", "charge", std::to_string(n), "--reason", "bench"};
+    case correction::cancel_room:
+      return {"cancel", "room", std::to_string(first_cancelled_room - 1 + n), "--reason", "bench"};
+    default:
+      return {"correct", "payroll", "S", "1", "--reason", "bench"};
   }
 }
 
@@ -241,35 +259,67 @@ double exclusive_hold(const std::string& path) {
   return -1;
 }
 
-/// One correction after another over the folder, each run under strace with
-/// its syncs made to return at once, timed by its hold of the lock.
-void hold(benchmark::State& state, correction kind, std::int64_t lines) {
+/// The records each kind of correction has of its own.
+int records_of(correction kind) {
+  if (kind == correction::cancel_room) return last_cancelled_room - first_cancelled_room + 1;
+  if (kind == correction::correct_payroll) return std::numeric_limits<int>::max();
+  return corrected_records;
+}
+
+/// The corrections of one run of a hold's benchmark, each timed alone.
+constexpr int corrections_a_run = 5;
+
+/// The hold of the `n`-th correction of `kind` over `folder`, in seconds,
+/// run under strace with its syncs (`synced`) or with every sync made to
+/// return at once; an error's text when it could not be had.
+std::variant<double, const char*> one_hold(const std::string& folder, correction kind, int n, bool synced) {
+  std::vector<std::string> words{"strace", "--seccomp-bpf", "-f", "-ttt", "-T", "-e", "trace=fcntl"};
+  if (!synced) words.insert(words.end(), {"-E", std::string("LD_PRELOAD=") + HOTEL_SYNC_NONE_PRELOAD});
+  words.insert(words.end(), {"-o", ".strace", HOTEL_BINARY});
+  const std::vector<std::string> correcting = correction_words(kind, n);
+  words.insert(words.end(), correcting.begin(), correcting.end());
+  if (!bench::run_in(folder, words).ok) return "the correction did not end with status 0";
+  const double held = exclusive_hold(folder + "/.strace");
+  if (held < 0) return "the correction took no write lock";
+  return held;
+}
+
+/// Five corrections one after another over the folder, each timed by its
+/// hold of the lock: the run's time is their median, which a correction
+/// that the file system or the machine's other work held up does not move.
+/// Without syncs (`synced` false), what is timed is its own work in the lock.
+void hold(benchmark::State& state, correction kind, std::int64_t lines, bool synced) {
   const std::string& folder = hold_folder(lines);
   static std::map<std::pair<correction, std::int64_t>, int> made;
   int& n = made[{kind, lines}];
   for (auto _ : state) {
-    if (++n > corrected_records) return state.SkipWithError("no record is left to correct");
-    std::vector<std::string> words{"strace",
-                                   "--seccomp-bpf",
-                                   "-f",
-                                   "-ttt",
-                                   "-T",
-                                   "-e",
-                                   "trace=fcntl",
-                                   "-E",
-                                   std::string("LD_PRELOAD=") + HOTEL_SYNC_NONE_PRELOAD,
-                                   "-o",
-                                   ".strace",
-                                   HOTEL_BINARY};
-    const std::vector<std::string> correcting = correction_words(kind, n);
-    words.insert(words.end(), correcting.begin(), correcting.end());
-    if (!bench::run_in(folder, words).ok) {
-      return state.SkipWithError("the correction did not end with status 0");
+    std::array<double, corrections_a_run> holds{};
+    for (double& held : holds) {
+      if (++n > records_of(kind)) return state.SkipWithError("no record is left to correct");
+      const auto one = one_hold(folder, kind, n, synced);
+      if (const auto* why = std::get_if<const char*>(&one)) return state.SkipWithError(*why);
+      held = std::get<double>(one);
     }
-    const double held = exclusive_hold(folder + "/.strace");
-    if (held < 0) return state.SkipWithError("the correction took no write lock");
-    state.SetIterationTime(held);
+    std::ranges::sort(holds);
+    state.SetIterationTime(holds[holds.size() / 2]);
   }
+}
+
+// ---- the journal's other reports over the check's folders -----------------
+
+/// Each report's words: every line of those folders is of one day, the
+/// 24th, and the folder's fifth receipt and room 101 are in each.
+const std::array<std::pair<const char*, std::vector<std::string>>, 5> journal_reports{{
+    {"day", {HOTEL_BINARY, "report", "day", "2026-12-24"}},
+    {"receipts", {HOTEL_BINARY, "report", "receipts"}},
+    {"room", {HOTEL_BINARY, "report", "journal", "--room", "101"}},
+    {"receipt", {HOTEL_BINARY, "receipt", "5"}},
+    {"journal", {HOTEL_BINARY, "report", "journal"}},
+}};
+
+/// A report (or its floor, cat of the journal) run whole over the check's folder.
+void journal_report(benchmark::State& state, const std::vector<std::string>& words, std::int64_t lines) {
+  measure(state, scale_kind::check, words, lines);
 }
 
 }  // namespace
@@ -290,18 +340,36 @@ void register_scale_benchmarks() {
           ->UseRealTime();
     }
   }
-  const std::array<std::pair<const char*, correction>, 3> corrections{
+  const std::array<std::pair<const char*, correction>, 5> corrections{
       {{"refund", correction::refund},
        {"cancel_salon", correction::cancel_salon},
-       {"reverse_charge", correction::reverse_charge}}};
+       {"reverse_charge", correction::reverse_charge},
+       {"cancel_room", correction::cancel_room},
+       {"correct_payroll", correction::correct_payroll}}};
   for (const std::int64_t lines : hold_sizes) {
     for (const auto& [name, kind] : corrections) {
-      benchmark::RegisterBenchmark(("scale_hold/" + std::string(name) + "/" + std::to_string(lines)).c_str(),
-                                   hold, kind, lines)
-          ->Unit(benchmark::kMillisecond)
-          ->UseManualTime()
-          ->Iterations(5);
+      for (const bool synced : {false, true}) {
+        const std::string bench_name =
+            std::string(synced ? "scale_hold_synced/" : "scale_hold/") + name + "/" + std::to_string(lines);
+        benchmark::RegisterBenchmark(bench_name.c_str(), hold, kind, lines, synced)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+      }
     }
+  }
+  for (const std::int64_t lines : scale_sizes) {
+    for (const auto& [name, words] : journal_reports) {
+      benchmark::RegisterBenchmark(
+          ("scale_report/" + std::string(name) + "/" + std::to_string(lines)).c_str(), journal_report, words,
+          lines)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark(("scale_cat/" + std::to_string(lines)).c_str(), journal_report,
+                                 std::vector<std::string>{"cat", "journal.txt"}, lines)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
 }
 

@@ -95,6 +95,25 @@ std::string guests(std::int64_t count) {
   return text;
 }
 
+/// `count` journal lines of one day: a booking, its checkout and a payroll
+/// entry in turn.
+std::string one_day(std::int64_t count) {
+  constexpr std::string_view at = "2026-12-24T10:00:00+01:00 ann pts/1 ";
+  std::string text;
+  for (std::int64_t i = 0; i < count; ++i) {
+    text += at;
+    if (i % 3 == 0) {
+      text += "booking 101 Ann Lee Rome 555 S 150 3\n";
+    } else if (i % 3 == 1) {
+      text +=
+          "checkout " + std::to_string(i / 3 + 1) + " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n";
+    } else {
+      text += "payroll S 8 12.8 51.2 S 8 12.8 51.2\n";
+    }
+  }
+  return text;
+}
+
 struct memory_case {
   std::string_view name;
   std::string_view file;
@@ -169,7 +188,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Hotel fees by branch"},
         // A row of every salon booking.
         memory_case{
-            "salon_report", "party.txt", parties, 10, 1'000'000, "", 0, 30, {"report", "salon"}, "-\n"}),
+            "salon_report", "party.txt", parties, 10, 1'000'000, "", 0, 30, {"report", "salon"}, "-\n"},
+        // A row of every booking and every checkout of a day of 300,000 lines,
+        // more than the report holds of any section.
+        memory_case{"day_report",
+                    "journal.txt",
+                    one_day,
+                    10,
+                    300'000,
+                    "",
+                    0,
+                    30,
+                    {"report", "day", "2026-12-24"},
+                    "total"}),
     [](const auto& visit_case) { return std::string(visit_case.param.name); });
 
 }  // namespace

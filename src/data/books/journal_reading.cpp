@@ -161,7 +161,14 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
   // text holds the file's bytes from `offset` up to where the lines not yet
   // looked at end; it always ends at the end of a line (or of the file).
   std::string text;
-  constexpr std::streamoff chunk_size = 65536;
+  // The last receipt line is most often among the journal's last few lines:
+  // the first read takes one page, and each read after it twice the one
+  // before, up to 64 KiB, so that a journal whose last receipt is near its
+  // end costs a checkout one small read, and one whose last is far back as
+  // many reads as before, give or take four.
+  constexpr std::streamoff first_chunk = 4096;
+  constexpr std::streamoff largest_chunk = 65536;
+  std::streamoff chunk_size = first_chunk;
   std::string chunk;
   journal_entry entry;
   for (;;) {
@@ -182,6 +189,7 @@ std::optional<std::int32_t> last_receipt(std::string_view name) {
     }
     if (offset == 0) return 0;
     const std::streamoff n = std::min(offset, chunk_size);
+    chunk_size = std::min(chunk_size * 2, largest_chunk);
     offset -= n;
     chunk.resize(static_cast<std::size_t>(n));
     if (!in.seekg(offset) || !in.read(chunk.data(), n)) return std::nullopt;

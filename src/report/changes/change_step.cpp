@@ -72,21 +72,43 @@ void journal_reader::read_ahead(const data::lock_wait_notice& notice) {
   }
   ahead_ = read_entries(*journal, on_entry_);
   read_ahead_ = data::records_known(ahead_.ended) && data::file_opened(ahead_.ended);
-  if (!read_ahead_) start_over_();
+  if (!read_ahead_) {
+    start_over_();
+    return;
+  }
+  catch_up(notice);
 }
 
 data::journal_pass journal_reader::read_rest() {
   if (read_ahead_) {
-    std::ifstream in;
-    data::journal_pass tail;
-    if (data::detail::open_journal(in, data::journal_file, tail) && same_start(in) && in.seekg(size_)) {
-      tail = data::read_journal(in, on_entry_);
-      if (tail.ended == data::outcome::done) tail.ended = ahead_.ended;
-      return tail;
+    if (auto tail = read_tail()) {
+      if (tail->ended == data::outcome::done) tail->ended = ahead_.ended;
+      return *tail;
     }
     start_over_();
   }
   return data::read_journal(data::journal_file, on_entry_);
+}
+
+std::optional<data::journal_pass> journal_reader::read_tail() {
+  std::ifstream in;
+  data::journal_pass tail;
+  if (!data::detail::open_journal(in, data::journal_file, tail) || !same_start(in) || !in.seekg(size_)) {
+    return std::nullopt;
+  }
+  return data::read_journal(in, on_entry_);
+}
+
+void journal_reader::catch_up(const data::lock_wait_notice& notice) {
+  const data::folder_lock lock(data::lock_mode::shared, notice);
+  if (!lock.held()) return;  // the write step reads the rest from the first end
+  const std::optional<data::journal_pass> tail = read_tail();
+  if (tail && data::records_known(tail->ended) && note_end()) {
+    if (tail->ended != data::outcome::done) ahead_.ended = tail->ended;
+    return;
+  }
+  read_ahead_ = false;
+  start_over_();
 }
 
 bool journal_reader::note_end() {
@@ -109,6 +131,10 @@ bool journal_reader::same_start(std::ifstream& in) const {
 int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
             journal_reader* journal) {
   told_once wait(err);
+  // Who makes the change and where are looked up once a run (the login
+  // records, the password file, the terminal's name, the time zone): here,
+  // so that the write step only reads the clock.
+  static_cast<void>(data::current_origin());
   if (journal != nullptr) journal->read_ahead(wait.notice());
   const step_end ended = data::write_step(wait.notice(), step_end{}, [&decide] {
     std::ifstream in;

@@ -58,7 +58,8 @@ class journal_reader {
   journal_reader(entry_reader on_entry, std::function<void()> start_over)
       : on_entry_(std::move(on_entry)), start_over_(std::move(start_over)) {}
 
-  /// Reads the journal ahead, up to its end in one shared step of the lock.
+  /// Reads the journal ahead, up to its end in one shared step of the lock,
+  /// then the lines written meanwhile in a second, short one.
   void read_ahead(const data::lock_wait_notice& notice);
 
   /// In the write step: reads the lines written since the read ahead, or the
@@ -66,6 +67,19 @@ class journal_reader {
   data::journal_pass read_rest();
 
  private:
+  /// The lines past what was read ahead, when the journal still holds what
+  /// was read ahead where it was; nothing when it does not.
+  std::optional<data::journal_pass> read_tail();
+
+  /// The step between the read ahead and the write step: a pass over a long
+  /// journal takes long enough for the lines written meanwhile to be many,
+  /// and for the code and data of the write step's reads to leave the
+  /// processor's caches, which doubled their time in the lock. Here, in a
+  /// second shared step, the lines written since are read and the journal's
+  /// end is noted again, so that the write step reads only what is written
+  /// in between, by the same reads run just before.
+  void catch_up(const data::lock_wait_notice& notice);
+
   /// The bytes at the end of what was read ahead that are read again.
   static constexpr std::streamoff kept_bytes = 64;
 

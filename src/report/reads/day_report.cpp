@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -123,16 +127,64 @@ struct job_sums {
   double pay_roll = 0;
 };
 
+/// The journal read again for a section whose lines were too many to hold:
+/// a failed read is told once.
+struct journal_again {
+  data::snapshot& journal;
+  const std::string& date;
+  read_problems& problems;
+  std::ostream& err;
+  bool failed = false;
+
+  /// Hands each entry of the day to `on_entry`, in journal order.
+  void each_of_the_day(const std::function<void(const data::journal_entry&)>& on_entry) {
+    const data::journal_pass pass = read_entries(
+        journal, [this](const data::line_head& head) { return head.date() == date; },
+        [&](const data::journal_entry& e) {
+          if (date_of(e) == date) on_entry(e);
+        });
+    if (!data::records_known(pass.ended) && !failed) {
+      failed = true;
+      problems.journal(err, journal, pass);
+    }
+  }
+};
+
+/// Which entries a section holds.
+using section_entry = bool (*)(const data::journal_entry&);
+
+/// The most a section holds of its lines: a day of more lines is read again
+/// from the journal when its section is written, so that the report's memory
+/// stays that of a day of a few thousand lines however many the day has.
+constexpr std::size_t held_limit = std::size_t{1} << 18;
+
 /// Journal entries held for a later section, as their lines in one text:
 /// about a third of the room of the entries themselves, which matters for a
-/// day of many lines. Each line is read back when its section is written.
+/// day of many lines. Each line is read back when its section is written,
+/// or, past held_limit, the section's entries are read again from the journal.
 class held_entries {
  public:
-  void add(const data::journal_entry& e) { text_ += data::format_entry(e); }
+  explicit held_entries(section_entry of_section, std::size_t limit = held_limit)
+      : of_section_(of_section), limit_(limit) {}
+
+  void add(const data::journal_entry& e) {
+    if (reread_) return;
+    text_ += data::format_entry(e);
+    if (text_.size() > limit_) {
+      reread_ = true;
+      std::string().swap(text_);
+    }
+  }
 
   /// Hands each held entry to `on_entry`, in the order they were added.
   template <typename F>
-  void each(F&& on_entry) const {
+  void each(journal_again& again, F&& on_entry) const {
+    if (reread_) {
+      again.each_of_the_day([&](const data::journal_entry& e) {
+        if (of_section_(e)) on_entry(e);
+      });
+      return;
+    }
     data::journal_entry entry;
     for (std::size_t start = 0; start < text_.size();) {
       const std::size_t end = text_.find('\n', start);
@@ -144,12 +196,99 @@ class held_entries {
   }
 
  private:
+  section_entry of_section_;
+  std::size_t limit_;
+  bool reread_ = false;  ///< too many to hold: read again from the journal
   std::string text_;
+};
+
+bool is_receipt_line(const data::journal_entry& e) {
+  return std::holds_alternative<data::checkout_entry>(e.body) ||
+         std::holds_alternative<data::void_entry>(e.body);
+}
+
+/// Whether each receipt line comes in number order: its number is no lower
+/// than that of the last line that did.
+class number_order {
+ public:
+  bool in_order(std::int32_t number) {
+    if (last_ && number < *last_) return false;
+    last_ = number;
+    return true;
+  }
+
+ private:
+  std::optional<std::int32_t> last_;
+};
+
+/// The day's receipt lines (its checkouts and voids), to be written in
+/// number order, one line a number: the first of each number in the journal,
+/// as a stable sort and a pass dropping the repeats would leave them. Checkouts
+/// take their numbers in turn, so the lines in journal order are in number
+/// order but for a few (a void of an earlier day's receipt): those are held
+/// apart, however many lines the day has, and merged in.
+class held_receipts {
+ public:
+  void add(const data::journal_entry& e) {
+    if (order_.in_order(receipt_number(e.body))) {
+      in_order_.add(e);
+    } else {
+      out_of_order_.add(e);
+    }
+  }
+
+  template <typename F>
+  void each(journal_again& again, F&& on_entry) const {
+    std::vector<data::journal_entry> late;
+    out_of_order_.each(again, [&late](const data::journal_entry& e) { late.push_back(e); });
+    // A line held apart has a lower number than a line in order before it,
+    // so none in order of its number follows it: of two lines of one
+    // number, the one in order came first.
+    std::stable_sort(late.begin(), late.end(),
+                     [](const data::journal_entry& a, const data::journal_entry& b) {
+                       return receipt_number(a.body) < receipt_number(b.body);
+                     });
+    auto next_late = late.cbegin();
+    std::optional<std::int32_t> last;
+    const auto write = [&](const data::journal_entry& e) {
+      const std::int32_t number = receipt_number(e.body);
+      if (last && *last == number) return;
+      last = number;
+      on_entry(e);
+    };
+    number_order order;
+    in_order_.each(again, [&](const data::journal_entry& e) {
+      if (!order.in_order(receipt_number(e.body))) return;  // held apart, as when it was added
+      for (; next_late != late.cend() && receipt_number(next_late->body) < receipt_number(e.body);
+           ++next_late) {
+        write(*next_late);
+      }
+      write(e);
+    });
+    for (; next_late != late.cend(); ++next_late) write(*next_late);
+  }
+
+ private:
+  number_order order_;
+  held_entries in_order_{is_receipt_line};
+  held_entries out_of_order_{is_receipt_line, std::numeric_limits<std::size_t>::max()};
 };
 
 /// What the day report gathers of one date in its one pass over the journal.
 struct day_lines {
-  held_entries bookings, salon, charges, receipts, corrections, reservations;
+  held_entries bookings{
+      [](const data::journal_entry& e) { return std::holds_alternative<data::booking_entry>(e.body); }};
+  held_entries salon{
+      [](const data::journal_entry& e) { return std::holds_alternative<data::salon_entry>(e.body); }};
+  held_entries charges{
+      [](const data::journal_entry& e) { return std::holds_alternative<data::charge_entry>(e.body); }};
+  held_receipts receipts;
+  // A line about reservations (a cancel among them) is listed with the day's reservations.
+  held_entries corrections{[](const data::journal_entry& e) {
+    const data::kind_facts facts = data::facts_of(e.body);
+    return facts.correction && !facts.about_reservations;
+  }};
+  held_entries reservations{[](const data::journal_entry& e) { return data::facts_of(e.body).about_reservations; }};
   std::vector<std::pair<char, job_sums>> payroll;
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
@@ -165,11 +304,7 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
     if (std::holds_alternative<data::booking_entry>(e.body)) day.bookings.add(e);
     if (std::holds_alternative<data::salon_entry>(e.body)) day.salon.add(e);
     if (std::holds_alternative<data::charge_entry>(e.body)) day.charges.add(e);
-    if (std::holds_alternative<data::checkout_entry>(e.body) ||
-        std::holds_alternative<data::void_entry>(e.body)) {
-      day.receipts.add(e);
-    }
-    // A line about reservations (a cancel among them) is listed with the day's reservations.
+    if (is_receipt_line(e)) day.receipts.add(e);
     const data::kind_facts facts = data::facts_of(e.body);
     if (facts.about_reservations) {
       day.reservations.add(e);
@@ -255,10 +390,11 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   data::journal_pass pass;
   const day_lines day = gather_day(journal, date, pass);
   problems.journal(err, journal, pass);
+  journal_again again{journal, date, problems, err};
 
   document doc(out, how);
   doc.begin_section("bookings", "Rooms booked on " + date, day_booking_columns);
-  day.bookings.each([&doc](const data::journal_entry& e) {
+  day.bookings.each(again, [&doc](const data::journal_entry& e) {
     const data::guest_record& g = std::get<data::booking_entry>(e.body).guest;
     const std::array<row_value, day_booking_columns.size()> cells{
         e.time,
@@ -273,34 +409,17 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     doc.row(cells);
   });
 
-  // The day's receipts, read back together to be put in number order.
-  std::vector<receipt_line> receipts;
-  day.receipts.each([&](const data::journal_entry& e) {
-    const auto* c = std::get_if<data::checkout_entry>(&e.body);
-    receipts.push_back({e, c == nullptr || day.voided.contains(c->receipt), {}});
-  });
-  std::stable_sort(receipts.begin(), receipts.end(), [](const receipt_line& a, const receipt_line& b) {
-    return receipt_number(a.entry.body) < receipt_number(b.entry.body);
-  });
-  // One line a number, as in the receipts report: a void that follows its own
-  // checkout (later in the journal, so after it here) is that checkout's mark.
-  receipts.erase(std::unique(receipts.begin(), receipts.end(),
-                             [](const receipt_line& a, const receipt_line& b) {
-                               return receipt_number(a.entry.body) == receipt_number(b.entry.body);
-                             }),
-                 receipts.end());
   checkout_sums sums;
   std::optional<std::int32_t> first;
   std::optional<std::int32_t> last;
-  if (!receipts.empty()) {
-    first = receipt_number(receipts.front().entry.body);
-    last = receipt_number(receipts.back().entry.body);
-  }
   doc.begin_section("checkouts", "Checkouts on " + date, receipt_columns);
-  for (const receipt_line& r : receipts) {
+  day.receipts.each(again, [&](const data::journal_entry& e) {
+    const auto* c = std::get_if<data::checkout_entry>(&e.body);
+    const receipt_line r{e, c == nullptr || day.voided.contains(c->receipt), {}};
+    if (!first) first = receipt_number(e.body);
+    last = receipt_number(e.body);
     doc.row(receipt_cells(r, how));
-    const auto* c = std::get_if<data::checkout_entry>(&r.entry.body);
-    if (c == nullptr || r.voided) continue;
+    if (c == nullptr || r.voided) return;
     ++sums.checkouts;
     sums.rooms += static_cast<std::int64_t>(c->rooms.size());
     // Each receipt's amounts as its guest paid them, to the cent.
@@ -310,7 +429,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     sums.tax += data::to_cent(a.tax);
     sums.service_tax += data::to_cent(a.service_tax);
     sums.total += data::to_cent(a.total);
-  }
+  });
   doc.begin_section("checkout_sums", "Checkouts on " + date + ", void receipts left out",
                     day_checkout_sum_columns);
   const std::array<row_value, day_checkout_sum_columns.size()> sum_cells{
@@ -320,7 +439,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
 
   double salon_total = 0;
   doc.begin_section("salon", "Salon booked on " + date, day_salon_columns);
-  day.salon.each([&](const data::journal_entry& e) {
+  day.salon.each(again, [&](const data::journal_entry& e) {
     const data::party_record& p = std::get<data::salon_entry>(e.body).party;
     const double total = data::rules::salon_total(p.duration, p.price_per_hour);
     salon_total += data::to_cent(total);
@@ -339,7 +458,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
 
   branch_fees fees;
   doc.begin_section("charges", "Branch charges on " + date, day_charge_columns);
-  day.charges.each([&](const data::journal_entry& e) {
+  day.charges.each(again, [&](const data::journal_entry& e) {
     const data::charge_record& c = std::get<data::charge_entry>(e.body).charge;
     const std::array<row_value, day_charge_columns.size()> cells{e.time, c.branch, c.amount, c.fee, e.user};
     doc.row(cells);
@@ -352,7 +471,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   // booking's own day keeps what it took.
   double refunds = 0;
   doc.begin_section("corrections", "Corrections on " + date, day_correction_columns);
-  day.corrections.each([&](const data::journal_entry& e) {
+  day.corrections.each(again, [&](const data::journal_entry& e) {
     if (const auto* r = std::get_if<data::refund_entry>(&e.body)) refunds += data::to_cent(r->bill.total);
     if (const auto* c = std::get_if<data::cancel_salon_entry>(&e.body)) {
       salon_total -= data::to_cent(data::rules::salon_total(c->party.duration, c->party.price_per_hour));
@@ -368,7 +487,7 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
   // no-show's fee, not voided, is taken on its day.
   double no_show_fees = 0;
   doc.begin_section("reservations", "Reservations on " + date, day_reservation_columns);
-  day.reservations.each([&](const data::journal_entry& e) {
+  day.reservations.each(again, [&](const data::journal_entry& e) {
     if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body);
         f != nullptr && !day.voided.contains(f->receipt)) {
       no_show_fees += data::to_cent(f->fee);
