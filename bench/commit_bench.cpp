@@ -39,16 +39,20 @@ constexpr std::string_view folder_name = "commit-hotel";
 /// The other guests information.txt holds, which a checkout's rewrite reads
 /// and writes again: a full small hotel.
 constexpr std::int64_t stored_guests = 100;
+/// The reservations reservations.txt holds are numbered up to the one before this.
+constexpr std::int32_t first_reservation = 21;
 /// The file the floor writes and syncs, in the hotel folder.
 constexpr std::string_view floor_name = "floor.txt";
 
-enum class change_kind { booking, salon, checkout, payroll, charge };
+enum class change_kind { booking, salon, checkout, payroll, charge, reservation };
 
-constexpr std::array<std::pair<change_kind, std::string_view>, 5> kinds{{{change_kind::booking, "booking"},
-                                                                         {change_kind::salon, "salon"},
-                                                                         {change_kind::checkout, "checkout"},
-                                                                         {change_kind::payroll, "payroll"},
-                                                                         {change_kind::charge, "charge"}}};
+constexpr std::array<std::pair<change_kind, std::string_view>, 6> kinds{
+    {{change_kind::booking, "booking"},
+     {change_kind::salon, "salon"},
+     {change_kind::checkout, "checkout"},
+     {change_kind::payroll, "payroll"},
+     {change_kind::charge, "charge"},
+     {change_kind::reservation, "reservation"}}};
 
 /// The hotel folder entered for the life of this object; the benchmarks'
 /// directory entered again after it.
@@ -110,6 +114,14 @@ class hotel {
         return step([] {
           return data::commit(data::charge_entry{{"Taxi", 37, 3.7}}) == data::outcome::done;
         });
+      case change_kind::reservation:
+        return step([this] {
+          const data::reservation_record r{next_reservation_, 7, "Anna", "Berg", "Oslo", "5550", 'S', 150,
+                                           "2099-12-24",      3};
+          if (data::commit(data::reserve_entry{r}) != data::outcome::done) return false;
+          ++next_reservation_;
+          return true;
+        });
     }
     return false;
   }
@@ -117,8 +129,17 @@ class hotel {
   /// What must stand before the change of `kind` can be made: the booked room of a checkout.
   bool before(change_kind kind) { return kind != change_kind::checkout || change(change_kind::booking); }
 
-  /// What puts the guest file back after the change of `kind`: a booking's checkout.
-  bool after(change_kind kind) { return kind != change_kind::booking || change(change_kind::checkout); }
+  /// What puts the data files back after the change of `kind`: a booking's
+  /// checkout, a reservation's cancel.
+  bool after(change_kind kind) {
+    if (kind == change_kind::reservation) {
+      return step([this] {
+        return data::commit(data::cancel_reservation_entry{next_reservation_ - 1, {"bench"}}) ==
+               data::outcome::done;
+      });
+    }
+    return kind != change_kind::booking || change(change_kind::checkout);
+  }
 
  private:
   template <typename Decide>
@@ -127,6 +148,7 @@ class hotel {
   }
 
   data::payroll_record payroll_totals_{'S', 0, 0, 0};
+  std::int32_t next_reservation_ = first_reservation;
 };
 
 /// The syncs of a first booking in a folder without a journal, made when the
@@ -151,6 +173,13 @@ hotel& the_hotel() {
     std::ofstream payroll(std::string(data::accounting_file), std::ios::binary | std::ios::trunc);
     payroll << data::format_record(data::payroll_record{'S', 0, 0, 0});
     for (const char job : {'C', 'M'}) payroll << data::format_record(data::payroll_record{job, 40, 64, 256});
+    // Reservations ahead on other rooms, so that a reservation's change
+    // appends to a file that is there, as in a hotel in use.
+    std::ofstream reservations(std::string(data::reservations_file), std::ios::binary | std::ios::trunc);
+    for (std::int32_t n = 1; n < first_reservation; ++n) {
+      reservations << data::format_record(
+          data::reservation_record{n, 100 + n, "Bo", "Kay", "Rome", "666", 'S', 120, "2099-01-01", 2});
+    }
   }
   made.emplace();
   const std::int64_t before = bench::syncs_counted();
