@@ -288,7 +288,8 @@ struct day_lines {
     const data::kind_facts facts = data::facts_of(e.body);
     return facts.correction && !facts.about_reservations;
   }};
-  held_entries reservations{[](const data::journal_entry& e) { return data::facts_of(e.body).about_reservations; }};
+  held_entries reservations{
+      [](const data::journal_entry& e) { return data::facts_of(e.body).about_reservations; }};
   std::vector<std::pair<char, job_sums>> payroll;
   std::set<std::int32_t> voided;  // over the whole journal: a void may follow on a later day
 };
