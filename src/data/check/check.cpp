@@ -447,10 +447,12 @@ books_check check_read_books(const std::function<void()>& on_long_wait, bool& in
   };
   const files_known compared{
       .guests = known(0), .parties = known(1), .totals = known(2), .charges = known(3)};
-  // A journal begun with its opening lines names every record from its first
-  // line on; an older one began after records were stored, and its replay
-  // starts from those it never mentions.
-  const replay_start start = journal.replayed.opened ? replay_start::from_nothing : replay_start::from_stored;
+  // A journal begun empty, or with its opening lines, names every record
+  // from its first line on; an older one began after records were stored,
+  // and its replay starts from those it never mentions.
+  const replay_start start = journal.replayed.opened || journal.replayed.began_empty
+                                 ? replay_start::from_nothing
+                                 : replay_start::from_stored;
   const comparison compared_books = compare_with_books(files, journal.replayed, start, compared, rules);
   result.findings.insert(result.findings.end(), compared_books.findings.begin(),
                          compared_books.findings.end());
