@@ -21,7 +21,9 @@ set(hotel_portable_sources
   data/books/journal_chain.cpp
   data/books/journal_reading.cpp
   data/books/journalled_change.cpp
+  data/check/chain_check.cpp
   data/check/check.cpp
+  data/check/number_series.cpp
   data/check/replay.cpp
   console/console.cpp
   console/input.cpp
@@ -55,6 +57,7 @@ set(hotel_portable_sources
   report/reads/receipts.cpp
   report/reads/reports.cpp
   report/changes/corrections.cpp
+  report/changes/reseal.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp
   report/command_line/usage.cpp)
