@@ -19,6 +19,10 @@ void series_check::next(const line_head& head, std::int64_t line, std::vector<st
     const auto number = series.taken_by(head);
     if (!number) continue;
     std::int32_t& last = last_[i];
+    if (*number == last + 1) {
+      last = *number;
+      continue;
+    }
     const std::string at = std::string(journal_file) + " line " + std::to_string(line) + ": ";
     const std::string name(series.name);
     if (*number <= last) {
