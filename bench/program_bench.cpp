@@ -46,6 +46,9 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr std::string_view menu_prompt = "Enter your choose: ";
+/// The cursor put back after the menu's prompt (row 12, column 5, and its 19
+/// characters) once a notice is written on the last row.
+constexpr std::string_view back_at_prompt = "\x1b[12;24H";
 constexpr std::int32_t first_single = 100;
 /// The hotel has 100 single rooms, so the bookings come in rounds that fill
 /// them all and the checkouts of a round free them again.
@@ -148,12 +151,15 @@ class program_on_pipe {
   }
 
  private:
-  /// Reads the output until it ends with the menu's prompt: the program then
-  /// waits for the next letter. False when it ends or stalls for 60 s.
+  /// Reads the output until it ends with the menu's prompt, or with the
+  /// cursor put back after it once the menu's notice (the receipt a bill
+  /// took) is written below: the program then waits for the next letter.
+  /// False when it ends or stalls for 60 s.
   bool wait_for_menu() {
     std::array<char, 1 << 16> chunk{};
     for (;;) {
       if (tail_.size() >= menu_prompt.size() && tail_.ends_with(menu_prompt)) return true;
+      if (tail_.ends_with(back_at_prompt) && tail_.find(menu_prompt) != std::string::npos) return true;
       pollfd ready{out_, POLLIN, 0};
       if (::poll(&ready, 1, 60'000) != 1) return false;
       const ssize_t n = ::read(out_, chunk.data(), chunk.size());
@@ -306,8 +312,8 @@ void bookings_and_checkouts(benchmark::State& state) {
     timed_program unlocked(dir / "unlocked", HOTEL_UNLOCKED_BINARY, stored);
     timed_program unjournalled(dir / "unjournalled", HOTEL_UNJOURNALLED_BINARY, stored);
     timed_program unchained(dir / "unchained", HOTEL_UNCHAINED_BINARY, stored);
-    if (!take_turns(state, std::array<timed_program*, 4>{&locked, &unlocked, &unjournalled, &unchained}))
-      return;
+    const std::array<timed_program*, 4> in_turn{&locked, &unlocked, &unjournalled, &unchained};
+    if (!take_turns(state, in_turn)) return;
     timed_program unsynced(dir / "unsynced", HOTEL_BINARY, stored, syncs::skipped);
     timed_program unsynced_unjournalled(dir / "unsynced-unjournalled", HOTEL_UNJOURNALLED_BINARY, stored,
                                         syncs::skipped);

@@ -35,8 +35,9 @@ bool chain_check::next(std::string_view line, std::int64_t number,
       if (last_unhashed_) {
         on_break({number, std::string(no_hash_found), expected_, break_kind::no_hash});
       } else {
-        if (split.hash != expected_)
+        if (split.hash != expected_) {
           on_break({number, std::string(split.hash), expected_, break_kind::changed});
+        }
         previous_->assign(split.hash);
       }
     }

@@ -223,8 +223,9 @@ journal_read read_journal_lines() {
     }
   }
   result.ended = in.bad() ? outcome::unreadable : outcome::done;
-  if (!chain_checked)
+  if (!chain_checked) {
     result.findings.emplace_back("journal.txt: its chain could not be checked: the hash library failed");
+  }
   if (acknowledged != 0) {
     result.notes.push_back("journal.txt: " + std::to_string(acknowledged) +
                            (acknowledged == 1 ? " break of its chain is acknowledged by a reseal line"
