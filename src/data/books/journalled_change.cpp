@@ -399,6 +399,8 @@ outcome settle_pending() {
 
 }  // namespace
 
+void ready_to_commit() { static_cast<void>(journal()); }
+
 outcome settle_interrupted_change() {
   commit_path& path = this_path();
   const path_state was = path.now();
@@ -415,6 +417,7 @@ void settle_at_start() {
   // Looked at without the lock first, so that a start with nothing pending
   // takes none.
   if (!intent_pending()) return;
+  ready_to_commit();
   const folder_lock lock(lock_mode::exclusive);
   if (lock.held() && settle_pending() == outcome::done) {
     this_path().change(path_state::locked, path_state::settled, one_hold);

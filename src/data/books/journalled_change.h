@@ -149,9 +149,15 @@ void settle_at_start();
 /// `decide` returns. `not_settled` when the lock could not be had or the
 /// change left could not be settled: then nothing was decided or written.
 /// `decide` must not wait for the keyboard, nor write to the console.
+/// Readies what a commit of this run needs that takes a while the first
+/// time (the hash library's set-up, which reads its configuration), so that
+/// no step pays for it under the lock. write_step calls it.
+void ready_to_commit();
+
 template <typename Result, std::invocable<> Decide>
 requires std::convertible_to<std::invoke_result_t<Decide&>, Result>
 [[nodiscard]] Result write_step(const lock_wait_notice& notice, Result not_settled, Decide&& decide) {
+  ready_to_commit();
   const folder_lock lock(lock_mode::exclusive, notice);
   if (!lock.held() || settle_interrupted_change() != outcome::done) return not_settled;
   return std::invoke(decide);
