@@ -8,6 +8,8 @@
 
 namespace data {
 
+void ready_to_commit() {}
+
 outcome settle_interrupted_change() { return outcome::done; }
 
 void settle_at_start() {}

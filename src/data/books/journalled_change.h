@@ -9,6 +9,7 @@
 #include "data/books/apply.h"
 #include "data/books/folder_lock.h"
 #include "data/books/journal.h"
+#include "data/books/journal_chain.h"
 #include "data/books/journal_reading.h"
 
 // The one path by which the program changes a data file, and its states.
@@ -130,6 +131,13 @@ void settle_at_start();
 ///     is to be seen to.
 [[nodiscard]] outcome commit(const entry_body& body);
 
+/// How the chain stands at the journal's end (journal_chain.h): the last
+/// line's hash, which a line appended now chains on from; or, for a journal
+/// whose last line has none (begun before the chain, or empty or missing),
+/// not chained, with the hash its `chain` line will hold. Nothing when the
+/// journal could not be read. Call it in a write step, under the exclusive lock.
+[[nodiscard]] std::optional<chain_state> chain_at_journal_end();
+
 /// The receipt number the next checkout takes: one more than the journal's
 /// last (see last_receipt). Nothing when the journal could not be read.
 /// Call it in the write step that commits the checkout.
@@ -141,9 +149,15 @@ void settle_at_start();
 /// `decide` returns. `not_settled` when the lock could not be had or the
 /// change left could not be settled: then nothing was decided or written.
 /// `decide` must not wait for the keyboard, nor write to the console.
+/// Readies what a commit of this run needs that takes a while the first
+/// time (the hash library's set-up, which reads its configuration), so that
+/// no step pays for it under the lock. write_step calls it.
+void ready_to_commit();
+
 template <typename Result, std::invocable<> Decide>
 requires std::convertible_to<std::invoke_result_t<Decide&>, Result>
 [[nodiscard]] Result write_step(const lock_wait_notice& notice, Result not_settled, Decide&& decide) {
+  ready_to_commit();
   const folder_lock lock(lock_mode::exclusive, notice);
   if (!lock.held() || settle_interrupted_change() != outcome::done) return not_settled;
   return std::invoke(decide);

@@ -434,7 +434,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 29> table{{
+  static const std::array<command, 30> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -672,6 +672,14 @@ std::span<const command> commands() {
                       {takes::option, "--fee", "the no-show's fee"}},
        .run = no_show_command,
        .details = reservation_details},
+      {.words = "reseal",
+       .arguments = "--reason TEXT",
+       .about = "acknowledge each break of the journal's chain",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter},
+       .run = reseal_command,
+       .details = reseal_details},
   }};
   return table;
 }

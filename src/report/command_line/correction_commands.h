@@ -34,4 +34,8 @@ int no_show_command(const command_input& in, std::ostream& out, std::ostream& er
 /// A reservation command's --help below its synopsis.
 [[nodiscard]] std::string reservation_details(const command& c);
 
+/// `hotel reseal --reason TEXT`, and its --help below its synopsis.
+int reseal_command(const command_input& in, std::ostream& out, std::ostream& err);
+[[nodiscard]] std::string reseal_details(const command& c);
+
 }  // namespace report

@@ -1,0 +1,49 @@
+#include "data/check/number_series.h"
+
+#include "data/books/journal.h"
+#include "data/records/files.h"
+#include "data/records/record_io.h"
+
+namespace data {
+
+std::optional<std::int32_t> receipt_taken(const line_head& head) {
+  const auto takes = [](const kind_facts& f) { return f.receipt == receipt_use::takes; };
+  std::int32_t number = 0;
+  if (!some_kind_named(head.kind, takes) || !parse_field(head.first_field(), number)) return std::nullopt;
+  return number;
+}
+
+void series_check::next(const line_head& head, std::int64_t line, std::vector<std::string>& findings) {
+  for (std::size_t i = 0; i < book_series.size(); ++i) {
+    const number_series& series = book_series[i];
+    const auto number = series.taken_by(head);
+    if (!number) continue;
+    std::int32_t& last = last_[i];
+    if (*number == last + 1) {
+      last = *number;
+      continue;
+    }
+    // "journal.txt line 12: receipt 5 follows receipt 3: receipt 4 is missing"
+    const std::string name(series.name);
+    std::string finding = std::string(journal_file) + " line " + std::to_string(line) + ": ";
+    finding += name + ' ' + std::to_string(*number);
+    if (*number <= last) {
+      finding += " is given again (the " + name + "s had reached " + std::to_string(last) + ")";
+      findings.push_back(std::move(finding));
+      continue;
+    }
+    finding += last == 0 ? " is the first " + name : " follows " + name + ' ' + std::to_string(last);
+    const std::int32_t first_missing = last + 1;
+    const std::int32_t last_missing = *number - 1;
+    if (first_missing == last_missing) {
+      finding += ": " + name + ' ' + std::to_string(first_missing) + " is missing";
+    } else {
+      finding += ": " + name + "s " + std::to_string(first_missing) + " to " + std::to_string(last_missing) +
+                 " are missing";
+    }
+    findings.push_back(std::move(finding));
+    last = *number;
+  }
+}
+
+}  // namespace data
