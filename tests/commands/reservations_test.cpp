@@ -17,6 +17,7 @@
 
 #include "command_run.h"
 #include "files.h"
+#include "journal_text.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -79,9 +80,11 @@ void write_folder(const fs::path& dir, const folder& files) {
 }
 
 /// The journal's lines past `before`, each without its time, user and terminal.
-std::vector<std::string> new_lines(const std::string& journal, std::size_t before) {
+std::vector<std::string> new_lines(const std::string& whole, std::size_t before) {
+  // The lines as they read without the chain: its hash items and a `chain` line the change began with.
+  const std::string journal = support::without_chain(std::string_view(whole).substr(before));
   std::vector<std::string> lines;
-  for (std::size_t from = before; from < journal.size();) {
+  for (std::size_t from = 0; from < journal.size();) {
     const std::size_t end = journal.find('\n', from);
     std::string line = journal.substr(from, end - from);
     std::size_t items = 0;

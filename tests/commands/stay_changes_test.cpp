@@ -18,6 +18,7 @@
 
 #include "command_run.h"
 #include "files.h"
+#include "journal_text.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -46,9 +47,11 @@ void write_folder(const fs::path& dir) {
 
 /// The journal's lines past `before`, each from its kind on: the time, user
 /// and terminal are the run's, and whatever follows the fields is not looked at.
-std::vector<std::string> new_lines(const std::string& journal, std::size_t before) {
+std::vector<std::string> new_lines(const std::string& whole, std::size_t before) {
+  // The lines as they read without the chain: its hash items and a `chain` line the change began with.
+  const std::string journal = support::without_chain(std::string_view(whole).substr(before));
   std::vector<std::string> lines;
-  for (std::size_t from = before; from < journal.size();) {
+  for (std::size_t from = 0; from < journal.size();) {
     const std::size_t end = journal.find('\n', from);
     const std::string line = journal.substr(from, end - from);
     std::size_t at = 0;
