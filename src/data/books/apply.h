@@ -131,6 +131,9 @@ no_change change_of(const opening_entry<R, File>& /*e*/) {
   return {};
 }
 
+/// A close changes no file: its line is all of it.
+inline no_change change_of(const close_entry& /*e*/) { return {}; }
+
 /// The size of the data file of `body` before its change, 0 when it has no
 /// file or the file is missing. An append's file is opened into `opened`,
 /// made empty when missing, and its size read from the open file, so that
