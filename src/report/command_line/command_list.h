@@ -65,9 +65,9 @@ struct parameter {
   bool required = false;
 };
 
-/// Where the usage lists a command: the commands that read, or the
-/// corrections that change the books.
-enum class command_part { reading, correction };
+/// Where the usage lists a command: the commands that read, the
+/// corrections that change the books, or the day close.
+enum class command_part { reading, correction, close };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };
