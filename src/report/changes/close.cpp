@@ -20,13 +20,11 @@
 
 namespace report {
 
-namespace {
-
 /// What a close reads of the journal: the last close, and everything since.
 /// It holds the voided receipt numbers and a sum per source, never a line.
-class period_reader {
+class period_reader::impl {
  public:
-  period_reader()
+  impl()
       : journal_({{[](const data::line_head& head) { return head.kind == data::void_entry::kind; },
                    [this](const data::journal_entry& e) { on_void(e); }},
                   {[this](const data::line_head& /*head*/) { return on_line(); },
@@ -35,11 +33,11 @@ class period_reader {
                    state_ = {};
                    awaiting_ = false;
                  }) {}
-  period_reader(const period_reader&) = delete;
-  period_reader& operator=(const period_reader&) = delete;
-  period_reader(period_reader&&) = delete;
-  period_reader& operator=(period_reader&&) = delete;
-  ~period_reader() = default;
+  impl(const impl&) = delete;
+  impl& operator=(const impl&) = delete;
+  impl(impl&&) = delete;
+  impl& operator=(impl&&) = delete;
+  ~impl() = default;
 
   journal_reader& journal() { return journal_; }
 
@@ -179,7 +177,12 @@ class period_reader {
   journal_reader journal_;
 };
 
-}  // namespace
+period_reader::period_reader() : impl_(std::make_unique<impl>()) {}
+period_reader::~period_reader() = default;
+
+journal_reader& period_reader::journal() { return impl_->journal(); }
+
+decision period_reader::decide(const std::optional<std::string>& reason) { return impl_->decide(reason); }
 
 int close_period(const std::optional<std::string>& reason, std::ostream& out, std::ostream& err) {
   period_reader period;
