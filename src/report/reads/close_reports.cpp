@@ -30,7 +30,7 @@ constexpr std::array<section_column, 12> close_columns{{
     {"first_receipt", "from receipt", kind::count, 0, true, true},
     {"last_receipt", "to receipt", kind::count, 0, true, true},
     {"empty", "empty period", kind::word, 0, true, true},
-    {"reason", "words", kind::word, 0, true, true},
+    {"reason", "reason", kind::word, 0, true, true},
 }};
 
 constexpr std::array<section_column, 2> source_columns{{
