@@ -236,8 +236,8 @@ TEST(Close, ALineOfThePeriodThatDoesNotReadIsMendedFirst) {
   const auto refused = support::run_in(dir.path(), {"close"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "hotel: 1 line of journal.txt since the last close do not read; mend them first (hotel check "
-            "names them); nothing was changed\n");
+            "hotel: 1 line of journal.txt since the last close does not read; mend it first (hotel check "
+            "names it); nothing was changed\n");
   EXPECT_EQ(support::read_file(journal), before);
   // A line of a closed period that is damaged later does not stand in the
   // way of the next close.
@@ -248,6 +248,19 @@ TEST(Close, ALineOfThePeriodThatDoesNotReadIsMendedFirst) {
   const auto closed = support::run_in(dir.path(), {"close"});
   EXPECT_EQ(closed.status, 0) << closed.err;
   EXPECT_TRUE(closed.out.starts_with("Close 2: journal lines 10 to 17, receipts 3 to 5,")) << closed.out;
+}
+
+TEST(Close, ALineWithoutAHeadIsMendedFirstWhereverItIs) {
+  const support::scoped_temp_dir dir{"hotel-close-headless-"};
+  const fs::path journal = dir.path() / "journal.txt";
+  support::write_file(journal, std::string("2026-12-20T08:00:00+01:00 ann\n") + first_day);
+  const auto refused = support::run_in(dir.path(), {"close"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "hotel: 1 line of journal.txt does not read; mend it first (hotel check names it); nothing was "
+            "changed\n");
+  support::write_file(journal, first_day);
+  EXPECT_EQ(close_in(dir.path()), 0);
 }
 
 TEST(Close, AReasonOfBlanksIsABadCommandLine) {

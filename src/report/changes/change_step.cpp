@@ -24,6 +24,16 @@ data::journal_pass worse(data::journal_pass a, const data::journal_pass& b) {
   return a;
 }
 
+/// One pass over two parts of one journal: the worse end, and the lines of both.
+data::journal_pass both(const data::journal_pass& rest, const data::journal_pass& ahead) {
+  data::journal_pass sum = worse(rest, ahead);
+  sum.entries += ahead.entries;
+  sum.unknown += ahead.unknown;
+  sum.damaged += ahead.damaged;
+  sum.passed_over += ahead.passed_over;
+  return sum;
+}
+
 /// A long wait told once, whichever of a change's two steps waits.
 class told_once {
  public:
@@ -95,7 +105,7 @@ data::journal_pass journal_reader::read_rest() {
     std::ifstream in;
     data::journal_pass tail;
     if (data::detail::open_journal(in, data::journal_file, tail) && same_start(in) && in.seekg(size_)) {
-      return worse(read_from(in, size_), ahead_);
+      return both(read_from(in, size_), ahead_);
     }
     start_over_();
   }

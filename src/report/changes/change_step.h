@@ -60,7 +60,8 @@ class journal_reader {
   void read_ahead(const data::lock_wait_notice& notice);
 
   /// In the write step: reads the lines written since the read ahead, or the
-  /// whole journal when it was not read ahead or is not the one read.
+  /// whole journal when it was not read ahead or is not the one read. The
+  /// lines it counts are those of the last pass, over the whole journal.
   data::journal_pass read_rest();
 
   /// In the write step: forgets what was read and reads the whole journal.

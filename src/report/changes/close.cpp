@@ -53,12 +53,10 @@ class period_reader::impl {
       return refuse(std::string(data::journal_file) + " could not be read; nothing was changed");
     }
     const period_reader_state& s = state_;
-    if (s.unread != 0) {
-      return refuse(std::to_string(s.unread) + (s.unread == 1 ? " line" : " lines") + " of " +
-                    std::string(data::journal_file) +
-                    " since the last close do not read; mend them first (hotel check names them); "
-                    "nothing was changed");
-    }
+    // A line without the items of a head is met by no reader, in no period.
+    const std::int64_t headless = pass.damaged + pass.unknown - s.all_unread;
+    if (s.unread != 0) return refuse(unread_refusal(s.unread, " since the last close"));
+    if (headless > 0) return refuse(unread_refusal(headless, ""));
     const bool none = s.lines == s.close_line;
     data::close_entry close;
     close.number = s.last_number + 1;
@@ -113,7 +111,16 @@ class period_reader::impl {
     std::int64_t entries = 0;  ///< the lines that read whole
     std::int64_t unread = 0;   ///< the lines that do not (counted at the next line, or the end)
     bool recount = false;
+    std::int64_t all_unread = 0;  ///< the lines with a head that do not read, in every period
   };
+
+  /// The refusal for `count` lines that do not read, `where` they are.
+  static std::string unread_refusal(std::int64_t count, std::string_view where) {
+    const bool one = count == 1;
+    return std::to_string(count) + (one ? " line" : " lines") + " of " + std::string(data::journal_file) +
+           std::string(where) + (one ? " does not read; mend it first" : " do not read; mend them first") +
+           " (hotel check names " + (one ? "it" : "them") + "); nothing was changed";
+  }
 
   /// Called for each line with a head, before it is read.
   bool on_line() {
@@ -125,7 +132,10 @@ class period_reader::impl {
 
   /// A line met but not handed over did not read.
   void settle_unread() {
-    if (awaiting_) ++state_.unread;
+    if (awaiting_) {
+      ++state_.unread;
+      ++state_.all_unread;
+    }
     awaiting_ = false;
   }
 
@@ -147,8 +157,10 @@ class period_reader::impl {
       const std::set<std::int32_t> voided = std::move(s.voided);
       const std::int32_t last = std::max(s.last_number, c->number);
       const std::int64_t lines = s.lines;  // this close's own line
+      const std::int64_t all_unread = s.all_unread;
       s = period_reader_state{};
       s.voided = voided;
+      s.all_unread = all_unread;
       s.lines = s.close_line = lines;
       s.last_number = last;
       s.grand_total = cents_of(c->amounts.grand_total);
