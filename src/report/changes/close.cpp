@@ -57,6 +57,10 @@ class period_reader::impl {
     const std::int64_t headless = pass.damaged + pass.unknown - s.all_unread;
     if (s.unread != 0) return refuse(unread_refusal(s.unread, " since the last close"));
     if (headless > 0) return refuse(unread_refusal(headless, ""));
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    if (s.lines > most || s.last_number == most) {
+      return refuse("the journal holds more lines or closes than a close can number; nothing was changed");
+    }
     const bool none = s.lines == s.close_line;
     data::close_entry close;
     close.number = s.last_number + 1;
@@ -108,8 +112,7 @@ class period_reader::impl {
     takings period;
     std::vector<data::kind_count> counts;
     std::optional<std::int32_t> first_receipt, last_receipt;
-    std::int64_t entries = 0;  ///< the lines that read whole
-    std::int64_t unread = 0;   ///< the lines that do not (counted at the next line, or the end)
+    std::int64_t unread = 0;  ///< the lines that do not (counted at the next line, or the end)
     bool recount = false;
     std::int64_t all_unread = 0;  ///< the lines with a head that do not read, in every period
   };
@@ -154,19 +157,18 @@ class period_reader::impl {
     awaiting_ = false;
     period_reader_state& s = state_;
     if (const auto* c = std::get_if<data::close_entry>(&e.body)) {
-      const std::set<std::int32_t> voided = std::move(s.voided);
+      std::set<std::int32_t> voided = std::move(s.voided);
       const std::int32_t last = std::max(s.last_number, c->number);
       const std::int64_t lines = s.lines;  // this close's own line
       const std::int64_t all_unread = s.all_unread;
       s = period_reader_state{};
-      s.voided = voided;
+      s.voided = std::move(voided);
       s.all_unread = all_unread;
       s.lines = s.close_line = lines;
       s.last_number = last;
       s.grand_total = cents_of(c->amounts.grand_total);
       return;
     }
-    ++s.entries;
     const std::string kind = data::kind_name(e.body);
     auto found = std::find_if(s.counts.begin(), s.counts.end(),
                               [&kind](const data::kind_count& k) { return k.kind == kind; });
