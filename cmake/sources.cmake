@@ -4,6 +4,7 @@
 set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 set(hotel_portable_sources
+  data/platform/sha256.cpp
   data/records/file_procedures.cpp
   data/records/number_text.cpp
   data/records/receipt_header.cpp
@@ -17,9 +18,12 @@ set(hotel_portable_sources
   data/books/folder_lock.cpp
   data/books/intent.cpp
   data/books/journal.cpp
+  data/books/journal_chain.cpp
   data/books/journal_reading.cpp
   data/books/journalled_change.cpp
+  data/check/chain_check.cpp
   data/check/check.cpp
+  data/check/number_series.cpp
   data/check/replay.cpp
   console/console.cpp
   console/input.cpp
@@ -56,6 +60,7 @@ set(hotel_portable_sources
   report/reads/close_reports.cpp
   report/reads/period_report.cpp
   report/changes/corrections.cpp
+  report/changes/reseal.cpp
   report/changes/change_step.cpp
   report/changes/close.cpp
   report/command_line/command_line.cpp
@@ -68,13 +73,25 @@ if(WIN32)
     data/platform/file_system_windows.cpp
     data/books/folder_lock_windows.cpp
     data/platform/workstation_windows.cpp
+    data/platform/sha256_windows.cpp
     console/console_windows.cpp)
 else()
   set(hotel_platform_sources
     data/platform/file_system_posix.cpp
     data/books/folder_lock_posix.cpp
     data/platform/workstation_posix.cpp
+    data/platform/sha256_posix.cpp
     console/console_posix.cpp)
+endif()
+
+# The system libraries the platform files call, for every target built of
+# hotel_sources: the system's own BCrypt on Windows, OpenSSL's libcrypto
+# (Debian's libssl-dev) elsewhere, both for SHA-256.
+if(WIN32)
+  set(hotel_system_libraries bcrypt)
+else()
+  find_package(OpenSSL 3.0 REQUIRED COMPONENTS Crypto)
+  set(hotel_system_libraries OpenSSL::Crypto)
 endif()
 
 # Everything but the program entry, which is hotel_main_source.

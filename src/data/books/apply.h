@@ -131,6 +131,10 @@ no_change change_of(const opening_entry<R, File>& /*e*/) {
   return {};
 }
 
+/// The chain's lines change no file: a `chain` line begins the chain, a
+/// reseal acknowledges a break of it.
+inline no_change change_of(const chain_entry& /*e*/) { return {}; }
+inline no_change change_of(const reseal_entry& /*e*/) { return {}; }
 /// A close changes no file: its line is all of it.
 inline no_change change_of(const close_entry& /*e*/) { return {}; }
 

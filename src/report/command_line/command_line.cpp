@@ -395,7 +395,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 22> table{{
+  static const std::array<command, 23> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -530,6 +530,14 @@ std::span<const command> commands() {
                       {takes::word, "HOURS", "the hours to add, negative to take back"}},
        .run = correct_payroll_command,
        .details = correction_details},
+      {.words = "reseal",
+       .arguments = "--reason TEXT",
+       .about = "acknowledge each break of the journal's chain",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter},
+       .run = reseal_command,
+       .details = reseal_details},
       {.words = "report close",
        .arguments = "N",
        .about = "close N's report, its Z report, to print again",
