@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"report", "guests"},
             2,
             "report has no command 'guests': it takes rooms, salon, payroll, income, day, departures, "
-            "receipts or journal"},
+            "receipts, journal, close, closes or period"},
         message_case{"BothForms",
                      {"report", "rooms", "--csv", "--json"},
                      2,
