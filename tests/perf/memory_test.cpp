@@ -210,14 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {"report", "period", "--from", "2026-12-01", "--to", "2026-12-31"},
                     "Corrections from 2026-12-01 to 2026-12-31"},
-        // The close of every line, its own appended.
+        // The close of every line: the lines made here have no hash, so the
+        // close's append is a `chain` line and its own.
         memory_case{"close",
                     "journal.txt",
                     journal_lines,
                     10,
                     1'000'000,
                     "",
-                    1,
+                    2,
                     0,
                     {"close"},
                     "Print it with: hotel report close 1"}),
