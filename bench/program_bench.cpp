@@ -34,7 +34,7 @@
 #include "data/records/records.h"
 
 #if !defined(HOTEL_BINARY) || !defined(HOTEL_UNLOCKED_BINARY) || !defined(HOTEL_UNJOURNALLED_BINARY) || \
-    !defined(HOTEL_SYNC_NONE_PRELOAD)
+    !defined(HOTEL_UNCHAINED_BINARY) || !defined(HOTEL_SYNC_NONE_PRELOAD)
 #error \
     "HOTEL_BINARY, HOTEL_UNLOCKED_BINARY and HOTEL_UNJOURNALLED_BINARY must name the built program and its builds without the lock and without the journal, HOTEL_SYNC_NONE_PRELOAD the library that skips the syncs"
 #endif
@@ -46,6 +46,9 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr std::string_view menu_prompt = "Enter your choose: ";
+/// The cursor put back after the menu's prompt (row 12, column 5, and its 19
+/// characters) once a notice is written on the last row.
+constexpr std::string_view back_at_prompt = "\x1b[12;24H";
 constexpr std::int32_t first_single = 100;
 /// The hotel has 100 single rooms, so the bookings come in rounds that fill
 /// them all and the checkouts of a round free them again.
@@ -148,12 +151,15 @@ class program_on_pipe {
   }
 
  private:
-  /// Reads the output until it ends with the menu's prompt: the program then
-  /// waits for the next letter. False when it ends or stalls for 60 s.
+  /// Reads the output until it ends with the menu's prompt, or with the
+  /// cursor put back after it once the menu's notice (the receipt a bill
+  /// took) is written below: the program then waits for the next letter.
+  /// False when it ends or stalls for 60 s.
   bool wait_for_menu() {
     std::array<char, 1 << 16> chunk{};
     for (;;) {
       if (tail_.size() >= menu_prompt.size() && tail_.ends_with(menu_prompt)) return true;
+      if (tail_.ends_with(back_at_prompt) && tail_.find(menu_prompt) != std::string::npos) return true;
       pollfd ready{out_, POLLIN, 0};
       if (::poll(&ready, 1, 60'000) != 1) return false;
       const ssize_t n = ::read(out_, chunk.data(), chunk.size());
@@ -290,8 +296,9 @@ bool take_turns(benchmark::State& state, std::span<timed_program* const> in_turn
   return true;
 }
 
-/// The program, its build without the folder lock and its build without the
-/// journal take turns, each in a folder of its own; then, in turns of their
+/// The program, its build without the folder lock, its build without the
+/// journal and its build without the journal's chain take turns, each in a
+/// folder of its own; then, in turns of their
 /// own, the program and its build without the journal with their syncs
 /// skipped: apart, because the disk's work that the others' syncs bring (its
 /// interrupts, the file system's log commits) would land on the time of the
@@ -304,7 +311,9 @@ void bookings_and_checkouts(benchmark::State& state) {
     timed_program locked(dir / "locked", HOTEL_BINARY, stored);
     timed_program unlocked(dir / "unlocked", HOTEL_UNLOCKED_BINARY, stored);
     timed_program unjournalled(dir / "unjournalled", HOTEL_UNJOURNALLED_BINARY, stored);
-    if (!take_turns(state, std::array<timed_program*, 3>{&locked, &unlocked, &unjournalled})) return;
+    timed_program unchained(dir / "unchained", HOTEL_UNCHAINED_BINARY, stored);
+    const std::array<timed_program*, 4> in_turn{&locked, &unlocked, &unjournalled, &unchained};
+    if (!take_turns(state, in_turn)) return;
     timed_program unsynced(dir / "unsynced", HOTEL_BINARY, stored, syncs::skipped);
     timed_program unsynced_unjournalled(dir / "unsynced-unjournalled", HOTEL_UNJOURNALLED_BINARY, stored,
                                         syncs::skipped);
@@ -324,6 +333,9 @@ void bookings_and_checkouts(benchmark::State& state) {
     // The journal against the build without it.
     state.counters["booking_unjournalled_median_ms"] = median(unjournalled.booking_seconds) * 1e3;
     state.counters["checkout_unjournalled_median_ms"] = median(unjournalled.checkout_seconds) * 1e3;
+    // The chain against the build that writes its journal without it.
+    state.counters["booking_unchained_median_ms"] = median(unchained.booking_seconds) * 1e3;
+    state.counters["checkout_unchained_median_ms"] = median(unchained.checkout_seconds) * 1e3;
     // The same without syncs, the program against its build without the journal.
     state.counters["booking_unsynced_median_ms"] = median(unsynced.booking_seconds) * 1e3;
     state.counters["checkout_unsynced_median_ms"] = median(unsynced.checkout_seconds) * 1e3;

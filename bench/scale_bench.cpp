@@ -1,8 +1,10 @@
 // `hotel check` and `hotel report salon` run whole by the built program over
 // a year's journal and more (10k, 1M and 3M lines), each against an awk
 // program doing the same work over the same journal in the same run. The
-// check's folder: a booking, its checkout and a payroll entry in turn, with
-// the data files that agree with them, so that only the journal grows. The
+// check's folder: a booking, its checkout and a payroll entry in turn,
+// chained as the program chains them, so that the check links every line
+// again, with the data files that agree with them, so that only the journal
+// grows. The
 // salon's: one line in five a salon booking, the rest payroll entries, with
 // party.txt holding every booking. Each command's peak resident memory is
 // kept as a counter, to compare across the sizes. And each correction's hold
@@ -23,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/books/journal.h"
+#include "data/books/journal_chain.h"
 #include "run_program.h"
 
 #ifndef HOTEL_BINARY
@@ -46,24 +50,45 @@ void write_text(const std::string& path, const std::string& text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-/// The journal of a booking, its checkout and a payroll entry in turn, and
-/// the files that agree with it.
-void write_check_folder(const std::string& folder, std::int64_t lines) {
+/// Journal lines chained as the program chains them, from a journal begun
+/// empty: the first line added is the chain line.
+class chained_lines {
+ public:
+  /// Adds `line` (ended by a line feed) to `text` with its hash.
+  void add(std::string& text, const std::string& line) {
+    if (previous_.empty()) {
+      previous_ = std::string(data::empty_journal_hash);
+      add(text, std::string(origin) + "chain " + previous_ + '\n');
+    }
+    if (!data::append_chained(text, line, previous_, links_)) std::abort();
+  }
+  /// The hash of the last line added; empty before the first.
+  [[nodiscard]] const std::string& last() const noexcept { return previous_; }
+  void go_on_from(std::string hash) { previous_ = std::move(hash); }
+
+ private:
+  data::chain_links links_;
+  std::string previous_;
+};
+
+/// The journal of a booking, its checkout and a payroll entry in turn,
+/// chained, and the files that agree with it; the chain's last hash.
+std::string write_check_folder(const std::string& folder, std::int64_t lines) {
   std::ofstream journal(folder + "/journal.txt", std::ios::out | std::ios::binary | std::ios::trunc);
   std::string chunk;
   std::int64_t receipt = 0;
+  chained_lines chain;
   for (std::int64_t i = 0; i < lines; ++i) {
-    chunk += origin;
     switch (i % 3) {
       case 0:
-        chunk += "booking 101 Ann Lee Rome 555 S 150 3\n";
+        chain.add(chunk, std::string(origin) + "booking 101 Ann Lee Rome 555 S 150 3\n");
         break;
       case 1:
-        chunk +=
-            "checkout " + std::to_string(++receipt) + " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n";
+        chain.add(chunk, std::string(origin) + "checkout " + std::to_string(++receipt) +
+                             " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n");
         break;
       default:
-        chunk += payroll_line;
+        chain.add(chunk, std::string(origin) + std::string(payroll_line));
         break;
     }
     if (chunk.size() >= std::size_t{1} << 16) {
@@ -74,6 +99,7 @@ void write_check_folder(const std::string& folder, std::int64_t lines) {
   journal.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   write_text(folder + "/information.txt", lines % 3 == 1 ? "101 Ann Lee Rome 555 S 150 3\n" : "");
   write_text(folder + "/accounting.txt", lines >= 3 ? "S 8 12.8 51.2\n" : "");
+  return chain.last();
 }
 
 /// The journal of a salon booking in five lines, and party.txt of every booking.
@@ -175,7 +201,8 @@ const std::string& hold_folder(std::int64_t lines) {
   if (folder.empty()) {
     folder = "hold-" + std::to_string(lines);
     std::filesystem::create_directories(folder);
-    write_check_folder(folder, lines);
+    chained_lines chain;
+    chain.go_on_from(write_check_folder(folder, lines));
     std::ofstream journal(folder + "/journal.txt", std::ios::out | std::ios::binary | std::ios::app);
     std::string shipping;
     std::string party;
@@ -183,17 +210,17 @@ const std::string& hold_folder(std::int64_t lines) {
     for (int i = 0; i < corrected_records; ++i) {
       const std::string charge = "Taxi " + std::to_string(100 + i) + " 10";
       shipping += charge + '\n';
-      added += std::string(origin) + "charge " + charge + '\n';
+      chain.add(added, std::string(origin) + "charge " + charge + '\n');
       std::array<char, 32> date{};
       std::snprintf(date.data(), date.size(), "%02d/%02d/2028", 1 + i % 28, 1 + i / 28);
       const std::string record = "4 50 " + std::string(date.data());
       party += record + '\n';
-      added += std::string(origin) + "salon " + record + '\n';
+      chain.add(added, std::string(origin) + "salon " + record + '\n');
     }
     // The receipts to refund: the journal's own checkouts, or as many of their own.
     for (std::int64_t i = lines / 3; i < corrected_records; ++i) {
-      added += std::string(origin) + "checkout " + std::to_string(i + 1) +
-               " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n";
+      chain.add(added, std::string(origin) + "checkout " + std::to_string(i + 1) +
+                           " 1 101 Ann Lee Rome 555 S 150 3 450 0 67.5 22.5 540\n");
     }
     journal.write(added.data(), static_cast<std::streamsize>(added.size()));
     write_text(folder + "/shipping.txt", shipping);

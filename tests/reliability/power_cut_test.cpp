@@ -304,8 +304,9 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   seed(dir, c.seeded);
   traced_run run;
   if (!c.prelude.empty()) static_cast<void>(run_program(dir, c.prelude));
-  if (c.edited_line != 0)
+  if (c.edited_line != 0) {
     dir.write("journal.txt", edited(dir.read("journal.txt").value_or(""), c.edited_line));
+  }
   run.before = take_snapshot(dir);
   run.start = read_start(dir);
   std::vector<std::string> env{"HOTEL_FAULT_TRACE=" + trace_file.string()};

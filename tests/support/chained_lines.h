@@ -40,8 +40,9 @@ namespace support {
     while (!journal.empty() && (journal.back() == '\n' || journal.back() == '\r')) journal.remove_suffix(1);
     const std::size_t feed = journal.rfind('\n');
     const std::string_view line = journal.substr(feed == std::string_view::npos ? 0 : feed + 1);
-    if (line.size() >= item && line.substr(line.size() - item, 2) == " #")
+    if (line.size() >= item && line.substr(line.size() - item, 2) == " #") {
       return std::string(line.substr(line.size() - 64));
+    }
     if (feed == std::string_view::npos) break;
     journal = journal.substr(0, feed);
   }

@@ -1,6 +1,7 @@
 #include "data/books/journal_chain.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "data/records/record_io.h"
@@ -51,10 +52,24 @@ std::optional<std::string> last_line(std::int64_t size, const journal_read_at& r
 
 }  // namespace
 
+namespace {
+
+/// The hash's digits, looked up in one load each: every line of a journal
+/// read is looked at for a hash.
+constexpr std::array<bool, 256> hash_digits = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view("0123456789abcdef")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+}  // namespace
+
 bool is_chain_hash(std::string_view digits) noexcept {
-  return digits.size() == chain_hash_digits && std::all_of(digits.begin(), digits.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  if (digits.size() != chain_hash_digits) return false;
+  bool all = true;
+  // Every digit is looked at, without a branch for each.
+  for (const char c : digits) all &= hash_digits[static_cast<unsigned char>(c)];
+  return all;
 }
 
 chained_line split_chain(std::string_view line) noexcept {
@@ -71,11 +86,23 @@ chained_line split_chain(std::string_view line) noexcept {
 }
 
 std::optional<std::string> chain_links::link(std::string_view previous, std::string_view text) {
+  std::string hash;
+  if (!link_into(previous, text, hash)) return std::nullopt;
+  return hash;
+}
+
+bool chain_links::link_into(std::string_view previous, std::string_view text, std::string& hash) {
   digest_.update(previous);
   digest_.update(text);
   const auto digest = digest_.finish();
-  if (!digest) return std::nullopt;
-  return os::hex_of(*digest);
+  if (!digest) return false;
+  constexpr std::string_view digits = "0123456789abcdef";
+  hash.resize(chain_hash_digits);
+  for (std::size_t i = 0; i < digest->size(); ++i) {
+    hash[2 * i] = digits[(*digest)[i] >> 4U];
+    hash[2 * i + 1] = digits[(*digest)[i] & 0xFU];
+  }
+  return true;
 }
 
 std::optional<std::string> chain_links::of_bytes(

@@ -60,6 +60,10 @@ class chain_links {
   /// The hash of the line `text` after a line whose hash is `previous`, in
   /// hex; nothing when the hash library failed.
   [[nodiscard]] std::optional<std::string> link(std::string_view previous, std::string_view text);
+  /// As link(), the hash written over `hash`, whose room is kept for the
+  /// next: a pass over every line of a journal makes no allocation for it.
+  /// False when the hash library failed.
+  [[nodiscard]] bool link_into(std::string_view previous, std::string_view text, std::string& hash);
 
   /// The SHA-256, in hex, of bytes fed in parts by `feed` (each call of its
   /// argument adds some); nothing when the library failed or `feed` did.

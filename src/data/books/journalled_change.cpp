@@ -488,11 +488,10 @@ outcome settle_before_reading(const lock_wait_notice& notice) {
 
 std::optional<chain_state> chain_at_journal_end() {
   const std::int64_t size = journal().size();
-  if (size < 0)
-    return fs::may_exist(std::string(journal_file))
-               ? std::nullopt
-               : std::optional(chain_state{false, std::string(empty_journal_hash)});
-  return journal().chain_at(size);
+  if (size >= 0) return journal().chain_at(size);
+  // A journal not there holds nothing: the next change begins the chain.
+  if (fs::may_exist(std::string(journal_file))) return std::nullopt;
+  return chain_state{false, std::string(empty_journal_hash)};
 }
 
 std::optional<std::int32_t> next_receipt() {

@@ -10,11 +10,13 @@ namespace data {
 bool chain_check::next(std::string_view line, std::int64_t number,
                        const std::function<void(const chain_break&)>& on_break) {
   const bool was_open = before_chain_open_;
-  if (!is_blank_line(line)) {
+  {
     const chained_line split = split_chain(line);
+    // Only where the chain has not begun, or a line without a hash stands
+    // before, may a `chain` line begin it: the head is looked at only there.
     line_head head;
     const bool starts =
-        read_head(split.text, head) && head.kind == chain_entry::kind && (!previous_ || last_unhashed_);
+        (!previous_ || last_unhashed_) && read_head(split.text, head) && head.kind == chain_entry::kind;
     if (starts && chain_start(line, split, number, on_break)) {
       // begun, or linked again after a line a hand added
     } else if (!previous_) {
@@ -25,25 +27,29 @@ bool chain_check::next(std::string_view line, std::int64_t number,
         previous_ = std::string(split.hash);
       }
     } else {
-      auto expected = links_.link(*previous_, split.text);
-      if (!expected) failed_ = true;
-      if (!expected) return false;
+      if (!links_.link_into(*previous_, split.text, expected_)) {
+        failed_ = true;
+        return false;
+      }
       last_unhashed_ = split.hash.empty();
       if (last_unhashed_) {
-        on_break({number, std::string(no_hash_found), std::move(*expected), break_kind::no_hash});
+        on_break({number, std::string(no_hash_found), expected_, break_kind::no_hash});
       } else {
-        if (split.hash != *expected) {
-          on_break({number, std::string(split.hash), std::move(*expected), break_kind::changed});
+        if (split.hash != expected_) {
+          on_break({number, std::string(split.hash), expected_, break_kind::changed});
         }
-        previous_ = std::string(split.hash);
+        previous_->assign(split.hash);
       }
     }
   }
-  if (was_open && before_chain_open_) {
-    before_chain_.update(line);
-    before_chain_.update("\n");
-  }
+  if (was_open && before_chain_open_) blank(line);
   return !failed_;
+}
+
+void chain_check::blank(std::string_view line) {
+  if (!before_chain_open_) return;
+  before_chain_.update(line);
+  before_chain_.update("\n");
 }
 
 bool chain_check::chain_start(std::string_view line, const chained_line& split, std::int64_t number,

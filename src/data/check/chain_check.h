@@ -44,11 +44,13 @@ inline constexpr std::string_view chain_line_expected = "chain";
 class chain_check {
  public:
   /// Takes the journal's next line, without its line feed, numbered `line`
-  /// (blank lines too, which belong to no link), and calls `on_break` for
-  /// each break it makes. False when the hash library failed: nothing more
-  /// can be said of the chain.
+  /// and not blank, and calls `on_break` for each break it makes. False
+  /// when the hash library failed: nothing more can be said of the chain.
   [[nodiscard]] bool next(std::string_view line, std::int64_t number,
                           const std::function<void(const chain_break&)>& on_break);
+
+  /// Takes a blank line of the journal, which belongs to no link.
+  void blank(std::string_view line);
 
  private:
   /// Takes a `chain` line that begins the chain, or begins it again after a
@@ -62,6 +64,8 @@ class chain_check {
   bool before_chain_open_ = true;
   /// The last hash a line held; none before the chain begins.
   std::optional<std::string> previous_;
+  /// The hash the chain gives the line in hand.
+  std::string expected_;
   /// The last line that was not blank had no hash.
   bool last_unhashed_ = false;
   /// The hash library failed.

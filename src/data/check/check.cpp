@@ -148,7 +148,10 @@ double sub_total_of(const checkout_entry& c) {
 /// the form the line holds them.
 bool follows_the_rules(const checkout_entry& c) {
   const rules::bill_amounts expected = rules::bill_of(sub_total_of(c));
-  const auto same = [](double a, double b) { return format_real(a) == format_real(b); };
+  // Compared in the form the line holds them, as a change in place is: a
+  // real read back from its text may differ from the one computed in its
+  // last bit. Most are equal outright, which spares their texts.
+  const auto same = [](double a, double b) { return a == b || format_real(a) == format_real(b); };
   const rules::bill_amounts& a = c.bill;
   return same(a.sub_total, expected.sub_total) && same(a.discount, expected.discount) &&
          same(a.tax, expected.tax) && same(a.service_tax, expected.service_tax) &&
@@ -179,7 +182,7 @@ journal_read read_journal_lines() {
   bool chain_checked = true;
   series_check series;
   std::int64_t acknowledged = 0;
-  const auto on_break = [&](const chain_break& b) {
+  const std::function<void(const chain_break&)> on_break = [&](const chain_break& b) {
     if (later.acknowledged.contains(break_key{b.line, b.found, b.expected})) {
       ++acknowledged;
     } else {
@@ -191,7 +194,7 @@ journal_read read_journal_lines() {
     ++number;
     const bool ended = !in.eof();
     if (is_blank_line(line)) {
-      chain_checked = chain_checked && chain.next(line, number, on_break);
+      chain.blank(line);
       continue;
     }
     const outcome reading = parse_entry(line, entry);
@@ -220,8 +223,9 @@ journal_read read_journal_lines() {
     }
   }
   result.ended = in.bad() ? outcome::unreadable : outcome::done;
-  if (!chain_checked)
+  if (!chain_checked) {
     result.findings.emplace_back("journal.txt: its chain could not be checked: the hash library failed");
+  }
   if (acknowledged != 0) {
     result.notes.push_back("journal.txt: " + std::to_string(acknowledged) +
                            (acknowledged == 1 ? " break of its chain is acknowledged by a reseal line"

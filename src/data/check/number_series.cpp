@@ -25,24 +25,29 @@ void series_check::next(const line_head& head, std::int64_t line, std::vector<st
     const auto number = series.taken_by(head);
     if (!number) continue;
     std::int32_t& last = last_[i];
-    const std::string at = std::string(journal_file) + " line " + std::to_string(line) + ": ";
-    const std::string name(series.name);
-    if (*number <= last) {
-      findings.push_back(at + name + ' ' + std::to_string(*number) + " is given again (the " + name +
-                         "s had reached " + std::to_string(last) + ")");
+    if (*number == last + 1) {
+      last = *number;
       continue;
     }
-    if (*number > last + 1) {
-      const std::int32_t first_missing = last + 1;
-      const std::int32_t last_missing = *number - 1;
-      const std::string before =
-          last == 0 ? " is the first " + name : " follows " + name + ' ' + std::to_string(last);
-      findings.push_back(at + name + ' ' + std::to_string(*number) + before + ": " +
-                         (first_missing == last_missing
-                              ? name + ' ' + std::to_string(first_missing) + " is missing"
-                              : name + "s " + std::to_string(first_missing) + " to " +
-                                    std::to_string(last_missing) + " are missing"));
+    // "journal.txt line 12: receipt 5 follows receipt 3: receipt 4 is missing"
+    const std::string name(series.name);
+    std::string finding = std::string(journal_file) + " line " + std::to_string(line) + ": ";
+    finding += name + ' ' + std::to_string(*number);
+    if (*number <= last) {
+      finding += " is given again (the " + name + "s had reached " + std::to_string(last) + ")";
+      findings.push_back(std::move(finding));
+      continue;
     }
+    finding += last == 0 ? " is the first " + name : " follows " + name + ' ' + std::to_string(last);
+    const std::int32_t first_missing = last + 1;
+    const std::int32_t last_missing = *number - 1;
+    if (first_missing == last_missing) {
+      finding += ": " + name + ' ' + std::to_string(first_missing) + " is missing";
+    } else {
+      finding += ": " + name + "s " + std::to_string(first_missing) + " to " + std::to_string(last_missing) +
+                 " are missing";
+    }
+    findings.push_back(std::move(finding));
     last = *number;
   }
 }

@@ -42,8 +42,9 @@ sha256::sha256(sha256&&) noexcept = default;
 sha256& sha256::operator=(sha256&&) noexcept = default;
 
 void sha256::update(std::string_view bytes) {
-  if (state_->ok && !bytes.empty())
+  if (state_->ok && !bytes.empty()) {
     state_->ok = EVP_DigestUpdate(state_->context.get(), bytes.data(), bytes.size()) == 1;
+  }
 }
 
 std::optional<sha256_digest> sha256::finish() {
