@@ -58,11 +58,15 @@ set(hotel_portable_sources
   report/reads/receipts.cpp
   report/reads/reports.cpp
   report/reads/calendar_reports.cpp
-  report/changes/change_step.cpp
+  report/reads/takings.cpp
+  report/reads/close_reports.cpp
+  report/reads/period_report.cpp
   report/changes/corrections.cpp
   report/changes/reservations.cpp
   report/changes/stay_changes.cpp
   report/changes/reseal.cpp
+  report/changes/change_step.cpp
+  report/changes/close.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp
   report/command_line/usage.cpp)

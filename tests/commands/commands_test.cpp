@@ -282,7 +282,8 @@ TEST_F(Commands, TheDaysEnd) {
   EXPECT_EQ(day.at("checkouts").at(1).at("void"), true);
   EXPECT_EQ(day.at("checkout_sums").at(0),
             json::parse(R"({"checkouts":1,"rooms":2,"sub_total":300.0,"discount":0.0,"tax":45.0,
-                            "service_tax":15.0,"total":360.0,"first_receipt":1,"last_receipt":2})"));
+                            "service_tax":15.0,"rounding":0.0,"total":360.0,"first_receipt":1,
+                            "last_receipt":2})"));
   EXPECT_EQ(day.at("salon").size(), 1U);
   EXPECT_EQ(day.at("salon").at(0).at("evening"), "2026-12-24");
   EXPECT_EQ(day.at("payroll").at(0), json::parse(R"({"job":"S","entries":1,"hours":8.0,"deduction":12.8,
@@ -297,9 +298,9 @@ TEST_F(Commands, TheDaysEnd) {
   const rows csv = csv_rows({"report", "day", "2026-12-24", "--csv"});
   EXPECT_EQ(csv.back(), (std::vector<std::string>{"total", "591"}));
   const auto text = run({"report", "day", "2026-12-24"});
-  EXPECT_NE(
-      text.out.find("        1     2     300.00      0.00     45.00     15.00     360.00     1     2\n"),
-      std::string::npos)
+  EXPECT_NE(text.out.find("        1     2     300.00      0.00     45.00     15.00     0.00     360.00\n"
+                          "     first receipt 1  last receipt 2\n"),
+            std::string::npos)
       << text.out;
 
   // A day of nothing has its sections, empty, and takings of 0.

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"report", "guests"},
             2,
             "report has no command 'guests': it takes rooms, salon, payroll, income, day, departures, "
-            "receipts, journal, reservations, arrivals, availability, calendar or occupancy"},
+            "receipts, journal, close, closes or period"},
         message_case{"BothForms",
                      {"report", "rooms", "--csv", "--json"},
                      2,

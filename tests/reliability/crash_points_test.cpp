@@ -142,6 +142,7 @@ std::vector<crash_case> crash_cases() {
   snapshot reservation_seed = booking_seed;
   reservation_seed[index_of("reservations.txt")] = reservations_before();
   const std::string reservations = reservations_before();
+  const std::vector<std::string> close{"close", "--reason", "end of day"};
   return {
       // Each reservation command is made again after the crash: refused
       // when the crashed one was made (the room reserved, the reservation
@@ -308,6 +309,19 @@ std::vector<crash_case> crash_cases() {
        std::string(shipping_input),
        {charges_before + new_charge, charges_before + new_charge + new_charge},
        "a clean charge must store it"},
+      // A close changes no data file: made again after the crash, it is the
+      // first close, or a second of nothing when the crashed one was made.
+      {"Close",
+       "close of 2 journal lines",
+       "",
+       seeded_with("information.txt", guests_before),
+       "information.txt",
+       {guests_before},
+       "",
+       {guests_before},
+       "a clean close must leave the rooms as they are",
+       close,
+       paid_journal},
   };
 }
 

@@ -296,6 +296,18 @@ std::vector<power_case> power_cases() {
        {"reseal", "--reason", "x"},
        " reseal 2 ",
        2},
+      // The bill before takes receipt 1, after the journal's `chain` line and
+      // its opening lines: the close's line is all of its change.
+      {"Close",
+       "",
+       booking_seed,
+       "Print it with: hotel report close 1",
+       1,
+       "",
+       "b\n1\n101\n\nq\n",
+       {},
+       {"close", "--reason", "x"},
+       " close 1 1 6 1 1 "},
   };
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "report/command_line/command_list.h"
+#include "report/command_line/usage.h"
 
 #ifndef HOTEL_MANUAL
 #error "HOTEL_MANUAL must name the manual page"
@@ -105,9 +107,16 @@ TEST(CommandLine, ReadsANumberWordOrSaysWhatIsWrongWithIt) {
   for (const auto& c : cases) EXPECT_EQ(report::read_number(c.word), c.read) << '\'' << c.word << '\'';
 }
 
-TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheChangesComeLast) {
+TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheUsageListsEachPartTogether) {
   std::set<std::string_view> words;
-  bool changes_begun = false;
+  const std::string usage = report::usage();
+  // Where the usage lists the first and the last command of each part: the
+  // parts come in their order, the readings, the corrections, the
+  // reservations and then the close.
+  constexpr std::size_t parts = 4;
+  std::array<std::size_t, parts> part_ends{};
+  std::array<std::size_t, parts> part_starts{};
+  part_starts.fill(std::string::npos);
   for (const report::command& c : report::commands()) {
     EXPECT_TRUE(words.insert(c.words).second) << c.words << " twice";
     const auto space = c.words.find(' ');
@@ -122,11 +131,16 @@ TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheChangesComeLast) {
       return p.what == report::parameter::kind::word;
     });
     EXPECT_LE(static_cast<std::size_t>(word_count), report::command_input{}.words.size()) << c.words;
-    // The corrections, then the reservations, after every command that reads.
-    if (c.part != report::command_part::reading) changes_begun = true;
-    EXPECT_FALSE(changes_begun && c.part == report::command_part::reading) << c.words;
+    // A command's line starts with its words (a synopsis too wide for the
+    // usage goes on below them).
+    const std::size_t at = usage.find("\n  " + std::string(c.words) + ' ');
+    ASSERT_NE(at, std::string::npos) << c.words;
+    const auto part = static_cast<std::size_t>(c.part);
+    part_ends.at(part) = std::max(part_ends.at(part), at);
+    part_starts.at(part) = std::min(part_starts.at(part), at);
     EXPECT_NE(c.run, nullptr) << c.words;
   }
+  for (std::size_t part = 1; part < parts; ++part) EXPECT_LT(part_ends[part - 1], part_starts[part]) << part;
 }
 
 // Built anew rather than replaced in place, which the Windows cross

@@ -132,6 +132,9 @@ void replay_body(books& b, const E& e, std::int64_t line) {
   }
 }
 
+/// A close holds no record: the books stand as they were.
+void replay_body(books& /*b*/, const close_entry& /*e*/, std::int64_t /*line*/) {}
+
 template <record R, const std::string_view& File>
 void replay_body(books& b, const opening_entry<R, File>& e, std::int64_t line) {
   records_of<R>(b).push_back({e.record, line});

@@ -2,22 +2,43 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <ios>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "data/books/journalled_change.h"
 #include "data/records/exit_status.h"
+#include "data/records/file_procedures.h"
 #include "data/records/files.h"
 #include "data/records/snapshot.h"
-#include "report/reads/command_files.h"
 
 namespace report {
 
 namespace {
 
-/// A long wait told once, whichever of a command's two steps waits.
+/// The bytes at the end of what was read ahead that are read again.
+constexpr std::streamoff kept_bytes = 64;
+
+/// A pass's end, of two over parts of one journal: the worse of the two.
+data::journal_pass worse(data::journal_pass a, const data::journal_pass& b) {
+  if (a.ended == data::outcome::done) a.ended = b.ended;
+  return a;
+}
+
+/// One pass over two parts of one journal: the worse end, and the lines of both.
+data::journal_pass both(const data::journal_pass& rest, const data::journal_pass& ahead) {
+  data::journal_pass sum = worse(rest, ahead);
+  sum.entries += ahead.entries;
+  sum.unknown += ahead.unknown;
+  sum.damaged += ahead.damaged;
+  sum.passed_over += ahead.passed_over;
+  return sum;
+}
+
+/// A long wait told once, whichever of a change's two steps waits.
 class told_once {
  public:
   explicit told_once(std::ostream& err) : line_(long_wait_line(err)) {}
@@ -34,7 +55,7 @@ class told_once {
   bool told_ = false;
 };
 
-/// What a command's write step came to: its decision, and how the commit
+/// What a change's write step came to: its decision, and how the commit
 /// of its entry ended (lock_failed when the step could not begin: the lock
 /// not had, or a change a crash left not settled).
 struct step_end {
@@ -62,6 +83,14 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
   return {};
 }
 
+journal_reader::journal_reader(entry_reader on_entry, std::function<void()> start_over)
+    : journal_reader(
+          std::vector<pass>{{[](const data::line_head& /*head*/) { return true; }, std::move(on_entry)}},
+          std::move(start_over)) {}
+
+journal_reader::journal_reader(std::vector<pass> passes, std::function<void()> start_over)
+    : passes_(std::move(passes)), start_over_(std::move(start_over)) {}
+
 void journal_reader::read_ahead(const data::lock_wait_notice& notice) {
   std::optional<data::snapshot> journal;
   {
@@ -70,7 +99,9 @@ void journal_reader::read_ahead(const data::lock_wait_notice& notice) {
     journal.emplace(data::journal_file, data::fs::file_changes::appended);
     if (!journal->opened() || !journal->regular() || !note_end()) return;
   }
-  ahead_ = read_entries(*journal, on_entry_);
+  ahead_ = {};
+  ahead_.ended = data::outcome::done;
+  for (const pass& p : passes_) ahead_ = worse(read_entries(*journal, p.keep, p.on_entry), ahead_);
   read_ahead_ = data::records_known(ahead_.ended) && data::file_opened(ahead_.ended);
   if (!read_ahead_) {
     start_over_();
@@ -79,24 +110,13 @@ void journal_reader::read_ahead(const data::lock_wait_notice& notice) {
   catch_up(notice);
 }
 
-data::journal_pass journal_reader::read_rest() {
-  if (read_ahead_) {
-    if (auto tail = read_tail()) {
-      if (tail->ended == data::outcome::done) tail->ended = ahead_.ended;
-      return *tail;
-    }
-    start_over_();
-  }
-  return data::read_journal(data::journal_file, on_entry_);
-}
-
 std::optional<data::journal_pass> journal_reader::read_tail() {
   std::ifstream in;
   data::journal_pass tail;
   if (!data::detail::open_journal(in, data::journal_file, tail) || !same_start(in) || !in.seekg(size_)) {
     return std::nullopt;
   }
-  return data::read_journal(in, on_entry_);
+  return read_from(in, size_);
 }
 
 void journal_reader::catch_up(const data::lock_wait_notice& notice) {
@@ -104,11 +124,46 @@ void journal_reader::catch_up(const data::lock_wait_notice& notice) {
   if (!lock.held()) return;  // the write step reads the rest from the first end
   const std::optional<data::journal_pass> tail = read_tail();
   if (tail && data::records_known(tail->ended) && note_end()) {
-    if (tail->ended != data::outcome::done) ahead_.ended = tail->ended;
+    ahead_ = both(*tail, ahead_);
     return;
   }
   read_ahead_ = false;
   start_over_();
+}
+
+data::journal_pass journal_reader::read_from(std::ifstream& in, std::streamoff from) {
+  data::journal_pass all;
+  all.ended = data::outcome::done;
+  for (const pass& p : passes_) {
+    in.clear();
+    if (!in.seekg(from)) {
+      all.ended = data::outcome::unreadable;
+      return all;
+    }
+    all = worse(data::read_journal(in, p.keep, p.on_entry), all);
+  }
+  return all;
+}
+
+data::journal_pass journal_reader::read_rest() {
+  if (read_ahead_) {
+    if (const auto tail = read_tail()) return both(*tail, ahead_);
+    start_over_();
+  }
+  return read_whole_unread();
+}
+
+data::journal_pass journal_reader::read_whole() {
+  start_over_();
+  return read_whole_unread();
+}
+
+data::journal_pass journal_reader::read_whole_unread() {
+  read_ahead_ = false;
+  std::ifstream in;
+  data::journal_pass whole;
+  if (!data::detail::open_journal(in, data::journal_file, whole)) return whole;
+  return read_from(in, 0);
 }
 
 bool journal_reader::note_end() {

@@ -77,8 +77,9 @@ struct parameter {
 };
 
 /// Where the usage lists a command: the commands that read, the
-/// corrections that change the books, or the reservations of rooms ahead.
-enum class command_part { reading, correction, reservation };
+/// corrections that change the books, the reservations of rooms ahead, or
+/// the day close.
+enum class command_part { reading, correction, reservation, close };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };

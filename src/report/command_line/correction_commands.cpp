@@ -17,6 +17,7 @@
 #include "data/rules/calendar.h"
 #include "data/rules/rules.h"
 #include "data/rules/salon_date.h"
+#include "report/changes/close.h"
 #include "report/changes/corrections.h"
 #include "report/changes/reservations.h"
 #include "report/changes/stay_changes.h"
@@ -212,6 +213,21 @@ int change_guest_command(const command_input& in, std::ostream& out, std::ostrea
                   [&](std::int32_t room, const std::string& reason) {
                     return report::change_guest(room, words, reason, out, err);
                   });
+}
+
+int close_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (in.reason) {
+    if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
+  }
+  return report::close_period(in.reason, out, err);
+}
+
+std::string close_details(const command& /*c*/) {
+  return "Closes the period since the last close: one journal line with the close's\n"
+         "number, the lines and receipts it covers, the period's takings by source\n"
+         "and the grand total carried from every earlier close. A period with nothing\n"
+         "in it is closed too, and the close says so. Print it with: hotel report close N.\n"
+         "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
 }
 
 std::string correction_details(const command& c) {

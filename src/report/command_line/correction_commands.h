@@ -20,6 +20,11 @@ int correct_payroll_command(const command_input& in, std::ostream& out, std::ost
 int change_stay_command(const command_input& in, std::ostream& out, std::ostream& err);
 int change_guest_command(const command_input& in, std::ostream& out, std::ostream& err);
 
+/// `hotel close [--reason TEXT]`: the reason, when given, as a correction's.
+int close_command(const command_input& in, std::ostream& out, std::ostream& err);
+/// The close's --help below its synopsis.
+[[nodiscard]] std::string close_details(const command& c);
+
 /// A correction's --help below its synopsis: what it does and its statuses.
 [[nodiscard]] std::string correction_details(const command& c);
 
