@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"report", "guests"},
             2,
             "report has no command 'guests': it takes rooms, salon, payroll, income, day, departures, "
-            "receipts, journal, close, closes or period"},
+            "receipts, journal, reservations, arrivals, availability, calendar, occupancy, close, closes or "
+            "period"},
         message_case{"BothForms",
                      {"report", "rooms", "--csv", "--json"},
                      2,

@@ -376,7 +376,8 @@ bool add_openings(std::string_view name, const journal_appends::add_line& add) {
 /// files hold. False when a file could not be read.
 bool opening_lines(const journal_appends::add_line& add) {
   return add_openings<opening_guest>(information_file, add) && add_openings<opening_party>(party_file, add) &&
-         add_openings<opening_totals>(accounting_file, add) && add_openings<opening_charge>(shipping_file, add) &&
+         add_openings<opening_totals>(accounting_file, add) &&
+         add_openings<opening_charge>(shipping_file, add) &&
          add_openings<opening_reservation>(reservations_file, add);
 }
 

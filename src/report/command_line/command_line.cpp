@@ -144,6 +144,8 @@ int occupancy_command(const command_input& in, std::ostream& out, std::ostream& 
                                 std::to_string(*to - *from + 1));
   }
   return occupancy_report(*in.filter.from, *in.filter.to, in.chosen_form(), out, err);
+}
+
 int payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
   if (!in_order(in.filter)) return date_order_error(in.filter, err);
   return payroll_report(in.filter, in.chosen_form(), out, err);

@@ -19,9 +19,9 @@
 #include "data/rules/salon_date.h"
 #include "report/changes/close.h"
 #include "report/changes/corrections.h"
+#include "report/changes/reseal.h"
 #include "report/changes/reservations.h"
 #include "report/changes/stay_changes.h"
-#include "report/changes/reseal.h"
 #include "report/command_line/usage.h"
 
 namespace report {

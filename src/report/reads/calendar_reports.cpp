@@ -303,6 +303,7 @@ class stay_pass {
   void change(const data::change_guest_entry& e, std::int64_t /*day*/) { rewrite(e); }
   void change(const data::chain_entry& /*e*/, std::int64_t /*day*/) {}
   void change(const data::reseal_entry& /*e*/, std::int64_t /*day*/) {}
+  void change(const data::close_entry& /*e*/, std::int64_t /*day*/) {}
 
   room_nights& nights_;
   std::vector<std::vector<open_stay>> open_;  ///< per room, in the order the journal opened them
