@@ -220,6 +220,25 @@ TEST_F(ClosedDays, APeriodTakesItsFirstAndLastDayAndNoOther) {
   EXPECT_EQ(cents(income.at("period_charges")[1].at("fee")), -1000);
 }
 
+TEST(Close, ANoShowsFeeCountsInTheDayThePeriodAndTheClose) {
+  // Receipt 2 a no-show's fee of 25, beside a checkout; receipt 3 a fee voided.
+  const support::scoped_temp_dir dir{"hotel-close-"};
+  append(dir.path() / "journal.txt", std::string(first_day) +
+                                         "2026-12-20T14:00:00+01:00 ann pts/1 no-show-fee 3 7 25 never_came\n"
+                                         "2026-12-20T14:10:00+01:00 ann pts/1 no-show-fee 4 8 40 never_came\n"
+                                         "2026-12-20T14:10:01+01:00 ann pts/1 void 4\n");
+  ASSERT_EQ(close_in(dir.path()), 0);
+  const json day = report_json(dir.path(), {"report", "day", days[0]});
+  const json period = report_json(dir.path(), {"report", "period", "--from", days[0], "--to", days[0]});
+  const json close = report_json(dir.path(), {"report", "close", "1"});
+  EXPECT_EQ(source_amount(day.at("takings"), "no-show fees"), 2500);
+  EXPECT_EQ(source_amount(period.at("sources"), "no-shows"), 2500);
+  EXPECT_EQ(source_amount(close.at("takings"), "no-shows"), 2500);
+  const std::int64_t total = source_amount(day.at("takings"), "total");
+  EXPECT_EQ(source_amount(period.at("sources"), "total"), total);
+  EXPECT_EQ(source_amount(close.at("takings"), "period total"), total);
+}
+
 TEST(Close, AFirstCloseOfAnEmptyFolderSaysSo) {
   const support::scoped_temp_dir dir{"hotel-close-empty-"};
   const auto run = support::run_in(dir.path(), {"close"});

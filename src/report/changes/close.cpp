@@ -183,10 +183,10 @@ class period_reader::impl {
       const std::int32_t receipt = data::receipt_of(e.body).value_or(0);
       s.first_receipt = std::min(s.first_receipt.value_or(receipt), receipt);
       s.last_receipt = std::max(s.last_receipt.value_or(receipt), receipt);
-      if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
-          c != nullptr && s.voided.contains(c->receipt)) {
-        return;
-      }
+      // A bill or a no-show's fee whose receipt a void names took nothing.
+      const bool voidable = std::holds_alternative<data::checkout_entry>(e.body) ||
+                            std::holds_alternative<data::no_show_fee_entry>(e.body);
+      if (voidable && s.voided.contains(receipt)) return;
     }
     s.period.add(e.body);
   }

@@ -153,8 +153,13 @@ void add_charge(std::vector<std::pair<std::string, branch_sums>>& branches, cons
 }
 
 void add_entry(period_sums& sums, const data::journal_entry& e, const std::set<std::int32_t>& voided) {
+  // A bill or a no-show's fee whose receipt a void names took nothing.
   if (const auto* c = std::get_if<data::checkout_entry>(&e.body);
       c != nullptr && voided.contains(c->receipt)) {
+    return;
+  }
+  if (const auto* f = std::get_if<data::no_show_fee_entry>(&e.body);
+      f != nullptr && voided.contains(f->receipt)) {
     return;
   }
   day_sums& day = sums.days[std::string(date_of(e))];

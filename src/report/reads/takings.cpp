@@ -57,6 +57,8 @@ void takings::add(const data::entry_body& body) {
     add_fee(fees, h->charge.branch, cents_of(h->charge.fee));
   } else if (const auto* v = std::get_if<data::reverse_entry>(&body)) {
     add_fee(fees, v->reversal.branch, cents_of(v->reversal.fee));
+  } else if (const auto* n = std::get_if<data::no_show_fee_entry>(&body)) {
+    no_shows += cents_of(n->fee);
   }
 }
 
