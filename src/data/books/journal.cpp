@@ -288,7 +288,10 @@ outcome parse_text(std::string_view line, journal_entry& entry) {
 }  // namespace
 
 outcome parse_entry(std::string_view line, journal_entry& entry) {
-  const chained_line split = split_chain(line);
+  return parse_entry(line, split_chain(line), entry);
+}
+
+outcome parse_entry(std::string_view line, const chained_line& split, journal_entry& entry) {
   if (split.hash.empty()) return parse_text(line, entry);
   const outcome read = parse_text(split.text, entry);
   // A line of a journal begun before the chain whose last word only looks

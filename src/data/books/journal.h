@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/books/journal_chain.h"
 #include "data/platform/workstation.h"
 #include "data/records/files.h"
 #include "data/records/outcome.h"
@@ -621,5 +622,8 @@ std::string format_entry(const journal_entry& entry);
 /// whole line of a kind this code does not know, `damaged` for a line that
 /// does not read whole.
 [[nodiscard]] outcome parse_entry(std::string_view line, journal_entry& entry);
+/// As above, `line` taken apart already (split_chain): for a pass that
+/// looks at each line's hash as well, which then splits it once.
+[[nodiscard]] outcome parse_entry(std::string_view line, const chained_line& split, journal_entry& entry);
 
 }  // namespace data

@@ -9,9 +9,13 @@ namespace data {
 
 bool chain_check::next(std::string_view line, std::int64_t number,
                        const std::function<void(const chain_break&)>& on_break) {
+  return next(line, split_chain(line), number, on_break);
+}
+
+bool chain_check::next(std::string_view line, const chained_line& split, std::int64_t number,
+                       const std::function<void(const chain_break&)>& on_break) {
   const bool was_open = before_chain_open_;
   {
-    const chained_line split = split_chain(line);
     // Only where the chain has not begun, or a line without a hash stands
     // before, may a `chain` line begin it: the head is looked at only there.
     line_head head;

@@ -48,6 +48,9 @@ class chain_check {
   /// when the hash library failed: nothing more can be said of the chain.
   [[nodiscard]] bool next(std::string_view line, std::int64_t number,
                           const std::function<void(const chain_break&)>& on_break);
+  /// As above, `line` taken apart already (split_chain).
+  [[nodiscard]] bool next(std::string_view line, const chained_line& split, std::int64_t number,
+                          const std::function<void(const chain_break&)>& on_break);
 
   /// Takes a blank line of the journal, which belongs to no link.
   void blank(std::string_view line);

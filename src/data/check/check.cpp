@@ -202,11 +202,13 @@ journal_read read_journal_lines() {
       chain.blank(line);
       continue;
     }
-    const outcome reading = parse_entry(line, entry);
+    // Taken apart once, for its entry, its link of the chain and its head.
+    const chained_line split = split_chain(line);
+    const outcome reading = parse_entry(line, split, entry);
     if (reading == outcome::done || ended) {
-      chain_checked = chain_checked && chain.next(line, number, on_break);
+      chain_checked = chain_checked && chain.next(line, split, number, on_break);
       line_head head;
-      if (read_head(split_chain(line).text, head)) series.next(head, number, result.findings);
+      if (read_head(split.text, head)) series.next(head, number, result.findings);
     }
     if (reading == outcome::done) {
       replay(result.replayed, entry, number);
