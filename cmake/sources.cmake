@@ -52,7 +52,10 @@ set(hotel_portable_sources
   report/reads/receipt_rows.cpp
   report/reads/receipts.cpp
   report/reads/reports.cpp
+  report/reads/server_books.cpp
+  report/reads/group_report.cpp
   report/changes/corrections.cpp
+  report/changes/export.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp
   report/command_line/usage.cpp)
@@ -63,12 +66,14 @@ if(WIN32)
     data/platform/file_system_windows.cpp
     data/books/folder_lock_windows.cpp
     data/platform/workstation_windows.cpp
+    data/platform/database_windows.cpp
     console/console_windows.cpp)
 else()
   set(hotel_platform_sources
     data/platform/file_system_posix.cpp
     data/books/folder_lock_posix.cpp
     data/platform/workstation_posix.cpp
+    data/platform/database_posix.cpp
     console/console_posix.cpp)
 endif()
 
@@ -78,3 +83,33 @@ foreach(source IN LISTS hotel_portable_sources hotel_platform_sources)
   list(APPEND hotel_sources ${hotel_source_dir}/${source})
 endforeach()
 set(hotel_main_source ${hotel_source_dir}/main.cpp)
+
+# The server's schema and the group's reports, in sql/ for whoever reads or
+# runs them by hand, built into the program from the same files: the build
+# writes them into a source of its own, with the schema's version as
+# schema.sql states it.
+set(hotel_sql_dir ${CMAKE_CURRENT_LIST_DIR}/../sql)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hotel_sql_dir}/schema.sql
+                                                               ${hotel_sql_dir}/group_reports.sql)
+file(READ ${hotel_sql_dir}/schema.sql hotel_schema_sql)
+file(READ ${hotel_sql_dir}/group_reports.sql hotel_group_reports_sql)
+string(REGEX MATCH "insert into hotel\\.schema_version \\(version\\) values \\(([0-9]+)\\)" hotel_version_line
+       "${hotel_schema_sql}")
+if(NOT hotel_version_line)
+  message(FATAL_ERROR "sql/schema.sql does not insert its version into hotel.schema_version")
+endif()
+set(hotel_schema_version ${CMAKE_MATCH_1})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/server_sql.cpp.in ${CMAKE_BINARY_DIR}/generated/server_sql.cpp @ONLY)
+list(APPEND hotel_sources ${CMAKE_BINARY_DIR}/generated/server_sql.cpp)
+
+# The libraries the sources link beyond the standard library: libpq, the
+# PostgreSQL client, on Linux (Debian's libpq-dev). Every program built of
+# hotel_sources links hotel_platform_libraries.
+if(NOT TARGET hotel_platform_libraries)
+  add_library(hotel_platform_libraries INTERFACE)
+  if(NOT WIN32)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(HOTEL_LIBPQ REQUIRED IMPORTED_TARGET libpq)
+    target_link_libraries(hotel_platform_libraries INTERFACE PkgConfig::HOTEL_LIBPQ)
+  endif()
+endif()

@@ -19,11 +19,13 @@
 #include "report/command_line/command_list.h"
 #include "report/command_line/correction_commands.h"
 #include "report/command_line/usage.h"
+#include "report/changes/export.h"
 #include "report/reads/backup.h"
 #include "report/reads/check_command.h"
 #include "report/reads/day_report.h"
 #include "report/reads/desk.h"
 #include "report/reads/document.h"
+#include "report/reads/group_report.h"
 #include "report/reads/journal_dates.h"
 #include "report/reads/journal_report.h"
 #include "report/reads/receipts.h"
@@ -107,6 +109,14 @@ int backup_command(const command_input& in, std::ostream& out, std::ostream& err
   return backup(in.words[0], out, err);
 }
 
+int export_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return export_books(in.db, in.house, out, err);
+}
+
+int group_day_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return group_day_report(in.db, in.date, in.chosen_form(), out, err);
+}
+
 using takes = parameter::kind;
 
 constexpr std::string_view a_date = "a date YYYY-MM-DD";
@@ -114,6 +124,7 @@ constexpr std::string_view a_room = "a room number";
 constexpr parameter from_parameter{takes::from_date, "--from", a_date};
 constexpr parameter to_parameter{takes::to_date, "--to", a_date};
 constexpr parameter reason_parameter{takes::reason, "--reason", "the words that say why"};
+constexpr parameter db_parameter{takes::db, "--db", "the group's server, as libpq takes it", true};
 
 /// Sets up what `p` takes on `command`, to fill `in`.
 void add_parameter(CLI::App& command, const parameter& p, command_input& in, std::size_t& next_word) {
@@ -142,6 +153,12 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
     case takes::reason:
       option = command.add_option(name, in.reason, about);
       break;
+    case takes::db:
+      option = command.add_option(name, in.db, about);
+      break;
+    case takes::house:
+      option = command.add_option(name, in.house, about);
+      break;
   }
   if (p.required) option->required();
 }
@@ -150,16 +167,16 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
 void add_command(CLI::App& app, const command& c, command_input& in, const command*& chosen) {
   CLI::App* parent = &app;
   std::string_view word = c.words;
-  if (const auto space = word.find(' '); space != std::string_view::npos) {
+  for (auto space = word.find(' '); space != std::string_view::npos; space = word.find(' ')) {
     const std::string group(word.substr(0, space));
     word.remove_prefix(space + 1);
-    const auto made = app.get_subcommands([&](const CLI::App* s) { return s->get_name() == group; });
+    const auto made = parent->get_subcommands([&](const CLI::App* s) { return s->get_name() == group; });
     if (!made.empty()) {
       parent = made.front();
     } else {
       const auto known = std::find_if(command_groups.begin(), command_groups.end(),
                                       [&](const command_group& g) { return g.word == group; });
-      parent = app.add_subcommand(group, known == command_groups.end() ? "" : std::string(known->about));
+      parent = parent->add_subcommand(group, known == command_groups.end() ? "" : std::string(known->about));
       parent->require_subcommand(1);
     }
   }
@@ -227,6 +244,8 @@ std::string read_values(const command& c, command_input& in) {
         break;
       case takes::word:
       case takes::reason:
+      case takes::db:
+      case takes::house:
         break;
     }
     if (!fault.empty()) return fault;
@@ -364,8 +383,8 @@ std::string synopsis(const command& c) {
 }
 
 std::span<const command> commands() {
-  // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 18> table{{
+  // A row's words are those of its groups and the command's own.
+  static const std::array<command, 20> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -500,6 +519,20 @@ std::span<const command> commands() {
                       {takes::word, "HOURS", "the hours to add, negative to take back"}},
        .run = correct_payroll_command,
        .details = correction_details},
+      {.words = "export",
+       .arguments = "--db CONNINFO --house NAME",
+       .about = "send the journal's new lines to the group's server",
+       .part = command_part::server,
+       .forms = command_forms::text,
+       .parameters = {db_parameter, {takes::house, "--house", "the house's name on the server", true}},
+       .run = export_command},
+      {.words = "group report day",
+       .arguments = "[DATE] --db CONNINFO",
+       .about = "each house's takings on DATE (default today) and the sum",
+       .part = command_part::server,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::date, "DATE", a_date}, db_parameter},
+       .run = group_day_command},
   }};
   return table;
 }

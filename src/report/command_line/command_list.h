@@ -35,6 +35,8 @@ struct command_input {
   std::vector<std::int32_t> rooms;       ///< the rooms of a bill, once read
   journal_filter filter;                 ///< --from, --to and --room, once read
   std::optional<std::string> reason;
+  std::string db;     ///< --db: the group's server, as libpq takes it
+  std::string house;  ///< --house: the house's name on the group's server
   bool help = false;
 
   /// The form --csv or --json chose, text without either.
@@ -56,6 +58,8 @@ struct parameter {
     to_date,    ///< --to into the filter, checked to be a date
     room,       ///< --room into the filter, a room number
     reason,     ///< --reason
+    db,         ///< --db, the group's server
+    house,      ///< --house, the house's name on the server
   };
   kind what;
   std::string_view name;  ///< as the usage names it: "N", "--from"
@@ -65,15 +69,15 @@ struct parameter {
   bool required = false;
 };
 
-/// Where the usage lists a command: the commands that read, or the
-/// corrections that change the books.
-enum class command_part { reading, correction };
+/// Where the usage lists a command: the commands that read, the
+/// corrections that change the books, or the group's books on its server.
+enum class command_part { reading, correction, server };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };
 
 struct command {
-  std::string_view words;      ///< "report day": a word of a group, then the command's own
+  std::string_view words;      ///< "report day": the words of its groups, then the command's own
   std::string_view arguments;  ///< what follows the words in the synopsis: "[DATE]"
   std::string_view about;      ///< what it does, on its line of the usage
   command_part part;
@@ -90,17 +94,18 @@ struct command {
 /// Every command, in the usage's order.
 [[nodiscard]] std::span<const command> commands();
 
-/// A first word that gathers commands: `report`, `cancel`, `reverse`, `correct`.
+/// A word that gathers commands: `report`, `cancel`, `reverse`, `correct`, `group`.
 struct command_group {
   std::string_view word;
   std::string_view about;
 };
 
-inline constexpr std::array<command_group, 4> command_groups{{
+inline constexpr std::array<command_group, 5> command_groups{{
     {"report", "write a report"},
     {"cancel", "cancel a booking"},
     {"reverse", "undo a charge"},
     {"correct", "correct a total"},
+    {"group", "the group's books on its server"},
 }};
 
 /// What is wrong with a number word of the command line.

@@ -62,9 +62,13 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 std::string usage() {
   std::string text(usage_head);
   bool corrections_begun = false;
+  bool server_begun = false;
   for (const command& c : commands()) {
     if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
       text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+    }
+    if (c.part == command_part::server && !std::exchange(server_begun, true)) {
+      text += "\nThe group's books on a PostgreSQL server (the Linux build):\n";
     }
     usage_line(text, synopsis(c), c.about);
   }

@@ -1,0 +1,313 @@
+#include "report/changes/export.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "data/books/journal.h"
+#include "data/books/journal_reading.h"
+#include "data/platform/database.h"
+#include "data/records/exit_status.h"
+#include "data/records/files.h"
+#include "data/records/number_text.h"
+#include "data/records/records.h"
+#include "data/rules/rules.h"
+#include "report/reads/command_files.h"
+#include "report/reads/document.h"
+#include "report/reads/server_books.h"
+#include "report/reads/server_sql.h"
+
+namespace report {
+
+namespace {
+
+using json = nlohmann::json;
+
+// ---- a line's fields as JSON: the kind's fields() walked, as the line holds them ----
+
+json item_json(std::int32_t v) { return v; }
+json item_json(double v) { return v; }
+json item_json(char v) { return json_text(std::string_view(&v, 1)); }
+json item_json(const std::string& v) { return json_text(v); }
+json item_json(const data::reason_text& v) { return json_text(v.text); }
+
+template <typename Tuple>
+json items_json(const Tuple& items);
+
+template <data::record R>
+json item_json(const R& r) {
+  return items_json(fields(r));
+}
+
+json item_json(const std::vector<data::guest_record>& rooms) {
+  json list = json::array();
+  for (const data::guest_record& g : rooms) list.push_back(item_json(g));
+  return list;
+}
+
+template <typename Tuple>
+json items_json(const Tuple& items) {
+  json list = json::array();
+  std::apply([&list](const auto&... item) { (list.push_back(item_json(item)), ...); }, items);
+  return list;
+}
+
+// ---- the figures the rules give a line, to the cent ----------------------------
+
+json bill_json(const data::rules::bill_amounts& b) {
+  return {{"sub_total", data::to_cent(b.sub_total)},
+          {"discount", data::to_cent(b.discount)},
+          {"tax", data::to_cent(b.tax)},
+          {"service_tax", data::to_cent(b.service_tax)},
+          {"total", data::to_cent(b.total)}};
+}
+
+json charge_json(const data::charge_record& c) {
+  return {{"amount", data::to_cent(c.amount)}, {"fee", data::to_cent(c.fee)}};
+}
+
+json pay_json(const data::payroll_record& p) {
+  return {{"deduction", data::to_cent(p.deduction)}, {"pay_roll", data::to_cent(p.pay_roll)}};
+}
+
+json salon_json(const data::party_record& p) {
+  return {{"total", data::to_cent(data::rules::salon_total(p.duration, p.price_per_hour))}};
+}
+
+json amounts_json(const data::entry_body& body) {
+  return std::visit(
+      [](const auto& e) -> json {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, data::booking_entry>) {
+          return {{"stay", data::to_cent(data::rules::stay_charge(e.guest.charge_per_day, e.guest.days))}};
+        } else if constexpr (std::is_same_v<E, data::checkout_entry> || std::is_same_v<E, data::refund_entry>) {
+          return bill_json(e.bill);
+        } else if constexpr (std::is_same_v<E, data::salon_entry> || std::is_same_v<E, data::cancel_salon_entry>) {
+          return salon_json(e.party);
+        } else if constexpr (std::is_same_v<E, data::charge_entry>) {
+          return charge_json(e.charge);
+        } else if constexpr (std::is_same_v<E, data::reverse_entry>) {
+          return charge_json(e.reversal);
+        } else if constexpr (std::is_same_v<E, data::payroll_entry> ||
+                             std::is_same_v<E, data::correct_payroll_entry>) {
+          return pay_json(e.entry);
+        } else {
+          return json::object();
+        }
+      },
+      body);
+}
+
+/// The kind's name with its fixed word, as the server's `kind` holds it.
+std::string kind_name(const data::entry_body& body) {
+  return std::visit(
+      [](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        std::string name(E::kind);
+        if constexpr (requires { E::form; }) name.append(1, ' ').append(E::form);
+        return name;
+      },
+      body);
+}
+
+// ---- COPY's text format ---------------------------------------------------------
+
+/// Appends `text` as one value of COPY's text format.
+void append_value(std::string& row, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        row += "\\\\";
+        break;
+      case '\t':
+        row += "\\t";
+        break;
+      case '\n':
+        row += "\\n";
+        break;
+      case '\r':
+        row += "\\r";
+        break;
+      default:
+        row += c;
+    }
+  }
+}
+
+constexpr std::string_view copy_sql =
+    "copy hotel.journal_lines (house, line, time, day, \"user\", terminal, kind, hash, fields, amounts) "
+    "from stdin";
+
+/// Appends the row of journal line `number` to the COPY's data.
+void append_row(std::string& data, const std::string& house, std::int64_t number, const data::journal_entry& e) {
+  const auto value = [&data](std::string_view text) {
+    append_value(data, text);
+    data += '\t';
+  };
+  value(house);
+  value(std::to_string(number));
+  value(e.time);
+  value(std::string_view(e.time).substr(0, data::day_text_length));
+  value(json_text(e.user));
+  value(json_text(e.terminal));
+  value(kind_name(e.body));
+  data += "\\N\t";
+  value(std::visit([](const auto& k) { return items_json(fields(k)); }, e.body).dump());
+  append_value(data, amounts_json(e.body).dump());
+  data += '\n';
+}
+
+/// The COPY's data is sent in blocks of about this size.
+constexpr std::size_t block_size = std::size_t{1} << 16;
+
+/// What the export found in the journal.
+struct journal_read {
+  std::int64_t lines = 0;  ///< lines of the journal
+  std::int64_t sent = 0;   ///< of them after the server's last, sent
+  std::string refusal;     ///< why nothing may be sent, when a line does not read
+};
+
+/// Sends the lines of `journal` after its first `held` through `send`, each
+/// as one row of house `house`. Stops at a line that does not read whole,
+/// or of a kind this program does not know: the server must hold every
+/// line, in order, or none.
+bool send_lines(data::snapshot& journal, const std::string& house, std::int64_t held,
+                const data::os::database::copy_sender& send, journal_read& read) {
+  std::istream in(&journal);
+  std::string block;
+  data::journal_entry entry;
+  bool sending = true;
+  const data::journal_pass pass = data::detail::for_each_line(in, [&](std::string_view line, bool /*whole*/) {
+    ++read.lines;
+    if (read.lines <= held) return true;
+    const data::outcome parsed = data::parse_entry(line, entry);
+    if (parsed != data::outcome::done) {
+      read.refusal = std::string(data::journal_file) + " line " + std::to_string(read.lines) +
+                     (parsed == data::outcome::unknown_kind ? " is of a kind this program does not know"
+                                                            : " does not read whole (hotel check tells more)");
+      return false;
+    }
+    append_row(block, house, read.lines, entry);
+    ++read.sent;
+    if (block.size() >= block_size) {
+      sending = send(block);
+      block.clear();
+    }
+    return sending;
+  });
+  if (!read.refusal.empty() || !sending) return false;
+  if (pass.ended != data::outcome::done) {
+    read.refusal = std::string(data::journal_file) + " could not be read";
+    return false;
+  }
+  return block.empty() || send(block);
+}
+
+/// Creates the schema when the server has none, under a lock of its own so
+/// that two houses exporting at once do not both create it: false, with the
+/// line on `err`, when it cannot be had or is a newer program's.
+bool prepare_schema(data::os::database& db, std::ostream& err) {
+  data::os::database_status status = db.run("begin");
+  if (status.ok) status = db.run("select pg_advisory_xact_lock(hashtextextended('hotel schema', 0))");
+  if (!status.ok) {
+    server_fault(err, "the server's schema hotel could not be checked", status);
+    return false;
+  }
+  const schema_state state = read_schema(db, err);
+  if (state == schema_state::newer || state == schema_state::unreadable) return false;
+  if (state == schema_state::missing) {
+    status = db.run(schema_sql);
+    if (status.ok) status = db.run(group_reports_sql);
+    if (!status.ok) {
+      server_fault(err, "the schema hotel could not be created on the server", status);
+      return false;
+    }
+  }
+  status = db.run("commit");
+  if (!status.ok) server_fault(err, "the schema hotel could not be created on the server", status);
+  return status.ok;
+}
+
+/// A house's name as the server keys it: a word of the command line, not empty.
+bool valid_house(std::string_view house) {
+  return !house.empty() && house.find_first_of("\t\n\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+int export_books(const std::string& conninfo, const std::string& house, std::ostream& out, std::ostream& err) {
+  if (!data::os::database_supported()) return no_server_client(err, "export");
+  if (!valid_house(house)) {
+    err << "hotel: export --house takes a name of one line, not '" << house << "'\n" << std::flush;
+    return data::exit_status::usage;
+  }
+  command_files files;
+  if (!take_snapshot(std::nullopt, true, files, err)) return data::exit_status::failed;
+  data::snapshot& journal = *files.journal;
+  if (cannot_open(journal)) {
+    err << "hotel: " << data::journal_file << " could not be read\n" << std::flush;
+    return data::exit_status::failed;
+  }
+  std::optional<data::os::database> db = connect_to(conninfo, err);
+  if (!db || !prepare_schema(*db, err)) return data::exit_status::failed;
+
+  const std::string key = json_text(house);
+  const std::vector<std::string> parameters{key};
+  data::os::database_rows rows;
+  // One export of a house at a time: a second waits, then sends what the first did not.
+  data::os::database_status status = db->run("begin");
+  if (status.ok) status = db->run("select pg_advisory_xact_lock(hashtextextended($1, 1))", parameters);
+  if (status.ok) {
+    status = db->run("select line, hash from hotel.journal_lines where house = $1 order by line desc limit 1",
+                     parameters, &rows);
+  }
+  if (!status.ok) {
+    server_fault(err, "the server's lines of house " + key + " could not be read", status);
+    return data::exit_status::failed;
+  }
+  const std::int64_t held = rows.empty() ? 0 : std::stoll(rows.front().front().value_or("0"));
+
+  journal_read read;
+  if (!journal.missing()) {
+    status = db->copy_in(
+        copy_sql, [&](const data::os::database::copy_sender& send) { return send_lines(journal, key, held, send, read); },
+        "the export was abandoned");
+  }
+  if (!read.refusal.empty()) {
+    err << "hotel: " << read.refusal << ": nothing was sent\n" << std::flush;
+    return data::exit_status::failed;
+  }
+  if (!status.ok) {
+    server_fault(err, "the server did not take the journal's lines; nothing was sent", status);
+    return data::exit_status::failed;
+  }
+  if (read.lines < held) {
+    err << "hotel: the server holds " << held << " lines of house " << key << ", " << data::journal_file
+        << " only " << read.lines << ": nothing was sent; is this the folder of house " << key << "?\n"
+        << std::flush;
+    return data::exit_status::failed;
+  }
+  status = db->run("commit");
+  if (!status.ok) {
+    server_fault(err,
+                 "the server did not confirm the " + std::to_string(read.sent) +
+                     " lines sent; the next export sends whatever it does not hold",
+                 status);
+    return data::exit_status::failed;
+  }
+  out << "Sent " << read.sent << " journal lines of house " << key << "; the server holds lines 1 to "
+      << held + read.sent << ".\n"
+      << std::flush;
+  return data::exit_status::done;
+}
+
+}  // namespace report
