@@ -1,0 +1,152 @@
+// `hotel group report day` against a real server: three houses whose
+// journals the program made, each house's row equal to its own `report day`
+// to the cent, and the group's row their sum.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_run.h"
+#include "files.h"
+#include "house.h"
+#include "scoped_temp_dir.h"
+#include "server.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+std::int64_t cents(const json& amount) { return std::llround(amount.get<double>() * 100); }
+
+/// A house's day: the visits to its screens, then its corrections.
+struct house_day {
+  std::string name;
+  std::vector<std::string> visits;
+  std::vector<std::vector<std::string>> corrections;
+};
+
+const std::vector<house_day> houses{
+    {"north",
+     {"r\nS\n2\nAnna\nBerg\nOslo\n555\n150.125\n3\n101\n102\nn\nq\n", "b\n2\n101\n102\n\nq\n",
+      "r\nC\n4\n50\n24/12\n\nq\n", "s\nT\n100\n\nq\n"},
+     {}},
+    {"south",
+     {"r\nD\n1\nCarl\nDahl\nRome\n777\n333.333\n2\n201\nn\nq\n", "b\n1\n201\n\nq\n",
+      "r\nT\n1\nEva\nFors\nNice\n888\n99.99\n7\n401\nn\nq\n", "b\n1\n401\n\nq\n", "s\nS\n12.5\n\nq\n",
+      "s\nT\n40\n\nq\n"},
+     {{"refund", "1", "--reason", "billed twice"}, {"reverse", "charge", "2", "--reason", "not ours"}}},
+    {"west",
+     {"r\nC\n3.5\n70.7\n31/12\n\nq\n", "r\nC\n2\n45\n30/12\n\nq\n", "a\nS\n10\n\n\nq\n"},
+     {{"cancel", "salon", "30/12", "--reason", "moved"}}},
+};
+
+/// The takings of a house's own `report day DATE --json`, by their source.
+std::map<std::string, std::int64_t> own_takings(const std::filesystem::path& folder, const std::string& date) {
+  const auto run = support::run_in(folder, {"report", "day", date, "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  std::map<std::string, std::int64_t> takings;
+  for (const json& row : report.at("takings")) takings[row.at("source").get<std::string>()] = cents(row.at("amount"));
+  takings["checkouts"] = report.at("checkout_sums").at(0).at("checkouts").get<std::int64_t>();
+  return takings;
+}
+
+class GroupReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const house_day& h : houses) {
+      const auto& dir = *folders_.emplace_back(std::make_unique<support::scoped_temp_dir>("hotel-group-"));
+      db_test::visit_screens(dir.path(), h.visits);
+      for (const auto& words : h.corrections) ASSERT_NO_FATAL_FAILURE(db_test::command(dir.path(), words));
+      const auto run = db_test::export_house(dir.path(), server_.conninfo(), h.name);
+      ASSERT_EQ(run.status, 0) << run.err;
+    }
+    date_ = support::read_file(folders_.front()->path() / "journal.txt").substr(0, 10);
+  }
+
+  support::run_result group_day(const std::string& form = "") const {
+    std::vector<std::string> words{"group", "report", "day", date_, "--db", server_.conninfo()};
+    if (!form.empty()) words.push_back(form);
+    return support::run_in(folders_.front()->path(), words);
+  }
+
+  db_test::scratch_database server_;
+  std::vector<std::unique_ptr<support::scoped_temp_dir>> folders_;
+  std::string date_;
+};
+
+TEST_F(GroupReport, EachHouseAsItsOwnDayReportAndTheGroupTheirSum) {
+  const auto run = group_day("--json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  ASSERT_EQ(report.at("houses").size(), houses.size()) << run.out;
+  std::map<std::string, std::int64_t> sum;
+  for (std::size_t i = 0; i < houses.size(); ++i) {
+    const json& row = report.at("houses").at(i);
+    SCOPED_TRACE(houses[i].name);
+    EXPECT_EQ(row.at("house"), houses[i].name);
+    std::map<std::string, std::int64_t> own = own_takings(folders_[i]->path(), date_);
+    EXPECT_EQ(row.at("checkouts").get<std::int64_t>(), own["checkouts"]);
+    EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
+    EXPECT_EQ(cents(row.at("refunds")), own["refunds"]);
+    EXPECT_EQ(cents(row.at("salon")), own["salon"]);
+    EXPECT_EQ(cents(row.at("fees")), own["Taxi"] + own["Shipper"]);
+    EXPECT_EQ(cents(row.at("takings")), own["total"]);
+    for (const char* key : {"rooms", "refunds", "salon", "fees", "takings"}) sum[key] += cents(row.at(key));
+    sum["checkouts"] += row.at("checkouts").get<std::int64_t>();
+  }
+  // Every figure of the day shows in some house: three bills, a credit note,
+  // the salon and the branches.
+  EXPECT_EQ(sum["checkouts"], 3);
+  EXPECT_NE(sum["refunds"], 0);
+  EXPECT_NE(sum["fees"], 0);
+  EXPECT_NE(sum["salon"], 0);
+  const json& group = report.at("group").at(0);
+  EXPECT_EQ(group.at("checkouts").get<std::int64_t>(), sum["checkouts"]);
+  for (const char* key : {"rooms", "refunds", "salon", "fees", "takings"}) {
+    EXPECT_EQ(cents(group.at(key)), sum[key]) << key;
+  }
+}
+
+TEST_F(GroupReport, TextFitsEightyColumnsAndCsvHasARowPerHouse) {
+  const auto text = group_day();
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::istringstream lines(text.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
+  EXPECT_NE(text.out.find("Takings of the group's houses on " + date_), std::string::npos) << text.out;
+
+  const auto csv = group_day("--csv");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_TRUE(csv.out.starts_with("house,checkouts,rooms,refunds,salon,fees,takings\r\nnorth,")) << csv.out;
+  EXPECT_NE(csv.out.find("\r\nsouth,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find("\r\nwest,"), std::string::npos) << csv.out;
+}
+
+TEST_F(GroupReport, DayWithoutAnyLineGivesEachHouseZeros) {
+  std::vector<std::string> words{"group", "report", "day", "1999-01-01", "--db", server_.conninfo(), "--csv"};
+  const auto run = support::run_in(folders_.front()->path(), words);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("north,0,0,0,0,0,0\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("checkouts,rooms,refunds,salon,fees,takings\r\n0,0,0,0,0,0\r\n"), std::string::npos)
+      << run.out;
+}
+
+TEST(GroupReportRefuses, ServerThatHoldsNoBooksYet) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-group-"};
+  const auto run = support::run_in(dir.path(), {"group", "report", "day", "--db", server.conninfo()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "hotel: the server holds no house's books yet: hotel export sends them\n");
+}
+
+}  // namespace
