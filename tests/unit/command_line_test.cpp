@@ -105,25 +105,27 @@ TEST(CommandLine, ReadsANumberWordOrSaysWhatIsWrongWithIt) {
   for (const auto& c : cases) EXPECT_EQ(report::read_number(c.word), c.read) << '\'' << c.word << '\'';
 }
 
-TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheCorrectionsComeLast) {
+TEST(CommandTable, EachRowIsOneCommandUnderKnownGroupsAndThePartsComeInOrder) {
   std::set<std::string_view> words;
-  bool corrections_begun = false;
+  auto part = report::command_part::reading;
   for (const report::command& c : report::commands()) {
     EXPECT_TRUE(words.insert(c.words).second) << c.words << " twice";
-    const auto space = c.words.find(' ');
-    if (space != std::string_view::npos) {
-      EXPECT_EQ(c.words.find(' ', space + 1), std::string_view::npos) << c.words;
-      EXPECT_TRUE(
-          std::any_of(report::command_groups.begin(), report::command_groups.end(),
-                      [&](const report::command_group& g) { return g.word == c.words.substr(0, space); }))
+    // Every word before the command's own is a group's.
+    std::string_view rest = c.words;
+    for (auto space = rest.find(' '); space != std::string_view::npos; space = rest.find(' ')) {
+      const std::string_view group = rest.substr(0, space);
+      EXPECT_TRUE(std::any_of(report::command_groups.begin(), report::command_groups.end(),
+                              [&](const report::command_group& g) { return g.word == group; }))
           << c.words;
+      rest.remove_prefix(space + 1);
     }
     const auto word_count = std::count_if(c.parameters.begin(), c.parameters.end(), [](const auto& p) {
       return p.what == report::parameter::kind::word;
     });
     EXPECT_LE(static_cast<std::size_t>(word_count), report::command_input{}.words.size()) << c.words;
-    if (c.part == report::command_part::correction) corrections_begun = true;
-    EXPECT_FALSE(corrections_begun && c.part != report::command_part::correction) << c.words;
+    // The reports, then the corrections, then the group's server, as the usage lists them.
+    EXPECT_GE(c.part, part) << c.words;
+    part = std::max(part, c.part);
     EXPECT_NE(c.run, nullptr) << c.words;
   }
 }
