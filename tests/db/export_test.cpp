@@ -95,8 +95,9 @@ TEST(Export, ServerOfANewerSchemaIsRefusedWithOneLine) {
   const auto run = export_house(dir.path(), server.conninfo(), "north");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "hotel: the server's schema hotel is of version 2, newer than this program's 1: use a newer hotel\n");
+  EXPECT_EQ(
+      run.err,
+      "hotel: the server's schema hotel is of version 2, newer than this program's 1: use a newer hotel\n");
   EXPECT_EQ(count_of(db, "north"), "3");
 }
 
@@ -141,9 +142,10 @@ TEST(Export, JournalShorterThanTheServersIsRefused) {
 
   const auto run = export_house(dir.path(), server.conninfo(), "north");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "hotel: the server holds 3 lines of house north, journal.txt only 2: nothing was sent; is this the "
-            "folder of house north?\n");
+  EXPECT_EQ(
+      run.err,
+      "hotel: the server holds 3 lines of house north, journal.txt only 2: nothing was sent; is this the "
+      "folder of house north?\n");
   data::os::database db = server.connect();
   EXPECT_EQ(count_of(db, "north"), "3");
 }
@@ -179,8 +181,9 @@ TEST(Export, HousesExportingAtOnceAllComplete) {
   for (const auto& run : runs) EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(runs[1].out, sent_line(lines / 2, "south", lines / 2));
   // One of the two exports of north sent every line, the other none.
-  EXPECT_TRUE((runs[0].out == sent_line(lines, "north", lines) && runs[2].out == sent_line(0, "north", lines)) ||
-              (runs[2].out == sent_line(lines, "north", lines) && runs[0].out == sent_line(0, "north", lines)))
+  EXPECT_TRUE(
+      (runs[0].out == sent_line(lines, "north", lines) && runs[2].out == sent_line(0, "north", lines)) ||
+      (runs[2].out == sent_line(lines, "north", lines) && runs[0].out == sent_line(0, "north", lines)))
       << runs[0].out << runs[2].out;
   data::os::database db = server.connect();
   EXPECT_EQ(count_of(db, "north"), std::to_string(lines));
@@ -239,7 +242,8 @@ TEST(Export, KilledAtRandomPointsLeavesAWholePrefix) {
 
   const auto run = export_house(dir.path(), server.conninfo(), "north");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(run.out == sent_line(large, "north", large) || run.out == sent_line(0, "north", large)) << run.out;
+  EXPECT_TRUE(run.out == sent_line(large, "north", large) || run.out == sent_line(0, "north", large))
+      << run.out;
   EXPECT_EQ(count_of(db, "north"), std::to_string(large));
   EXPECT_TRUE(holds_a_whole_prefix(db, "north"));
   EXPECT_EQ(db_test::value(db, "select sum(amount)::text from hotel.branch_charges where house = 'north'"),

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,12 +49,15 @@ const std::vector<house_day> houses{
 };
 
 /// The takings of a house's own `report day DATE --json`, by their source.
-std::map<std::string, std::int64_t> own_takings(const std::filesystem::path& folder, const std::string& date) {
+std::map<std::string, std::int64_t> own_takings(const std::filesystem::path& folder,
+                                                const std::string& date) {
   const auto run = support::run_in(folder, {"report", "day", date, "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
   const json report = json::parse(run.out);
   std::map<std::string, std::int64_t> takings;
-  for (const json& row : report.at("takings")) takings[row.at("source").get<std::string>()] = cents(row.at("amount"));
+  for (const json& row : report.at("takings")) {
+    takings[row.at("source").get<std::string>()] = cents(row.at("amount"));
+  }
   takings["checkouts"] = report.at("checkout_sums").at(0).at("checkouts").get<std::int64_t>();
   return takings;
 }

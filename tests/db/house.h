@@ -4,9 +4,8 @@
 // itself, through the screens on piped input and the correction commands,
 // as a clerk makes it; and the export of it, run as the clerk runs it.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,8 +44,8 @@ inline support::run_result export_house(const std::filesystem::path& folder, con
 
 /// The line `hotel export` ends with.
 inline std::string sent_line(long sent, const std::string& house, long held) {
-  return "Sent " + std::to_string(sent) + " journal lines of house " + house + "; the server holds lines 1 to " +
-         std::to_string(held) + ".\n";
+  return "Sent " + std::to_string(sent) + " journal lines of house " + house +
+         "; the server holds lines 1 to " + std::to_string(held) + ".\n";
 }
 
 /// The journal's lines.
@@ -75,6 +74,7 @@ class running_export {
   running_export(const std::filesystem::path& folder, const std::string& conninfo, const std::string& house) {
     std::vector<std::string> words{HOTEL_BINARY, "export", "--db", conninfo, "--house", house};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     const std::string where = folder.string();

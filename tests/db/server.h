@@ -71,8 +71,8 @@ class scratch_database {
  public:
   explicit scratch_database(std::string folder = server_folder()) : folder_(std::move(folder)) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    name_ = "t_" + std::to_string(std::hash<std::string>{}(std::string(test->test_suite_name()) + '.' +
-                                                           test->name()));
+    name_ = "t_" + std::to_string(
+                       std::hash<std::string>{}(std::string(test->test_suite_name()) + '.' + test->name()));
     data::os::database admin = db_test::connect(conninfo_of(folder_, "postgres"));
     query(admin, "drop database if exists " + name_ + " with (force)");
     query(admin, "create database " + name_);

@@ -82,7 +82,8 @@ std::optional<database> database::connect(const std::string& conninfo, database_
   // Journal words are sent as UTF-8, whatever the server's own encoding;
   // the server's notices (a table that exists already) are not the clerk's.
   PQsetClientEncoding(c->handle.get(), "UTF8");
-  PQsetNoticeProcessor(c->handle.get(), [](void* /*arg*/, const char* /*message*/) {}, nullptr);
+  PQsetNoticeProcessor(
+      c->handle.get(), [](void* /*arg*/, const char* /*message*/) {}, nullptr);
   status = {};
   return database(std::move(c));
 }
@@ -107,7 +108,8 @@ database_status database::run(std::string_view sql, std::span<const std::string>
   return {};
 }
 
-database_status database::copy_in(std::string_view copy_sql, const std::function<bool(const copy_sender&)>& write,
+database_status database::copy_in(std::string_view copy_sql,
+                                  const std::function<bool(const copy_sender&)>& write,
                                   std::string_view abandoned) {
   PGconn* c = connection_->handle.get();
   const std::string text(copy_sql);

@@ -1,9 +1,8 @@
 #include "report/changes/export.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -89,9 +88,11 @@ json amounts_json(const data::entry_body& body) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, data::booking_entry>) {
           return {{"stay", data::to_cent(data::rules::stay_charge(e.guest.charge_per_day, e.guest.days))}};
-        } else if constexpr (std::is_same_v<E, data::checkout_entry> || std::is_same_v<E, data::refund_entry>) {
+        } else if constexpr (std::is_same_v<E, data::checkout_entry> ||
+                             std::is_same_v<E, data::refund_entry>) {
           return bill_json(e.bill);
-        } else if constexpr (std::is_same_v<E, data::salon_entry> || std::is_same_v<E, data::cancel_salon_entry>) {
+        } else if constexpr (std::is_same_v<E, data::salon_entry> ||
+                             std::is_same_v<E, data::cancel_salon_entry>) {
           return salon_json(e.party);
         } else if constexpr (std::is_same_v<E, data::charge_entry>) {
           return charge_json(e.charge);
@@ -148,7 +149,8 @@ constexpr std::string_view copy_sql =
     "from stdin";
 
 /// Appends the row of journal line `number` to the COPY's data.
-void append_row(std::string& data, const std::string& house, std::int64_t number, const data::journal_entry& e) {
+void append_row(std::string& data, const std::string& house, std::int64_t number,
+                const data::journal_entry& e) {
   const auto value = [&data](std::string_view text) {
     append_value(data, text);
     data += '\t';
@@ -191,9 +193,10 @@ bool send_lines(data::snapshot& journal, const std::string& house, std::int64_t 
     if (read.lines <= held) return true;
     const data::outcome parsed = data::parse_entry(line, entry);
     if (parsed != data::outcome::done) {
-      read.refusal = std::string(data::journal_file) + " line " + std::to_string(read.lines) +
-                     (parsed == data::outcome::unknown_kind ? " is of a kind this program does not know"
-                                                            : " does not read whole (hotel check tells more)");
+      read.refusal =
+          std::string(data::journal_file) + " line " + std::to_string(read.lines) +
+          (parsed == data::outcome::unknown_kind ? " is of a kind this program does not know"
+                                                 : " does not read whole (hotel check tells more)");
       return false;
     }
     append_row(block, house, read.lines, entry);
@@ -244,7 +247,8 @@ bool valid_house(std::string_view house) {
 
 }  // namespace
 
-int export_books(const std::string& conninfo, const std::string& house, std::ostream& out, std::ostream& err) {
+int export_books(const std::string& conninfo, const std::string& house, std::ostream& out,
+                 std::ostream& err) {
   if (!data::os::database_supported()) return no_server_client(err, "export");
   if (!valid_house(house)) {
     err << "hotel: export --house takes a name of one line, not '" << house << "'\n" << std::flush;
@@ -279,7 +283,10 @@ int export_books(const std::string& conninfo, const std::string& house, std::ost
   journal_read read;
   if (!journal.missing()) {
     status = db->copy_in(
-        copy_sql, [&](const data::os::database::copy_sender& send) { return send_lines(journal, key, held, send, read); },
+        copy_sql,
+        [&](const data::os::database::copy_sender& send) {
+          return send_lines(journal, key, held, send, read);
+        },
         "the export was abandoned");
   }
   if (!read.refusal.empty()) {

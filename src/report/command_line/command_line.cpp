@@ -16,10 +16,10 @@
 
 #include "data/records/exit_status.h"
 #include "data/rules/calendar.h"
+#include "report/changes/export.h"
 #include "report/command_line/command_list.h"
 #include "report/command_line/correction_commands.h"
 #include "report/command_line/usage.h"
-#include "report/changes/export.h"
 #include "report/reads/backup.h"
 #include "report/reads/check_command.h"
 #include "report/reads/day_report.h"

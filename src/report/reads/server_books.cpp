@@ -30,7 +30,8 @@ std::optional<data::os::database> connect_to(const std::string& conninfo, std::o
 
 schema_state read_schema(data::os::database& db, std::ostream& err) {
   data::os::database_rows rows;
-  data::os::database_status status = db.run("select to_regclass('hotel.schema_version') is not null", {}, &rows);
+  data::os::database_status status =
+      db.run("select to_regclass('hotel.schema_version') is not null", {}, &rows);
   if (status.ok && rows.at(0).at(0) == "f") return schema_state::missing;
   if (status.ok) status = db.run("select max(version) from hotel.schema_version", {}, &rows);
   if (!status.ok) {

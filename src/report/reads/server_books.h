@@ -23,10 +23,10 @@ void server_fault(std::ostream& err, std::string_view what, const data::os::data
 
 /// How the server's schema stands to this program's.
 enum class schema_state {
-  missing,   ///< no schema hotel yet
-  current,   ///< this program's version
-  newer,     ///< a later program's: refused
-  unreadable ///< the server did not answer
+  missing,    ///< no schema hotel yet
+  current,    ///< this program's version
+  newer,      ///< a later program's: refused
+  unreadable  ///< the server did not answer
 };
 
 /// The server's schema version, told on `err` when it is newer than this
