@@ -142,6 +142,25 @@ TEST_F(GroupReport, DayWithoutAnyLineGivesEachHouseZeros) {
       << run.out;
 }
 
+// A void receipt takes nothing, on the server as in the house's own day.
+TEST(GroupReportVoid, ReceiptTakesNothing) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-group-"};
+  const std::string at = "2027-01-04T10:00:00+01:00 ann pts/1 ";
+  support::write_file(dir.path() / "journal.txt",
+                      at + "checkout 1 1 101 Anna Berg Oslo 555 S 150 3 450 0 67.5 22.5 540\n" + at +
+                          "checkout 2 1 102 Anna Berg Oslo 555 S 100 1 100 0 15 5 120\n" + at + "void 2\n");
+  ASSERT_EQ(db_test::export_house(dir.path(), server.conninfo(), "north").status, 0);
+  const auto run = support::run_in(
+      dir.path(), {"group", "report", "day", "2027-01-04", "--db", server.conninfo(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json row = json::parse(run.out).at("houses").at(0);
+  std::map<std::string, std::int64_t> own = own_takings(dir.path(), "2027-01-04");
+  EXPECT_EQ(own["rooms"], 54000);
+  EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
+  EXPECT_EQ(row.at("checkouts").get<std::int64_t>(), 1);
+}
+
 TEST(GroupReportRefuses, ServerThatHoldsNoBooksYet) {
   const db_test::scratch_database server;
   const support::scoped_temp_dir dir{"hotel-group-"};
