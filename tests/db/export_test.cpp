@@ -130,8 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(refused_line{"Damaged", "2027-01-04T10:00:00+01:00 ann pts/1 charge Taxi ten 1",
                                    "does not read whole (hotel check tells more)"},
                       refused_line{"OfAKindUnknown", "2027-01-04T10:00:00+01:00 ann pts/1 tip 5",
-                                   "is of a kind this program does not know"}),
+                                   "is of a kind this program does not know"},
+                      refused_line{"HourPastTheDay", "2027-01-04T24:00:00+01:00 ann pts/1 charge Taxi 10 1",
+                                   "has no time of the form 2026-12-24T15:04:05+01:00"},
+                      refused_line{"NoDayOfTheCalendar",
+                                   "2027-02-29T10:00:00+01:00 ann pts/1 charge Taxi 10 1",
+                                   "has no time of the form 2026-12-24T15:04:05+01:00"},
+                      refused_line{"NoOffset", "2027-01-04T10:00:00 ann pts/1 charge Taxi 10 1",
+                                   "has no time of the form 2026-12-24T15:04:05+01:00"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The last second of a day and the offsets at both ends are times the
+// server takes, beside the refused ones above.
+TEST(Export, TimesAtTheBoundsAreSent) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  support::write_file(dir.path() / "journal.txt",
+                      "2027-01-04T23:59:59-12:00 ann pts/1 charge Taxi 10 1\n"
+                      "2027-01-04T00:00:00+14:00 ann pts/1 charge Taxi 10 1\n");
+  const auto run = export_house(dir.path(), server.conninfo(), "north");
+  ASSERT_EQ(run.status, 0) << run.err;
+  data::os::database db = server.connect();
+  EXPECT_EQ(db_test::value(db,
+                           "select string_agg(day || ' ' || (time at time zone 'UTC'), ',' order by line) "
+                           "from hotel.journal_lines"),
+            "2027-01-04 2027-01-05 11:59:59,2027-01-04 2027-01-03 10:00:00");
+}
+
+TEST(Export, FolderWithoutAJournalSendsNothing) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  const auto run = export_house(dir.path(), server.conninfo(), "north");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Sent 0 journal lines of house north; the server holds none.\n");
+}
 
 TEST(Export, JournalShorterThanTheServersIsRefused) {
   const db_test::scratch_database server;

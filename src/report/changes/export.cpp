@@ -19,6 +19,7 @@
 #include "data/records/files.h"
 #include "data/records/number_text.h"
 #include "data/records/records.h"
+#include "data/rules/calendar.h"
 #include "data/rules/rules.h"
 #include "report/reads/command_files.h"
 #include "report/reads/document.h"
@@ -168,6 +169,24 @@ void append_row(std::string& data, const std::string& house, std::int64_t number
   data += '\n';
 }
 
+/// True for a time as the journal writes it, 2026-12-24T15:04:05+01:00, of
+/// a day of the calendar and a time of day: what the server reads as a
+/// timestamptz. A hand edit may leave another, which the server would refuse
+/// without naming the line.
+bool readable_time(std::string_view time) {
+  constexpr std::string_view form = "dddd-dd-ddTdd:dd:dd+dd:dd";
+  if (time.size() != form.size() || !data::day_of_time(time)) return false;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const char c = time[i];
+    const bool fits = form[i] == 'd'   ? c >= '0' && c <= '9'
+                      : form[i] == '+' ? c == '+' || c == '-'
+                                       : c == form[i];
+    if (!fits) return false;
+  }
+  const auto two = [time](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+  return two(11) < 24 && two(14) < 60 && two(17) < 60 && two(20) < 24 && two(23) < 60;
+}
+
 /// The COPY's data is sent in blocks of about this size.
 constexpr std::size_t block_size = std::size_t{1} << 16;
 
@@ -192,11 +211,15 @@ bool send_lines(data::snapshot& journal, const std::string& house, std::int64_t 
     ++read.lines;
     if (read.lines <= held) return true;
     const data::outcome parsed = data::parse_entry(line, entry);
-    if (parsed != data::outcome::done) {
-      read.refusal =
-          std::string(data::journal_file) + " line " + std::to_string(read.lines) +
-          (parsed == data::outcome::unknown_kind ? " is of a kind this program does not know"
-                                                 : " does not read whole (hotel check tells more)");
+    if (parsed != data::outcome::done || !readable_time(entry.time)) {
+      read.refusal = std::string(data::journal_file) + " line " + std::to_string(read.lines);
+      if (parsed == data::outcome::unknown_kind) {
+        read.refusal += " is of a kind this program does not know";
+      } else if (parsed == data::outcome::damaged) {
+        read.refusal += " does not read whole (hotel check tells more)";
+      } else {
+        read.refusal += " has no time of the form 2026-12-24T15:04:05+01:00";
+      }
       return false;
     }
     append_row(block, house, read.lines, entry);
@@ -311,9 +334,13 @@ int export_books(const std::string& conninfo, const std::string& house, std::ost
                  status);
     return data::exit_status::failed;
   }
-  out << "Sent " << read.sent << " journal lines of house " << key << "; the server holds lines 1 to "
-      << held + read.sent << ".\n"
-      << std::flush;
+  out << "Sent " << read.sent << " journal lines of house " << key << "; the server holds ";
+  if (held + read.sent == 0) {
+    out << "none.\n";
+  } else {
+    out << "lines 1 to " << held + read.sent << ".\n";
+  }
+  out.flush();
   return data::exit_status::done;
 }
 
