@@ -4,6 +4,7 @@
 set(hotel_source_dir ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 set(hotel_portable_sources
+  data/platform/sha256.cpp
   data/records/file_procedures.cpp
   data/records/number_text.cpp
   data/records/receipt_header.cpp
@@ -17,9 +18,12 @@ set(hotel_portable_sources
   data/books/folder_lock.cpp
   data/books/intent.cpp
   data/books/journal.cpp
+  data/books/journal_chain.cpp
   data/books/journal_reading.cpp
   data/books/journalled_change.cpp
+  data/check/chain_check.cpp
   data/check/check.cpp
+  data/check/number_series.cpp
   data/check/replay.cpp
   console/console.cpp
   console/input.cpp
@@ -56,6 +60,7 @@ set(hotel_portable_sources
   report/reads/group_report.cpp
   report/changes/corrections.cpp
   report/changes/export.cpp
+  report/changes/reseal.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp
   report/command_line/usage.cpp)
@@ -67,6 +72,7 @@ if(WIN32)
     data/books/folder_lock_windows.cpp
     data/platform/workstation_windows.cpp
     data/platform/database_windows.cpp
+    data/platform/sha256_windows.cpp
     console/console_windows.cpp)
 else()
   set(hotel_platform_sources
@@ -74,7 +80,22 @@ else()
     data/books/folder_lock_posix.cpp
     data/platform/workstation_posix.cpp
     data/platform/database_posix.cpp
+    data/platform/sha256_posix.cpp
     console/console_posix.cpp)
+endif()
+
+# The system libraries the platform files call, for every target built of
+# hotel_sources: the system's own BCrypt on Windows, OpenSSL's libcrypto
+# (Debian's libssl-dev) elsewhere, both for SHA-256; and libpq on Linux.
+if(WIN32)
+  set(hotel_system_libraries bcrypt)
+else()
+  find_package(OpenSSL 3.0 REQUIRED COMPONENTS Crypto)
+  # libpq, the PostgreSQL client of the export and the group's reports
+  # (Debian's libpq-dev); the Windows build has none.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(HOTEL_LIBPQ REQUIRED IMPORTED_TARGET libpq)
+  set(hotel_system_libraries OpenSSL::Crypto PkgConfig::HOTEL_LIBPQ)
 endif()
 
 # Everything but the program entry, which is hotel_main_source.
@@ -102,14 +123,3 @@ set(hotel_schema_version ${CMAKE_MATCH_1})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/server_sql.cpp.in ${CMAKE_BINARY_DIR}/generated/server_sql.cpp @ONLY)
 list(APPEND hotel_sources ${CMAKE_BINARY_DIR}/generated/server_sql.cpp)
 
-# The libraries the sources link beyond the standard library: libpq, the
-# PostgreSQL client, on Linux (Debian's libpq-dev). Every program built of
-# hotel_sources links hotel_platform_libraries.
-if(NOT TARGET hotel_platform_libraries)
-  add_library(hotel_platform_libraries INTERFACE)
-  if(NOT WIN32)
-    find_package(PkgConfig REQUIRED)
-    pkg_check_modules(HOTEL_LIBPQ REQUIRED IMPORTED_TARGET libpq)
-    target_link_libraries(hotel_platform_libraries INTERFACE PkgConfig::HOTEL_LIBPQ)
-  endif()
-endif()

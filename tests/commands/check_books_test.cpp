@@ -12,6 +12,7 @@
 
 #include "command_run.h"
 #include "files.h"
+#include "journal_text.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_P(RecordThatBreaksARule, IsNamedOnceAfterTheFirstChangeJournalsIt) {
   const fs::path input = dir.path() / "input";
   support::write_file(input, "s\nT\n100\n\nq\n");
   static_cast<void>(support::run_in(dir.path(), {}, HOTEL_BINARY, input.string()));
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
+  const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
   ASSERT_NE(journal.find(" opening "), std::string::npos) << journal;
   ASSERT_NE(journal.find(" charge Taxi 100 10\n"), std::string::npos) << journal;
   for (const auto& [name, text] : c.files) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chained_lines.h"
 #include "command_run.h"
 #include "files.h"
 #include "scoped_temp_dir.h"
@@ -337,10 +338,11 @@ TEST(Check, AgreesAfterADayOfEveryKindOfChange) {
   EXPECT_EQ(run.status, 0) << run.out << journal_text;
   EXPECT_EQ(run.out, "Every data file is whole and agrees with journal.txt.\n");
 
-  {
-    std::ofstream out(dir.path() / "journal.txt", std::ios::binary | std::ios::app);
-    out << at << "checkout 2 1 102 Anna Berg Oslo 555 S 150 3 450 0 67.5 22.5 540\n" << at << "void 2\n";
-  }
+  support::write_file(
+      dir.path() / "journal.txt",
+      support::chained_on(journal_text, {std::string(at) + "checkout 2 1 102 Anna Berg Oslo 555 S 150 3 "
+                                                           "450 0 67.5 22.5 540",
+                                         std::string(at) + "void 2"}));
   run = run_in(dir.path(), {"check"});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "Every data file is whole and agrees with journal.txt.\n");

@@ -14,6 +14,7 @@
 
 #include "command_run.h"
 #include "files.h"
+#include "journal_text.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_P(Correction, ChangesTheFilesAsItSaysAndTheBooksAgree) {
     const std::string expected = changed == c.changed.end() ? before.at(file) : changed->second;
     EXPECT_EQ(support::read_file(dir.path() / file), expected) << file;
   }
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
+  const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
   const std::vector<std::string> added = new_lines(journal, before.at("journal.txt").size());
   if (c.journal_line.empty()) {
     EXPECT_EQ(added, std::vector<std::string>{}) << journal;
@@ -427,7 +428,7 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
   write_folder(dir.path(), files);
   const auto run = run_in(dir.path(), {"cancel", "room", "101", "--reason", "no show"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
+  const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
   EXPECT_EQ(new_lines(journal, 0), (std::vector<std::string>{
                                        "opening information.txt 101 Anna Berg Oslo 555 S 150 3",
                                        "opening information.txt 205 Bo Kay Rome 666 D 200 2",
@@ -454,7 +455,7 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
   // Only the first change opens the journal.
   const auto second = run_in(dir.path(), {"correct", "payroll", "S", "1", "--reason", "x"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(new_lines(support::read_file(dir.path() / "journal.txt"), journal.size()),
+  EXPECT_EQ(new_lines(support::without_chain(support::read_file(dir.path() / "journal.txt")), journal.size()),
             std::vector<std::string>{"correct payroll S 1 1.6 6.4 S 11 17.6 70.4 x"});
 }
 

@@ -11,6 +11,7 @@
 
 #include "command_run.h"
 #include "files.h"
+#include "journal_text.h"
 #include "scoped_temp_dir.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST(PendingChange, AfterTheFirstFormIsSettledTheNextChangeWritesTheMarkedForm) 
 
   run_menu(dir.path(), "s\nT\n50\n\nq\n");
   EXPECT_EQ(support::read_file(dir.path() / "shipping.txt"), "Taxi 100 10\nTaxi 50 5\n");
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
+  const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
   EXPECT_TRUE(journal.starts_with(charge)) << journal;
   EXPECT_NE(journal.find(" charge Taxi 50 5\n", charge.size()), std::string::npos) << journal;
   const auto pending = support::read_file_if_there(dir.path() / "journal.pending");
@@ -147,7 +148,7 @@ TEST_P(LastJournalLine, CutShortIsCutAwayByTheNextChangeAndWholeIsKept) {
 
   run_menu(dir.path(), "s\nT\n50\n\nq\n");
   EXPECT_EQ(support::read_file(dir.path() / "shipping.txt"), "Taxi 100 10\nTaxi 50 5\n");
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
+  const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
   ASSERT_TRUE(journal.starts_with(c.kept)) << journal;
   const std::string added = journal.substr(c.kept.size());
   EXPECT_TRUE(added.ends_with(" charge Taxi 50 5\n")) << journal;
@@ -178,7 +179,7 @@ TEST(LastJournalLine, ThatIsTheWholeJournalLeavesAJournalBegunAnew) {
   support::write_file(dir.path() / "journal.txt", std::string(at) + "charge Tax");
 
   run_menu(dir.path(), "s\nT\n50\n\nq\n");
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
+  const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
   const std::size_t first_end = journal.find('\n');
   ASSERT_NE(first_end, std::string::npos) << journal;
   EXPECT_TRUE(journal.substr(0, first_end).ends_with(" opening shipping.txt Taxi 100 10")) << journal;

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "chained_lines.h"
 #include "command_run.h"
 #include "files.h"
 #include "house.h"
@@ -44,33 +47,54 @@ bool holds_a_whole_prefix(data::os::database& db, const std::string& house) {
                         {house}) == "t";
 }
 
+/// The journal's lines, without their line feeds.
+std::vector<std::string> lines_of(const std::filesystem::path& folder) {
+  std::vector<std::string> lines;
+  std::istringstream in(support::read_file(folder / "journal.txt"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+/// The hash item a line ends with, "NULL" for a line without one.
+std::string hash_of(const std::string& line) {
+  const auto mark = line.rfind(" #");
+  return mark == std::string::npos ? "NULL" : line.substr(mark + 2);
+}
+
 TEST(Export, SendsEachLineOnceAndNothingTheSecondTime) {
   const db_test::scratch_database server;
   const support::scoped_temp_dir dir{"hotel-export-"};
   db_test::visit_screens(dir.path(), a_day);
-  const long lines = db_test::journal_lines(dir.path());
-  ASSERT_EQ(lines, 6);
+  const std::vector<std::string> lines = lines_of(dir.path());
+  ASSERT_EQ(lines.size(), 7U);  // the chain's first line, then the day's six
+  const std::string held = std::to_string(lines.size());
 
   auto run = export_house(dir.path(), server.conninfo(), "north");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, sent_line(6, "north", 6));
+  EXPECT_EQ(run.out, sent_line(7, "north", 7));
   run = export_house(dir.path(), server.conninfo(), "north");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, sent_line(0, "north", 6));
+  EXPECT_EQ(run.out, sent_line(0, "north", 7));
 
   data::os::database db = server.connect();
-  EXPECT_EQ(count_of(db, "north"), "6");
+  EXPECT_EQ(count_of(db, "north"), held);
   EXPECT_TRUE(holds_a_whole_prefix(db, "north"));
-  // Each line as the journal has it: its kind, its time and its fields in their order.
+  // Each line as the journal has it: its kind, its time, its hash and its fields in their order.
   EXPECT_EQ(db_test::value(db, "select string_agg(kind, ',' order by line) from hotel.journal_lines"),
-            "booking,booking,salon,checkout,payroll,charge");
-  const std::string journal = support::read_file(dir.path() / "journal.txt");
-  EXPECT_EQ(db_test::value(db, "select time = $1::timestamptz from hotel.journal_lines where line = 1",
-                           {journal.substr(0, journal.find(' '))}),
-            "t");
+            "chain,booking,booking,salon,checkout,payroll,charge");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    EXPECT_EQ(db_test::value(db, "select coalesce(hash, 'NULL') from hotel.journal_lines where line = $1",
+                             {number}),
+              hash_of(lines[i]))
+        << "line " << number;
+    EXPECT_EQ(db_test::value(db, "select time = $1::timestamptz from hotel.journal_lines where line = $2",
+                             {lines[i].substr(0, lines[i].find(' ')), number}),
+              "t");
+  }
   EXPECT_EQ(db_test::value(db,
                            "select fields = '[[101, \"Anna\", \"Berg\", \"Oslo\", \"555\", \"S\", 150, 3]]' "
-                           "from hotel.journal_lines where line = 1"),
+                           "from hotel.journal_lines where line = 2"),
             "t");
   EXPECT_EQ(db_test::value(db, "select total::text || ' ' || rooms from hotel.receipts"), "540.00 1");
 
@@ -78,9 +102,127 @@ TEST(Export, SendsEachLineOnceAndNothingTheSecondTime) {
   db_test::visit_screens(dir.path(), {"s\nS\n10\n\nq\n"});
   run = export_house(dir.path(), server.conninfo(), "north");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, sent_line(1, "north", 7));
-  EXPECT_EQ(db_test::value(db, "select branch || ' ' || fee from hotel.branch_charges where line = 7"),
+  EXPECT_EQ(run.out, sent_line(1, "north", 8));
+  EXPECT_EQ(db_test::value(db, "select branch || ' ' || fee from hotel.branch_charges where line = 8"),
             "Shipper 11.00");
+}
+
+// A journal begun before the chain: its first lines go without a hash, and
+// the lines after the chain's first line, which the program's next change
+// writes, with theirs.
+TEST(Export, JournalBegunBeforeTheChainGoesOnOnceChained) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  db_test::write_charges(dir.path(), 3);
+  ASSERT_EQ(export_house(dir.path(), server.conninfo(), "north").status, 0);
+  db_test::visit_screens(dir.path(), {"s\nT\n100\n\nq\n"});
+  const std::vector<std::string> lines = lines_of(dir.path());
+  ASSERT_EQ(lines.size(), 5U);
+
+  const auto run = export_house(dir.path(), server.conninfo(), "north");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, sent_line(2, "north", 5));
+  data::os::database db = server.connect();
+  EXPECT_EQ(db_test::value(db,
+                           "select string_agg(coalesce(hash, 'NULL'), ',' order by line) from "
+                           "hotel.journal_lines"),
+            "NULL,NULL,NULL," + hash_of(lines[3]) + ',' + hash_of(lines[4]));
+}
+
+/// A way a journal is changed below the line the server holds, and the
+/// refusal's words.
+struct edit_case {
+  const char* name;
+  /// The journal's lines changed: the chain's first line is line 1.
+  std::vector<std::string> (*edit)(std::vector<std::string> lines);
+  const char* refusal_start;  ///< how the one line on the error stream starts
+};
+
+std::vector<std::string> field_changed(std::vector<std::string> lines) {
+  // The second booking's room, 102, made 103 without its hash made again.
+  lines[2].replace(lines[2].find(" 102 "), 5, " 103 ");
+  return lines;
+}
+
+std::vector<std::string> line_removed(std::vector<std::string> lines) {
+  lines.erase(lines.begin() + 3);
+  return lines;
+}
+
+std::vector<std::string> rechained(std::vector<std::string> lines) {
+  // The salon's hours changed and every hash after it made again, as
+  // anyone who can write the file can: the chain holds, the server's last
+  // hash is not the journal's.
+  std::string journal;
+  for (std::size_t i = 0; i < 3; ++i) journal += lines[i] + '\n';
+  std::vector<std::string> texts;
+  for (std::size_t i = 3; i < lines.size(); ++i) texts.push_back(lines[i].substr(0, lines[i].rfind(" #")));
+  texts[0].replace(texts[0].find("salon 4 "), 8, "salon 3 ");
+  std::istringstream in(support::chained_on(journal, texts));
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class ExportRefusesAnEdit : public ::testing::TestWithParam<edit_case> {};
+
+TEST_P(ExportRefusesAnEdit, BelowTheServersLineNamingItAndSendingNothing) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  db_test::visit_screens(dir.path(), a_day);
+  ASSERT_EQ(export_house(dir.path(), server.conninfo(), "north").status, 0);
+  std::string text;
+  for (const std::string& line : GetParam().edit(lines_of(dir.path()))) text += line + '\n';
+  support::write_file(dir.path() / "journal.txt", text);
+  db_test::visit_screens(dir.path(), {"s\nS\n10\n\nq\n"});
+
+  const auto run = export_house(dir.path(), server.conninfo(), "north");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with(GetParam().refusal_start)) << run.err;
+  EXPECT_TRUE(run.err.ends_with(": nothing was sent\n")) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  data::os::database db = server.connect();
+  EXPECT_EQ(count_of(db, "north"), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ExportRefusesAnEdit,
+    ::testing::Values(
+        edit_case{"FieldChanged", field_changed, "hotel: journal.txt line 3: the chain breaks here"},
+        edit_case{"LineRemoved", line_removed, "hotel: journal.txt line 4: the chain breaks here"},
+        edit_case{"Rechained", rechained,
+                  "hotel: journal.txt line 7: the line the server holds there has the hash "}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A break acknowledged by a reseal before the server took the lines is the
+// server's too: later exports go on. One acknowledged after is refused.
+TEST(Export, BreakResealedBeforeTheExportGoesOnAndAfterIsRefused) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  db_test::visit_screens(dir.path(), a_day);
+  std::string text;
+  for (const std::string& line : field_changed(lines_of(dir.path()))) text += line + '\n';
+  support::write_file(dir.path() / "journal.txt", text);
+  ASSERT_NO_FATAL_FAILURE(db_test::command(dir.path(), {"reseal", "--reason", "room typed wrong"}));
+  ASSERT_EQ(export_house(dir.path(), server.conninfo(), "north").status, 0);
+  db_test::visit_screens(dir.path(), {"s\nS\n10\n\nq\n"});
+  auto run = export_house(dir.path(), server.conninfo(), "north");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, sent_line(1, "north", 9));
+
+  // Line 5 changed now, below the server's line 9, and resealed: refused.
+  std::vector<std::string> lines = lines_of(dir.path());
+  lines[4].replace(lines[4].find(" 450 "), 5, " 440 ");
+  text.clear();
+  for (const std::string& line : lines) text += line + '\n';
+  support::write_file(dir.path() / "journal.txt", text);
+  ASSERT_NO_FATAL_FAILURE(db_test::command(dir.path(), {"reseal", "--reason", "amount typed wrong"}));
+  run = export_house(dir.path(), server.conninfo(), "north");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("hotel: journal.txt line 5: the chain breaks here")) << run.err;
+  data::os::database db = server.connect();
+  EXPECT_EQ(count_of(db, "north"), "9");
 }
 
 TEST(Export, ServerOfANewerSchemaIsRefusedWithOneLine) {

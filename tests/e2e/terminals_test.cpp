@@ -41,6 +41,7 @@
 #include "data/books/journal_reading.h"
 #include "data/records/record_io.h"
 #include "files.h"
+#include "journal_text.h"
 #include "processes.h"
 #include "scoped_temp_dir.h"
 #include "screen_session.h"
@@ -527,7 +528,8 @@ void expect_journal_of(const std::filesystem::path& dir, const told& all,
   std::array<double, 3> hours{};
   std::vector<std::int32_t> receipts;
   std::size_t strangers = 0;  // lines from no terminal of this test
-  const auto pass = data::read_journal((dir / "journal.txt").string(), [&](const data::journal_entry& e) {
+  std::istringstream journal(support::without_chain(support::read_file(dir / "journal.txt")));
+  const auto pass = data::read_journal(journal, [&](const data::journal_entry& e) {
     strangers += e.terminal.starts_with("pts/") && !e.user.empty() && e.user != "-" ? 0 : 1;
     std::visit(
         [&](const auto& body) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "data/records/record_io.h"
 #include "data/rules/rules.h"
 #include "files.h"
+#include "journal_text.h"
 #include "temp_dir.h"
 
 namespace {
@@ -69,9 +71,11 @@ bool under_way() {
   return text && !text->ends_with(" D\n");
 }
 
+/// The journal's entries, its chain aside.
 std::vector<data::journal_entry> entries() {
   std::vector<data::journal_entry> read;
-  data::read_journal(journal, [&](const data::journal_entry& e) { read.push_back(e); });
+  std::istringstream in(support::without_chain(support::read_file_if_there(journal).value_or("")));
+  data::read_journal(in, [&](const data::journal_entry& e) { read.push_back(e); });
   return read;
 }
 
@@ -388,8 +392,9 @@ TEST_F(journalling, EachChangeWritesItsIntentOverTheOneBefore) {
 TEST_F(journalling, AnIntentOrAJournalRemovedByAnotherCopyIsMadeAnew) {
   EXPECT_EQ(commit_in_step(data::void_entry{1}), data::outcome::done);
   std::filesystem::remove(pending);
+  const auto journal_before = std::filesystem::file_size(journal);
   EXPECT_EQ(commit_in_step(data::void_entry{2}), data::outcome::done);
-  EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
+  EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, 0, 'D'));
   // A journal saved by hand as a new file is appended to under its name.
   const auto kept = support::read_file_if_there(journal);
   std::filesystem::remove(journal);
@@ -416,8 +421,9 @@ TEST_F(journalling, EachHoldOfTheLockLooksForTheIntentAnew) {
     EXPECT_EQ(data::folder_lock::exclusive_hold(), 0U) << "a shared hold writes nothing";
   }
   std::filesystem::remove(pending);
+  const auto journal_before = std::filesystem::file_size(journal);
   ASSERT_EQ(step(2), data::outcome::done);
-  EXPECT_EQ(support::read_file_if_there(pending), intent(std::filesystem::file_size(journal) / 2, 0, 'D'));
+  EXPECT_EQ(support::read_file_if_there(pending), intent(journal_before, 0, 'D'));
   EXPECT_EQ(entries().size(), 2U);
 }
 

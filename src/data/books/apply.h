@@ -131,6 +131,11 @@ no_change change_of(const opening_entry<R, File>& /*e*/) {
   return {};
 }
 
+/// The chain's lines change no file: a `chain` line begins the chain, a
+/// reseal acknowledges a break of it.
+inline no_change change_of(const chain_entry& /*e*/) { return {}; }
+inline no_change change_of(const reseal_entry& /*e*/) { return {}; }
+
 /// The size of the data file of `body` before its change, 0 when it has no
 /// file or the file is missing. An append's file is opened into `opened`,
 /// made empty when missing, and its size read from the open file, so that

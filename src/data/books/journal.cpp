@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ios>
 
+#include "data/books/journal_chain.h"
 #include "data/records/file_procedures.h"
 #include "data/records/record_io.h"
 
@@ -48,6 +49,7 @@ void append_item(std::string& line, const R& r) {
 // ---- checking -----------------------------------------------------------------
 
 bool storable_item(std::int32_t v) { return storable_field(v); }
+bool storable_item(const std::string& v) { return storable_field(v); }
 template <record R>
 bool storable_item(const R& r) {
   return data::is_storable(r);
@@ -235,7 +237,9 @@ bool is_storable(const entry_body& body) {
       body);
 }
 
-outcome parse_entry(std::string_view line, journal_entry& entry) {
+namespace {
+
+outcome parse_text(std::string_view line, journal_entry& entry) {
   line_items in(line);
   std::string_view kind;
   if (!read_item(in, entry.time) || !read_item(in, entry.user) || !read_item(in, entry.terminal) ||
@@ -248,6 +252,18 @@ outcome parse_entry(std::string_view line, journal_entry& entry) {
   const outcome read = read_body(kind, form, in, entry.body);
   // A known kind cut off before its form's word is damage, not a later kind.
   return read == outcome::unknown_kind && !has_form && known_kind(kind) ? outcome::damaged : read;
+}
+
+}  // namespace
+
+outcome parse_entry(std::string_view line, journal_entry& entry) {
+  const chained_line split = split_chain(line);
+  if (split.hash.empty()) return parse_text(line, entry);
+  const outcome read = parse_text(split.text, entry);
+  // A line of a journal begun before the chain whose last word only looks
+  // like a hash reads whole with it.
+  if (read == outcome::damaged && parse_text(line, entry) == outcome::done) return outcome::done;
+  return read;
 }
 
 std::optional<std::int32_t> receipt_of(const entry_body& body) {

@@ -54,7 +54,14 @@
 //   (reason_text), so that it reads back exactly as typed;
 // - a refund takes the next receipt number like a checkout: its first field;
 // - a bill's amounts are written as five items: sub total, discount, tax,
-//   service tax, total.
+//   service tax, total;
+// - each line the program writes ends with the hash of the chain so far,
+//   " #" and 64 hex digits (journal_chain.h says exactly what is hashed);
+//   a line without it (a journal's lines from before the chain) reads as
+//   before. A journal's first hashed line is a `chain` line: it holds the
+//   SHA-256 of every byte before it, of nothing for a journal begun empty,
+//   so that the check knows whether every record came through the journal.
+//   A journal begun before the chain gets its `chain` line at its next change.
 
 namespace data {
 
@@ -204,6 +211,32 @@ using opening_party = opening_entry<party_record, party_file>;
 using opening_totals = opening_entry<payroll_record, accounting_file>;
 using opening_charge = opening_entry<charge_record, shipping_file>;
 
+/// The chain begins: `earlier` is the SHA-256, in hex, of every byte of the
+/// journal before this line; for a journal begun empty that of nothing
+/// (empty_journal_hash). Its own hash chains on from `earlier`.
+struct chain_entry {
+  static constexpr std::string_view kind = "chain";
+  static constexpr kind_facts facts{};
+  std::string earlier;
+};
+
+/// The SHA-256 of nothing, which a journal begun empty has before its `chain` line.
+inline constexpr std::string_view empty_journal_hash =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+/// A break of the chain that the owner acknowledged: the journal's line
+/// `line` held the hash `found` ("-" for none) where the chain gave
+/// `expected`. The line stays as it is, and so does the break: this line
+/// says it was seen and why, and the check takes it as acknowledged.
+struct reseal_entry {
+  static constexpr std::string_view kind = "reseal";
+  static constexpr kind_facts facts{};
+  std::int32_t line{};
+  std::string found;
+  std::string expected;
+  reason_text reason;
+};
+
 }  // namespace data
 
 namespace data::rules {
@@ -264,6 +297,14 @@ template <typename E>
 requires std::same_as<std::remove_const_t<E>, correct_payroll_entry>
 constexpr auto fields(E& e) { return std::tie(e.entry, e.totals, e.reason); }
 
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, chain_entry>
+constexpr auto fields(E& e) { return std::tie(e.earlier); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, reseal_entry>
+constexpr auto fields(E& e) { return std::tie(e.line, e.found, e.expected, e.reason); }
+
 template <typename T>
 inline constexpr bool is_opening_type = false;
 template <record R, const std::string_view& File>
@@ -277,7 +318,7 @@ constexpr auto fields(E& e) { return std::tie(e.record); }
 using entry_body =
     std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
                  cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
-                 opening_guest, opening_party, opening_totals, opening_charge>;
+                 opening_guest, opening_party, opening_totals, opening_charge, chain_entry, reseal_entry>;
 
 /// What every kind states: its name, its facts and its fields. A kind of the
 /// list above that leaves one out does not compile.
@@ -361,9 +402,10 @@ std::string format_entry(const journal_entry& entry);
 [[nodiscard]] bool is_storable(const entry_body& body);
 
 /// Reads one line, without its line feed (a carriage return before it is a
-/// blank): `done` with the entry in `entry`, `unknown_kind` for a whole line
-/// of a kind this code does not know, `damaged` for a line that does not
-/// read whole.
+/// blank), with or without its hash item (journal_chain.h), which is not
+/// one of the fields: `done` with the entry in `entry`, `unknown_kind` for a
+/// whole line of a kind this code does not know, `damaged` for a line that
+/// does not read whole.
 [[nodiscard]] outcome parse_entry(std::string_view line, journal_entry& entry);
 
 }  // namespace data

@@ -12,6 +12,7 @@
 #include "data/books/folder_lock.h"
 #include "data/books/intent.h"
 #include "data/books/invariant.h"
+#include "data/books/journal_chain.h"
 #include "data/platform/file_system.h"
 #include "data/records/file_procedures.h"
 #include "data/records/files.h"
@@ -61,6 +62,9 @@ constexpr std::string_view one_hold = "a commit runs in one exclusive hold, with
 /// many rooms is far beyond any hotel.
 constexpr std::int64_t most_line_bytes = std::int64_t{16} << 20;
 
+/// The size past which the lines of one append are written out as they are made.
+constexpr std::size_t line_block = std::size_t{1} << 16;
+
 /// Reads `count` bytes at `at` of `file`; false when they could not all be read.
 bool read_whole(fs::in_place_file& file, std::int64_t at, char* to, std::size_t count) {
   std::size_t got = 0;
@@ -84,11 +88,15 @@ class journal_appends {
     return size;
   }
 
-  /// Lines written before an append's own, in the same step: they add to
-  /// `text` and call `flush()` (false when the write failed) whenever it has
-  /// grown long, so that no more than a block of them is held. False when
-  /// they could not all be had or written.
-  using lines_before = std::function<bool(std::string& text, const std::function<bool()>& flush)>;
+  /// Adds one journal line (without its hash, ended by a line feed) to an
+  /// append, chained on from the line before it; false when it could not
+  /// be hashed or written.
+  using add_line = std::function<bool(std::string_view line)>;
+
+  /// Lines written before an append's own, in the same step, each given to
+  /// `add`, which writes them out a block at a time, so that no more than a
+  /// block of them is held. False when they could not all be had or written.
+  using lines_before = std::function<bool(const add_line& add)>;
 
   /// How an append ended: its lines whole and synced, or failed and the
   /// journal cut back to what it held, or failed and not cut back (what the
@@ -130,7 +138,9 @@ class journal_appends {
   }
 
   /// append() at `before`, the journal's size as size() told it in this
-  /// step, under the same lock: no other copy has written since.
+  /// step, under the same lock: no other copy has written since. Each line
+  /// is chained on from the journal's last; a journal whose last line has
+  /// no hash (begun before the chain, or empty) gets its `chain` line first.
   [[nodiscard]] appended append_at(std::int64_t before, std::string_view line,
                                    const lines_before& before_line = {}) {
     if (!file_ || !file_->is_open()) return appended::cut_back;
@@ -142,6 +152,9 @@ class journal_appends {
       return appended::cut_back;
     }
     last_seen_at_ = -1;
+    const auto chain = chain_before(before);
+    if (!chain) return appended::cut_back;
+    std::string previous = chain->hash;
     text_.clear();
     if (last != '\n') text_ += '\n';
     std::int64_t at = before;
@@ -151,18 +164,30 @@ class journal_appends {
       text_.clear();
       return true;
     };
-    bool written = !before_line || before_line(text_, flush);
+    const add_line add = [&](std::string_view next) {
+      return append_chained(text_, next, previous, links_) && (text_.size() < line_block || flush());
+    };
+    bool written = chain->chained || add(format_entry(entry_here(chain_entry{chain->hash})));
+    written = written && (!before_line || before_line(add)) && add(line);
+    if (written) written = flush() && file->sync() && folder_synced();
+    end_at_ = -1;
     if (written) {
-      text_ += line;
-      written = flush() && file->sync() && folder_synced();
+      end_at_ = at;
+      end_hash_ = std::move(previous);
+      return appended::whole;
     }
-    if (written) return appended::whole;
     return cut_to(before) ? appended::cut_back : appended::left;
   }
+
+  /// The chain at the journal's end: the hash of its last line, or, when
+  /// that has none, what its `chain` line holds. Nothing when it could not
+  /// be read.
+  [[nodiscard]] std::optional<chain_state> chain_at(std::int64_t size) { return chain_before(size); }
 
   /// Cuts the journal back to `size` bytes, when it is longer, and syncs it.
   [[nodiscard]] bool cut_to(std::int64_t size) {
     last_seen_at_ = -1;
+    end_at_ = -1;
     std::int64_t now = -1;
     fs::in_place_file* const file = open(now);
     if (file == nullptr) return !fs::may_exist(std::string(journal_file));
@@ -220,6 +245,7 @@ class journal_appends {
       if (size >= 0) return &*file_;
     }
     file_.reset();
+    end_at_ = -1;
     file_.emplace(std::string(journal_file));
     if (!file_->is_open()) return nullptr;
     created_ = file_->created();
@@ -234,9 +260,24 @@ class journal_appends {
     return !created_;
   }
 
+  /// How the chain stands at the journal's end, `before` bytes: known from
+  /// this run's last append at that size, else read back.
+  std::optional<chain_state> chain_before(std::int64_t before) {
+    if (before == end_at_) return chain_state{true, end_hash_};
+    fs::in_place_file* const file = &*file_;
+    return chain_at_end(
+        before, [file](std::int64_t at, char* to, std::size_t count) { return file->read_at(at, to, count); },
+        links_);
+  }
+
   std::optional<fs::in_place_file> file_;
   bool created_ = false;
   std::string text_;
+  chain_links links_;
+  /// The journal's size after this run's last append, and its last line's
+  /// hash; -1 for none, or after anything else changed it.
+  std::int64_t end_at_ = -1;
+  std::string end_hash_;
   /// The journal's last byte as size_for_change() read it in this step, at
   /// a size of last_seen_at_ (-1 for none): append_at() reads it no more.
   std::int64_t last_seen_at_ = -1;
@@ -257,10 +298,12 @@ journal_appends& journal() {
 outcome read_tail(std::string_view tail, journal_entry& entry) {
   if (tail.starts_with('\n')) tail.remove_prefix(1);
   if (tail.empty() || tail.back() != '\n') return outcome::damaged;
-  // The opening lines of a journal's first change come before its own line.
-  // The change's own line must follow them whole.
+  // The `chain` line that begins a chain, and the opening lines of a
+  // journal's first change, come before its own line, which must follow
+  // them whole.
   for (std::size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
-    if (parse_entry(tail.substr(0, end), entry) != outcome::done || !is_opening(entry.body)) break;
+    if (parse_entry(tail.substr(0, end), entry) != outcome::done) break;
+    if (!is_opening(entry.body) && !std::holds_alternative<chain_entry>(entry.body)) break;
     tail.remove_prefix(end + 1);
   }
   if (tail.empty()) return outcome::damaged;
@@ -312,19 +355,15 @@ outcome left_to_settle(const intent& i) {
   return outcome::unconfirmed;
 }
 
-/// The size past which opening lines are written out as they are made.
-constexpr std::size_t opening_block = std::size_t{1} << 16;
-
-/// Adds the opening line of each record of the data file `name` to `text`,
-/// flushing it as it grows; false when the file is there but could not be
+/// Adds the opening line of each record of the data file `name` to the
+/// append; false when the file is there but could not be
 /// read through, or a write failed. Damaged lines hold no record and have none.
 template <typename Opening>
-bool add_openings(std::string_view name, std::string& text, const std::function<bool()>& flush) {
+bool add_openings(std::string_view name, const journal_appends::add_line& add) {
   std::ifstream in;
   bool written = true;
   const auto pass = read_pass<decltype(Opening::record)>(in, name, [&](const auto& r) {
-    text += format_entry(entry_here(Opening{r}));
-    if (text.size() >= opening_block) written = flush();
+    written = add(format_entry(entry_here(Opening{r})));
     return written;
   });
   if (!written) return false;
@@ -333,11 +372,10 @@ bool add_openings(std::string_view name, std::string& text, const std::function<
 
 /// The opening lines of a journal begun now: one per record the four data
 /// files hold. False when a file could not be read.
-bool opening_lines(std::string& text, const std::function<bool()>& flush) {
-  return add_openings<opening_guest>(information_file, text, flush) &&
-         add_openings<opening_party>(party_file, text, flush) &&
-         add_openings<opening_totals>(accounting_file, text, flush) &&
-         add_openings<opening_charge>(shipping_file, text, flush);
+bool opening_lines(const journal_appends::add_line& add) {
+  return add_openings<opening_guest>(information_file, add) && add_openings<opening_party>(party_file, add) &&
+         add_openings<opening_totals>(accounting_file, add) &&
+         add_openings<opening_charge>(shipping_file, add);
 }
 
 /// Settles the change under way that journal.pending records, or removes a
@@ -446,6 +484,15 @@ outcome commit(const entry_body& body) {
 outcome settle_before_reading(const lock_wait_notice& notice) {
   if (!intent_pending()) return outcome::done;
   return write_step(notice, outcome::lock_failed, [] { return outcome::done; });
+}
+
+std::optional<chain_state> chain_at_journal_end() {
+  const std::int64_t size = journal().size();
+  if (size < 0)
+    return fs::may_exist(std::string(journal_file))
+               ? std::nullopt
+               : std::optional(chain_state{false, std::string(empty_journal_hash)});
+  return journal().chain_at(size);
 }
 
 std::optional<std::int32_t> next_receipt() {

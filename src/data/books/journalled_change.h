@@ -9,6 +9,7 @@
 #include "data/books/apply.h"
 #include "data/books/folder_lock.h"
 #include "data/books/journal.h"
+#include "data/books/journal_chain.h"
 #include "data/books/journal_reading.h"
 
 // The one path by which the program changes a data file, and its states.
@@ -129,6 +130,13 @@ void settle_at_start();
 ///     step's settling finishes it: it is not to be made again, and the disk
 ///     is to be seen to.
 [[nodiscard]] outcome commit(const entry_body& body);
+
+/// How the chain stands at the journal's end (journal_chain.h): the last
+/// line's hash, which a line appended now chains on from; or, for a journal
+/// whose last line has none (begun before the chain, or empty or missing),
+/// not chained, with the hash its `chain` line will hold. Nothing when the
+/// journal could not be read. Call it in a write step, under the exclusive lock.
+[[nodiscard]] std::optional<chain_state> chain_at_journal_end();
 
 /// The receipt number the next checkout takes: one more than the journal's
 /// last (see last_receipt). Nothing when the journal could not be read.

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -15,7 +16,10 @@
 #include "data/books/folder_lock.h"
 #include "data/books/intent.h"
 #include "data/books/journal.h"
+#include "data/books/journal_chain.h"
 #include "data/books/journal_reading.h"
+#include "data/check/chain_check.h"
+#include "data/check/number_series.h"
 #include "data/platform/file_system.h"
 #include "data/records/files.h"
 #include "data/records/record_io.h"
@@ -96,36 +100,72 @@ struct journal_read {
   books replayed;
   std::vector<std::string> findings;
   std::vector<std::string> notes;
+  /// The breaks of the chain no reseal acknowledges, in journal order.
+  std::vector<chain_break> breaks;
 };
 
-/// The receipts the voids and refunds of journal.txt name, looked for by
-/// each line's head; nothing when the journal could not be read through, so
-/// that the replay keeps every checkout.
-std::optional<std::set<std::int32_t>> receipts_named_later() {
-  std::set<std::int32_t> named;
+/// A break of the chain as a reseal names it: its line and both hashes.
+using break_key = std::tuple<std::int64_t, std::string, std::string>;
+
+/// What later lines of journal.txt name, looked for by each line's head
+/// before the replay: the receipts its voids and refunds name, nothing when
+/// the journal could not be read through, so that the replay keeps every
+/// checkout; and the breaks of the chain its reseals acknowledge.
+struct named_later {
+  std::optional<std::set<std::int32_t>> receipts;
+  std::set<break_key> acknowledged;
+};
+
+named_later lines_named_later() {
+  named_later named;
+  std::set<std::int32_t> receipts;
   std::ifstream in;
   journal_pass pass;
-  if (!detail::open_journal(in, journal_file, pass)) return std::nullopt;
-  const auto names_a_receipt = [](const line_head& head) {
-    return head.kind == void_entry::kind || head.kind == refund_entry::kind;
+  if (!detail::open_journal(in, journal_file, pass)) return named;
+  const auto names_later = [](const line_head& head) {
+    return head.kind == void_entry::kind || head.kind == refund_entry::kind ||
+           head.kind == reseal_entry::kind;
   };
-  pass = read_journal(in, names_a_receipt, [&named](const journal_entry& e) {
-    if (const auto* v = std::get_if<void_entry>(&e.body)) named.insert(v->receipt);
-    if (const auto* r = std::get_if<refund_entry>(&e.body)) named.insert(r->refunded);
+  pass = read_journal(in, names_later, [&](const journal_entry& e) {
+    if (const auto* v = std::get_if<void_entry>(&e.body)) receipts.insert(v->receipt);
+    if (const auto* r = std::get_if<refund_entry>(&e.body)) receipts.insert(r->refunded);
+    if (const auto* r = std::get_if<reseal_entry>(&e.body)) {
+      named.acknowledged.emplace(r->line, r->found, r->expected);
+    }
   });
-  if (!records_known(pass.ended)) return std::nullopt;
+  if (records_known(pass.ended)) named.receipts = std::move(receipts);
   return named;
 }
 
-/// Reads journal.txt from its first line, replaying each entry on the books.
-/// A line that does not read is a finding, but for a last line without its
-/// line feed: that one was cut short by a crash, and is a note. A whole last
-/// line without a line feed is an entry like any other.
+/// The sub total the rules give a checkout's rooms, in the bill's order.
+double sub_total_of(const checkout_entry& c) {
+  double sub_total = 0;
+  for (const guest_record& g : c.rooms) sub_total += rules::stay_charge(g.charge_per_day, g.days);
+  return sub_total;
+}
+
+/// True when the checkout's amounts are those the rules give its rooms, in
+/// the form the line holds them.
+bool follows_the_rules(const checkout_entry& c) {
+  const rules::bill_amounts expected = rules::bill_of(sub_total_of(c));
+  const auto same = [](double a, double b) { return format_real(a) == format_real(b); };
+  const rules::bill_amounts& a = c.bill;
+  return same(a.sub_total, expected.sub_total) && same(a.discount, expected.discount) &&
+         same(a.tax, expected.tax) && same(a.service_tax, expected.service_tax) &&
+         same(a.total, expected.total);
+}
+
+/// Reads journal.txt from its first line, replaying each entry on the books,
+/// linking its chain again and following its number series. A line that
+/// does not read is a finding, but for a last line without its line feed:
+/// that one was cut short by a crash, and is a note, and no link of the
+/// chain. A whole last line without a line feed is an entry like any other.
 journal_read read_journal_lines() {
   journal_read result;
   // The books keep the checkouts a later line may name, and no others: the
   // files' records and those, not every line.
-  result.replayed.named_later = receipts_named_later();
+  named_later later = lines_named_later();
+  result.replayed.named_later = std::move(later.receipts);
   std::ifstream in;
   journal_pass pass;
   if (!detail::open_journal(in, journal_file, pass)) {
@@ -135,13 +175,41 @@ journal_read read_journal_lines() {
   std::string line;
   std::int64_t number = 0;
   journal_entry entry;
+  chain_check chain;
+  bool chain_checked = true;
+  series_check series;
+  std::int64_t acknowledged = 0;
+  const auto on_break = [&](const chain_break& b) {
+    if (later.acknowledged.contains(break_key{b.line, b.found, b.expected})) {
+      ++acknowledged;
+    } else {
+      result.findings.push_back(describe(b));
+      result.breaks.push_back(b);
+    }
+  };
   while (std::getline(in, line)) {
     ++number;
     const bool ended = !in.eof();
-    if (is_blank_line(line)) continue;
+    if (is_blank_line(line)) {
+      chain_checked = chain_checked && chain.next(line, number, on_break);
+      continue;
+    }
     const outcome reading = parse_entry(line, entry);
+    if (reading == outcome::done || ended) {
+      chain_checked = chain_checked && chain.next(line, number, on_break);
+      line_head head;
+      if (read_head(split_chain(line).text, head)) series.next(head, number, result.findings);
+    }
     if (reading == outcome::done) {
       replay(result.replayed, entry, number);
+      const auto* checkout = std::get_if<checkout_entry>(&entry.body);
+      if (checkout != nullptr && !follows_the_rules(*checkout)) {
+        result.findings.push_back(at_line(journal_file, number) + "receipt " +
+                                  std::to_string(checkout->receipt) +
+                                  "'s amounts are not those the rules give its rooms (expected total " +
+                                  format_real(rules::bill_of(sub_total_of(*checkout)).total) + ", found " +
+                                  format_real(checkout->bill.total) + ")");
+      }
     } else if (!ended) {
       result.notes.push_back(at_line(journal_file, number) + "the last line was cut short and is left out");
     } else if (reading == outcome::unknown_kind) {
@@ -152,6 +220,13 @@ journal_read read_journal_lines() {
     }
   }
   result.ended = in.bad() ? outcome::unreadable : outcome::done;
+  if (!chain_checked)
+    result.findings.emplace_back("journal.txt: its chain could not be checked: the hash library failed");
+  if (acknowledged != 0) {
+    result.notes.push_back("journal.txt: " + std::to_string(acknowledged) +
+                           (acknowledged == 1 ? " break of its chain is acknowledged by a reseal line"
+                                              : " breaks of its chain are acknowledged by reseal lines"));
+  }
   return result;
 }
 
@@ -447,10 +522,12 @@ books_check check_read_books(const std::function<void()>& on_long_wait, bool& in
   };
   const files_known compared{
       .guests = known(0), .parties = known(1), .totals = known(2), .charges = known(3)};
-  // A journal begun with its opening lines names every record from its first
-  // line on; an older one began after records were stored, and its replay
-  // starts from those it never mentions.
-  const replay_start start = journal.replayed.opened ? replay_start::from_nothing : replay_start::from_stored;
+  // A journal begun empty, or with its opening lines, names every record
+  // from its first line on; an older one began after records were stored,
+  // and its replay starts from those it never mentions.
+  const replay_start start = journal.replayed.opened || journal.replayed.began_empty
+                                 ? replay_start::from_nothing
+                                 : replay_start::from_stored;
   const comparison compared_books = compare_with_books(files, journal.replayed, start, compared, rules);
   result.findings.insert(result.findings.end(), compared_books.findings.begin(),
                          compared_books.findings.end());
@@ -465,6 +542,13 @@ books_check check_read_books(const std::function<void()>& on_long_wait, bool& in
 }
 
 }  // namespace
+
+std::optional<std::vector<chain_break>> chain_breaks() {
+  journal_read journal = read_journal_lines();
+  if (journal.ended == outcome::missing) return std::vector<chain_break>{};
+  if (!records_known(journal.ended)) return std::nullopt;
+  return std::move(journal.breaks);
+}
 
 books_check check_books(const std::function<void()>& on_long_wait) {
   bool intent_folder = false;

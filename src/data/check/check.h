@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/check/chain_check.h"
 #include "data/check/replay.h"
 #include "data/records/file_procedures.h"
 #include "data/records/records.h"
@@ -13,8 +15,10 @@
 // The check of the books: which lines of the data files do not read as
 // records, which records break the hotel's rules (a room booked twice, a room
 // outside its type, a job or a branch the hotel does not have), which lines
-// of the journal do not read, and where the records stored and the journal
-// replayed from its first line tell two stories. Only a hand edit (or a lost
+// of the journal do not read, where its chain breaks (chain_check.h), where
+// a number series skips or repeats a number (number_series.h), which
+// checkout's amounts are not the rules', and where the records stored and
+// the journal replayed from its first line tell two stories. Only a hand edit (or a lost
 // write) makes any of these; the check finds every one, so that it can be
 // mended with no copy of the program running.
 
@@ -99,5 +103,11 @@ struct books_check {
 /// rules only. `on_long_wait` is called when a wait for the lock passes about
 /// a second.
 [[nodiscard]] books_check check_books(const std::function<void()>& on_long_wait = {});
+
+/// The breaks of journal.txt's chain that no reseal acknowledges, in journal
+/// order, as the check finds them; none for a missing journal, nothing when
+/// it could not be read through. Reads without a lock of its own: call it
+/// under the folder lock.
+[[nodiscard]] std::optional<std::vector<chain_break>> chain_breaks();
 
 }  // namespace data

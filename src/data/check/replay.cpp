@@ -116,9 +116,18 @@ void replay_body(books& b, const opening_entry<R, File>& e, std::int64_t line) {
   records_of<R>(b).push_back({e.record, line});
 }
 
+/// The chain's lines change no records.
+void replay_body(books& /*b*/, const chain_entry& /*e*/, std::int64_t /*line*/) {}
+void replay_body(books& /*b*/, const reseal_entry& /*e*/, std::int64_t /*line*/) {}
+
 }  // namespace
 
 void replay(books& b, const journal_entry& e, std::int64_t line) {
+  // A journal's `chain` line stands before its openings, if any.
+  if (const auto* chain = std::get_if<chain_entry>(&e.body); chain != nullptr && !b.started) {
+    b.began_empty = b.began_empty || chain->earlier == empty_journal_hash;
+    return;
+  }
   if (!b.started) b.opened = is_opening(e.body);
   b.started = true;
   std::visit([&b, line](const auto& body) { replay_body(b, body, line); }, e.body);

@@ -68,6 +68,9 @@ struct books {
   bool opened = false;
   /// An entry was replayed.
   bool started = false;
+  /// The journal's first line is a `chain` line of a journal begun empty:
+  /// every record came through the journal.
+  bool began_empty = false;
 };
 
 /// Replays one journal entry on the books, as its change left the files:

@@ -5,15 +5,19 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "data/books/journal.h"
+#include "data/books/journal_chain.h"
 #include "data/books/journal_reading.h"
+#include "data/check/chain_check.h"
 #include "data/platform/database.h"
 #include "data/records/exit_status.h"
 #include "data/records/files.h"
@@ -149,9 +153,10 @@ constexpr std::string_view copy_sql =
     "copy hotel.journal_lines (house, line, time, day, \"user\", terminal, kind, hash, fields, amounts) "
     "from stdin";
 
-/// Appends the row of journal line `number` to the COPY's data.
+/// Appends the row of journal line `number`, `entry` with the chain's hash
+/// `hash` (empty for none), to the COPY's data.
 void append_row(std::string& data, const std::string& house, std::int64_t number,
-                const data::journal_entry& e) {
+                const data::journal_entry& e, std::string_view hash) {
   const auto value = [&data](std::string_view text) {
     append_value(data, text);
     data += '\t';
@@ -163,7 +168,11 @@ void append_row(std::string& data, const std::string& house, std::int64_t number
   value(json_text(e.user));
   value(json_text(e.terminal));
   value(kind_name(e.body));
-  data += "\\N\t";
+  if (hash.empty()) {
+    data += "\\N\t";
+  } else {
+    value(hash);
+  }
   value(std::visit([](const auto& k) { return items_json(fields(k)); }, e.body).dump());
   append_value(data, amounts_json(e.body).dump());
   data += '\n';
@@ -197,11 +206,70 @@ struct journal_read {
   std::string refusal;     ///< why nothing may be sent, when a line does not read
 };
 
-/// Sends the lines of `journal` after its first `held` through `send`, each
-/// as one row of house `house`. Stops at a line that does not read whole,
-/// or of a kind this program does not know: the server must hold every
-/// line, in order, or none.
-bool send_lines(data::snapshot& journal, const std::string& house, std::int64_t held,
+/// The journal's lines that the server holds, checked against it: the chain
+/// linked again up to the server's last line, each break of it below that
+/// line acknowledged by a reseal line the server holds too, and the hash the
+/// server holds for its last line the one the journal's line holds. A line
+/// changed, removed or added below the server's last line shows as one of
+/// these; the lines before a journal's chain began have no hash, and are
+/// not checked.
+class held_lines {
+ public:
+  held_lines(std::int64_t held, std::optional<std::string> held_hash)
+      : held_(held), held_hash_(std::move(held_hash)) {}
+
+  /// Takes line `number` of those the server holds; false, with the refusal
+  /// in `refusal`, when it is the server's last and the journal shows changed.
+  bool take(std::string_view line, std::int64_t number, std::string& refusal) {
+    const bool linked =
+        chain_.next(line, number, [this](const data::chain_break& b) { breaks_.push_back(b); });
+    if (!linked) {
+      refusal = "the chain of " + std::string(data::journal_file) + " could not be hashed";
+      return false;
+    }
+    data::line_head head;
+    if (data::read_head(line, head) && head.kind == data::reseal_entry::kind &&
+        data::parse_entry(line, entry_) == data::outcome::done) {
+      const auto& r = std::get<data::reseal_entry>(entry_.body);
+      acknowledged_.emplace(r.line, r.found, r.expected);
+    }
+    if (number == held_) return last(line, refusal);
+    return true;
+  }
+
+ private:
+  bool last(std::string_view line, std::string& refusal) const {
+    for (const data::chain_break& b : breaks_) {
+      if (!acknowledged_.contains({b.line, b.found, b.expected})) {
+        refusal = data::describe(b) + "; the server holds the journal up to line " + std::to_string(held_);
+        return false;
+      }
+    }
+    const std::string_view hash = data::split_chain(line).hash;
+    if (held_hash_ && hash != *held_hash_) {
+      refusal = std::string(data::journal_file) + " line " + std::to_string(held_) +
+                ": the line the server holds there has the hash " + *held_hash_ + ", this one " +
+                (hash.empty() ? std::string(data::no_hash_found) : std::string(hash)) +
+                ": the journal was changed at or before that line";
+      return false;
+    }
+    return true;
+  }
+
+  std::int64_t held_;
+  std::optional<std::string> held_hash_;
+  data::chain_check chain_;
+  std::vector<data::chain_break> breaks_;
+  std::set<std::tuple<std::int64_t, std::string, std::string>> acknowledged_;
+  data::journal_entry entry_;
+};
+
+/// Sends the lines of `journal` after the server's through `send`, each as
+/// one row of house `house`, once the lines the server holds are found as it
+/// holds them. Stops at a line that does not read whole, or of a kind this
+/// program does not know: the server must hold every line, in order, or
+/// none.
+bool send_lines(data::snapshot& journal, const std::string& house, held_lines& held, std::int64_t held_count,
                 const data::os::database::copy_sender& send, journal_read& read) {
   std::istream in(&journal);
   std::string block;
@@ -209,7 +277,7 @@ bool send_lines(data::snapshot& journal, const std::string& house, std::int64_t 
   bool sending = true;
   const data::journal_pass pass = data::detail::for_each_line(in, [&](std::string_view line, bool /*whole*/) {
     ++read.lines;
-    if (read.lines <= held) return true;
+    if (read.lines <= held_count) return held.take(line, read.lines, read.refusal);
     const data::outcome parsed = data::parse_entry(line, entry);
     if (parsed != data::outcome::done || !readable_time(entry.time)) {
       read.refusal = std::string(data::journal_file) + " line " + std::to_string(read.lines);
@@ -222,7 +290,7 @@ bool send_lines(data::snapshot& journal, const std::string& house, std::int64_t 
       }
       return false;
     }
-    append_row(block, house, read.lines, entry);
+    append_row(block, house, read.lines, entry, data::split_chain(line).hash);
     ++read.sent;
     if (block.size() >= block_size) {
       sending = send(block);
@@ -302,13 +370,14 @@ int export_books(const std::string& conninfo, const std::string& house, std::ost
     return data::exit_status::failed;
   }
   const std::int64_t held = rows.empty() ? 0 : std::stoll(rows.front().front().value_or("0"));
+  held_lines held_check(held, rows.empty() ? std::nullopt : rows.front().at(1));
 
   journal_read read;
   if (!journal.missing()) {
     status = db->copy_in(
         copy_sql,
         [&](const data::os::database::copy_sender& send) {
-          return send_lines(journal, key, held, send, read);
+          return send_lines(journal, key, held_check, held, send, read);
         },
         "the export was abandoned");
   }

@@ -384,7 +384,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are those of its groups and the command's own.
-  static const std::array<command, 20> table{{
+  static const std::array<command, 21> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -519,6 +519,14 @@ std::span<const command> commands() {
                       {takes::word, "HOURS", "the hours to add, negative to take back"}},
        .run = correct_payroll_command,
        .details = correction_details},
+      {.words = "reseal",
+       .arguments = "--reason TEXT",
+       .about = "acknowledge each break of the journal's chain",
+       .part = command_part::correction,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter},
+       .run = reseal_command,
+       .details = reseal_details},
       {.words = "export",
        .arguments = "--db CONNINFO --house NAME",
        .about = "send the journal's new lines to the group's server",

@@ -12,6 +12,7 @@
 #include "data/records/record_io.h"
 #include "data/rules/rules.h"
 #include "report/changes/corrections.h"
+#include "report/changes/reseal.h"
 #include "report/command_line/usage.h"
 
 namespace report {
@@ -103,6 +104,22 @@ std::string correction_details(const command& c) {
   what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
   return what + ".\n" +
          "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
+}
+
+int reseal_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
+  return report::reseal(*in.reason, out, err);
+}
+
+std::string reseal_details(const command& /*c*/) {
+  return "Acknowledges each break of journal.txt's chain that hotel check names: a line\n"
+         "changed, removed, added or moved by hand. Each break gets a reseal line of its\n"
+         "own, with the line where it is, the hashes found and expected, and the reason;\n"
+         "the edited lines stay as they are, and so do their breaks, which hotel report\n"
+         "journal shows. The check then takes them as acknowledged. Run it only after a\n"
+         "hand edit made on purpose; any other finding of the check stays.\n"
+         "Exit status 0 when done (or nothing to reseal), 1 when the journal could not be\n"
+         "read or written, 2 for a bad command line.\n";
 }
 
 }  // namespace report

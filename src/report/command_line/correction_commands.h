@@ -21,4 +21,8 @@ int correct_payroll_command(const command_input& in, std::ostream& out, std::ost
 /// A correction's --help below its synopsis: what it does and its statuses.
 [[nodiscard]] std::string correction_details(const command& c);
 
+/// `hotel reseal --reason TEXT`, and its --help below its synopsis.
+int reseal_command(const command_input& in, std::ostream& out, std::ostream& err);
+[[nodiscard]] std::string reseal_details(const command& c);
+
 }  // namespace report

@@ -143,6 +143,21 @@ entry_summary summary_of_kind(const data::opening_entry<R, File>& o) {
   return {{}, {}, {}, std::string(File) + ": " + line};
 }
 
+/// A `chain` line says where the chain begins.
+entry_summary summary_of_kind(const data::chain_entry& c) {
+  if (c.earlier == data::empty_journal_hash) return {{}, {}, {}, "the chain begins: the journal began empty"};
+  return {{}, {}, {}, "the chain begins after the lines before it, their hash " + c.earlier};
+}
+
+/// A reseal shows the break it acknowledges, which stays in the journal.
+entry_summary summary_of_kind(const data::reseal_entry& r) {
+  return {{},
+          {},
+          {},
+          "break at line " + std::to_string(r.line) + " acknowledged: found " + r.found + ", expected " +
+              r.expected + because(r.reason)};
+}
+
 }  // namespace
 
 bool journal_of(command_files& files, read_problems& problems, std::ostream& err) {
