@@ -58,9 +58,14 @@ set(hotel_portable_sources
   report/reads/reports.cpp
   report/reads/server_books.cpp
   report/reads/group_report.cpp
+  report/reads/takings.cpp
+  report/reads/close_reports.cpp
+  report/reads/period_report.cpp
   report/changes/corrections.cpp
   report/changes/export.cpp
   report/changes/reseal.cpp
+  report/changes/change_step.cpp
+  report/changes/close.cpp
   report/command_line/command_line.cpp
   report/command_line/correction_commands.cpp
   report/command_line/usage.cpp)

@@ -28,8 +28,8 @@ create table hotel.journal_lines (
   day      date        not null,
   "user"   text        not null,
   terminal text        not null,
-  -- the kind's name, with its fixed word where it has one: booking,
-  -- checkout, cancel room, correct payroll, opening party.txt ...
+  -- the kind's name, with its fixed word after a _ where it has one:
+  -- booking, checkout, cancel_room, correct_payroll, opening_party.txt ...
   kind     text        not null,
   -- the hash of the journal's chain up to this line, when the line has one
   hash     text,
@@ -115,7 +115,7 @@ select house, line, time, day, "user",
        (amounts->>'total')::numeric(15, 2) as total,
        fields->>1                          as reason
 from hotel.journal_lines
-where kind = 'cancel salon';
+where kind = 'cancel_salon';
 
 -- Every charge of the taxi and the shipping branch, and every reversal of
 -- one (its amount and fee negated, naming the charge it undoes).
@@ -138,11 +138,11 @@ select house, line, time, day, "user", kind,
        (amounts->>'pay_roll')::numeric(15, 2)  as pay_roll,
        (fields->1->>1)::numeric                as total_hours
 from hotel.journal_lines
-where kind in ('payroll', 'correct payroll');
+where kind in ('payroll', 'correct_payroll');
 
 -- Every correction, with the clerk's reason: cancelled rooms and salon
 -- bookings, credit notes, reversed charges and payroll corrections.
 create view hotel.corrections as
 select house, line, time, day, "user", kind, fields->>(jsonb_array_length(fields) - 1) as reason
 from hotel.journal_lines
-where kind in ('cancel room', 'cancel salon', 'refund', 'reverse', 'correct payroll');
+where kind in ('cancel_room', 'cancel_salon', 'refund', 'reverse', 'correct_payroll');

@@ -1,6 +1,7 @@
 // The program's peak resident memory does not grow with its files: a
-// shipping visit and the income report over a million stored charges, and a
-// bill of three rooms over a hundred thousand guests, each against the same
+// shipping visit and the income report over a million stored charges, a
+// bill of three rooms over a hundred thousand guests, and the period report
+// and the close over a journal of a million lines, each against the same
 // visit over ten records. The program is the plain build (hotel_plain): the sanitizers'
 // shadow memory would hide its own. Its input is a file, so the key wait
 // takes one character of it, and the input's end closes the program.
@@ -95,6 +96,34 @@ std::string guests(std::int64_t count) {
   return text;
 }
 
+/// `count` journal lines over four weeks, in the order of their days: a
+/// booking, its checkout, a salon booking and a taxi charge in turn.
+std::string journal_lines(std::int64_t count) {
+  std::string text;
+  constexpr std::int64_t days = 28;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t day = 1 + i * days / count;
+    text +=
+        "2026-12-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T10:00:00+01:00 ann pts/1 ";
+    switch (i % 4) {
+      case 0:
+        text += "booking 500 Anna Berg Oslo 555 D 150 3\n";
+        break;
+      case 1:
+        text += "checkout " + std::to_string(i / 4 + 1) +
+                " 1 500 Anna Berg Oslo 555 D 150 3 450 0 67.5 22.5 540\n";
+        break;
+      case 2:
+        text += "salon 4 50 2026-12-31\n";
+        break;
+      default:
+        text += "charge Taxi 100 10\n";
+        break;
+    }
+  }
+  return text;
+}
+
 struct memory_case {
   std::string_view name;
   std::string_view file;
@@ -169,7 +198,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "Hotel fees by branch"},
         // A row of every salon booking.
         memory_case{
-            "salon_report", "party.txt", parties, 10, 1'000'000, "", 0, 30, {"report", "salon"}, "-\n"}),
+            "salon_report", "party.txt", parties, 10, 1'000'000, "", 0, 30, {"report", "salon"}, "-\n"},
+        // The period's sums by day and by source, its corrections last.
+        memory_case{"period_report",
+                    "journal.txt",
+                    journal_lines,
+                    10,
+                    1'000'000,
+                    "",
+                    0,
+                    0,
+                    {"report", "period", "--from", "2026-12-01", "--to", "2026-12-31"},
+                    "Corrections from 2026-12-01 to 2026-12-31"},
+        // The close of every line, its own appended.
+        memory_case{"close",
+                    "journal.txt",
+                    journal_lines,
+                    10,
+                    1'000'000,
+                    "",
+                    1,
+                    0,
+                    {"close"},
+                    "Print it with: hotel report close 1"}),
     [](const auto& visit_case) { return std::string(visit_case.param.name); });
 
 }  // namespace

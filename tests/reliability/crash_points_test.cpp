@@ -131,6 +131,7 @@ std::vector<crash_case> crash_cases() {
   const std::vector<std::string> refund{"refund", "1", "--reason", "charged twice"};
   const std::vector<std::string> reverse{"reverse", "charge", "2", "--reason", "parcel lost"};
   const std::vector<std::string> correct{"correct", "payroll", "S", "-5", "--reason", "typed twice"};
+  const std::vector<std::string> close{"close", "--reason", "end of day"};
   return {
       // Each correction is made again after the crash: refused when the
       // crashed one was made, made when it was not. The first change of a
@@ -227,6 +228,19 @@ std::vector<crash_case> crash_cases() {
        std::string(shipping_input),
        {charges_before + new_charge, charges_before + new_charge + new_charge},
        "a clean charge must store it"},
+      // A close changes no data file: made again after the crash, it is the
+      // first close, or a second of nothing when the crashed one was made.
+      {"Close",
+       "close of 2 journal lines",
+       "",
+       seeded_with("information.txt", guests_before),
+       "information.txt",
+       {guests_before},
+       "",
+       {guests_before},
+       "a clean close must leave the rooms as they are",
+       close,
+       paid_journal},
   };
 }
 

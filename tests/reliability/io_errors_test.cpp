@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -332,6 +333,75 @@ TEST(SalonConflict, NoFailedCallBooksAnEveningTwice) {
   }
   EXPECT_GT(injected, 0);
 }
+
+// A close changes the journal alone: whichever call fails, the journal holds
+// one close or none, as the clerk was told, and the close made again after
+// it takes the next number.
+struct close_sweep {
+  std::string name;
+  fault how;
+  std::vector<std::string> shim_env;
+  bool settled;  ///< a step of a copy without faults settles what the run left
+};
+
+class CloseIoErrors : public ::testing::TestWithParam<close_sweep> {};
+
+/// The number of close lines in `journal`.
+std::size_t closes_in(const std::optional<std::string>& journal) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; journal && (at = journal->find(" close ", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+TEST_P(CloseIoErrors, EachFailedCallLeavesOneCloseOrNoneAsTold) {
+  const close_sweep& c = GetParam();
+  const std::string paid =
+      "2026-12-24T10:00:00+01:00 ann pts/1 booking 301 Di Eve Nice 778 D 100 2\n"
+      "2026-12-24T11:00:00+01:00 ann pts/1 checkout 1 1 301 Di Eve Nice 778 D 100 2 200 0 30 10 240\n";
+  snapshot before;
+  before[index_of("information.txt")] = guests_before;
+  const operation op{"Close", "", before, {}, {}, {"close", "--reason", "end of day"}};
+  work_dir dir;
+  long injected = 0;
+  for (long k = 1;; ++k) {
+    seed(dir, before);
+    dir.write("journal.txt", paid);
+    const auto run = c.shim_env.empty() ? run_program(dir, "", c.how, k, op.args)
+                                        : run_faulted(dir, op, c.how, k, c.shim_env);
+    if (run.report.empty()) break;
+    ++injected;
+    if (c.settled) static_cast<void>(run_with(dir, "", {"check"}, {}));
+    const std::size_t made = closes_in(dir.read("journal.txt"));
+    std::string wrong = made > 1 ? "more than one close; " : "";
+    if (!run.status || (*run.status != 0 && *run.status != 1 && *run.status != 3)) {
+      wrong += "the close did not end with status 0, 1 or 3; ";
+    }
+    wrong += told_against_books(true, made == 1, made == 0, run);
+    if ((run.output.find("Close 1: ") != std::string::npos) != (made == 1)) {
+      wrong +=
+          made == 1 ? "the close is in the journal, yet not said; " : "the close was said, yet not made; ";
+    }
+    if (take_snapshot(dir) != before) wrong += "a data file changed; ";
+    wrong += journal_disagreement(dir, before);
+    // The next close takes the number after the ones the journal holds.
+    const auto again = run_with(dir, "", {"close"}, {});
+    const std::string next = "Close " + std::to_string(made + 1) + ": ";
+    if (again.status != 0 || again.output.find(next) == std::string::npos) {
+      wrong += "the next close is not \"" + next + "\": " + again.output;
+    }
+    EXPECT_EQ(wrong, "") << "call " << run.report << "\noutput:\n" << run.output;
+  }
+  std::cout << "Close, " << c.name << ": injected " << injected << '\n';
+  EXPECT_GT(injected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CloseIoErrors,
+    ::testing::Values(close_sweep{"FailedCalls", fault::fail, {}, false},
+                      close_sweep{
+                          "JournalNotCutBack", fault::fail, {"HOTEL_FAULT_CUT_FAILS=journal.txt"}, true},
+                      close_sweep{"DiskFull", fault::full, {}, false}),
+    [](const ::testing::TestParamInfo<close_sweep>& param) { return param.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Operations, IoErrors, ::testing::ValuesIn(operations()),
                          [](const ::testing::TestParamInfo<operation>& param) { return param.param.name; });

@@ -228,6 +228,18 @@ std::vector<power_case> power_cases() {
        in_use,
        {},
        {"correct", "payroll", "S", "-5", "--reason", "x"}},
+      // The bill before takes receipt 1, after the journal's opening lines:
+      // the close's line is all of its change.
+      {"Close",
+       "",
+       booking_seed,
+       "Print it with: hotel report close 1",
+       1,
+       "",
+       "b\n1\n101\n\nq\n",
+       {},
+       {"close", "--reason", "x"},
+       " close 1 1 5 1 1 "},
   };
 }
 

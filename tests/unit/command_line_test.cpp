@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "report/command_line/command_list.h"
+#include "report/command_line/usage.h"
 
 #ifndef HOTEL_MANUAL
 #error "HOTEL_MANUAL must name the manual page"
@@ -105,9 +107,15 @@ TEST(CommandLine, ReadsANumberWordOrSaysWhatIsWrongWithIt) {
   for (const auto& c : cases) EXPECT_EQ(report::read_number(c.word), c.read) << '\'' << c.word << '\'';
 }
 
-TEST(CommandTable, EachRowIsOneCommandUnderKnownGroupsAndThePartsComeInOrder) {
+TEST(CommandTable, EachRowIsOneCommandUnderKnownGroupsAndTheUsageListsEachPartTogether) {
   std::set<std::string_view> words;
-  auto part = report::command_part::reading;
+  const std::string usage = report::usage();
+  // Where the usage lists the last command of each part: the parts come in
+  // their order, the readings, the corrections, the close and then the
+  // group's server.
+  std::array<std::size_t, 4> part_ends{};
+  std::array<std::size_t, 4> part_starts{std::string::npos, std::string::npos, std::string::npos,
+                                         std::string::npos};
   for (const report::command& c : report::commands()) {
     EXPECT_TRUE(words.insert(c.words).second) << c.words << " twice";
     // Every word before the command's own is a group's.
@@ -123,11 +131,16 @@ TEST(CommandTable, EachRowIsOneCommandUnderKnownGroupsAndThePartsComeInOrder) {
       return p.what == report::parameter::kind::word;
     });
     EXPECT_LE(static_cast<std::size_t>(word_count), report::command_input{}.words.size()) << c.words;
-    // The reports, then the corrections, then the group's server, as the usage lists them.
-    EXPECT_GE(c.part, part) << c.words;
-    part = std::max(part, c.part);
+    const std::size_t at = usage.find("\n  " + report::synopsis(c));
+    ASSERT_NE(at, std::string::npos) << c.words;
+    const auto part = static_cast<std::size_t>(c.part);
+    part_ends.at(part) = std::max(part_ends.at(part), at);
+    part_starts.at(part) = std::min(part_starts.at(part), at);
     EXPECT_NE(c.run, nullptr) << c.words;
   }
+  EXPECT_LT(part_ends[0], part_starts[1]);
+  EXPECT_LT(part_ends[1], part_starts[2]);
+  EXPECT_LT(part_ends[2], part_starts[3]);
 }
 
 // Built anew rather than replaced in place, which the Windows cross

@@ -135,6 +135,8 @@ no_change change_of(const opening_entry<R, File>& /*e*/) {
 /// reseal acknowledges a break of it.
 inline no_change change_of(const chain_entry& /*e*/) { return {}; }
 inline no_change change_of(const reseal_entry& /*e*/) { return {}; }
+/// A close changes no file: its line is all of it.
+inline no_change change_of(const close_entry& /*e*/) { return {}; }
 
 /// The size of the data file of `body` before its change, 0 when it has no
 /// file or the file is missing. An append's file is opened into `opened`,

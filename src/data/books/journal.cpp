@@ -24,14 +24,28 @@ void append_item(std::string& line, const std::string& v) { append_field(line, v
 
 void append_item(std::string& line, const reason_text& v) { line += encode_reason(v.text); }
 
+/// A close's words: "-" for none, and a text that would encode as "-" escaped.
+constexpr std::string_view no_note = "-";
+constexpr std::string_view dash_note = "%2D";
+void append_item(std::string& line, const note_text& v) {
+  if (v.text.empty()) {
+    line += no_note;
+  } else if (v.text == no_note) {
+    line += dash_note;
+  } else {
+    line += encode_reason(v.text);
+  }
+}
+
 template <record R>
 void append_item(std::string& line, const R& r);
 
-void append_item(std::string& line, const std::vector<guest_record>& rooms) {
-  append_item(line, static_cast<std::int32_t>(rooms.size()));
-  for (const auto& room : rooms) {
+template <record R>
+void append_item(std::string& line, const std::vector<R>& list) {
+  append_item(line, static_cast<std::int32_t>(list.size()));
+  for (const auto& r : list) {
     line.push_back(' ');
-    append_item(line, room);
+    append_item(line, r);
   }
 }
 
@@ -55,8 +69,10 @@ bool storable_item(const R& r) {
   return data::is_storable(r);
 }
 bool storable_item(const reason_text& v) { return !v.text.empty() && v.text.size() <= max_reason_length; }
-bool storable_item(const std::vector<guest_record>& rooms) {
-  return std::all_of(rooms.begin(), rooms.end(), [](const guest_record& g) { return data::is_storable(g); });
+bool storable_item(const note_text& v) { return v.text.size() <= max_reason_length; }
+template <record R>
+bool storable_item(const std::vector<R>& list) {
+  return std::all_of(list.begin(), list.end(), [](const R& r) { return data::is_storable(r); });
 }
 
 // ---- reading ------------------------------------------------------------------
@@ -100,20 +116,34 @@ bool read_item(line_items& in, reason_text& reason) {
   return true;
 }
 
-bool read_item(line_items& in, std::vector<guest_record>& rooms) {
+bool read_item(line_items& in, note_text& note) {
+  std::string_view item;
+  if (!in.next(item)) return false;
+  if (item == no_note) {
+    note.text.clear();
+    return true;
+  }
+  auto text = decode_reason(item);
+  if (!text || text->empty() || text->size() > max_reason_length) return false;
+  note.text = std::move(*text);
+  return true;
+}
+
+template <record R>
+bool read_item(line_items& in, std::vector<R>& list) {
   std::int32_t count = 0;
   if (!read_item(in, count) || count < 0) return false;
-  // Each room has eight items: a count beyond what the line can hold is damage,
-  // and is refused before anything is kept for it.
+  // Each record has its fields' items (a room eight): a count beyond what the
+  // line can hold is damage, and is refused before anything is kept for it.
   if (static_cast<std::size_t>(count) >
-      in.most_items_left() / std::tuple_size_v<decltype(fields(rooms.front()))>) {
+      in.most_items_left() / std::tuple_size_v<decltype(fields(std::declval<R&>()))>) {
     return false;
   }
-  rooms.clear();
+  list.clear();
   for (std::int32_t i = 0; i < count; ++i) {
-    guest_record g;
-    if (!read_item(in, g)) return false;
-    rooms.push_back(std::move(g));
+    R r;
+    if (!read_item(in, r)) return false;
+    list.push_back(std::move(r));
   }
   return true;
 }
@@ -300,6 +330,19 @@ bool names_room(const entry_body& body, std::int32_t room) {
         } else {
           return false;
         }
+      },
+      body);
+}
+
+std::string kind_name(const entry_body& body) {
+  return std::visit(
+      [](const auto& e) {
+        std::string name(e.kind);
+        if constexpr (!form_of<std::decay_t<decltype(e)>>().empty()) {
+          name += '_';
+          name += form_of<std::decay_t<decltype(e)>>();
+        }
+        return name;
       },
       body);
 }

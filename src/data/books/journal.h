@@ -62,6 +62,9 @@
 //   SHA-256 of every byte before it, of nothing for a journal begun empty,
 //   so that the check knows whether every record came through the journal.
 //   A journal begun before the chain gets its `chain` line at its next change.
+// - a close's first field is its number, 1, 2, 3 ... in journal order
+//   without a gap; its counts are written as their number followed by each
+//   kind and its count, and its words as a reason is, "-" for none.
 
 namespace data {
 
@@ -206,6 +209,57 @@ struct opening_entry {
   R record;
 };
 
+/// The words a close may be given: none, or the clerk's words in the form
+/// of a reason (an empty text is written "-", and a text of "-" alone as
+/// "%2D", so that the two read back apart).
+struct note_text {
+  std::string text;
+  friend bool operator==(const note_text&, const note_text&) = default;
+};
+
+/// The amounts of a closed period, each the sum of what was printed, to the
+/// cent. The rooms' lines (sub total to rounding) are the checkouts' and the
+/// credit notes' together, so that sub total - discount + tax + service tax
+/// + rounding is rooms + refunds.
+struct close_amounts {
+  double rooms = 0;        ///< the period's checkouts' totals, void receipts left out
+  double salon = 0;        ///< the salon bookings less the cancelled ones
+  double refunds = 0;      ///< the credit notes' totals, negative
+  double no_shows = 0;     ///< the fees of rooms not taken up; 0 until such fees are kept
+  double branch_fees = 0;  ///< the hotel's fees on the branches' charges, less the reversed ones
+  double sub_total = 0;
+  double discount = 0;
+  double tax = 0;
+  double service_tax = 0;
+  double rounding = 0;
+  double period_total = 0;  ///< rooms + salon + refunds + no-shows + branch fees
+  double grand_total = 0;   ///< every close's period total so far, this one's with them
+};
+
+/// How many lines of one kind a closed period holds; a kind with a fixed
+/// word is named with it after a '_' ("cancel_room").
+struct kind_count {
+  std::string kind;
+  std::int32_t count{};
+};
+
+/// The day close: closes the period since the last close (or since the
+/// journal began), which is never changed after. Its number runs 1, 2, 3 ...
+/// in journal order without a gap; the lines and receipts it covers are 0
+/// when it covers none.
+struct close_entry {
+  static constexpr std::string_view kind = "close";
+  static constexpr kind_facts facts{};
+  std::int32_t number{};
+  std::int32_t first_line{};  ///< the journal's line numbers, as hotel check counts them
+  std::int32_t last_line{};
+  std::int32_t first_receipt{};
+  std::int32_t last_receipt{};
+  close_amounts amounts;
+  std::vector<kind_count> counts;  ///< the kinds the period holds, in the order first met
+  note_text reason;
+};
+
 using opening_guest = opening_entry<guest_record, information_file>;
 using opening_party = opening_entry<party_record, party_file>;
 using opening_totals = opening_entry<payroll_record, accounting_file>;
@@ -304,6 +358,23 @@ constexpr auto fields(E& e) { return std::tie(e.earlier); }
 template <typename E>
 requires std::same_as<std::remove_const_t<E>, reseal_entry>
 constexpr auto fields(E& e) { return std::tie(e.line, e.found, e.expected, e.reason); }
+template <typename A>
+requires std::same_as<std::remove_const_t<A>, close_amounts>
+constexpr auto fields(A& a) {
+  return std::tie(a.rooms, a.salon, a.refunds, a.no_shows, a.branch_fees, a.sub_total, a.discount, a.tax,
+                  a.service_tax, a.rounding, a.period_total, a.grand_total);
+}
+
+template <typename K>
+requires std::same_as<std::remove_const_t<K>, kind_count>
+constexpr auto fields(K& k) { return std::tie(k.kind, k.count); }
+
+template <typename E>
+requires std::same_as<std::remove_const_t<E>, close_entry>
+constexpr auto fields(E& e) {
+  return std::tie(e.number, e.first_line, e.last_line, e.first_receipt, e.last_receipt, e.amounts, e.counts,
+                  e.reason);
+}
 
 template <typename T>
 inline constexpr bool is_opening_type = false;
@@ -315,10 +386,10 @@ requires is_opening_type<std::remove_const_t<E>>
 constexpr auto fields(E& e) { return std::tie(e.record); }
 
 /// What one line records, one of the kinds above.
-using entry_body =
-    std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry, void_entry,
-                 cancel_room_entry, cancel_salon_entry, refund_entry, reverse_entry, correct_payroll_entry,
-                 opening_guest, opening_party, opening_totals, opening_charge, chain_entry, reseal_entry>;
+using entry_body = std::variant<booking_entry, salon_entry, checkout_entry, payroll_entry, charge_entry,
+                                void_entry, cancel_room_entry, cancel_salon_entry, refund_entry,
+                                reverse_entry, correct_payroll_entry, opening_guest, opening_party,
+                                opening_totals, opening_charge, chain_entry, reseal_entry, close_entry>;
 
 /// What every kind states: its name, its facts and its fields. A kind of the
 /// list above that leaves one out does not compile.
@@ -362,6 +433,10 @@ template <typename Has>
 /// True when `body` is of a kind about rooms and one of its guest records is
 /// of `room`.
 [[nodiscard]] bool names_room(const entry_body& body, std::int32_t room);
+
+/// The kind of `body` as a close counts it: its name, and its fixed word
+/// after a '_' when it has one ("cancel_room").
+[[nodiscard]] std::string kind_name(const entry_body& body);
 
 /// True for an opening line's body.
 [[nodiscard]] bool is_opening(const entry_body& body) noexcept;

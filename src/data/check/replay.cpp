@@ -111,6 +111,9 @@ void replay_body(books& b, const reverse_entry& e, std::int64_t line) {
   static_cast<void>(replay_change(b, change_of(e), line));
 }
 
+/// A close holds no record: the books stand as they were.
+void replay_body(books& /*b*/, const close_entry& /*e*/, std::int64_t /*line*/) {}
+
 template <record R, const std::string_view& File>
 void replay_body(books& b, const opening_entry<R, File>& e, std::int64_t line) {
   records_of<R>(b).push_back({e.record, line});

@@ -23,21 +23,13 @@
 #include "data/records/snapshot.h"
 #include "data/rules/rules.h"
 #include "data/rules/salon_date.h"
+#include "report/changes/change_step.h"
 #include "report/reads/command_files.h"
 #include "report/reads/document.h"
 
 namespace report {
 
 namespace {
-
-/// What a correction decided under the lock: its entry, or why it is refused.
-struct decision {
-  std::optional<data::entry_body> entry;
-  std::string refused;  ///< the line on `err`, without "hotel: "
-  std::string done;     ///< the line on `out` once the change is made
-};
-
-decision refuse(std::string why) { return {std::nullopt, std::move(why), {}}; }
 
 /// The line for a data file that could not be read through.
 std::string read_refusal(std::string_view file) {
@@ -56,150 +48,6 @@ std::string pass_refusal(std::string_view file, const data::pass_result& pass) {
     return read_refusal(file);
   }
   return {};
-}
-
-/// What a correction reads of journal.txt, read for the most part before
-/// its write step takes the exclusive lock, so that no clerk waits on a read
-/// of the whole journal. The journal only grows, and each line is written
-/// whole under the exclusive lock: what it holds up to its end in a shared
-/// step, when that end is a line's, stays as it is, and in the write step
-/// only the lines past it can be new. The last bytes read ahead are read
-/// again in the write step to confirm that the journal is the one read
-/// ahead; when it is not (or it ended in a line a crash cut, which settling
-/// removes), it is read whole under the lock, as it is when the shared step
-/// could not be had.
-class journal_reader {
- public:
-  using entry_reader = std::function<void(const data::journal_entry&)>;
-
-  /// `on_entry` takes each entry in journal order; `start_over` forgets
-  /// what it took, for a read from the journal's start again.
-  journal_reader(entry_reader on_entry, std::function<void()> start_over)
-      : on_entry_(std::move(on_entry)), start_over_(std::move(start_over)) {}
-
-  /// Reads the journal ahead, up to its end in one shared step of the lock.
-  void read_ahead(const data::lock_wait_notice& notice) {
-    std::optional<data::snapshot> journal;
-    {
-      const data::folder_lock lock(data::lock_mode::shared, notice);
-      if (!lock.held()) return;
-      journal.emplace(data::journal_file, data::fs::file_changes::appended);
-      if (!journal->opened() || !journal->regular() || !note_end()) return;
-    }
-    ahead_ = read_entries(*journal, on_entry_);
-    read_ahead_ = data::records_known(ahead_.ended) && data::file_opened(ahead_.ended);
-    if (!read_ahead_) start_over_();
-  }
-
-  /// In the write step: reads the lines written since the read ahead, or the
-  /// whole journal when it was not read ahead or is not the one read.
-  data::journal_pass read_rest() {
-    if (read_ahead_) {
-      std::ifstream in;
-      data::journal_pass tail;
-      if (data::detail::open_journal(in, data::journal_file, tail) && same_start(in) && in.seekg(size_)) {
-        tail = data::read_journal(in, on_entry_);
-        if (tail.ended == data::outcome::done) tail.ended = ahead_.ended;
-        return tail;
-      }
-      start_over_();
-    }
-    return data::read_journal(data::journal_file, on_entry_);
-  }
-
- private:
-  /// The bytes at the end of what was read ahead that are read again.
-  static constexpr std::streamoff kept_bytes = 64;
-
-  /// Notes the journal's size and last bytes: false when it ends in no line
-  /// break (a line a crash cut, or none at all).
-  bool note_end() {
-    std::ifstream in(std::string(data::journal_file), std::ios::in | std::ios::binary);
-    if (!in.is_open() || !in.seekg(0, std::ios::end)) return false;
-    size_ = in.tellg();
-    const std::streamoff kept = std::min(size_, kept_bytes);
-    last_bytes_.resize(static_cast<std::size_t>(kept));
-    if (size_ <= 0 || !in.seekg(size_ - kept) || !in.read(last_bytes_.data(), kept)) return false;
-    return last_bytes_.back() == '\n';
-  }
-
-  /// True when the journal open on `in` still holds the last bytes read ahead where they were.
-  bool same_start(std::ifstream& in) const {
-    const auto kept = static_cast<std::streamoff>(last_bytes_.size());
-    if (!in.seekg(0, std::ios::end) || in.tellg() < size_ || !in.seekg(size_ - kept)) return false;
-    std::string now(last_bytes_.size(), '\0');
-    return in.read(now.data(), kept) && now == last_bytes_;
-  }
-
-  entry_reader on_entry_;
-  std::function<void()> start_over_;
-  bool read_ahead_ = false;
-  data::journal_pass ahead_;
-  std::streamoff size_ = 0;
-  std::string last_bytes_;
-};
-
-/// A long wait told once, whichever of a correction's two steps waits.
-class told_once {
- public:
-  explicit told_once(std::ostream& err) : line_(long_wait_line(err)) {}
-  [[nodiscard]] data::lock_wait_notice notice() {
-    return {[this] {
-              if (!told_) line_.show();
-              told_ = true;
-            },
-            {}};
-  }
-
- private:
-  data::lock_wait_notice line_;
-  bool told_ = false;
-};
-
-/// What a correction's write step came to: its decision, and how the commit
-/// of its entry ended (lock_failed when the step could not begin: the lock
-/// not had, or a change a crash left not settled).
-struct step_end {
-  decision made;
-  data::outcome committed = data::outcome::lock_failed;
-};
-
-/// The write step of a correction: decides the change by `decide(in)`, `in`
-/// the stream of its read passes, and commits it; then, with the lock
-/// released, says how it ended.
-/// `journal`, when given, is read ahead before the step and its rest in it.
-int correct(const std::function<decision(std::ifstream&)>& decide, std::ostream& out, std::ostream& err,
-            journal_reader* journal = nullptr) {
-  told_once wait(err);
-  if (journal != nullptr) journal->read_ahead(wait.notice());
-  const step_end ended = data::write_step(wait.notice(), step_end{}, [&decide] {
-    std::ifstream in;
-    step_end step{decide(in), data::outcome::done};
-    if (step.made.entry) step.committed = data::commit(*step.made.entry);
-    return step;
-  });
-  if (ended.committed == data::outcome::lock_failed) {
-    err << "hotel: the data files could not be locked or settled; nothing was changed\n";
-    return data::exit_status::failed;
-  }
-  const decision& d = ended.made;
-  if (!d.entry) {
-    err << "hotel: " << d.refused << '\n';
-    return data::exit_status::failed;
-  }
-  if (ended.committed != data::outcome::done && ended.committed != data::outcome::unconfirmed) {
-    const std::string_view file = data::file_of(*d.entry);
-    // A journal that is there and cannot be opened to be written to (one
-    // made read-only) is what stopped the change, not its data file.
-    const bool journal_shut = data::is_file(data::journal_file) &&
-                              !std::ofstream(std::string(data::journal_file), std::ios::app).is_open();
-    return change_status(err, file.empty() || journal_shut ? data::journal_file : file, ended.committed);
-  }
-  // A change that stands unconfirmed is said as made, and then that the disk did not confirm it.
-  out << d.done << '\n';
-  out.flush();
-  const std::string_view file = data::file_of(*d.entry);
-  return change_status(err, file.empty() ? data::journal_file : file, ended.committed);
 }
 
 /// An amount negated, a zero kept a plain 0.

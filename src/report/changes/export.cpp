@@ -43,6 +43,7 @@ json item_json(double v) { return v; }
 json item_json(char v) { return json_text(std::string_view(&v, 1)); }
 json item_json(const std::string& v) { return json_text(v); }
 json item_json(const data::reason_text& v) { return json_text(v.text); }
+json item_json(const data::note_text& v) { return json_text(v.text); }
 
 template <typename Tuple>
 json items_json(const Tuple& items);
@@ -52,10 +53,12 @@ json item_json(const R& r) {
   return items_json(fields(r));
 }
 
-json item_json(const std::vector<data::guest_record>& rooms) {
-  json list = json::array();
-  for (const data::guest_record& g : rooms) list.push_back(item_json(g));
-  return list;
+/// A list of records, as a line holds their count and then each one.
+template <typename R>
+json item_json(const std::vector<R>& list) {
+  json items = json::array();
+  for (const R& r : list) items.push_back(item_json(r));
+  return items;
 }
 
 template <typename Tuple>
@@ -113,18 +116,6 @@ json amounts_json(const data::entry_body& body) {
       body);
 }
 
-/// The kind's name with its fixed word, as the server's `kind` holds it.
-std::string kind_name(const data::entry_body& body) {
-  return std::visit(
-      [](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        std::string name(E::kind);
-        if constexpr (requires { E::form; }) name.append(1, ' ').append(E::form);
-        return name;
-      },
-      body);
-}
-
 // ---- COPY's text format ---------------------------------------------------------
 
 /// Appends `text` as one value of COPY's text format.
@@ -167,7 +158,7 @@ void append_row(std::string& data, const std::string& house, std::int64_t number
   value(std::string_view(e.time).substr(0, data::day_text_length));
   value(json_text(e.user));
   value(json_text(e.terminal));
-  value(kind_name(e.body));
+  value(data::kind_name(e.body));
   if (hash.empty()) {
     data += "\\N\t";
   } else {

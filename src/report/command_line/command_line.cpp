@@ -22,12 +22,14 @@
 #include "report/command_line/usage.h"
 #include "report/reads/backup.h"
 #include "report/reads/check_command.h"
+#include "report/reads/close_reports.h"
 #include "report/reads/day_report.h"
 #include "report/reads/desk.h"
 #include "report/reads/document.h"
 #include "report/reads/group_report.h"
 #include "report/reads/journal_dates.h"
 #include "report/reads/journal_report.h"
+#include "report/reads/period_report.h"
 #include "report/reads/receipts.h"
 #include "report/reads/reports.h"
 
@@ -117,6 +119,32 @@ int group_day_command(const command_input& in, std::ostream& out, std::ostream& 
   return group_day_report(in.db, in.date, in.chosen_form(), out, err);
 }
 
+int payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return payroll_report(in.filter, in.chosen_form(), out, err);
+}
+
+int income_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return income_report(in.filter, in.chosen_form(), out, err);
+}
+
+/// `hotel report close N`: a word that is no close number is a bad command line.
+int close_report_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  const std::string& word = in.words[0];
+  const auto number = read_number(word);
+  if (const auto* n = std::get_if<std::int32_t>(&number)) return close_report(*n, in.chosen_form(), out, err);
+  if (std::get<number_fault>(number) == number_fault::out_of_range) {
+    return usage_error(err, "there is no close " + word + ": closes are numbered 1, 2, 3 and on");
+  }
+  return usage_error(err, "report close takes a close number, not '" + word + "'");
+}
+
+int period_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return period_report(in.filter, in.chosen_form(), out, err);
+}
+
 using takes = parameter::kind;
 
 constexpr std::string_view a_date = "a date YYYY-MM-DD";
@@ -125,6 +153,8 @@ constexpr parameter from_parameter{takes::from_date, "--from", a_date};
 constexpr parameter to_parameter{takes::to_date, "--to", a_date};
 constexpr parameter reason_parameter{takes::reason, "--reason", "the words that say why"};
 constexpr parameter db_parameter{takes::db, "--db", "the group's server, as libpq takes it", true};
+constexpr parameter period_from_parameter{takes::from_date, "--from", a_date, true};
+constexpr parameter period_to_parameter{takes::to_date, "--to", a_date, true};
 
 /// Sets up what `p` takes on `command`, to fill `in`.
 void add_parameter(CLI::App& command, const parameter& p, command_input& in, std::size_t& next_word) {
@@ -384,7 +414,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are those of its groups and the command's own.
-  static const std::array<command, 21> table{{
+  static const std::array<command, 25> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -400,19 +430,19 @@ std::span<const command> commands() {
        .parameters = {},
        .run = form_report<salon_report>},
       {.words = "report payroll",
-       .arguments = "",
+       .arguments = "[--from DATE] [--to DATE]",
        .about = "the payroll totals of each job",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {},
-       .run = form_report<payroll_report>},
+       .parameters = {from_parameter, to_parameter},
+       .run = payroll_command},
       {.words = "report income",
-       .arguments = "",
+       .arguments = "[--from DATE] [--to DATE]",
        .about = "the branches' charges and the hotel's fees",
        .part = command_part::reading,
        .forms = command_forms::csv_or_json,
-       .parameters = {},
-       .run = form_report<income_report>},
+       .parameters = {from_parameter, to_parameter},
+       .run = income_command},
       {.words = "report day",
        .arguments = "[DATE]",
        .about = "the day's end (default today)",
@@ -527,6 +557,35 @@ std::span<const command> commands() {
        .parameters = {reason_parameter},
        .run = reseal_command,
        .details = reseal_details},
+      {.words = "report close",
+       .arguments = "N",
+       .about = "close N's report, its Z report, to print again",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::word, "N", "a close number", true}},
+       .run = close_report_command},
+      {.words = "report closes",
+       .arguments = "",
+       .about = "every day close",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {},
+       .run = form_report<closes_report>},
+      {.words = "report period",
+       .arguments = "--from DATE --to DATE",
+       .about = "the days' takings, bills, fees, payroll and corrections",
+       .part = command_part::reading,
+       .forms = command_forms::csv_or_json,
+       .parameters = {period_from_parameter, period_to_parameter},
+       .run = period_command},
+      {.words = "close",
+       .arguments = "[--reason TEXT]",
+       .about = "close the period since the last close",
+       .part = command_part::close,
+       .forms = command_forms::text,
+       .parameters = {reason_parameter},
+       .run = close_command,
+       .details = close_details},
       {.words = "export",
        .arguments = "--db CONNINFO --house NAME",
        .about = "send the journal's new lines to the group's server",

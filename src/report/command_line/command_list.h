@@ -70,8 +70,9 @@ struct parameter {
 };
 
 /// Where the usage lists a command: the commands that read, the
-/// corrections that change the books, or the group's books on its server.
-enum class command_part { reading, correction, server };
+/// corrections that change the books, the day close, or the group's books
+/// on its server.
+enum class command_part { reading, correction, close, server };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };

@@ -11,6 +11,7 @@
 #include "data/books/journal.h"
 #include "data/records/record_io.h"
 #include "data/rules/rules.h"
+#include "report/changes/close.h"
 #include "report/changes/corrections.h"
 #include "report/changes/reseal.h"
 #include "report/command_line/usage.h"
@@ -97,6 +98,21 @@ int correct_payroll_command(const command_input& in, std::ostream& out, std::ost
   const auto hours = hours_word(in.words[1]);
   if (!hours) return usage_error(err, wrong_word("correct payroll", "hours other than 0", in.words[1]));
   return report::correct_payroll(job.front(), *hours, *in.reason, out, err);
+}
+
+int close_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (in.reason) {
+    if (const std::string fault = reason_fault(in.reason); !fault.empty()) return usage_error(err, fault);
+  }
+  return report::close_period(in.reason, out, err);
+}
+
+std::string close_details(const command& /*c*/) {
+  return "Closes the period since the last close: one journal line with the close's\n"
+         "number, the lines and receipts it covers, the period's takings by source\n"
+         "and the grand total carried from every earlier close. A period with nothing\n"
+         "in it is closed too, and the close says so. Print it with: hotel report close N.\n"
+         "Exit status 0 when done, 1 when refused (nothing is changed), 2 for a bad command line.\n";
 }
 
 std::string correction_details(const command& c) {

@@ -18,6 +18,11 @@ int refund_command(const command_input& in, std::ostream& out, std::ostream& err
 int reverse_charge_command(const command_input& in, std::ostream& out, std::ostream& err);
 int correct_payroll_command(const command_input& in, std::ostream& out, std::ostream& err);
 
+/// `hotel close [--reason TEXT]`: the reason, when given, as a correction's.
+int close_command(const command_input& in, std::ostream& out, std::ostream& err);
+/// The close's --help below its synopsis.
+[[nodiscard]] std::string close_details(const command& c);
+
 /// A correction's --help below its synopsis: what it does and its statuses.
 [[nodiscard]] std::string correction_details(const command& c);
 

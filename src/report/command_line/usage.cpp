@@ -1,6 +1,8 @@
 #include "report/command_line/usage.h"
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "data/records/exit_status.h"
@@ -41,6 +43,14 @@ constexpr std::string_view usage_tail =
 
 constexpr std::size_t about_column = 24;
 
+/// The parts of the usage in their order, each after its heading.
+constexpr std::array<std::pair<command_part, std::string_view>, 4> part_headings{{
+    {command_part::reading, ""},
+    {command_part::correction, "\nCorrections (each one journalled change; status 1 when refused):\n"},
+    {command_part::close, "\nThe day close (one journalled change; status 1 when refused):\n"},
+    {command_part::server, "\nThe group's books on a PostgreSQL server (the Linux build):\n"},
+}};
+
 /// A command's line of the usage; a synopsis too long for the column puts
 /// what the command does on a line of its own.
 void usage_line(std::string& text, std::string_view synopsis, std::string_view about) {
@@ -61,16 +71,12 @@ void usage_line(std::string& text, std::string_view synopsis, std::string_view a
 
 std::string usage() {
   std::string text(usage_head);
-  bool corrections_begun = false;
-  bool server_begun = false;
-  for (const command& c : commands()) {
-    if (c.part == command_part::correction && !std::exchange(corrections_begun, true)) {
-      text += "\nCorrections (each one journalled change; status 1 when refused):\n";
+  // Each part's commands together, in the table's order, under the part's heading.
+  for (const auto& [part, heading] : part_headings) {
+    if (!heading.empty()) text += heading;
+    for (const command& c : commands()) {
+      if (c.part == part) usage_line(text, synopsis(c), c.about);
     }
-    if (c.part == command_part::server && !std::exchange(server_begun, true)) {
-      text += "\nThe group's books on a PostgreSQL server (the Linux build):\n";
-    }
-    usage_line(text, synopsis(c), c.about);
   }
   text += usage_tail;
   return text;

@@ -42,16 +42,19 @@ constexpr std::array<section_column, 9> day_booking_columns{{
     {"booked_by", "by", kind::word, 0, true},
 }};
 
-constexpr std::array<section_column, 9> day_checkout_sum_columns{{
+// The rounding stands before the total, as on a receipt, so that the row adds
+// up: sub total - discount + tax + service tax + rounding = total.
+constexpr std::array<section_column, 10> day_checkout_sum_columns{{
     {"checkouts", "Checkouts", kind::count, 9},
     {"rooms", "Rooms", kind::count, 5},
     {"sub_total", "Sub total", kind::amount, 10},
     {"discount", "Discount", kind::amount, 9},
     {"tax", "Tax", kind::amount, 9},
     {"service_tax", "Serv. tax", kind::amount, 9},
+    {"rounding", "Rounding", kind::amount, 8},
     {"total", "Total", kind::amount, 10},
-    {"first_receipt", "First", kind::count, 5},
-    {"last_receipt", "Last", kind::count, 5},
+    {"first_receipt", "first receipt", kind::count, 0, true},
+    {"last_receipt", "last receipt", kind::count, 0, true},
 }};
 
 constexpr std::array<section_column, 7> day_salon_columns{{
@@ -172,7 +175,7 @@ day_lines gather_day(data::snapshot& journal, const std::string& date, data::jou
 struct checkout_sums {
   std::int64_t checkouts = 0;
   std::int64_t rooms = 0;
-  double sub_total = 0, discount = 0, tax = 0, service_tax = 0, total = 0;
+  double sub_total = 0, discount = 0, tax = 0, service_tax = 0, rounding = 0, total = 0;
 };
 
 }  // namespace
@@ -239,13 +242,14 @@ int day_report(const std::string& date, form how, std::ostream& out, std::ostrea
     sums.discount += data::to_cent(a.discount);
     sums.tax += data::to_cent(a.tax);
     sums.service_tax += data::to_cent(a.service_tax);
+    sums.rounding += data::rules::rounding_of(a);
     sums.total += data::to_cent(a.total);
   }
   doc.begin_section("checkout_sums", "Checkouts on " + date + ", void receipts left out",
                     day_checkout_sum_columns);
   const std::array<row_value, day_checkout_sum_columns.size()> sum_cells{
-      sums.checkouts,   sums.rooms, sums.sub_total,    sums.discount,   sums.tax,
-      sums.service_tax, sums.total, count_cell(first), count_cell(last)};
+      sums.checkouts,   sums.rooms,    sums.sub_total, sums.discount,     sums.tax,
+      sums.service_tax, sums.rounding, sums.total,     count_cell(first), count_cell(last)};
   doc.row(sum_cells);
 
   double salon_total = 0;

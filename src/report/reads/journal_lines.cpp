@@ -158,6 +158,18 @@ entry_summary summary_of_kind(const data::reseal_entry& r) {
               r.expected + because(r.reason)};
 }
 
+/// A close shows its number, the period's total and the lines it covers.
+entry_summary summary_of_kind(const data::close_entry& c) {
+  std::string covered = c.first_line == 0
+                            ? std::string("no lines since the last close")
+                            : "lines " + std::to_string(c.first_line) + " to " + std::to_string(c.last_line);
+  return {{},
+          {},
+          c.amounts.period_total,
+          "close " + std::to_string(c.number) + ' ' + covered + " grand total " +
+              money_text(c.amounts.grand_total) + (c.reason.text.empty() ? "" : ": " + c.reason.text)};
+}
+
 }  // namespace
 
 bool journal_of(command_files& files, read_problems& problems, std::ostream& err) {

@@ -27,6 +27,7 @@
 #include "report/reads/bookings.h"
 #include "report/reads/branch_fees.h"
 #include "report/reads/command_files.h"
+#include "report/reads/period_report.h"
 
 namespace report {
 
@@ -301,10 +302,17 @@ int salon_report(form how, std::ostream& out, std::ostream& err) {
   return problems.status;
 }
 
-int payroll_report(form how, std::ostream& out, std::ostream& err) {
+namespace {
+
+/// True when a report is asked for the days of a period as well.
+bool has_period(const journal_filter& period) { return period.from || period.to; }
+
+}  // namespace
+
+int payroll_report(const journal_filter& period, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
   command_files files;
-  if (!snapshot_of(data::accounting_file, false, files, problems, err)) return problems.status;
+  if (!snapshot_of(data::accounting_file, has_period(period), files, problems, err)) return problems.status;
   document doc(out, how);
   doc.begin_section("payroll", "Payroll totals by job", payroll_columns);
   const data::pass_result walk =
@@ -313,6 +321,7 @@ int payroll_report(form how, std::ostream& out, std::ostream& err) {
                                                                   p.pay_roll};
         doc.row(cells);
       });
+  if (has_period(period)) problems.journal(err, *files.journal, payroll_section(doc, *files.journal, period));
   doc.finish();
   problems.passed(err, *files.file, walk);
   return problems.status;
@@ -401,7 +410,7 @@ row_value number_at(const std::map<std::int64_t, std::int64_t>& numbers, std::in
 
 }  // namespace
 
-int income_report(form how, std::ostream& out, std::ostream& err) {
+int income_report(const journal_filter& period, form how, std::ostream& out, std::ostream& err) {
   read_problems problems;
   command_files files;
   if (!snapshot_of(data::shipping_file, true, files, problems, err)) return problems.status;
@@ -424,6 +433,7 @@ int income_report(form how, std::ostream& out, std::ostream& err) {
     const std::array<row_value, branch_total_columns.size()> cells{branch, total};
     doc.row(cells);
   }
+  if (has_period(period)) problems.journal(err, *files.journal, branch_section(doc, *files.journal, period));
   doc.finish();
   problems.passed(err, *files.file, walk);
   return problems.status;
