@@ -146,3 +146,24 @@ create view hotel.corrections as
 select house, line, time, day, "user", kind, fields->>(jsonb_array_length(fields) - 1) as reason
 from hotel.journal_lines
 where kind in ('cancel_room', 'cancel_salon', 'refund', 'reverse', 'correct_payroll');
+
+-- Every day close of a house: its number, the journal lines and receipts it
+-- covers (0 for none), the period's takings by source, its total and the
+-- grand total so far, each the sum of what was printed, to the cent.
+create view hotel.closes as
+select house, line, time, day, "user",
+       (fields->>0)::integer                   as close,
+       (fields->>1)::integer                   as first_line,
+       (fields->>2)::integer                   as last_line,
+       (fields->>3)::integer                   as first_receipt,
+       (fields->>4)::integer                   as last_receipt,
+       (fields->5->>0)::numeric(15, 2)         as rooms,
+       (fields->5->>1)::numeric(15, 2)         as salon,
+       (fields->5->>2)::numeric(15, 2)         as refunds,
+       (fields->5->>3)::numeric(15, 2)         as no_shows,
+       (fields->5->>4)::numeric(15, 2)         as branch_fees,
+       (fields->5->>10)::numeric(15, 2)        as period_total,
+       (fields->5->>11)::numeric(15, 2)        as grand_total,
+       fields->>7                              as words
+from hotel.journal_lines
+where kind = 'close';

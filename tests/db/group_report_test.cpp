@@ -45,7 +45,7 @@ const std::vector<house_day> houses{
      {{"refund", "1", "--reason", "billed twice"}, {"reverse", "charge", "2", "--reason", "not ours"}}},
     {"west",
      {"r\nC\n3.5\n70.7\n31/12\n\nq\n", "r\nC\n2\n45\n30/12\n\nq\n", "a\nS\n10\n\n\nq\n"},
-     {{"cancel", "salon", "30/12", "--reason", "moved"}}},
+     {{"cancel", "salon", "30/12", "--reason", "moved"}, {"close"}}},
 };
 
 /// The takings of a house's own `report day DATE --json`, by their source.
@@ -59,6 +59,19 @@ std::map<std::string, std::int64_t> own_takings(const std::filesystem::path& fol
     takings[row.at("source").get<std::string>()] = cents(row.at("amount"));
   }
   takings["checkouts"] = report.at("checkout_sums").at(0).at("checkouts").get<std::int64_t>();
+  return takings;
+}
+
+/// The takings by source of a house's own `report period --from FROM --to TO --json`.
+std::map<std::string, std::int64_t> own_period(const std::filesystem::path& folder, const std::string& from,
+                                               const std::string& to) {
+  const auto run = support::run_in(folder, {"report", "period", "--from", from, "--to", to, "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  std::map<std::string, std::int64_t> takings;
+  for (const json& row : report.at("sources")) {
+    takings[row.at("source").get<std::string>()] = cents(row.at("amount"));
+  }
   return takings;
 }
 
@@ -119,6 +132,48 @@ TEST_F(GroupReport, EachHouseAsItsOwnDayReportAndTheGroupTheirSum) {
   }
 }
 
+// Over a period from long before the houses' day to it: each house as its
+// own period report gives its takings by source, and the group their sum.
+TEST_F(GroupReport, PeriodEachHouseAsItsOwnPeriodReport) {
+  const std::string from = "2000-01-01";
+  const auto run = support::run_in(
+      folders_.front()->path(),
+      {"group", "report", "period", "--from", from, "--to", date_, "--db", server_.conninfo(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  ASSERT_EQ(report.at("houses").size(), houses.size()) << run.out;
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < houses.size(); ++i) {
+    const json& row = report.at("houses").at(i);
+    SCOPED_TRACE(houses[i].name);
+    std::map<std::string, std::int64_t> own = own_period(folders_[i]->path(), from, date_);
+    EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
+    EXPECT_EQ(cents(row.at("refunds")), own["refunds"]);
+    EXPECT_EQ(cents(row.at("salon")), own["salon"]);
+    EXPECT_EQ(cents(row.at("fees")), own["Taxi"] + own["Shipper"]);
+    EXPECT_EQ(cents(row.at("takings")), own["total"]);
+    sum += cents(row.at("takings"));
+  }
+  EXPECT_EQ(cents(report.at("group").at(0).at("takings")), sum);
+  // The period before the houses' day holds nothing.
+  const auto before =
+      support::run_in(folders_.front()->path(), {"group", "report", "period", "--from", from, "--to",
+                                                 "2000-12-31", "--db", server_.conninfo(), "--csv"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_NE(before.out.find("\r\n0,0,0,0,0,0\r\n"), std::string::npos) << before.out;
+}
+
+// A house's day close goes to the server as any line, and its view holds the
+// period's total as the close took it.
+TEST_F(GroupReport, CloseShowsInTheClosesView) {
+  data::os::database db = server_.connect();
+  const std::map<std::string, std::int64_t> own = own_takings(folders_[2]->path(), date_);
+  EXPECT_EQ(db_test::value(db,
+                           "select count(*) || ' ' || (period_total * 100)::bigint from hotel.closes "
+                           "where house = 'west' group by period_total"),
+            "1 " + std::to_string(own.at("total")));
+}
+
 TEST_F(GroupReport, TextFitsEightyColumnsAndCsvHasARowPerHouse) {
   const auto text = group_day();
   ASSERT_EQ(text.status, 0) << text.err;
@@ -159,6 +214,14 @@ TEST(GroupReportVoid, ReceiptTakesNothing) {
   EXPECT_EQ(own["rooms"], 54000);
   EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
   EXPECT_EQ(row.at("checkouts").get<std::int64_t>(), 1);
+}
+
+TEST(GroupReportRefuses, PeriodWhoseStartIsAfterItsEnd) {
+  const support::scoped_temp_dir dir{"hotel-group-"};
+  const auto run = support::run_in(dir.path(), {"group", "report", "period", "--from", "2027-01-02", "--to",
+                                                "2027-01-01", "--db", "host=/nowhere"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.starts_with("hotel: --from 2027-01-02 is later than --to 2027-01-01\n")) << run.err;
 }
 
 TEST(GroupReportRefuses, ServerThatHoldsNoBooksYet) {

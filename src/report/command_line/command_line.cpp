@@ -119,6 +119,11 @@ int group_day_command(const command_input& in, std::ostream& out, std::ostream& 
   return group_day_report(in.db, in.date, in.chosen_form(), out, err);
 }
 
+int group_period_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return group_period_report(in.db, in.filter, in.chosen_form(), out, err);
+}
+
 int payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
   if (!in_order(in.filter)) return date_order_error(in.filter, err);
   return payroll_report(in.filter, in.chosen_form(), out, err);
@@ -414,7 +419,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are those of its groups and the command's own.
-  static const std::array<command, 25> table{{
+  static const std::array<command, 26> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -600,6 +605,13 @@ std::span<const command> commands() {
        .forms = command_forms::csv_or_json,
        .parameters = {{takes::date, "DATE", a_date}, db_parameter},
        .run = group_day_command},
+      {.words = "group report period",
+       .arguments = "--from DATE --to DATE --db CONNINFO",
+       .about = "each house's takings over the days, and the sum",
+       .part = command_part::server,
+       .forms = command_forms::csv_or_json,
+       .parameters = {period_from_parameter, period_to_parameter, db_parameter},
+       .run = group_period_command},
   }};
   return table;
 }

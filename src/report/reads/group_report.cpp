@@ -11,13 +11,14 @@
 #include "data/platform/database.h"
 #include "data/records/exit_status.h"
 #include "report/reads/document.h"
+#include "report/reads/period_report.h"
 #include "report/reads/server_books.h"
 
 namespace report {
 
 namespace {
 
-// The columns of the server's hotel.group_day and hotel.group_day_total after the house, in their order.
+// The columns of the server's hotel.group_period, and of hotel.group_period_total after the house.
 constexpr std::array<section_column, 7> house_day_columns{{
     {"house", "House", kind::word, 12},
     {"checkouts", "Checkouts", kind::count, 9},
@@ -52,10 +53,9 @@ void rows_of(document& doc, const data::os::database_rows& rows, std::span<const
   }
 }
 
-}  // namespace
-
-int group_day_report(const std::string& conninfo, const std::string& date, form how, std::ostream& out,
-                     std::ostream& err) {
+/// The houses' takings over `from` to `to` and the group's sum, titled by `days`.
+int group_takings(const std::string& conninfo, const std::string& from, const std::string& to,
+                  const std::string& days, form how, std::ostream& out, std::ostream& err) {
   if (!data::os::database_supported()) return no_server_client(err, "group report");
   std::optional<data::os::database> db = connect_to(conninfo, err);
   if (!db) return data::exit_status::failed;
@@ -64,24 +64,37 @@ int group_day_report(const std::string& conninfo, const std::string& date, form 
     err << "hotel: the server holds no house's books yet: hotel export sends them\n" << std::flush;
   }
   if (state != schema_state::current) return data::exit_status::failed;
-  const std::vector<std::string> day{date};
+  const std::vector<std::string> period{from, to};
   data::os::database_rows houses;
   data::os::database_rows total;
   // Both in one snapshot of the server, so that the total is the sum of the rows shown.
   data::os::database_status status = db->run("begin transaction isolation level repeatable read read only");
-  if (status.ok) status = db->run("select * from hotel.group_day($1)", day, &houses);
-  if (status.ok) status = db->run("select * from hotel.group_day_total($1)", day, &total);
+  if (status.ok) status = db->run("select * from hotel.group_period($1, $2)", period, &houses);
+  if (status.ok) status = db->run("select * from hotel.group_period_total($1, $2)", period, &total);
   if (!status.ok) {
-    server_fault(err, "the server could not give the group's day", status);
+    server_fault(err, "the server could not give the group's takings", status);
     return data::exit_status::failed;
   }
   document doc(out, how);
-  doc.begin_section("houses", "Takings of the group's houses on " + date, house_day_columns);
+  doc.begin_section("houses", "Takings of the group's houses " + days, house_day_columns);
   rows_of(doc, houses, house_day_columns);
-  doc.begin_section("group", "The group's takings on " + date, group_day_columns);
+  doc.begin_section("group", "The group's takings " + days, group_day_columns);
   rows_of(doc, total, group_day_columns);
   doc.finish();
   return data::exit_status::done;
+}
+
+}  // namespace
+
+int group_day_report(const std::string& conninfo, const std::string& date, form how, std::ostream& out,
+                     std::ostream& err) {
+  return group_takings(conninfo, date, date, "on " + date, how, out, err);
+}
+
+int group_period_report(const std::string& conninfo, const journal_filter& dates, form how, std::ostream& out,
+                        std::ostream& err) {
+  return group_takings(conninfo, dates.from.value_or(""), dates.to.value_or(""), period_words(dates), how,
+                       out, err);
 }
 
 }  // namespace report
