@@ -324,6 +324,15 @@ TEST(Export, JournalShorterThanTheServersIsRefused) {
   EXPECT_EQ(count_of(db, "north"), "3");
 }
 
+TEST(Export, HouseNameOfMoreThanOneLineIsABadCommandLine) {
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  for (const char* name : {"", "north\nsouth"}) {
+    const auto run = export_house(dir.path(), "host=/nowhere", name);
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
 TEST(Export, ServerThatCannotBeReachedIsToldInOneLine) {
   const support::scoped_temp_dir dir{"hotel-export-"};
   db_test::write_charges(dir.path(), 1);

@@ -333,7 +333,8 @@ int export_books(const std::string& conninfo, const std::string& house, std::ost
                  std::ostream& err) {
   if (!data::os::database_supported()) return no_server_client(err, "export");
   if (!valid_house(house)) {
-    err << "hotel: export --house takes a name of one line, not '" << house << "'\n" << std::flush;
+    err << "hotel: export --house takes a name of one line, not '" << shown_text(house) << "'\n"
+        << std::flush;
     return data::exit_status::usage;
   }
   command_files files;
