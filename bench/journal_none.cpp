@@ -18,4 +18,9 @@ outcome commit(const entry_body& body) { return apply_entry(body); }
 
 std::optional<std::int32_t> next_receipt() { return 1; }
 
+/// No line is ever written: the chain stands as a journal begun empty.
+std::optional<chain_state> chain_at_journal_end() {
+  return chain_state{false, std::string(empty_journal_hash)};
+}
+
 }  // namespace data

@@ -18,9 +18,11 @@ create table hotel.schema_version (
 insert into hotel.schema_version (version) values (1);
 
 -- One row per journal line of a house, keyed by the house's name and the
--- line's number in its journal.txt (1 for the first line). An export adds
--- the lines after the highest one the server holds, in one transaction, so
--- the server always holds a whole first part of each house's journal.
+-- line's number in its journal.txt, as `hotel check` numbers them (1 for the
+-- first line; a blank line, which the program never writes, has no row). An
+-- export adds the lines after the highest one the server holds, in one
+-- transaction, so the server always holds a whole first part of each
+-- house's journal.
 create table hotel.journal_lines (
   house    text        not null check (house <> ''),
   line     bigint      not null check (line >= 1),
@@ -164,6 +166,7 @@ select house, line, time, day, "user",
        (fields->5->>4)::numeric(15, 2)         as branch_fees,
        (fields->5->>10)::numeric(15, 2)        as period_total,
        (fields->5->>11)::numeric(15, 2)        as grand_total,
-       fields->>7                              as words
+       fields->>7                              as chain,
+       fields->>8                              as words
 from hotel.journal_lines
 where kind = 'close';

@@ -129,13 +129,17 @@ TEST_F(ClosedDays, ClosesNumberWithoutAGapAndCarryTheGrandTotal) {
     EXPECT_EQ(cents(c.at("grand_total")), carried) << "close " << at + 1;
   }
   EXPECT_EQ(carried, 157687);  // 1179.98 - 154.46 + 551.35
-  // Each close covers the lines after the one before it: 7 lines, its own, 8 lines, its own, 4.
+  // Each close covers the lines after the one before it: 7 lines, then the
+  // `chain` line that a change after lines added by hand writes before its
+  // own, and close 1's own; 8 lines, a `chain` line and close 2; 4 lines.
   EXPECT_EQ(closes[0].at("first_line"), 1);
   EXPECT_EQ(closes[0].at("last_line"), 7);
-  EXPECT_EQ(closes[1].at("first_line"), 9);
-  EXPECT_EQ(closes[1].at("last_line"), 16);
-  EXPECT_EQ(closes[2].at("first_line"), 18);
-  EXPECT_EQ(closes[2].at("last_line"), 21);
+  EXPECT_EQ(closes[1].at("first_line"), 10);
+  EXPECT_EQ(closes[1].at("last_line"), 17);
+  EXPECT_EQ(closes[2].at("first_line"), 20);
+  EXPECT_EQ(closes[2].at("last_line"), 23);
+  // Each holds the chain's hash at its period's end.
+  for (const json& c : closes) EXPECT_EQ(c.at("chain").get<std::string>().size(), 64U) << c;
   EXPECT_EQ(closes[1].at("first_receipt"), 3);
   EXPECT_EQ(closes[1].at("last_receipt"), 5);
   // The last covers nothing, says so, and carries the grand total unchanged.
@@ -247,7 +251,7 @@ TEST(Close, ALineOfThePeriodThatDoesNotReadIsMendedFirst) {
   append(journal, second_day);
   const auto closed = support::run_in(dir.path(), {"close"});
   EXPECT_EQ(closed.status, 0) << closed.err;
-  EXPECT_TRUE(closed.out.starts_with("Close 2: journal lines 10 to 17, receipts 3 to 5,")) << closed.out;
+  EXPECT_TRUE(closed.out.starts_with("Close 2: journal lines 11 to 18, receipts 3 to 5,")) << closed.out;
 }
 
 TEST(Close, ALineWithoutAHeadIsMendedFirstWhereverItIs) {
@@ -261,6 +265,27 @@ TEST(Close, ALineWithoutAHeadIsMendedFirstWhereverItIs) {
             "changed\n");
   support::write_file(journal, first_day);
   EXPECT_EQ(close_in(dir.path()), 0);
+}
+
+TEST(Close, TheCheckNamesACloseMissingOrGivenTwice) {
+  const support::scoped_temp_dir dir{"hotel-close-series-"};
+  const fs::path journal = dir.path() / "journal.txt";
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(close_in(dir.path()), 0);
+  const std::string closed = support::read_file(journal);
+  const auto line_of = [&closed](const std::string& number) {
+    const std::size_t at = closed.find(" close " + number + ' ');
+    const std::size_t start = closed.rfind('\n', at) + 1;
+    return closed.substr(start, closed.find('\n', at) + 1 - start);
+  };
+  std::string removed = closed;
+  removed.erase(removed.find(line_of("2")), line_of("2").size());
+  support::write_file(journal, removed);
+  EXPECT_NE(support::run_in(dir.path(), {"check"}).out.find(": close 3 follows close 1: close 2 is missing"),
+            std::string::npos);
+  support::write_file(journal, closed + line_of("3"));
+  EXPECT_NE(
+      support::run_in(dir.path(), {"check"}).out.find(": close 3 is given again (the closes had reached 3)"),
+      std::string::npos);
 }
 
 TEST(Close, AReasonOfBlanksIsABadCommandLine) {

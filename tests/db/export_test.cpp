@@ -299,12 +299,32 @@ TEST(Export, TimesAtTheBoundsAreSent) {
             "2027-01-04 2027-01-05 11:59:59,2027-01-04 2027-01-03 10:00:00");
 }
 
+// A blank line, which a hand edit may leave, is counted as hotel check
+// counts it and sent as no row: the lines keep the check's numbers.
+TEST(Export, BlankLineKeepsTheChecksLineNumbers) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-export-"};
+  const std::string charge = "2027-01-04T10:00:00+01:00 ann pts/1 charge Taxi 10 1\n";
+  support::write_file(dir.path() / "journal.txt", charge + "\n" + charge);
+  auto run = export_house(dir.path(), server.conninfo(), "north");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, sent_line(2, "north", 3));
+  support::write_file(dir.path() / "journal.txt",
+                      charge + "\n" + charge + charge + "2027-01-04T10:00:00 x\n");
+  run = export_house(dir.path(), server.conninfo(), "north");
+  EXPECT_EQ(run.err,
+            "hotel: journal.txt line 5 does not read whole (hotel check tells more): nothing was sent\n");
+  data::os::database db = server.connect();
+  EXPECT_EQ(db_test::value(db, "select string_agg(line::text, ',' order by line) from hotel.journal_lines"),
+            "1,3");
+}
+
 TEST(Export, FolderWithoutAJournalSendsNothing) {
   const db_test::scratch_database server;
   const support::scoped_temp_dir dir{"hotel-export-"};
   const auto run = export_house(dir.path(), server.conninfo(), "north");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Sent 0 journal lines of house north; the server holds none.\n");
+  EXPECT_EQ(run.out, "Sent 0 journal lines of house north; the server holds none of them.\n");
 }
 
 TEST(Export, JournalShorterThanTheServersIsRefused) {

@@ -45,7 +45,7 @@ inline support::run_result export_house(const std::filesystem::path& folder, con
 /// The line `hotel export` ends with.
 inline std::string sent_line(long sent, const std::string& house, long held) {
   return "Sent " + std::to_string(sent) + " journal lines of house " + house +
-         "; the server holds lines 1 to " + std::to_string(held) + ".\n";
+         "; the server holds the journal up to line " + std::to_string(held) + ".\n";
 }
 
 /// The journal's lines.

@@ -15,9 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include "chained_lines.h"
 #include "data/books/journal.h"
 #include "data/books/journal_reading.h"
 #include "data/records/record_io.h"
+#include "journal_text.h"
 #include "program_run.h"
 #include "scenarios.h"
 
@@ -101,10 +103,55 @@ inline snapshot replayed(const snapshot& before, const std::vector<data::journal
   return s;
 }
 
-/// "" when the journal in `dir` agrees with its data files, the run having
-/// started from `before`; otherwise what disagrees.
-inline std::string journal_disagreement(const work_dir& dir, const snapshot& before) {
-  std::string wrong;
+/// "" when the chain of `journal` verifies: every line before its first
+/// `chain` line without a hash, that line holding the SHA-256 of the bytes
+/// before it, and every line from there on ending with the SHA-256 of the
+/// previous line's hash and its own text (computed here apart from the
+/// program); otherwise the first line that does not. A break at line
+/// `hand_edited` (from 1; 0 for none) is a test's own edit, and the chain
+/// goes on from the hash that line holds.
+inline std::string chain_fault(const std::string& journal, std::int64_t hand_edited = 0) {
+  std::string previous;
+  std::int64_t number = 0;
+  for (std::size_t at = 0; at < journal.size();) {
+    const std::size_t end = std::min(journal.find('\n', at), journal.size());
+    const std::string line = journal.substr(at, end - at);
+    const std::size_t line_start = at;
+    at = end + 1;
+    ++number;
+    const std::string where = "journal.txt line " + std::to_string(number) + ": ";
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::string text(support::without_hash(line));
+    const std::string hash = text.size() == line.size() ? "" : line.substr(line.size() - 64);
+    if (previous.empty()) {
+      if (!support::is_chain_line(line)) {
+        if (!hash.empty()) return where + "a hashed line before the chain begins";
+        continue;
+      }
+      const std::size_t earlier_at = text.rfind(' ') + 1;
+      previous = text.substr(earlier_at);
+      if (previous != support::sha256_hex(journal.substr(0, line_start))) {
+        return where + "the chain line's hash is not that of the bytes before it";
+      }
+    } else if (support::is_chain_line(line)) {
+      return where + "a second chain line";
+    }
+    if (hash.empty()) return where + "a line without its hash in the chain";
+    if (hash != support::sha256_hex(previous + text) && number != hand_edited) {
+      return where + "its hash does not follow from the line before it";
+    }
+    previous = hash;
+  }
+  return "";
+}
+
+/// "" when the journal in `dir` agrees with its data files and its chain
+/// verifies (but for a test's own edit of line `hand_edited`), the run
+/// having started from `before`; otherwise what disagrees.
+inline std::string journal_disagreement(const work_dir& dir, const snapshot& before,
+                                        std::int64_t hand_edited = 0) {
+  std::string wrong = chain_fault(dir.read("journal.txt").value_or(""), hand_edited);
+  if (!wrong.empty()) wrong += "; ";
   std::vector<data::journal_entry> entries;
   const std::string journal = (dir.path() / "journal.txt").string();
   const auto pass = data::read_journal(journal, [&](const data::journal_entry& e) { entries.push_back(e); });

@@ -89,7 +89,35 @@ struct power_case {
   /// What journal.txt holds once the change is told done; "" when the data
   /// files show the change (a credit note changes none).
   std::string journal_holds = {};
+  /// The journal line (from 1) that a hand edit changes after the prelude,
+  /// for the reseal to acknowledge; 0 for none.
+  std::int64_t edited_line = 0;
 };
+
+/// The journal with the time of line `number` put a year back, as a hand
+/// edit would: the line still reads, and its hash no longer follows.
+std::string edited(std::string journal, std::int64_t number) {
+  std::size_t at = 0;
+  for (std::int64_t n = 1; n < number; ++n) at = journal.find('\n', at) + 1;
+  journal[at + 3] = journal[at + 3] == '0' ? '9' : static_cast<char>(journal[at + 3] - 1);
+  return journal;
+}
+
+/// True when the check's output names the break of the hand-edited line and
+/// nothing else: the reseal was not made yet.
+bool only_the_edit(const std::string& output, std::int64_t number) {
+  const std::string named = "journal.txt line " + std::to_string(number) + ": the chain breaks here";
+  std::size_t found = 0;
+  for (std::size_t at = 0; at < output.size();) {
+    const std::size_t end = std::min(output.find('\n', at), output.size());
+    const std::string line = output.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line.starts_with("note: ")) continue;
+    if (!line.starts_with(named)) return false;
+    ++found;
+  }
+  return found == 1;
+}
 
 int done_status(const power_case& c) { return c.args.empty() ? 1 : 0; }
 
@@ -228,8 +256,21 @@ std::vector<power_case> power_cases() {
        in_use,
        {},
        {"correct", "payroll", "S", "-5", "--reason", "x"}},
-      // The bill before takes receipt 1, after the journal's opening lines:
-      // the close's line is all of its change.
+      // The owner changed the prelude's charge line by hand: the reseal
+      // acknowledges its break, and the chain goes on from there.
+      {"Reseal",
+       "",
+       seeded_with("shipping.txt", charges_before),
+       "is resealed",
+       1,
+       "",
+       in_use,
+       {},
+       {"reseal", "--reason", "x"},
+       " reseal 2 ",
+       2},
+      // The bill before takes receipt 1, after the journal's `chain` line and
+      // its opening lines: the close's line is all of its change.
       {"Close",
        "",
        booking_seed,
@@ -239,7 +280,7 @@ std::vector<power_case> power_cases() {
        "b\n1\n101\n\nq\n",
        {},
        {"close", "--reason", "x"},
-       " close 1 1 5 1 1 "},
+       " close 1 1 6 1 1 "},
   };
 }
 
@@ -263,6 +304,8 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   seed(dir, c.seeded);
   traced_run run;
   if (!c.prelude.empty()) static_cast<void>(run_program(dir, c.prelude));
+  if (c.edited_line != 0)
+    dir.write("journal.txt", edited(dir.read("journal.txt").value_or(""), c.edited_line));
   run.before = take_snapshot(dir);
   run.start = read_start(dir);
   std::vector<std::string> env{"HOTEL_FAULT_TRACE=" + trace_file.string()};
@@ -272,7 +315,7 @@ traced_run run_traced(const power_case& c, const std::vector<std::string>& setti
   run.output = result.output;
   run.trace = read_trace(trace_file);
   run.end = take_snapshot(dir);
-  run.agreement = journal_disagreement(dir, c.seeded);
+  run.agreement = journal_disagreement(dir, c.seeded, c.edited_line);
   run.end_files = read_start(dir).files;
   // A command's output goes through stdio, which the trace does not see: it
   // says done after its last step on the disk, once its change is committed.
@@ -302,7 +345,7 @@ std::string settled_wrong(const work_dir& dir, const power_case& c, const traced
       intent && !intent->empty() && !intent->ends_with(" D\n")) {
     return "journal.pending left under way";
   }
-  if (auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty()) return wrong;
+  if (auto wrong = journal_disagreement(dir, c.seeded, c.edited_line); !wrong.empty()) return wrong;
   const snapshot now = take_snapshot(dir);
   if (!same_records(now, clean.end) && (told_done || !same_records(now, clean.before))) {
     return told_done ? "a change the screen told done is missing" : "the data files hold half a change";
@@ -312,11 +355,13 @@ std::string settled_wrong(const work_dir& dir, const power_case& c, const traced
     return "a change told done is missing from journal.txt";
   }
   const auto checked = run_with(dir, "", {"check"}, {});
-  if (checked.status != 0) return "hotel check is not clean:\n" + checked.output;
+  // A hand edit that no reseal acknowledged yet is the check's one finding.
+  const bool edit_left = c.edited_line != 0 && !told_done && only_the_edit(checked.output, c.edited_line);
+  if (checked.status != 0 && !edit_left) return "hotel check is not clean:\n" + checked.output;
   if (!c.again.empty()) {
     const auto again = run_program(dir, c.again);
     if (again.status != 1) return "the next change did not end normally:\n" + again.output;
-    if (auto wrong = journal_disagreement(dir, c.seeded); !wrong.empty()) {
+    if (auto wrong = journal_disagreement(dir, c.seeded, c.edited_line); !wrong.empty()) {
       return "after the next change: " + wrong;
     }
   }

@@ -64,7 +64,8 @@
 //   A journal begun before the chain gets its `chain` line at its next change.
 // - a close's first field is its number, 1, 2, 3 ... in journal order
 //   without a gap; its counts are written as their number followed by each
-//   kind and its count, and its words as a reason is, "-" for none.
+//   kind and its count, then the chain's hash at the period's end, and its
+//   words as a reason is, "-" for none.
 
 namespace data {
 
@@ -257,6 +258,10 @@ struct close_entry {
   std::int32_t last_receipt{};
   close_amounts amounts;
   std::vector<kind_count> counts;  ///< the kinds the period holds, in the order first met
+  /// The chain at the period's end (journal_chain.h): its last line's hash,
+  /// or, where that has none, the hash of every byte before the close, which
+  /// the `chain` line written with it holds.
+  std::string chain;
   note_text reason;
 };
 
@@ -373,7 +378,7 @@ template <typename E>
 requires std::same_as<std::remove_const_t<E>, close_entry>
 constexpr auto fields(E& e) {
   return std::tie(e.number, e.first_line, e.last_line, e.first_receipt, e.last_receipt, e.amounts, e.counts,
-                  e.reason);
+                  e.chain, e.reason);
 }
 
 template <typename T>

@@ -13,8 +13,9 @@
 // before it (journal_chain.h), and a line whose hash is not the one its link
 // gives, or that has none where the chain has begun, is a break. The check
 // goes on from the hash the line holds, so that one line changed, removed
-// or added is one break and the lines after it link again; a line moved is
-// two. Linear, and memory-flat: it keeps the last hash alone.
+// or added is one break and the lines after it link again; two lines
+// swapped are three (each of them, and the line after them). Linear, and
+// memory-flat: it keeps the last hash alone.
 
 namespace data {
 

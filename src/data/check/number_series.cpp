@@ -13,6 +13,12 @@ std::optional<std::int32_t> receipt_taken(const line_head& head) {
   return number;
 }
 
+std::optional<std::int32_t> close_taken(const line_head& head) {
+  std::int32_t number = 0;
+  if (head.kind != close_entry::kind || !parse_field(head.first_field(), number)) return std::nullopt;
+  return number;
+}
+
 void series_check::next(const line_head& head, std::int64_t line, std::vector<std::string>& findings) {
   for (std::size_t i = 0; i < book_series.size(); ++i) {
     const number_series& series = book_series[i];

@@ -29,9 +29,13 @@ struct number_series {
 /// series for both, as a receipt shows them.
 [[nodiscard]] std::optional<std::int32_t> receipt_taken(const line_head& head);
 
+/// The number a close takes: its first field.
+[[nodiscard]] std::optional<std::int32_t> close_taken(const line_head& head);
+
 /// Every series the books number.
-inline constexpr std::array<number_series, 1> book_series{{
+inline constexpr std::array<number_series, 2> book_series{{
     {"receipt", receipt_taken},
+    {"close", close_taken},
 }};
 
 /// Follows each series of book_series through the journal's lines: memory

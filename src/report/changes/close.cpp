@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "data/books/journal.h"
+#include "data/books/journal_chain.h"
 #include "data/books/journal_reading.h"
+#include "data/books/journalled_change.h"
 #include "data/records/files.h"
 #include "report/changes/change_step.h"
 #include "report/reads/document.h"
@@ -81,6 +83,9 @@ class period_reader::impl {
                      amount_of(t.discount), amount_of(t.tax),           amount_of(t.service_tax),
                      amount_of(t.rounding), amount_of(t.total()),       amount_of(grand)};
     close.counts = s.counts;
+    const std::optional<data::chain_state> chain = data::chain_at_journal_end();
+    if (!chain) return refuse(std::string(data::journal_file) + " could not be read; nothing was changed");
+    close.chain = chain->hash;
     close.reason = {reason.value_or("")};
     const std::string number = std::to_string(close.number);
     std::string done = "Close " + number + ": ";

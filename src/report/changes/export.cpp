@@ -1,5 +1,6 @@
 #include "report/changes/export.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "data/records/exit_status.h"
 #include "data/records/files.h"
 #include "data/records/number_text.h"
+#include "data/records/record_io.h"
 #include "data/records/records.h"
 #include "data/rules/calendar.h"
 #include "data/rules/rules.h"
@@ -194,6 +196,7 @@ constexpr std::size_t block_size = std::size_t{1} << 16;
 struct journal_read {
   std::int64_t lines = 0;  ///< lines of the journal
   std::int64_t sent = 0;   ///< of them after the server's last, sent
+  std::int64_t last = 0;   ///< the number of the last line sent
   std::string refusal;     ///< why nothing may be sent, when a line does not read
 };
 
@@ -262,13 +265,19 @@ class held_lines {
 /// none.
 bool send_lines(data::snapshot& journal, const std::string& house, held_lines& held, std::int64_t held_count,
                 const data::os::database::copy_sender& send, journal_read& read) {
-  std::istream in(&journal);
+  // Lines are numbered as hotel check numbers them, blank ones too, which
+  // the program never writes and which go to the server as no row.
+  data::line_reader lines(journal);
   std::string block;
   data::journal_entry entry;
-  bool sending = true;
-  const data::journal_pass pass = data::detail::for_each_line(in, [&](std::string_view line, bool /*whole*/) {
-    ++read.lines;
-    if (read.lines <= held_count) return held.take(line, read.lines, read.refusal);
+  std::string_view line;
+  while (lines.next(line)) {
+    read.lines = lines.number();
+    if (read.lines <= held_count) {
+      if (!held.take(line, read.lines, read.refusal)) return false;
+      continue;
+    }
+    if (data::is_blank_line(line)) continue;
     const data::outcome parsed = data::parse_entry(line, entry);
     if (parsed != data::outcome::done || !readable_time(entry.time)) {
       read.refusal = std::string(data::journal_file) + " line " + std::to_string(read.lines);
@@ -283,14 +292,13 @@ bool send_lines(data::snapshot& journal, const std::string& house, held_lines& h
     }
     append_row(block, house, read.lines, entry, data::split_chain(line).hash);
     ++read.sent;
+    read.last = read.lines;
     if (block.size() >= block_size) {
-      sending = send(block);
+      if (!send(block)) return false;
       block.clear();
     }
-    return sending;
-  });
-  if (!read.refusal.empty() || !sending) return false;
-  if (pass.ended != data::outcome::done) {
+  }
+  if (lines.failed()) {
     read.refusal = std::string(data::journal_file) + " could not be read";
     return false;
   }
@@ -396,10 +404,10 @@ int export_books(const std::string& conninfo, const std::string& house, std::ost
     return data::exit_status::failed;
   }
   out << "Sent " << read.sent << " journal lines of house " << key << "; the server holds ";
-  if (held + read.sent == 0) {
-    out << "none.\n";
+  if (const std::int64_t last = std::max(held, read.last); last == 0) {
+    out << "none of them.\n";
   } else {
-    out << "lines 1 to " << held + read.sent << ".\n";
+    out << "the journal up to line " << last << ".\n";
   }
   out.flush();
   return data::exit_status::done;

@@ -18,7 +18,7 @@ namespace report {
 
 namespace {
 
-constexpr std::array<section_column, 12> close_columns{{
+constexpr std::array<section_column, 13> close_columns{{
     {"close", "No.", kind::count, 4},
     {"time", "Time", kind::word, 25},
     {"user", "User", kind::word, 8},
@@ -30,6 +30,7 @@ constexpr std::array<section_column, 12> close_columns{{
     {"first_receipt", "from receipt", kind::count, 0, true, true},
     {"last_receipt", "to receipt", kind::count, 0, true, true},
     {"empty", "empty period", kind::word, 0, true, true},
+    {"chain", "chain", kind::word, 0, true},
     {"reason", "reason", kind::word, 0, true, true},
 }};
 
@@ -74,6 +75,7 @@ std::array<row_value, close_columns.size()> close_cells(const data::journal_entr
           line_cell(c.first_receipt),
           line_cell(c.last_receipt),
           std::move(nothing),
+          c.chain,
           c.reason.text.empty() ? row_value{} : row_value{c.reason.text}};
 }
 
