@@ -107,25 +107,26 @@ TEST(CommandLine, ReadsANumberWordOrSaysWhatIsWrongWithIt) {
   for (const auto& c : cases) EXPECT_EQ(report::read_number(c.word), c.read) << '\'' << c.word << '\'';
 }
 
-TEST(CommandTable, EachRowIsOneCommandUnderAKnownGroupAndTheUsageListsEachPartTogether) {
+TEST(CommandTable, EachRowIsOneCommandUnderKnownGroupsAndTheUsageListsEachPartTogether) {
   std::set<std::string_view> words;
   const std::string usage = report::usage();
   // Where the usage lists the first and the last command of each part: the
   // parts come in their order, the readings, the corrections, the
-  // reservations and then the close.
-  constexpr std::size_t parts = 4;
+  // reservations, the close and then the group's server.
+  constexpr std::size_t parts = 5;
   std::array<std::size_t, parts> part_ends{};
   std::array<std::size_t, parts> part_starts{};
   part_starts.fill(std::string::npos);
   for (const report::command& c : report::commands()) {
     EXPECT_TRUE(words.insert(c.words).second) << c.words << " twice";
-    const auto space = c.words.find(' ');
-    if (space != std::string_view::npos) {
-      EXPECT_EQ(c.words.find(' ', space + 1), std::string_view::npos) << c.words;
-      EXPECT_TRUE(
-          std::any_of(report::command_groups.begin(), report::command_groups.end(),
-                      [&](const report::command_group& g) { return g.word == c.words.substr(0, space); }))
+    // Every word before the command's own is a group's.
+    std::string_view rest = c.words;
+    for (auto space = rest.find(' '); space != std::string_view::npos; space = rest.find(' ')) {
+      const std::string_view group = rest.substr(0, space);
+      EXPECT_TRUE(std::any_of(report::command_groups.begin(), report::command_groups.end(),
+                              [&](const report::command_group& g) { return g.word == group; }))
           << c.words;
+      rest.remove_prefix(space + 1);
     }
     const auto word_count = std::count_if(c.parameters.begin(), c.parameters.end(), [](const auto& p) {
       return p.what == report::parameter::kind::word;

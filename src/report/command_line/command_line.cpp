@@ -18,6 +18,7 @@
 #include "data/records/exit_status.h"
 #include "data/records/room_types.h"
 #include "data/rules/calendar.h"
+#include "report/changes/export.h"
 #include "report/command_line/command_list.h"
 #include "report/command_line/correction_commands.h"
 #include "report/command_line/usage.h"
@@ -28,6 +29,7 @@
 #include "report/reads/day_report.h"
 #include "report/reads/desk.h"
 #include "report/reads/document.h"
+#include "report/reads/group_report.h"
 #include "report/reads/journal_dates.h"
 #include "report/reads/journal_report.h"
 #include "report/reads/period_report.h"
@@ -146,6 +148,19 @@ int occupancy_command(const command_input& in, std::ostream& out, std::ostream& 
   return occupancy_report(*in.filter.from, *in.filter.to, in.chosen_form(), out, err);
 }
 
+int export_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return export_books(in.db, in.house, out, err);
+}
+
+int group_day_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  return group_day_report(in.db, in.date, in.chosen_form(), out, err);
+}
+
+int group_period_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return group_period_report(in.db, in.filter, in.chosen_form(), out, err);
+}
+
 int payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
   if (!in_order(in.filter)) return date_order_error(in.filter, err);
   return payroll_report(in.filter, in.chosen_form(), out, err);
@@ -182,6 +197,7 @@ constexpr parameter reason_parameter{takes::reason, "--reason", "the words that 
 // 366 is most_nights; the options' test reads this text at the bound and past it.
 constexpr parameter nights_parameter{takes::nights, "--nights", "a number of nights from 1 to 366"};
 static_assert(most_nights == 366, "--nights says its bound in its words");
+constexpr parameter db_parameter{takes::db, "--db", "the group's server, as libpq takes it", true};
 constexpr parameter period_from_parameter{takes::from_date, "--from", a_date, true};
 constexpr parameter period_to_parameter{takes::to_date, "--to", a_date, true};
 
@@ -221,6 +237,12 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
     case takes::option:
       option = command.add_option(name, in.options[name], about);
       break;
+    case takes::db:
+      option = command.add_option(name, in.db, about);
+      break;
+    case takes::house:
+      option = command.add_option(name, in.house, about);
+      break;
   }
   if (p.required) option->required();
 }
@@ -229,16 +251,16 @@ void add_parameter(CLI::App& command, const parameter& p, command_input& in, std
 void add_command(CLI::App& app, const command& c, command_input& in, const command*& chosen) {
   CLI::App* parent = &app;
   std::string_view word = c.words;
-  if (const auto space = word.find(' '); space != std::string_view::npos) {
+  for (auto space = word.find(' '); space != std::string_view::npos; space = word.find(' ')) {
     const std::string group(word.substr(0, space));
     word.remove_prefix(space + 1);
-    const auto made = app.get_subcommands([&](const CLI::App* s) { return s->get_name() == group; });
+    const auto made = parent->get_subcommands([&](const CLI::App* s) { return s->get_name() == group; });
     if (!made.empty()) {
       parent = made.front();
     } else {
       const auto known = std::find_if(command_groups.begin(), command_groups.end(),
                                       [&](const command_group& g) { return g.word == group; });
-      parent = app.add_subcommand(group, known == command_groups.end() ? "" : std::string(known->about));
+      parent = parent->add_subcommand(group, known == command_groups.end() ? "" : std::string(known->about));
       parent->require_subcommand(1);
     }
   }
@@ -326,6 +348,8 @@ std::string read_values(const command& c, command_input& in) {
       case takes::word:
       case takes::reason:
       case takes::option:
+      case takes::db:
+      case takes::house:
         break;
     }
     if (!fault.empty()) return fault;
@@ -463,8 +487,8 @@ std::string synopsis(const command& c) {
 }
 
 std::span<const command> commands() {
-  // A row's words are at most a group's word and the command's own.
-  static const std::array<command, 34> table{{
+  // A row's words are those of its groups and the command's own.
+  static const std::array<command, 37> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -739,6 +763,27 @@ std::span<const command> commands() {
        .parameters = {reason_parameter},
        .run = close_command,
        .details = close_details},
+      {.words = "export",
+       .arguments = "--db CONNINFO --house NAME",
+       .about = "send the journal's new lines to the group's server",
+       .part = command_part::server,
+       .forms = command_forms::text,
+       .parameters = {db_parameter, {takes::house, "--house", "the house's name on the server", true}},
+       .run = export_command},
+      {.words = "group report day",
+       .arguments = "[DATE] --db CONNINFO",
+       .about = "each house's takings on DATE (default today) and the sum",
+       .part = command_part::server,
+       .forms = command_forms::csv_or_json,
+       .parameters = {{takes::date, "DATE", a_date}, db_parameter},
+       .run = group_day_command},
+      {.words = "group report period",
+       .arguments = "--from DATE --to DATE --db CONNINFO",
+       .about = "each house's takings over the days, and the sum",
+       .part = command_part::server,
+       .forms = command_forms::csv_or_json,
+       .parameters = {period_from_parameter, period_to_parameter, db_parameter},
+       .run = group_period_command},
   }};
   return table;
 }

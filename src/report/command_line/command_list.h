@@ -39,6 +39,8 @@ struct command_input {
   std::optional<std::string> reason;
   /// The named options of a command's own (--arrive, --first ...), each as typed, by its name.
   std::map<std::string, std::optional<std::string>, std::less<>> options;
+  std::string db;     ///< --db: the group's server, as libpq takes it
+  std::string house;  ///< --house: the house's name on the group's server
   bool help = false;
   std::optional<std::string> nights_word;  ///< --nights, as typed
   std::int32_t nights = 0;                 ///< --nights, once read; 0 when not given
@@ -67,6 +69,8 @@ struct parameter {
     nights,     ///< --nights: `nights`, a number of nights
     room_type,  ///< --type: `room_type`, a room type's letter in either case
     option,     ///< a named option of the command's own, into `options`, as typed
+    db,         ///< --db, the group's server
+    house,      ///< --house, the house's name on the server
   };
   kind what;
   std::string_view name;  ///< as the usage names it: "N", "--from"
@@ -77,15 +81,15 @@ struct parameter {
 };
 
 /// Where the usage lists a command: the commands that read, the
-/// corrections that change the books, the reservations of rooms ahead, or
-/// the day close.
-enum class command_part { reading, correction, reservation, close };
+/// corrections that change the books, the reservations of rooms ahead, the
+/// day close, or the group's books on its server.
+enum class command_part { reading, correction, reservation, close, server };
 
 /// The forms a command writes: text alone, or text, --csv or --json.
 enum class command_forms { text, csv_or_json };
 
 struct command {
-  std::string_view words;      ///< "report day": a word of a group, then the command's own
+  std::string_view words;      ///< "report day": the words of its groups, then the command's own
   std::string_view arguments;  ///< what follows the words in the synopsis: "[DATE]"
   std::string_view about;      ///< what it does, on its line of the usage
   command_part part;
@@ -102,7 +106,7 @@ struct command {
 /// Every command, in the usage's order.
 [[nodiscard]] std::span<const command> commands();
 
-/// A first word that gathers commands: `report`, `cancel`, `reverse`, `correct`, `change`.
+/// A word that gathers commands: `report`, `cancel`, `reverse`, `correct`, `change`, `group`.
 struct command_group {
   std::string_view word;
   std::string_view about;
@@ -114,6 +118,7 @@ inline constexpr std::array<command_group, 5> command_groups{{
     {"reverse", "undo a charge"},
     {"correct", "correct a total"},
     {"change", "change a stay"},
+    {"group", "the group's books on its server"},
 }};
 
 /// What is wrong with a number word of the command line.

@@ -50,11 +50,12 @@ constexpr std::size_t usage_columns = 80;
 constexpr std::size_t synopsis_indent = 6;
 
 /// The parts of the usage in their order, each after its heading.
-constexpr std::array<std::pair<command_part, std::string_view>, 4> part_headings{{
+constexpr std::array<std::pair<command_part, std::string_view>, 5> part_headings{{
     {command_part::reading, ""},
     {command_part::correction, "\nCorrections (each one journalled change; status 1 when refused):\n"},
     {command_part::reservation, "\nReservations (each one journalled change; status 1 when refused):\n"},
     {command_part::close, "\nThe day close (one journalled change; status 1 when refused):\n"},
+    {command_part::server, "\nThe group's books on a PostgreSQL server (the Linux build):\n"},
 }};
 
 /// A command's line of the usage; a synopsis too long for the column puts

@@ -1,0 +1,100 @@
+#include "report/reads/group_report.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/platform/database.h"
+#include "data/records/exit_status.h"
+#include "report/reads/document.h"
+#include "report/reads/period_report.h"
+#include "report/reads/server_books.h"
+
+namespace report {
+
+namespace {
+
+// The columns of the server's hotel.group_period, and of hotel.group_period_total after the house.
+constexpr std::array<section_column, 7> house_day_columns{{
+    {"house", "House", kind::word, 12},
+    {"checkouts", "Checkouts", kind::count, 9},
+    {"rooms", "Rooms", kind::amount, 10},
+    {"refunds", "Refunds", kind::amount, 10},
+    {"salon", "Salon", kind::amount, 10},
+    {"fees", "Branch fees", kind::amount, 11},
+    {"takings", "Takings", kind::amount, 10},
+}};
+constexpr std::span<const section_column> group_day_columns = std::span(house_day_columns).subspan(1);
+
+/// A value of the server's row as its column holds it.
+row_value cell(const std::optional<std::string>& text, kind type) {
+  if (!text) return std::monostate{};
+  switch (type) {
+    case kind::count:
+      return std::int64_t{std::stoll(*text)};
+    case kind::amount:
+    case kind::quantity:
+      return std::stod(*text);
+    case kind::word:
+      break;
+  }
+  return *text;
+}
+
+void rows_of(document& doc, const data::os::database_rows& rows, std::span<const section_column> columns) {
+  std::vector<row_value> cells(columns.size());
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < columns.size(); ++i) cells[i] = cell(row.at(i), columns[i].type);
+    doc.row(cells);
+  }
+}
+
+/// The houses' takings over `from` to `to` and the group's sum, titled by `days`.
+int group_takings(const std::string& conninfo, const std::string& from, const std::string& to,
+                  const std::string& days, form how, std::ostream& out, std::ostream& err) {
+  if (!data::os::database_supported()) return no_server_client(err, "group report");
+  std::optional<data::os::database> db = connect_to(conninfo, err);
+  if (!db) return data::exit_status::failed;
+  const schema_state state = read_schema(*db, err);
+  if (state == schema_state::missing) {
+    err << "hotel: the server holds no house's books yet: hotel export sends them\n" << std::flush;
+  }
+  if (state != schema_state::current) return data::exit_status::failed;
+  const std::vector<std::string> period{from, to};
+  data::os::database_rows houses;
+  data::os::database_rows total;
+  // Both in one snapshot of the server, so that the total is the sum of the rows shown.
+  data::os::database_status status = db->run("begin transaction isolation level repeatable read read only");
+  if (status.ok) status = db->run("select * from hotel.group_period($1, $2)", period, &houses);
+  if (status.ok) status = db->run("select * from hotel.group_period_total($1, $2)", period, &total);
+  if (!status.ok) {
+    server_fault(err, "the server could not give the group's takings", status);
+    return data::exit_status::failed;
+  }
+  document doc(out, how);
+  doc.begin_section("houses", "Takings of the group's houses " + days, house_day_columns);
+  rows_of(doc, houses, house_day_columns);
+  doc.begin_section("group", "The group's takings " + days, group_day_columns);
+  rows_of(doc, total, group_day_columns);
+  doc.finish();
+  return data::exit_status::done;
+}
+
+}  // namespace
+
+int group_day_report(const std::string& conninfo, const std::string& date, form how, std::ostream& out,
+                     std::ostream& err) {
+  return group_takings(conninfo, date, date, "on " + date, how, out, err);
+}
+
+int group_period_report(const std::string& conninfo, const journal_filter& dates, form how, std::ostream& out,
+                        std::ostream& err) {
+  return group_takings(conninfo, dates.from.value_or(""), dates.to.value_or(""), period_words(dates), how,
+                       out, err);
+}
+
+}  // namespace report

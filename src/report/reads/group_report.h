@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "report/reads/document.h"
+#include "report/reads/journal_dates.h"
+
+// The group's reports, computed by the group's server from the journals the
+// houses exported (sql/group_reports.sql): one row per house and the group's
+// total. Returns the exit status: 0, 1 when the server could not give the
+// report, 2 in a build without a server client.
+
+namespace report {
+
+/// Each house's takings on `date` as its own `report day` gives them, and the group's sum.
+int group_day_report(const std::string& conninfo, const std::string& date, form how, std::ostream& out,
+                     std::ostream& err);
+
+/// As above over the days from `dates.from` to `dates.to`, both given and in
+/// order, as each house's own `report period` gives them.
+int group_period_report(const std::string& conninfo, const journal_filter& dates, form how, std::ostream& out,
+                        std::ostream& err);
+
+}  // namespace report
