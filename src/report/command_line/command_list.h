@@ -112,7 +112,7 @@ struct command_group {
   std::string_view about;
 };
 
-inline constexpr std::array<command_group, 5> command_groups{{
+inline constexpr std::array<command_group, 6> command_groups{{
     {"report", "write a report"},
     {"cancel", "cancel a booking or a reservation"},
     {"reverse", "undo a charge"},
