@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -197,7 +198,7 @@ TEST_F(GroupOccupancy, TheRangesBoundsCountTheirOwnNightsAlone) {
     std::vector<std::int64_t> sold;  // north, south, west
     std::int64_t revenue_cents;      // the group's
   };
-  const std::int64_t north_both = 2 * 15013;
+  const std::int64_t north_both = std::int64_t{2} * 15013;
   const std::int64_t south_both = 9999 + 8001;
   for (const auto& [from, to, sold, revenue] : std::vector<night_case>{
            {-1, -1, {0, 0, 0}, 0},
