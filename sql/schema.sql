@@ -1,21 +1,24 @@
 -- The books of a group of hotels on one PostgreSQL server, as `hotel export`
 -- sends them: each house's journal, line by line, and typed views of it for
 -- the reports. `hotel export` runs this file (and group_reports.sql) when
--- the server holds no schema `hotel` yet; it may also be read and run by
--- hand: psql -d DATABASE -f sql/schema.sql -f sql/group_reports.sql
+-- the server holds no schema `hotel` yet, or one of an older version: it
+-- creates what is missing and makes every view anew, and leaves the lines
+-- the server holds as they are. It may also be read and run by hand:
+-- psql -d DATABASE -f sql/schema.sql -f sql/group_reports.sql
 --
 -- Amounts of money are numeric to the cent, as the house's own receipts and
 -- reports round them; times are timestamptz; `day` is the house's own local
 -- date of a line, the date a house's `hotel report day` files it under.
 
-create schema hotel;
+create schema if not exists hotel;
 
--- The version of this schema. A program that knows an older one refuses to
--- export into it.
-create table hotel.schema_version (
+-- The versions this schema has been at, the highest its own. A program that
+-- knows an older one refuses to export into it; a newer program brings it
+-- up to date, and adds its version.
+create table if not exists hotel.schema_version (
   version integer not null
 );
-insert into hotel.schema_version (version) values (1);
+insert into hotel.schema_version (version) values (2);
 
 -- One row per journal line of a house, keyed by the house's name and the
 -- line's number in its journal.txt, as `hotel check` numbers them (1 for the
@@ -23,7 +26,7 @@ insert into hotel.schema_version (version) values (1);
 -- export adds the lines after the highest one the server holds, in one
 -- transaction, so the server always holds a whole first part of each
 -- house's journal.
-create table hotel.journal_lines (
+create table if not exists hotel.journal_lines (
   house    text        not null check (house <> ''),
   line     bigint      not null check (line >= 1),
   time     timestamptz not null,
@@ -45,27 +48,154 @@ create table hotel.journal_lines (
   amounts  jsonb       not null,
   primary key (house, line)
 );
-create index journal_lines_day on hotel.journal_lines (day, kind);
+create index if not exists journal_lines_day on hotel.journal_lines (day, kind);
 
--- Every room booked: one row per booking line.
-create view hotel.stays as
-select house, line, time, day, "user",
-       (fields->0->>0)::integer       as room,
-       fields->0->>1                  as first_name,
-       fields->0->>2                  as family_name,
-       fields->0->>3                  as city,
-       fields->0->>4                  as telephone,
-       fields->0->>5                  as room_type,
-       (fields->0->>6)::numeric       as charge_per_day,
-       (fields->0->>7)::integer       as days,
-       (amounts->>'stay')::numeric(15, 2) as stay
-from hotel.journal_lines
-where kind = 'booking';
+-- A text of the form YYYY-MM-DD as the date it names; null for one that is
+-- no date of the calendar.
+create or replace function hotel.day_or_null(text text) returns date
+language plpgsql immutable as $$
+begin
+  if text !~ '^\d{4}-\d{2}-\d{2}$' then return null; end if;
+  return text::date;
+exception when others then
+  return null;
+end
+$$;
+
+-- The lines that open, change or end a room's stay, one row per room they
+-- name: a stay opens by a booking, a check-in or an opening record of
+-- information.txt; a change of stay or of guest rewrites its record; a
+-- checkout (one that no void line undoes) or a cancel ends it. A room holds
+-- one stay at a time, as the program books it, so each of the room's lines
+-- belongs to the stay its room last opened (`stay_line`).
+create or replace view hotel.room_lines as
+select r.*,
+       max(r.line) filter (where r.opens) over (partition by r.house, r.room order by r.line) as stay_line
+from (
+  select j.house, j.line, j.time, j.day, j."user", j.kind,
+         j.kind in ('booking', 'check-in', 'opening_information.txt') as opens,
+         (g->>0)::integer as room,
+         g as guest,
+         j.fields,
+         j.amounts
+  from hotel.journal_lines j
+  cross join lateral jsonb_array_elements(case
+      when j.kind = 'checkout' then j.fields->1
+      when j.kind = 'check-in' then jsonb_build_array(j.fields->1)
+      else jsonb_build_array(j.fields->0) end) as g
+  where j.kind in ('booking', 'check-in', 'opening_information.txt', 'change_stay', 'change_guest',
+                   'cancel_room')
+     or (j.kind = 'checkout' and not exists (
+           select 1 from hotel.journal_lines v
+           where v.house = j.house and v.kind = 'void' and (v.fields->>0)::integer = (j.fields->>0)::integer))
+) r;
+
+-- Every stay: one row per booking, check-in or opening record, with the
+-- guest's record as it stands after the changes before its end (the days of
+-- the last change of stay, the words of the last change of guest), its
+-- arrival (the day of its line: a guest checked in arrives on the day of the
+-- check-in) and its due out, and how it ended: by a checkout, on whose day
+-- the room is free again, or by a cancel, which leaves it no night at all.
+-- `nights` is the nights it held or holds its room: from its arrival to its
+-- due out, or to the day of its checkout when that is earlier. `stay` is the
+-- figure the booking line gave the stay, days x charge to the cent, while
+-- its days stand as booked.
+create or replace view hotel.stays as
+with ends as (
+  select e.house, e.room, e.stay_line, min(e.line) as end_line
+  from hotel.room_lines e
+  where e.kind in ('checkout', 'cancel_room') and e.stay_line is not null
+  group by e.house, e.room, e.stay_line
+),
+changes as (
+  select c.house, c.room, c.stay_line,
+         (array_agg((c.fields->>1)::integer order by c.line desc) filter (where c.kind = 'change_stay'))[1]
+           as days,
+         (array_agg(c.fields order by c.line desc) filter (where c.kind = 'change_guest'))[1] as words
+  from hotel.room_lines c
+  left join ends using (house, room, stay_line)
+  where c.kind in ('change_stay', 'change_guest') and c.stay_line is not null
+    and (ends.end_line is null or c.line < ends.end_line)
+  group by c.house, c.room, c.stay_line
+),
+stood as (
+  select o.house, o.line, o.time, o.day, o."user", o.kind, o.room, o.guest, o.amounts,
+         case when o.kind = 'check-in' then (o.fields->>0)::integer end as reservation,
+         coalesce(changes.days, (o.guest->>7)::integer) as days,
+         changes.days is not null as days_changed,
+         changes.words,
+         ends.end_line
+  from hotel.room_lines o
+  left join ends on ends.house = o.house and ends.room = o.room and ends.stay_line = o.line
+  left join changes on changes.house = o.house and changes.room = o.room and changes.stay_line = o.line
+  where o.opens
+)
+select s.house, s.line, s.time, s.day, s."user",
+       s.room,
+       coalesce(s.words->>1, s.guest->>1)     as first_name,
+       coalesce(s.words->>2, s.guest->>2)     as family_name,
+       coalesce(s.words->>3, s.guest->>3)     as city,
+       coalesce(s.words->>4, s.guest->>4)     as telephone,
+       s.guest->>5                            as room_type,
+       (s.guest->>6)::numeric                 as charge_per_day,
+       s.days,
+       (case when not s.days_changed then s.amounts->>'stay' end)::numeric(15, 2) as stay,
+       s.kind,
+       s.reservation,
+       s.day                                  as arrival,
+       s.day + s.days                         as due_out,
+       e.kind                                 as ended_by,
+       e.line                                 as ended_line,
+       e.day                                  as ended_day,
+       case when e.kind = 'checkout' then (e.fields->>0)::integer end as receipt,
+       case
+         when e.kind = 'cancel_room' then 0
+         when e.kind = 'checkout' then least(greatest(e.day - s.day, 0), greatest(s.days, 0))
+         else greatest(s.days, 0)
+       end                                    as nights
+from stood s
+left join hotel.room_lines e on e.house = s.house and e.room = s.room and e.line = s.end_line;
+
+-- Every reservation: one row per reserve line or opening record of
+-- reservations.txt, with the line that ended it, when one did: its check-in,
+-- its cancel, or its no-show (with the fee, as the line holds it, when one
+-- was charged). A reservation no line ended still holds its room from its
+-- arrival for its nights. `arrival` is null where the record's arrival is no
+-- date of the calendar (a hand edit's).
+create or replace view hotel.reservations as
+with ends as (
+  select house, (case when kind = 'no-show-fee' then fields->>1 else fields->>0 end)::integer as reservation,
+         min(line) as end_line
+  from hotel.journal_lines
+  where kind in ('check-in', 'cancel_reservation', 'no-show', 'no-show-fee')
+  group by 1, 2
+)
+select r.house, r.line, r.time, r.day, r."user",
+       (r.fields->0->>0)::integer    as reservation,
+       (r.fields->0->>1)::integer    as room,
+       r.fields->0->>2               as first_name,
+       r.fields->0->>3               as family_name,
+       r.fields->0->>4               as city,
+       r.fields->0->>5               as telephone,
+       r.fields->0->>6               as room_type,
+       (r.fields->0->>7)::numeric    as charge_per_day,
+       hotel.day_or_null(r.fields->0->>8) as arrival,
+       (r.fields->0->>9)::integer    as nights,
+       hotel.day_or_null(r.fields->0->>8) + (r.fields->0->>9)::integer as due_out,
+       e.kind                        as ended_by,
+       e.line                        as ended_line,
+       e.day                         as ended_day,
+       case when e.kind = 'no-show-fee' then (e.fields->>0)::integer end as fee_receipt,
+       case when e.kind = 'no-show-fee' then (e.fields->>2)::numeric end as fee
+from hotel.journal_lines r
+left join ends on ends.house = r.house and ends.reservation = (r.fields->0->>0)::integer
+left join hotel.journal_lines e on e.house = r.house and e.line = ends.end_line
+where r.kind in ('reserve', 'opening_reservations.txt');
 
 -- Every receipt a house took: its checkouts and its credit notes (refunds,
 -- whose amounts are negative and which name the receipt they undo). A
 -- checkout is void when a void line of the same house names its number.
-create view hotel.receipts as
+create or replace view hotel.receipts as
 select j.house, j.line, j.time, j.day, j."user", j.kind,
        (j.fields->>0)::integer as receipt,
        case when j.kind = 'refund' then (j.fields->>1)::integer end as refunds_receipt,
@@ -83,7 +213,7 @@ from hotel.journal_lines j
 where j.kind in ('checkout', 'refund');
 
 -- The rooms of each receipt, as charged: one row per room.
-create view hotel.receipt_rooms as
+create or replace view hotel.receipt_rooms as
 select j.house, j.line, j.kind, (j.fields->>0)::integer as receipt,
        (g->>0)::integer  as room,
        g->>1             as first_name,
@@ -99,7 +229,7 @@ where j.kind in ('checkout', 'refund');
 
 -- Every salon booking: the evening as the clerk typed it, the hours, the
 -- price an hour and the total.
-create view hotel.salon_bookings as
+create or replace view hotel.salon_bookings as
 select house, line, time, day, "user",
        fields->0->>2                       as evening,
        (fields->0->>0)::numeric            as hours,
@@ -109,7 +239,7 @@ from hotel.journal_lines
 where kind = 'salon';
 
 -- Every salon booking cancelled, with the total it takes back on its day.
-create view hotel.salon_cancellations as
+create or replace view hotel.salon_cancellations as
 select house, line, time, day, "user",
        fields->0->>2                       as evening,
        (fields->0->>0)::numeric            as hours,
@@ -121,7 +251,7 @@ where kind = 'cancel_salon';
 
 -- Every charge of the taxi and the shipping branch, and every reversal of
 -- one (its amount and fee negated, naming the charge it undoes).
-create view hotel.branch_charges as
+create or replace view hotel.branch_charges as
 select house, line, time, day, "user", kind,
        case when kind = 'reverse' then (fields->>0)::integer end as reverses_charge,
        case when kind = 'reverse' then fields->1->>0 else fields->0->>0 end as branch,
@@ -132,7 +262,7 @@ where kind in ('charge', 'reverse');
 
 -- Every payroll entry and payroll correction: the entry's own hours and
 -- amounts, and the job's totals after it.
-create view hotel.payroll_entries as
+create or replace view hotel.payroll_entries as
 select house, line, time, day, "user", kind,
        fields->0->>0                           as job,
        (fields->0->>1)::numeric                as hours,
@@ -144,7 +274,7 @@ where kind in ('payroll', 'correct_payroll');
 
 -- Every correction, with the clerk's reason: cancelled rooms and salon
 -- bookings, credit notes, reversed charges and payroll corrections.
-create view hotel.corrections as
+create or replace view hotel.corrections as
 select house, line, time, day, "user", kind, fields->>(jsonb_array_length(fields) - 1) as reason
 from hotel.journal_lines
 where kind in ('cancel_room', 'cancel_salon', 'refund', 'reverse', 'correct_payroll');
@@ -152,7 +282,7 @@ where kind in ('cancel_room', 'cancel_salon', 'refund', 'reverse', 'correct_payr
 -- Every day close of a house: its number, the journal lines and receipts it
 -- covers (0 for none), the period's takings by source, its total and the
 -- grand total so far, each the sum of what was printed, to the cent.
-create view hotel.closes as
+create or replace view hotel.closes as
 select house, line, time, day, "user",
        (fields->>0)::integer                   as close,
        (fields->>1)::integer                   as first_line,

@@ -317,7 +317,9 @@ bool prepare_schema(data::os::database& db, std::ostream& err) {
   }
   const schema_state state = read_schema(db, err);
   if (state == schema_state::newer || state == schema_state::unreadable) return false;
-  if (state == schema_state::missing) {
+  // An older schema is brought up to date as a missing one is made: the file
+  // creates what is not there yet and makes every view anew.
+  if (state == schema_state::missing || state == schema_state::older) {
     status = db.run(schema_sql);
     if (status.ok) status = db.run(group_reports_sql);
     if (!status.ok) {

@@ -161,6 +161,12 @@ int group_period_command(const command_input& in, std::ostream& out, std::ostrea
   return group_period_report(in.db, in.filter, in.chosen_form(), out, err);
 }
 
+/// `hotel group report occupancy`: both dates, in order; the server counts any range.
+int group_occupancy_command(const command_input& in, std::ostream& out, std::ostream& err) {
+  if (!in_order(in.filter)) return date_order_error(in.filter, err);
+  return group_occupancy_report(in.db, *in.filter.from, *in.filter.to, in.chosen_form(), out, err);
+}
+
 int payroll_command(const command_input& in, std::ostream& out, std::ostream& err) {
   if (!in_order(in.filter)) return date_order_error(in.filter, err);
   return payroll_report(in.filter, in.chosen_form(), out, err);
@@ -488,7 +494,7 @@ std::string synopsis(const command& c) {
 
 std::span<const command> commands() {
   // A row's words are those of its groups and the command's own.
-  static const std::array<command, 37> table{{
+  static const std::array<command, 38> table{{
       {.words = "report rooms",
        .arguments = "",
        .about = "every room booked now, and the rooms of each type",
@@ -784,6 +790,13 @@ std::span<const command> commands() {
        .forms = command_forms::csv_or_json,
        .parameters = {period_from_parameter, period_to_parameter, db_parameter},
        .run = group_period_command},
+      {.words = "group report occupancy",
+       .arguments = "--from DATE --to DATE --db CONNINFO",
+       .about = "each house's occupancy, ADR and RevPAR, and the group's",
+       .part = command_part::server,
+       .forms = command_forms::csv_or_json,
+       .parameters = {period_from_parameter, period_to_parameter, db_parameter},
+       .run = group_occupancy_command},
   }};
   return table;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,41 @@ constexpr std::array<section_column, 7> house_day_columns{{
 }};
 constexpr std::span<const section_column> group_day_columns = std::span(house_day_columns).subspan(1);
 
+// The columns of the server's hotel.group_occupancy, and of hotel.group_occupancy_total.
+constexpr std::array<section_column, 8> house_occupancy_columns{{
+    {"house", "House", kind::word, 12},
+    {"rooms", "Rooms", kind::count, 5},
+    {"room_nights_available", "Avail.", kind::count, 7},
+    {"room_nights_sold", "Sold", kind::count, 6},
+    // A share, shown to two decimals as an amount is.
+    {"occupancy_percent", "Occ. %", kind::amount, 7},
+    {"room_revenue", "Revenue", kind::amount, 15},
+    {"adr", "ADR", kind::amount, 9},
+    {"revpar", "RevPAR", kind::amount, 9},
+}};
+constexpr std::array<section_column, 8> group_occupancy_columns{{
+    {"houses", "Houses", kind::count, 6},
+    {"rooms", "Rooms", kind::count, 6},
+    {"room_nights_available", "Avail.", kind::count, 8},
+    {"room_nights_sold", "Sold", kind::count, 7},
+    {"occupancy_percent", "Occ. %", kind::amount, 7},
+    {"room_revenue", "Revenue", kind::amount, 15},
+    {"adr", "ADR", kind::amount, 9},
+    {"revpar", "RevPAR", kind::amount, 9},
+}};
+
+/// One of the group's reports: the server's function of the houses' rows
+/// and the one of the group's row, with their sections' titles and columns.
+struct group_query {
+  std::string_view what;  ///< what the server could not give, when it could not
+  std::string_view houses_sql;
+  std::string_view total_sql;
+  std::string houses_title;
+  std::string total_title;
+  std::span<const section_column> house_columns;
+  std::span<const section_column> total_columns;
+};
+
 /// A value of the server's row as its column holds it.
 row_value cell(const std::optional<std::string>& text, kind type) {
   if (!text) return std::monostate{};
@@ -53,15 +89,19 @@ void rows_of(document& doc, const data::os::database_rows& rows, std::span<const
   }
 }
 
-/// The houses' takings over `from` to `to` and the group's sum, titled by `days`.
-int group_takings(const std::string& conninfo, const std::string& from, const std::string& to,
-                  const std::string& days, form how, std::ostream& out, std::ostream& err) {
+/// The houses' rows of `query` over `from` to `to` and the group's row.
+int group_rows(const std::string& conninfo, const std::string& from, const std::string& to,
+               const group_query& query, form how, std::ostream& out, std::ostream& err) {
   if (!data::os::database_supported()) return no_server_client(err, "group report");
   std::optional<data::os::database> db = connect_to(conninfo, err);
   if (!db) return data::exit_status::failed;
   const schema_state state = read_schema(*db, err);
   if (state == schema_state::missing) {
     err << "hotel: the server holds no house's books yet: hotel export sends them\n" << std::flush;
+  } else if (state == schema_state::older) {
+    err << "hotel: the server's schema hotel is older than this program's: hotel export brings it up to "
+           "date\n"
+        << std::flush;
   }
   if (state != schema_state::current) return data::exit_status::failed;
   const std::vector<std::string> period{from, to};
@@ -69,19 +109,32 @@ int group_takings(const std::string& conninfo, const std::string& from, const st
   data::os::database_rows total;
   // Both in one snapshot of the server, so that the total is the sum of the rows shown.
   data::os::database_status status = db->run("begin transaction isolation level repeatable read read only");
-  if (status.ok) status = db->run("select * from hotel.group_period($1, $2)", period, &houses);
-  if (status.ok) status = db->run("select * from hotel.group_period_total($1, $2)", period, &total);
+  if (status.ok) status = db->run(query.houses_sql, period, &houses);
+  if (status.ok) status = db->run(query.total_sql, period, &total);
   if (!status.ok) {
-    server_fault(err, "the server could not give the group's takings", status);
+    server_fault(err, query.what, status);
     return data::exit_status::failed;
   }
   document doc(out, how);
-  doc.begin_section("houses", "Takings of the group's houses " + days, house_day_columns);
-  rows_of(doc, houses, house_day_columns);
-  doc.begin_section("group", "The group's takings " + days, group_day_columns);
-  rows_of(doc, total, group_day_columns);
+  doc.begin_section("houses", query.houses_title, query.house_columns);
+  rows_of(doc, houses, query.house_columns);
+  doc.begin_section("group", query.total_title, query.total_columns);
+  rows_of(doc, total, query.total_columns);
   doc.finish();
   return data::exit_status::done;
+}
+
+/// The houses' takings over `from` to `to` and the group's sum, titled by `days`.
+int group_takings(const std::string& conninfo, const std::string& from, const std::string& to,
+                  const std::string& days, form how, std::ostream& out, std::ostream& err) {
+  const group_query takings{"the server could not give the group's takings",
+                            "select * from hotel.group_period($1, $2)",
+                            "select * from hotel.group_period_total($1, $2)",
+                            "Takings of the group's houses " + days,
+                            "The group's takings " + days,
+                            house_day_columns,
+                            group_day_columns};
+  return group_rows(conninfo, from, to, takings, how, out, err);
 }
 
 }  // namespace
@@ -95,6 +148,19 @@ int group_period_report(const std::string& conninfo, const journal_filter& dates
                         std::ostream& err) {
   return group_takings(conninfo, dates.from.value_or(""), dates.to.value_or(""), period_words(dates), how,
                        out, err);
+}
+
+int group_occupancy_report(const std::string& conninfo, const std::string& from, const std::string& to,
+                           form how, std::ostream& out, std::ostream& err) {
+  const std::string range = "from " + from + " to " + to;
+  const group_query occupancy{"the server could not give the group's occupancy",
+                              "select * from hotel.group_occupancy($1, $2)",
+                              "select * from hotel.group_occupancy_total($1, $2)",
+                              "Occupancy of the group's houses " + range,
+                              "The group's occupancy " + range,
+                              house_occupancy_columns,
+                              group_occupancy_columns};
+  return group_rows(conninfo, from, to, occupancy, how, out, err);
 }
 
 }  // namespace report

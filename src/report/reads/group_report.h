@@ -22,4 +22,11 @@ int group_day_report(const std::string& conninfo, const std::string& date, form 
 int group_period_report(const std::string& conninfo, const journal_filter& dates, form how, std::ostream& out,
                         std::ostream& err);
 
+/// Each house's occupancy over the nights from `from` to `to` (both given
+/// and in order) as its own `report occupancy` gives the whole range: its
+/// rooms, the room nights available and sold, the occupancy, the room
+/// revenue, ADR and RevPAR; and the group's, from the houses' sums.
+int group_occupancy_report(const std::string& conninfo, const std::string& from, const std::string& to,
+                           form how, std::ostream& out, std::ostream& err);
+
 }  // namespace report

@@ -40,6 +40,9 @@ schema_state read_schema(data::os::database& db, std::ostream& err) {
   }
   const std::optional<std::string>& version = rows.at(0).at(0);
   if (version && *version == std::to_string(schema_version)) return schema_state::current;
+  if (version && std::stoll(*version) >= 1 && std::stoll(*version) < schema_version) {
+    return schema_state::older;
+  }
   if (version && std::stoll(*version) > schema_version) {
     err << "hotel: the server's schema hotel is of version " << *version << ", newer than this program's "
         << schema_version << ": use a newer hotel\n"

@@ -25,6 +25,7 @@ void server_fault(std::ostream& err, std::string_view what, const data::os::data
 enum class schema_state {
   missing,    ///< no schema hotel yet
   current,    ///< this program's version
+  older,      ///< an earlier program's: hotel export brings it up to date
   newer,      ///< a later program's: refused
   unreadable  ///< the server did not answer
 };
