@@ -12,14 +12,22 @@
 -- A house's row holds the takings its own `hotel report day` (or `hotel
 -- report period`) shows for those days: the rooms' bills of the days less
 -- the void receipts, the days' credit notes (negative), the salon bookings
--- of the days less those cancelled on them, and the hotel's fees on the
--- branches' charges of the days less those reversed on them. Every house
--- that has sent any line has a row, with zeros for days it took nothing.
+-- of the days less those cancelled on them, the no-shows' fees of the days
+-- less the void ones, and the hotel's fees on the branches' charges of the
+-- days less those reversed on them. Every house that has sent any line has
+-- a row, with zeros for days it took nothing.
+
+-- A function's columns cannot be changed in place: an older server's
+-- takings, without the no-shows, are dropped and made anew.
+drop function if exists hotel.group_day_total(date);
+drop function if exists hotel.group_day(date);
+drop function if exists hotel.group_period_total(date, date);
+drop function if exists hotel.group_period(date, date);
 
 -- The takings of each house over the days from `from_day` to `to_day`, both in.
 create or replace function hotel.group_period(from_day date, to_day date)
 returns table (house text, checkouts bigint, rooms numeric(15, 2), refunds numeric(15, 2),
-               salon numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2))
+               salon numeric(15, 2), no_shows numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2))
 language sql stable as $$
   with houses as (
     select distinct j.house from hotel.journal_lines j
@@ -45,6 +53,12 @@ language sql stable as $$
           where c.day between from_day and to_day) s
     group by s.house
   ),
+  no_shows as (
+    select n.house, sum(n.fee) as total
+    from hotel.no_show_fees n
+    where n.day between from_day and to_day and not n.void
+    group by n.house
+  ),
   fees as (
     select b.house, sum(b.fee) as total
     from hotel.branch_charges b
@@ -56,13 +70,15 @@ language sql stable as $$
          coalesce(rooms.total, 0)::numeric(15, 2),
          coalesce(refunds.total, 0)::numeric(15, 2),
          coalesce(salon.total, 0)::numeric(15, 2),
+         coalesce(no_shows.total, 0)::numeric(15, 2),
          coalesce(fees.total, 0)::numeric(15, 2),
          (coalesce(rooms.total, 0) + coalesce(refunds.total, 0) + coalesce(salon.total, 0)
-           + coalesce(fees.total, 0))::numeric(15, 2)
+           + coalesce(no_shows.total, 0) + coalesce(fees.total, 0))::numeric(15, 2)
   from houses h
   left join rooms using (house)
   left join refunds using (house)
   left join salon using (house)
+  left join no_shows using (house)
   left join fees using (house)
   order by h.house
 $$;
@@ -70,23 +86,23 @@ $$;
 -- The group's total of the days: the sum of the houses' rows.
 create or replace function hotel.group_period_total(from_day date, to_day date)
 returns table (checkouts bigint, rooms numeric(15, 2), refunds numeric(15, 2), salon numeric(15, 2),
-               fees numeric(15, 2), takings numeric(15, 2))
+               no_shows numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2))
 language sql stable as $$
   select coalesce(sum(d.checkouts), 0)::bigint, coalesce(sum(d.rooms), 0)::numeric(15, 2),
          coalesce(sum(d.refunds), 0)::numeric(15, 2), coalesce(sum(d.salon), 0)::numeric(15, 2),
-         coalesce(sum(d.fees), 0)::numeric(15, 2), coalesce(sum(d.takings), 0)::numeric(15, 2)
+         coalesce(sum(d.no_shows), 0)::numeric(15, 2), coalesce(sum(d.fees), 0)::numeric(15, 2), coalesce(sum(d.takings), 0)::numeric(15, 2)
   from hotel.group_period(from_day, to_day) d
 $$;
 
 -- One day: the period of that day alone.
 create or replace function hotel.group_day(on_day date)
 returns table (house text, checkouts bigint, rooms numeric(15, 2), refunds numeric(15, 2),
-               salon numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2))
+               salon numeric(15, 2), no_shows numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2))
 language sql stable as $$ select * from hotel.group_period(on_day, on_day) $$;
 
 create or replace function hotel.group_day_total(on_day date)
 returns table (checkouts bigint, rooms numeric(15, 2), refunds numeric(15, 2), salon numeric(15, 2),
-               fees numeric(15, 2), takings numeric(15, 2))
+               no_shows numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2))
 language sql stable as $$ select * from hotel.group_period_total(on_day, on_day) $$;
 
 -- The occupancy of each house over the nights from `from_day` to `to_day`,

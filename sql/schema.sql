@@ -18,7 +18,7 @@ create schema if not exists hotel;
 create table if not exists hotel.schema_version (
   version integer not null
 );
-insert into hotel.schema_version (version) values (2);
+insert into hotel.schema_version (version) values (3);
 
 -- One row per journal line of a house, keyed by the house's name and the
 -- line's number in its journal.txt, as `hotel check` numbers them (1 for the
@@ -211,6 +211,25 @@ select j.house, j.line, j.time, j.day, j."user", j.kind,
        ) as void
 from hotel.journal_lines j
 where j.kind in ('checkout', 'refund');
+
+-- Every no-show charged a fee: the receipt the fee took, the reservation,
+-- the fee to the cent and the clerk's reason. A fee is void when a void
+-- line of the same house names its receipt, as a checkout is. The fee is
+-- the program's figure where the line was sent with it; a line an older
+-- program sent holds its fee in its fields alone, rounded here as the
+-- program rounds it (half a cent away from zero).
+create or replace view hotel.no_show_fees as
+select j.house, j.line, j.time, j.day, j."user",
+       (j.fields->>0)::integer as receipt,
+       (j.fields->>1)::integer as reservation,
+       coalesce((j.amounts->>'fee')::numeric, round((j.fields->>2)::numeric, 2))::numeric(15, 2) as fee,
+       j.fields->>3            as reason,
+       exists (
+         select 1 from hotel.journal_lines v
+         where v.house = j.house and v.kind = 'void' and (v.fields->>0)::integer = (j.fields->>0)::integer
+       ) as void
+from hotel.journal_lines j
+where j.kind = 'no-show-fee';
 
 -- The rooms of each receipt, as charged: one row per room.
 create or replace view hotel.receipt_rooms as

@@ -239,7 +239,7 @@ TEST(Export, ServerOfANewerSchemaIsRefusedWithOneLine) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(
       run.err,
-      "hotel: the server's schema hotel is of version 3, newer than this program's 2: use a newer hotel\n");
+      "hotel: the server's schema hotel is of version 4, newer than this program's 3: use a newer hotel\n");
   EXPECT_EQ(count_of(db, "north"), "3");
 }
 

@@ -359,7 +359,7 @@ TEST(GroupOccupancySchema, OlderServerIsBroughtUpToDateByTheExport) {
   data::os::database db = server.connect();
   EXPECT_EQ(
       db_test::value(db, "select string_agg(version::text, ' ' order by version) from hotel.schema_version"),
-      "1 2");
+      "1 3");
   const auto run = group_occupancy(dir.path(), server.conninfo(), today, today);
   ASSERT_EQ(run.status, 0) << run.err;
   expect_as_own(json::parse(run.out).at("houses").at(0), own_range(dir.path(), today, today));

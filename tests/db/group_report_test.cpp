@@ -1,11 +1,13 @@
 // `hotel group report day` against a real server: three houses whose
 // journals the program made, each house's row equal to its own `report day`
-// to the cent, and the group's row their sum.
+// to the cent, and the group's row their sum; a house's no-shows' fees, one
+// of them void, as its own reports count them.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -114,9 +116,12 @@ TEST_F(GroupReport, EachHouseAsItsOwnDayReportAndTheGroupTheirSum) {
     EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
     EXPECT_EQ(cents(row.at("refunds")), own["refunds"]);
     EXPECT_EQ(cents(row.at("salon")), own["salon"]);
+    EXPECT_EQ(cents(row.at("no_shows")), own["no-show fees"]);
     EXPECT_EQ(cents(row.at("fees")), own["Taxi"] + own["Shipper"]);
     EXPECT_EQ(cents(row.at("takings")), own["total"]);
-    for (const char* key : {"rooms", "refunds", "salon", "fees", "takings"}) sum[key] += cents(row.at(key));
+    for (const char* key : {"rooms", "refunds", "salon", "no_shows", "fees", "takings"}) {
+      sum[key] += cents(row.at(key));
+    }
     sum["checkouts"] += row.at("checkouts").get<std::int64_t>();
   }
   // Every figure of the day shows in some house: three bills, a credit note,
@@ -127,7 +132,7 @@ TEST_F(GroupReport, EachHouseAsItsOwnDayReportAndTheGroupTheirSum) {
   EXPECT_NE(sum["salon"], 0);
   const json& group = report.at("group").at(0);
   EXPECT_EQ(group.at("checkouts").get<std::int64_t>(), sum["checkouts"]);
-  for (const char* key : {"rooms", "refunds", "salon", "fees", "takings"}) {
+  for (const char* key : {"rooms", "refunds", "salon", "no_shows", "fees", "takings"}) {
     EXPECT_EQ(cents(group.at(key)), sum[key]) << key;
   }
 }
@@ -150,6 +155,7 @@ TEST_F(GroupReport, PeriodEachHouseAsItsOwnPeriodReport) {
     EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
     EXPECT_EQ(cents(row.at("refunds")), own["refunds"]);
     EXPECT_EQ(cents(row.at("salon")), own["salon"]);
+    EXPECT_EQ(cents(row.at("no_shows")), own["no-shows"]);
     EXPECT_EQ(cents(row.at("fees")), own["Taxi"] + own["Shipper"]);
     EXPECT_EQ(cents(row.at("takings")), own["total"]);
     sum += cents(row.at("takings"));
@@ -160,7 +166,7 @@ TEST_F(GroupReport, PeriodEachHouseAsItsOwnPeriodReport) {
       support::run_in(folders_.front()->path(), {"group", "report", "period", "--from", from, "--to",
                                                  "2000-12-31", "--db", server_.conninfo(), "--csv"});
   ASSERT_EQ(before.status, 0) << before.err;
-  EXPECT_NE(before.out.find("\r\n0,0,0,0,0,0\r\n"), std::string::npos) << before.out;
+  EXPECT_NE(before.out.find("\r\n0,0,0,0,0,0,0\r\n"), std::string::npos) << before.out;
 }
 
 // A house's day close goes to the server as any line, and its view holds the
@@ -183,7 +189,8 @@ TEST_F(GroupReport, TextFitsEightyColumnsAndCsvHasARowPerHouse) {
 
   const auto csv = group_day("--csv");
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_TRUE(csv.out.starts_with("house,checkouts,rooms,refunds,salon,fees,takings\r\nnorth,")) << csv.out;
+  EXPECT_TRUE(csv.out.starts_with("house,checkouts,rooms,refunds,salon,no_shows,fees,takings\r\nnorth,"))
+      << csv.out;
   EXPECT_NE(csv.out.find("\r\nsouth,"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find("\r\nwest,"), std::string::npos) << csv.out;
 }
@@ -192,8 +199,9 @@ TEST_F(GroupReport, DayWithoutAnyLineGivesEachHouseZeros) {
   std::vector<std::string> words{"group", "report", "day", "1999-01-01", "--db", server_.conninfo(), "--csv"};
   const auto run = support::run_in(folders_.front()->path(), words);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("north,0,0,0,0,0,0\r\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("checkouts,rooms,refunds,salon,fees,takings\r\n0,0,0,0,0,0\r\n"), std::string::npos)
+  EXPECT_NE(run.out.find("north,0,0,0,0,0,0,0\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("checkouts,rooms,refunds,salon,no_shows,fees,takings\r\n0,0,0,0,0,0,0\r\n"),
+            std::string::npos)
       << run.out;
 }
 
@@ -214,6 +222,140 @@ TEST(GroupReportVoid, ReceiptTakesNothing) {
   EXPECT_EQ(own["rooms"], 54000);
   EXPECT_EQ(cents(row.at("rooms")), own["rooms"]);
   EXPECT_EQ(row.at("checkouts").get<std::int64_t>(), 1);
+}
+
+/// The local day `offset` days from today, YYYY-MM-DD, as the program counts today.
+std::string day_from_today(int offset) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_mday += offset;
+  local.tm_hour = 12;  // clear of a change of the clocks
+  local.tm_isdst = -1;
+  std::mktime(&local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// A house's no-shows: yesterday a fee of 30.125 whose receipt a void names,
+// which takes nothing (written by hand, as the day has passed); today the
+// program's own no-show of a reservation due yesterday, its fee 25, beside a
+// reservation the program made for today. On the server the house's days and
+// period equal its own reports to the cent, and the group's row, with a house
+// that took no fee, is the sum of the houses'.
+TEST(GroupReportNoShows, FeesAsTheHouseOwnReportsAndAVoidedOneNone) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir east{"hotel-group-"};
+  const support::scoped_temp_dir north{"hotel-group-"};
+  const std::string yesterday = day_from_today(-1);
+  const std::string today = day_from_today(0);
+  const std::string at = day_from_today(-3) + "T09:00:00+00:00 ann pts/1 ";
+  const std::string then = yesterday + "T18:00:00+00:00 ann pts/1 ";
+  const std::string kept = "1 101 Anna Berg Oslo 555 S 150 " + yesterday + " 2";
+  support::write_file(east.path() / "journal.txt",
+                      at + "reserve " + kept + "\n" + at + "reserve 2 102 Bo Kay Rome 666 S 120 " +
+                          yesterday + " 1\n" + then + "no-show-fee 1 2 30.125 gone\n" + then + "void 1\n");
+  support::write_file(east.path() / "reservations.txt", kept + "\n");
+  ASSERT_NO_FATAL_FAILURE(db_test::command(
+      east.path(), {"reserve", "--room", "103", "--arrive", today, "--nights", "1", "--first", "Cy",
+                    "--family", "Dee", "--city", "Nice", "--phone", "777", "--charge", "100"}));
+  ASSERT_NO_FATAL_FAILURE(db_test::command(east.path(), {"no-show", "1", "--reason", "x", "--fee", "25"}));
+  db_test::visit_screens(north.path(), houses.front().visits);
+  ASSERT_EQ(db_test::export_house(east.path(), server.conninfo(), "east").status, 0);
+  ASSERT_EQ(db_test::export_house(north.path(), server.conninfo(), "north").status, 0);
+  // The fees go with the program's own figure of each, to the cent.
+  data::os::database db = server.connect();
+  EXPECT_EQ(db_test::value(db,
+                           "select string_agg((amounts->>'fee')::numeric(15, 2)::text, ' ' order by line) "
+                           "from hotel.journal_lines where kind = 'no-show-fee'"),
+            "30.13 25.00");
+
+  const auto group = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {"group", "report"});
+    words.insert(words.end(), {"--db", server.conninfo(), "--json"});
+    const auto run = support::run_in(east.path(), words);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return json::parse(run.out);
+  };
+  // The fee of each day as the house's own day report takes it: none voided.
+  const std::map<std::string, std::int64_t> fee_on{{yesterday, 0}, {today, 2500}};
+  for (const auto& [date, fee] : fee_on) {
+    SCOPED_TRACE(date);
+    const json report = group({"day", date});
+    ASSERT_EQ(report.at("houses").size(), 2U);
+    const json& row = report.at("houses").at(0);
+    ASSERT_EQ(row.at("house"), "east");
+    std::map<std::string, std::int64_t> own = own_takings(east.path(), date);
+    EXPECT_EQ(own["no-show fees"], fee);
+    EXPECT_EQ(cents(row.at("no_shows")), own["no-show fees"]);
+    EXPECT_EQ(cents(row.at("takings")), own["total"]);
+    const json& other = report.at("houses").at(1);
+    for (const char* key : {"no_shows", "takings"}) {
+      EXPECT_EQ(cents(report.at("group").at(0).at(key)), cents(row.at(key)) + cents(other.at(key))) << key;
+    }
+  }
+  const std::string from = day_from_today(-3);
+  const json period = group({"period", "--from", from, "--to", today});
+  const std::map<std::string, std::int64_t> own = own_period(east.path(), from, today);
+  EXPECT_EQ(own.at("no-shows"), 2500);
+  const json& row = period.at("houses").at(0);
+  EXPECT_EQ(cents(row.at("no_shows")), own.at("no-shows"));
+  EXPECT_EQ(cents(row.at("takings")), own.at("total"));
+  const std::map<std::string, std::int64_t> north_own = own_period(north.path(), from, today);
+  EXPECT_EQ(cents(period.at("houses").at(1).at("takings")), north_own.at("total"));
+  EXPECT_EQ(cents(period.at("group").at(0).at("no_shows")), 2500);
+  EXPECT_EQ(cents(period.at("group").at(0).at("takings")), own.at("total") + north_own.at("total"));
+}
+
+// A server of the schema before the no-shows counted: the takings' functions
+// of then, and a no-show's line sent without its amounts. The export makes
+// the functions anew, and the fee counts from the line's fields, rounded as
+// the house's own day report rounds it.
+TEST(GroupReportSchema, OlderServerGainsTheNoShowsByTheExport) {
+  const db_test::scratch_database server;
+  const support::scoped_temp_dir dir{"hotel-group-"};
+  const std::string at = "2027-01-04T10:00:00+01:00 ann pts/1 ";
+  support::write_file(
+      dir.path() / "journal.txt",
+      at + "reserve 1 101 Anna Berg Oslo 555 S 150 2027-01-03 1\n" + at + "no-show-fee 1 1 25.125 gone\n");
+  ASSERT_EQ(db_test::export_house(dir.path(), server.conninfo(), "north").status, 0);
+  {
+    data::os::database db = server.connect();
+    const std::string old_columns =
+        "returns table (house text, checkouts bigint, rooms numeric(15, 2), refunds numeric(15, 2), salon "
+        "numeric(15, 2), fees numeric(15, 2), takings numeric(15, 2)) language sql stable as $$ select "
+        "''::text, 0::bigint, 0::numeric(15, 2), 0::numeric(15, 2), 0::numeric(15, 2), 0::numeric(15, 2), "
+        "0::numeric(15, 2) $$";
+    for (const std::string& sql : {
+             std::string("drop function hotel.group_day_total(date)"),
+             std::string("drop function hotel.group_day(date)"),
+             std::string("drop function hotel.group_period_total(date, date)"),
+             std::string("drop function hotel.group_period(date, date)"),
+             std::string("drop view hotel.no_show_fees"),
+             "create function hotel.group_period(from_day date, to_day date) " + old_columns,
+             "create function hotel.group_day(on_day date) " + old_columns,
+             std::string("update hotel.journal_lines set amounts = '{}' where kind = 'no-show-fee'"),
+             std::string("delete from hotel.schema_version"),
+             std::string("insert into hotel.schema_version (version) values (1), (2)"),
+         }) {
+      (void)db_test::query(db, sql);
+    }
+  }
+  const auto up = db_test::export_house(dir.path(), server.conninfo(), "north");
+  ASSERT_EQ(up.status, 0) << up.err;
+  data::os::database db = server.connect();
+  EXPECT_EQ(
+      db_test::value(db, "select string_agg(version::text, ' ' order by version) from hotel.schema_version"),
+      "1 2 3");
+  const auto run = support::run_in(
+      dir.path(), {"group", "report", "day", "2027-01-04", "--db", server.conninfo(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json row = json::parse(run.out).at("houses").at(0);
+  std::map<std::string, std::int64_t> own = own_takings(dir.path(), "2027-01-04");
+  EXPECT_EQ(own["no-show fees"], 2513);
+  EXPECT_EQ(cents(row.at("no_shows")), own["no-show fees"]);
+  EXPECT_EQ(cents(row.at("takings")), own["total"]);
 }
 
 TEST(GroupReportRefuses, PeriodWhoseStartIsAfterItsEnd) {

@@ -104,6 +104,8 @@ json amounts_json(const data::entry_body& body) {
         } else if constexpr (std::is_same_v<E, data::salon_entry> ||
                              std::is_same_v<E, data::cancel_salon_entry>) {
           return salon_json(e.party);
+        } else if constexpr (std::is_same_v<E, data::no_show_fee_entry>) {
+          return {{"fee", data::to_cent(e.fee)}};
         } else if constexpr (std::is_same_v<E, data::charge_entry>) {
           return charge_json(e.charge);
         } else if constexpr (std::is_same_v<E, data::reverse_entry>) {

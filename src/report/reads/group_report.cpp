@@ -20,12 +20,13 @@ namespace report {
 namespace {
 
 // The columns of the server's hotel.group_period, and of hotel.group_period_total after the house.
-constexpr std::array<section_column, 7> house_day_columns{{
-    {"house", "House", kind::word, 12},
+constexpr std::array<section_column, 8> house_day_columns{{
+    {"house", "House", kind::word, 8},
     {"checkouts", "Checkouts", kind::count, 9},
     {"rooms", "Rooms", kind::amount, 10},
-    {"refunds", "Refunds", kind::amount, 10},
-    {"salon", "Salon", kind::amount, 10},
+    {"refunds", "Refunds", kind::amount, 9},
+    {"salon", "Salon", kind::amount, 8},
+    {"no_shows", "No-shows", kind::amount, 8},
     {"fees", "Branch fees", kind::amount, 11},
     {"takings", "Takings", kind::amount, 10},
 }};
