@@ -66,23 +66,6 @@ void write_folder(const fs::path& dir, const folder& files) {
   for (const auto& [name, text] : files) support::write_file(dir / name, text);
 }
 
-/// The journal's lines past `before`, each without its time, user and terminal.
-std::vector<std::string> new_lines(const std::string& journal, std::size_t before) {
-  std::vector<std::string> lines;
-  for (std::size_t from = before; from < journal.size();) {
-    const std::size_t end = journal.find('\n', from);
-    std::string line = journal.substr(from, end - from);
-    std::size_t items = 0;
-    for (int blanks = 0; blanks < 3 && items != std::string::npos; ++blanks) {
-      items = line.find(' ', items + 1);
-    }
-    lines.push_back(items == std::string::npos ? line : line.substr(items + 1));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return lines;
-}
-
 struct correction_case {
   const char* name;
   std::vector<std::string> args;
@@ -114,7 +97,7 @@ TEST_P(Correction, ChangesTheFilesAsItSaysAndTheBooksAgree) {
     EXPECT_EQ(support::read_file(dir.path() / file), expected) << file;
   }
   const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
-  const std::vector<std::string> added = new_lines(journal, before.at("journal.txt").size());
+  const std::vector<std::string> added = support::lines_after(journal, before.at("journal.txt").size());
   if (c.journal_line.empty()) {
     EXPECT_EQ(added, std::vector<std::string>{}) << journal;
   } else {
@@ -429,17 +412,17 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
   const auto run = run_in(dir.path(), {"cancel", "room", "101", "--reason", "no show"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string journal = support::without_chain(support::read_file(dir.path() / "journal.txt"));
-  EXPECT_EQ(new_lines(journal, 0), (std::vector<std::string>{
-                                       "opening information.txt 101 Anna Berg Oslo 555 S 150 3",
-                                       "opening information.txt 205 Bo Kay Rome 666 D 200 2",
-                                       "opening information.txt 301 Di Eve Nice 778 D 100 2",
-                                       "opening party.txt 4 50 24/12/2026",
-                                       "opening accounting.txt S 10 16 64",
-                                       "opening shipping.txt Taxi 100 10",
-                                       "opening shipping.txt Shipper 10 11",
-                                       "opening shipping.txt Shipper -10 -11",
-                                       "cancel room 101 Anna Berg Oslo 555 S 150 3 no_show",
-                                   }));
+  EXPECT_EQ(support::lines_after(journal, 0), (std::vector<std::string>{
+                                                  "opening information.txt 101 Anna Berg Oslo 555 S 150 3",
+                                                  "opening information.txt 205 Bo Kay Rome 666 D 200 2",
+                                                  "opening information.txt 301 Di Eve Nice 778 D 100 2",
+                                                  "opening party.txt 4 50 24/12/2026",
+                                                  "opening accounting.txt S 10 16 64",
+                                                  "opening shipping.txt Taxi 100 10",
+                                                  "opening shipping.txt Shipper 10 11",
+                                                  "opening shipping.txt Shipper -10 -11",
+                                                  "cancel room 101 Anna Berg Oslo 555 S 150 3 no_show",
+                                              }));
   auto check = run_in(dir.path(), {"check"});
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_EQ(check.out, "Every data file is whole and agrees with journal.txt.\n");
@@ -455,7 +438,8 @@ TEST(Corrections, TheFirstChangeOfAFolderWithRecordsOpensItsJournal) {
   // Only the first change opens the journal.
   const auto second = run_in(dir.path(), {"correct", "payroll", "S", "1", "--reason", "x"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(new_lines(support::without_chain(support::read_file(dir.path() / "journal.txt")), journal.size()),
+  EXPECT_EQ(support::lines_after(support::without_chain(support::read_file(dir.path() / "journal.txt")),
+                                 journal.size()),
             std::vector<std::string>{"correct payroll S 1 1.6 6.4 S 11 17.6 70.4 x"});
 }
 

@@ -79,23 +79,10 @@ void write_folder(const fs::path& dir, const folder& files) {
   for (const auto& [name, text] : files) support::write_file(dir / name, text);
 }
 
-/// The journal's lines past `before`, each without its time, user and terminal.
+/// The journal's lines past `before`, each without its time, user and terminal,
+/// as they read without the chain: its hash items and a `chain` line the change began with.
 std::vector<std::string> new_lines(const std::string& whole, std::size_t before) {
-  // The lines as they read without the chain: its hash items and a `chain` line the change began with.
-  const std::string journal = support::without_chain(std::string_view(whole).substr(before));
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < journal.size();) {
-    const std::size_t end = journal.find('\n', from);
-    std::string line = journal.substr(from, end - from);
-    std::size_t items = 0;
-    for (int blanks = 0; blanks < 3 && items != std::string::npos; ++blanks) {
-      items = line.find(' ', items + 1);
-    }
-    lines.push_back(items == std::string::npos ? line : line.substr(items + 1));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return lines;
+  return support::lines_after(support::without_chain(std::string_view(whole).substr(before)), 0);
 }
 
 /// The file's text with `line` removed, or with `added` after the rest.

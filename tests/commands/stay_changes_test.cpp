@@ -46,21 +46,10 @@ void write_folder(const fs::path& dir) {
 }
 
 /// The journal's lines past `before`, each from its kind on: the time, user
-/// and terminal are the run's, and whatever follows the fields is not looked at.
+/// The journal's lines past `before`, each without its time, user and terminal,
+/// as they read without the chain: its hash items and a `chain` line the change began with.
 std::vector<std::string> new_lines(const std::string& whole, std::size_t before) {
-  // The lines as they read without the chain: its hash items and a `chain` line the change began with.
-  const std::string journal = support::without_chain(std::string_view(whole).substr(before));
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < journal.size();) {
-    const std::size_t end = journal.find('\n', from);
-    const std::string line = journal.substr(from, end - from);
-    std::size_t at = 0;
-    for (int blanks = 0; blanks < 3 && at != std::string::npos; ++blanks) at = line.find(' ', at + 1);
-    lines.push_back(at == std::string::npos ? line : line.substr(at + 1));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return lines;
+  return support::lines_after(support::without_chain(std::string_view(whole).substr(before)), 0);
 }
 
 std::string bad_line(std::string_view what) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace support {
 
@@ -49,6 +50,24 @@ namespace support {
     if (ended) text += '\n';
   }
   return text;
+}
+
+/// The journal's lines from byte `before` on, each without its time, user
+/// and terminal: what a change wrote, as a test compares it.
+[[nodiscard]] inline std::vector<std::string> lines_after(std::string_view journal, std::size_t before) {
+  std::vector<std::string> lines;
+  for (std::size_t from = before; from < journal.size();) {
+    const std::size_t end = journal.find('\n', from);
+    const std::string_view line = journal.substr(from, end == std::string_view::npos ? end : end - from);
+    std::size_t items = 0;
+    for (int blanks = 0; blanks < 3 && items != std::string_view::npos; ++blanks) {
+      items = line.find(' ', items + 1);
+    }
+    lines.emplace_back(items == std::string_view::npos ? line : line.substr(items + 1));
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace support
